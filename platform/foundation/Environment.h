@@ -1,0 +1,83 @@
+#pragma once
+// All process-wide state lives in one Environment: clock and run loop, notification centre,
+// device, configuration, the app home, and the shared services and managers. The program
+// makes one; every test makes a fresh one; nothing global outlives it.
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Value.h"
+
+#include <nlohmann/json.hpp>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace pf {
+
+class Clock;
+class RunLoop;
+class NotificationCenter;
+
+struct EnvironmentOptions {
+    bool virtualClock = false;
+    double virtualStart = 1797242400.0; // 2026-12-14 10:00:00 UTC
+    std::string home;                    // the private app home (Documents, Library, tmp)
+    Device device;
+    Value config;                        // the loaded configuration
+};
+
+class Environment {
+public:
+    explicit Environment(EnvironmentOptions options);
+    ~Environment();
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+    // The environment alive now. Aborts when there is none: every caller runs inside one.
+    static Environment& current();
+    static bool exists();
+
+    Clock& clock() { return *m_clock; }
+    RunLoop& runLoop() { return *m_runLoop; }
+    NotificationCenter& notifications() { return *m_notifications; }
+    Device& device() { return m_options.device; }
+    const Value& config() const { return m_options.config; }
+    Value& mutableConfig() { return m_options.config; }
+    const std::string& home() const { return m_options.home; }
+    double now() const;
+
+    // A shared object created on first use under `key` and kept until the environment ends
+    // (the spec's "created once on first use" managers). Destroyed in reverse order.
+    template <class T, class Factory>
+    std::shared_ptr<T> shared(const std::string& key, Factory&& factory) {
+        auto it = m_shared.find(key);
+        if (it != m_shared.end()) return std::static_pointer_cast<T>(it->second);
+        std::shared_ptr<T> made = factory();
+        m_shared.emplace(key, made);
+        m_order.push_back(key);
+        return made;
+    }
+    // Same, keyed by type, made with T::make().
+    template <class T>
+    std::shared_ptr<T> service() {
+        return shared<T>(std::string("type:") + typeid(T).name(), [] { return T::make(); });
+    }
+    // Replaces (or installs) a shared object, e.g. a stand-in a test scripts.
+    void setShared(const std::string& key, std::shared_ptr<void> object);
+    template <class T>
+    void setService(std::shared_ptr<T> object) {
+        setShared(std::string("type:") + typeid(T).name(), std::move(object));
+    }
+
+private:
+    EnvironmentOptions m_options;
+    std::unique_ptr<Clock> m_clock;
+    std::unique_ptr<RunLoop> m_runLoop;
+    std::unique_ptr<NotificationCenter> m_notifications;
+    std::unordered_map<std::string, std::shared_ptr<void>> m_shared;
+    std::vector<std::string> m_order;
+};
+
+} // namespace pf

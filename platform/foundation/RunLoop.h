@@ -1,0 +1,119 @@
+#pragma once
+// The main run loop: posted tasks, timers and delayed calls on the environment's clock, and
+// event sources (HTTP transfers) it polls. Everything of the application runs here.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+class Clock;
+class VirtualClock;
+class RunLoop;
+
+class Timer : public std::enable_shared_from_this<Timer> {
+public:
+    double fireDate() const { return m_fireDate; }
+    // Moves the next firing; kDistantFuture keeps the timer silent until moved back.
+    void setFireDate(double date) { m_fireDate = date; }
+    double interval() const { return m_interval; }
+    bool repeats() const { return m_repeats; }
+    bool isValid() const { return m_valid; }
+    void invalidate();
+    // Fires now, out of schedule; a one-shot timer is then invalid.
+    void fire();
+
+private:
+    friend class RunLoop;
+    Timer() = default;
+    double m_fireDate = 0;
+    double m_interval = 0;
+    bool m_repeats = false;
+    bool m_valid = true;
+    uint64_t m_sequence = 0;
+    std::function<void(Timer&)> m_callback;
+};
+
+// Something the loop polls for events (the HTTP engine).
+class RunLoopSource {
+public:
+    virtual ~RunLoopSource() = default;
+    // Deliver what has arrived, waiting at most maxWait real seconds for something.
+    virtual void poll(double maxWait) = 0;
+    // Whether anything is under way (an idle source is polled without waiting).
+    virtual bool busy() const = 0;
+};
+
+class RunLoop {
+public:
+    explicit RunLoop(Clock& clock);
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    Clock& clock() { return m_clock; }
+    double now() const;
+
+    // Runs fn on a later turn of the loop, in posting order.
+    void post(std::function<void()> fn);
+    // A timer firing first after `interval` seconds.
+    std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> fn);
+    // A one-shot call after `delay` seconds; invalidate the returned timer to cancel it.
+    std::shared_ptr<Timer> after(double delay, std::function<void()> fn);
+
+    void addSource(RunLoopSource* source);
+    void removeSource(RunLoopSource* source);
+
+    // One turn: posted tasks, due timers, sources. Waits at most maxWait real seconds
+    // for events (on the real clock, also for the next timer).
+    void runOnce(double maxWait = 0);
+    // Real clock: runs until stop(). Virtual clock: use advance and runUntil.
+    void run();
+    void stop() { m_stopped = true; }
+    bool stopped() const { return m_stopped; }
+
+    // Virtual clock only: moves time forward, firing every due timer at its own time, in
+    // order, and delivering the network events that have arrived.
+    void advance(double seconds);
+    // Runs turns (without moving virtual time) until cond holds or realTimeout real
+    // seconds pass. Returns cond().
+    bool runUntil(const std::function<bool()>& cond, double realTimeout = 5.0);
+
+    size_t pendingTasks() const { return m_tasks.size(); }
+
+private:
+    void runTasks();
+    bool fireDueTimers(); // fires at most the timers due now; true when any fired
+    std::shared_ptr<Timer> nextTimer() const;
+    void pollSources(double maxWait);
+
+    Clock& m_clock;
+    std::deque<std::function<void()>> m_tasks;
+    std::vector<std::shared_ptr<Timer>> m_timers;
+    std::vector<RunLoopSource*> m_sources;
+    uint64_t m_sequence = 0;
+    bool m_stopped = false;
+};
+
+// The spec's dispatch queues: the main queue, global queues and named serial queues all
+// run their blocks as tasks on the main run loop, in order.
+class DispatchQueue {
+public:
+    static std::shared_ptr<DispatchQueue> main();
+    static std::shared_ptr<DispatchQueue> global();
+    static std::shared_ptr<DispatchQueue> serial(std::string label);
+
+    const std::string& label() const { return m_label; }
+    void async(std::function<void()> fn);
+    void after(double delay, std::function<void()> fn);
+
+    explicit DispatchQueue(std::string label) : m_label(std::move(label)) {}
+
+private:
+    std::string m_label;
+};
+
+} // namespace pf

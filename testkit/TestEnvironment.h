@@ -1,0 +1,35 @@
+#pragma once
+// A fresh environment for one test: virtual clock, phone or tablet, and a private app home
+// in a temporary folder that is removed afterwards.
+#include "platform/foundation/Environment.h"
+
+#include <memory>
+#include <string>
+
+namespace tk {
+
+struct TestEnvironmentOptions {
+    bool tablet = false;
+    pf::Value config; // null: the test configuration (hosts on 127.0.0.1)
+};
+
+class TestEnvironment {
+public:
+    explicit TestEnvironment(TestEnvironmentOptions options = {});
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+    pf::Environment& env() { return *m_env; }
+    const std::string& home() const { return m_home; }
+    // Moves virtual time forward, firing due timers in order.
+    void advance(double seconds);
+    // Runs the loop without moving virtual time until cond holds (or 5 real seconds pass).
+    bool runUntil(const std::function<bool()>& cond, double realTimeout = 5.0);
+
+private:
+    std::string m_home;
+    std::unique_ptr<pf::Environment> m_env;
+};
+
+} // namespace tk
