@@ -51,6 +51,7 @@ private:
     void load();
     void changed();
 
+    std::string m_path;
     Value m_store = Value::object();
     bool m_dirty = false;
     bool m_writeScheduled = false;
