@@ -27,6 +27,7 @@ TEST(UserDefaults, ValuesSurviveReopeningTheHome) {
         d.setObject("hasShowLaunch", "12");
         d.setObject("showLaunchImage", false);
         d.setData("avatar", blob);
+        d.setObject("MessageInfo", pf::Value::array({pf::UserDefaults::dataValue(blob)}));
         d.setObject("gone", "x");
         d.removeObjectForKey("gone");
         env->runLoop().advance(0); // written on the next turn, without synchronize()
@@ -43,6 +44,8 @@ TEST(UserDefaults, ValuesSurviveReopeningTheHome) {
     EXPECT_FALSE(d.hasKey("gone"));
     EXPECT_TRUE(d.objectForKey("gone").is_null());
     EXPECT_EQ(d.dataForKey("avatar"), blob);
+    EXPECT_EQ(pf::UserDefaults::bytesOf(d.objectForKey("MessageInfo")[0]), blob);
+    EXPECT_FALSE(d.dataForKey("fontsize"));
     d.setObject("fontsize", nullptr);
     EXPECT_FALSE(d.hasKey("fontsize"));
     EXPECT_EQ(modeOf(d.filePath()), 0600);
