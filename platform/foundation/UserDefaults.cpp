@@ -75,14 +75,18 @@ double UserDefaults::doubleForKey(const std::string& key) const { return number(
 
 bool UserDefaults::boolForKey(const std::string& key) const { return boolean(member(m_store, key)); }
 
-void UserDefaults::setData(const std::string& key, std::string_view bytes) {
-    setObject(key, Value{{kDataTag, base64Encode(bytes)}});
+Value UserDefaults::dataValue(std::string_view bytes) { return Value{{kDataTag, base64Encode(bytes)}}; }
+
+std::optional<std::string> UserDefaults::bytesOf(const Value& tagged) {
+    const Value& encoded = member(tagged, kDataTag);
+    if (!encoded.is_string()) return std::nullopt;
+    return base64Decode(encoded.get_ref<const std::string&>());
 }
 
+void UserDefaults::setData(const std::string& key, std::string_view bytes) { setObject(key, dataValue(bytes)); }
+
 std::optional<std::string> UserDefaults::dataForKey(const std::string& key) const {
-    const Value& tagged = member(member(m_store, key), kDataTag);
-    if (!tagged.is_string()) return std::nullopt;
-    return base64Decode(tagged.get_ref<const std::string&>());
+    return bytesOf(member(m_store, key));
 }
 
 bool UserDefaults::synchronize() {
