@@ -256,6 +256,7 @@ FakeServer::FakeServer() : m(std::make_unique<Impl>()) {
     m->server.Options(all, handler);
     // Idle kept-alive connections close at once, so stopping never waits for them.
     m->server.set_keep_alive_timeout(0);
+    m->server.set_tcp_nodelay(true);
     m_port = m->server.bind_to_any_port("127.0.0.1");
     if (m_port <= 0) throw std::runtime_error("FakeServer: cannot bind 127.0.0.1");
     m->thread = std::thread([this] { m->server.listen_after_bind(); });
