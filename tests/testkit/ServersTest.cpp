@@ -34,7 +34,7 @@ TEST(FakeServer, RoutesByPathAndMethodAndLogsQueriesInOrder) {
     EXPECT_EQ(server.requestCount(), 4u);
 }
 
-TEST(FakeServer, StopsWhileARequestHangs) {
+TEST(FakeServer, StopsWhileARequestHangsAndTheEnvironmentEndsWithItRunning) {
     tk::TestEnvironment te;
     tk::FakeServer server;
     server.route("/hang", tk::Reply::hang());
@@ -42,7 +42,9 @@ TEST(FakeServer, StopsWhileARequestHangs) {
     request->startAsynchronous();
     ASSERT_TRUE(server.waitForRequests(1));
     server.stop(); // returns although the handler still waits
-    request->cancel();
+    // The environment goes with the request still running: nothing reported, nothing leaked.
+    request->setCompletionBlock([](pf::HttpRequest&) { ADD_FAILURE() << "reported after the end"; });
+    request->setFailedBlock([](pf::HttpRequest&) { ADD_FAILURE() << "reported after the end"; });
 }
 
 TEST(SampleServer, ServesJsonFilesByPathAndMethod) {
