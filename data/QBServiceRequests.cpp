@@ -1,5 +1,6 @@
 #include "data/QBServiceRequests.h"
 
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/HttpConnection.h"
@@ -12,14 +13,8 @@ namespace {
 
 constexpr double kTimeout = 10.0;
 
-void setNetworkActivityIndicatorVisible(bool visible) {
-    pf::Application::shared().setNetworkActivityIndicatorVisible(visible);
-}
-
-pf::Value parseReply(const std::string& body) {
-    if (!pf::isValidUTF8(body)) return nullptr;
-    return pf::parseJSON(body).value_or(nullptr);
-}
+// Null when the body is not UTF-8 JSON.
+pf::Value parseReply(const std::string& body) { return pf::parseJSON(body).value_or(nullptr); }
 
 } // namespace
 
@@ -35,7 +30,9 @@ void QBServiceRequests::send(const std::string& url) {
     request.method = "GET";
     request.timeout = kTimeout;
     request.headers = {{"referer", m_referer()}, {"Accept-Encoding", " gzip, deflate"}};
-    setNetworkActivityIndicatorVisible(true);
+    auto application = pf::Environment::current().service<pf::Application>();
+    application->setNetworkActivityIndicatorVisible(true);
+    m_application = application;
     auto connection = pf::HttpConnection::start(std::move(request), weak_from_this());
     m_running.push_back({connection, {}});
 }
@@ -45,7 +42,7 @@ void QBServiceRequests::cancelAll() {
     std::vector<Running> running;
     running.swap(m_running);
     for (Running& r : running) r.connection->cancel();
-    setNetworkActivityIndicatorVisible(false);
+    hideActivityIndicator();
 }
 
 pf::Value QBServiceRequests::sendSync(const std::string& url, bool returnJson) {
@@ -58,45 +55,46 @@ pf::Value QBServiceRequests::sendSync(const std::string& url, bool returnJson) {
     return pf::Value::binary(std::vector<uint8_t>(body->begin(), body->end()));
 }
 
-QBServiceRequests::Running* QBServiceRequests::find(const pf::HttpConnection& connection) {
-    auto it = std::find_if(m_running.begin(), m_running.end(),
-                           [&](const Running& r) { return r.connection.get() == &connection; });
-    return it == m_running.end() ? nullptr : &*it;
+std::vector<QBServiceRequests::Running>::iterator QBServiceRequests::find(const pf::HttpConnection& connection) {
+    return std::find_if(m_running.begin(), m_running.end(),
+                        [&](const Running& r) { return r.connection.get() == &connection; });
 }
 
-std::string QBServiceRequests::end(const pf::HttpConnection& connection) {
-    std::string body;
-    auto it = std::find_if(m_running.begin(), m_running.end(),
-                           [&](const Running& r) { return r.connection.get() == &connection; });
-    if (it != m_running.end()) {
-        body = std::move(it->body);
-        m_running.erase(it);
-    }
+std::string QBServiceRequests::end(std::vector<Running>::iterator running) {
+    std::string body = std::move(running->body);
+    m_running.erase(running);
+    hideActivityIndicator();
     return body;
 }
 
+void QBServiceRequests::hideActivityIndicator() {
+    if (auto application = m_application.lock()) application->setNetworkActivityIndicatorVisible(false);
+}
+
 void QBServiceRequests::didReceiveResponse(pf::HttpConnection& connection, long, const pf::HttpHeaders&) {
-    if (Running* r = find(connection)) r->body.clear();
+    auto running = find(connection);
+    if (running != m_running.end()) running->body.clear();
 }
 
 void QBServiceRequests::didReceiveData(pf::HttpConnection& connection, std::string_view data) {
-    if (Running* r = find(connection)) r->body.append(data);
+    auto running = find(connection);
+    if (running != m_running.end()) running->body.append(data);
 }
 
 void QBServiceRequests::didFinishLoading(pf::HttpConnection& connection) {
-    if (!find(connection)) return;
+    auto running = find(connection);
+    if (running == m_running.end()) return;
     auto self = shared_from_this(); // a report may drop the manager
-    std::string body = end(connection);
-    setNetworkActivityIndicatorVisible(false);
+    const std::string body = end(running);
     if (m_reports.wantsData()) m_reports.data(body);
     if (m_logs && pf::isValidUTF8(body)) pf::devLog(body);
     m_reports.finished(parseReply(body));
 }
 
 void QBServiceRequests::didFail(pf::HttpConnection& connection, const pf::HttpError&) {
-    if (!find(connection)) return;
+    auto running = find(connection);
+    if (running == m_running.end()) return;
     auto self = shared_from_this();
-    end(connection);
-    setNetworkActivityIndicatorVisible(false);
+    end(running);
     m_reports.failed();
 }

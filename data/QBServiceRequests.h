@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace pf {
+class Application;
 class HttpConnection;
 }
 
@@ -49,12 +50,16 @@ private:
         std::shared_ptr<pf::HttpConnection> connection;
         std::string body;
     };
-    Running* find(const pf::HttpConnection& connection);
-    // Takes the connection off the running list; its body.
-    std::string end(const pf::HttpConnection& connection);
+    std::vector<Running>::iterator find(const pf::HttpConnection& connection);
+    // Takes the connection off the running list and hides the activity indicator; its body.
+    std::string end(std::vector<Running>::iterator running);
+    void hideActivityIndicator();
 
     std::function<std::string()> m_referer;
     bool m_logs;
     Reports m_reports;
     std::vector<Running> m_running; // in the order they were started
+    // Kept from the first send, so that cancelling while the environment goes needs no
+    // look-up of it.
+    std::weak_ptr<pf::Application> m_application;
 };

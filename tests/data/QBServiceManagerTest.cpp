@@ -179,6 +179,21 @@ TEST_F(QBServiceManagerTest, AnOwnerGoneLeavesNoCallBehind) {
     EXPECT_TRUE(recorder->events.empty());
 }
 
+TEST(QBServiceManagerTeardownTest, AManagerKeptByTheEnvironmentEndsWithItsRequestRunning) {
+    tk::FakeServer server;
+    server.route("/mivost/api", tk::Reply::hang());
+    auto recorder = std::make_shared<Recorder>();
+    {
+        tk::TestEnvironment env{tk::serving(server.host())};
+        auto kept = QBServiceManager::create();
+        env.env().setShared("kept manager", kept);
+        kept->setDelegate(recorder);
+        kept->sendUrlRequest(QBServer::contentURL("api?method=category"));
+        ASSERT_TRUE(server.waitForRequests(1));
+    }
+    EXPECT_TRUE(recorder->events.empty());
+}
+
 TEST_F(QBServiceManagerTest, TwoOverlappingSendsEachReportTheirOwnBody) {
     std::atomic<bool> release{false};
     const std::string first(200000, 'a');
