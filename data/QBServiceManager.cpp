@@ -6,27 +6,9 @@
 
 std::shared_ptr<QBServiceManager> QBServiceManager::create() {
     auto manager = std::make_shared<QBServiceManager>(Token{});
-    std::weak_ptr<QBServiceManager> weak = manager;
-    auto delegate = [weak]() -> std::shared_ptr<QBServiceManagerDelegate> {
-        auto m = weak.lock();
-        return m ? m->m_delegate.lock() : nullptr;
-    };
-    QBServiceRequests::Reports reports;
-    reports.wantsData = [delegate] {
-        auto d = delegate();
-        return d && d->answersForImageData();
-    };
-    reports.data = [delegate](const std::string& body) {
-        if (auto d = delegate()) d->forImageData(body);
-    };
-    reports.finished = [delegate](const pf::Value& reply) {
-        if (auto d = delegate()) d->requestDidFinished(reply);
-    };
-    reports.failed = [delegate] {
-        if (auto d = delegate()) d->requestDidFailed();
-    };
-    manager->m_requests =
-        std::make_shared<QBServiceRequests>([] { return "http://" + QBServer::contentHost(); }, true, std::move(reports));
+    manager->m_requests = std::make_shared<QBServiceRequests>(
+        [] { return "http://" + QBServer::contentHost(); }, true,
+        QBServiceRequests::reportsTo(std::weak_ptr<QBServiceManager>(manager)));
     return manager;
 }
 

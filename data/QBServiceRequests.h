@@ -25,6 +25,30 @@ public:
         std::function<void()> failed;
     };
 
+    // Reports to whatever delegate the manager has at the time (none once it is gone).
+    template <class Manager>
+    static Reports reportsTo(std::weak_ptr<Manager> manager) {
+        auto delegate = [manager] {
+            auto m = manager.lock();
+            return m ? m->delegate().lock() : decltype(m->delegate().lock())();
+        };
+        Reports reports;
+        reports.wantsData = [delegate] {
+            auto d = delegate();
+            return d && d->answersForImageData();
+        };
+        reports.data = [delegate](const std::string& body) {
+            if (auto d = delegate()) d->forImageData(body);
+        };
+        reports.finished = [delegate](const pf::Value& reply) {
+            if (auto d = delegate()) d->requestDidFinished(reply);
+        };
+        reports.failed = [delegate] {
+            if (auto d = delegate()) d->requestDidFailed();
+        };
+        return reports;
+    }
+
     // referer gives the "referer" header's value at each send.
     QBServiceRequests(std::function<std::string()> referer, bool logs, Reports reports);
     ~QBServiceRequests() override;

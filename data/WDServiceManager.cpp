@@ -7,28 +7,9 @@
 
 std::shared_ptr<WDServiceManager> WDServiceManager::create() {
     auto manager = std::make_shared<WDServiceManager>(Token{});
-    std::weak_ptr<WDServiceManager> weak = manager;
-    auto delegate = [weak]() -> std::shared_ptr<WDServiceManagerDelegate> {
-        auto m = weak.lock();
-        return m ? m->m_delegate.lock() : nullptr;
-    };
-    QBServiceRequests::Reports reports;
-    reports.wantsData = [delegate] {
-        auto d = delegate();
-        return d && d->answersForImageData();
-    };
-    reports.data = [delegate](const std::string& body) {
-        if (auto d = delegate()) d->forImageData(body);
-    };
-    reports.finished = [delegate](const pf::Value& reply) {
-        if (auto d = delegate()) d->requestDidFinished(reply);
-    };
-    reports.failed = [delegate] {
-        if (auto d = delegate()) d->requestDidFailed();
-    };
-    manager->m_requests =
-        std::make_shared<QBServiceRequests>([] { return pf::Config::text("picture.refererToken"); }, false,
-                                            std::move(reports));
+    manager->m_requests = std::make_shared<QBServiceRequests>(
+        [] { return pf::Config::text("picture.refererToken"); }, false,
+        QBServiceRequests::reportsTo(std::weak_ptr<WDServiceManager>(manager)));
     return manager;
 }
 
