@@ -11,6 +11,7 @@ bool UIDriver::tapRow(pf::TableView& table, const pf::IndexPath& indexPath) {
         indexPath.row >= table.numberOfRowsInSection(indexPath.section)) {
         return false;
     }
+    table.layoutIfNeeded();
     table.scrollToRowAtIndexPath(indexPath, pf::TableViewScrollPosition::None, false);
     auto cell = table.cellForRowAtIndexPath(indexPath);
     return cell && tap(*cell);
