@@ -41,6 +41,7 @@ public:
     // Views on screen (not hidden, not faded below 0.01, nor inside such a view), in tree
     // order, back to front.
     std::vector<std::shared_ptr<pf::View>> findAll(const std::function<bool(const pf::View&)>& match) const;
+    // The single finders return the front-most match (the last in tree order), or nullptr.
     std::shared_ptr<pf::View> findText(std::string_view text) const; // exact shown text
     std::shared_ptr<pf::View> findTextContaining(std::string_view part) const;
     std::shared_ptr<pf::View> findTag(int tag) const;

@@ -1,0 +1,40 @@
+#pragma once
+// File helpers. Writes are atomic (temporary file in the same folder, then rename) and
+// private (files 0600, folders 0700). Nothing here throws.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pf {
+
+struct DirectoryEntry {
+    std::string name;
+    uint64_t size = 0; // the entry's own size (a folder is not descended into)
+    bool isDirectory = false;
+};
+
+class Files {
+public:
+    static std::optional<std::string> readFile(const std::string& path);
+    // Creates missing parent folders (0700). False on failure, leaving any old file intact.
+    static bool writeAtomic(const std::string& path, std::string_view bytes);
+    static bool exists(const std::string& path);
+    static bool isDirectory(const std::string& path);
+    static std::optional<uint64_t> fileSize(const std::string& path);
+    // Creates the folder and missing parents with mode 0700.
+    static bool createDirectories(const std::string& path);
+    // The entries directly inside dir with their own sizes; empty when dir does not read.
+    static std::vector<DirectoryEntry> directoryEntrySizes(const std::string& dir);
+    // Removes a file or a folder with everything in it. Symbolic links are removed, never
+    // followed. True when nothing is left at path.
+    static bool removeRecursive(const std::string& path);
+    // Removes everything inside dir, keeping dir itself.
+    static bool removeContents(const std::string& dir);
+    // A file name for outside input: the name itself when it matches [A-Za-z0-9_-]{1,64},
+    // else its MD5 hex.
+    static std::string safeName(std::string_view name);
+};
+
+} // namespace pf
