@@ -1,22 +1,20 @@
 #include "platform/services/PhotoAlbum.h"
 
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pf {
 
 namespace fs = std::filesystem;
 
 std::shared_ptr<PhotoAlbum> PhotoAlbum::make() {
-    return std::make_shared<PhotoAlbum>(Environment::current().home() + "/Library/PhotoAlbum");
+    return std::make_shared<PhotoAlbum>(Paths::join(Paths::library(), "PhotoAlbum"));
 }
 
 PhotoAlbum& PhotoAlbum::shared() { return *Environment::current().service<PhotoAlbum>(); }
@@ -39,33 +37,12 @@ std::optional<PhotoAlbumError> PhotoAlbum::write(const ImagePtr& image) {
     if (!image || image->isEmpty()) return PhotoAlbumError{PhotoAlbumError::Code::NoPicture, "no picture to save"};
     const auto png = image->pngData();
     if (!png) return PhotoAlbumError{PhotoAlbumError::Code::NoPicture, "the picture could not be encoded"};
-    std::error_code ec;
-    fs::create_directories(m_directory, ec);
-    if (ec || ::chmod(m_directory.c_str(), 0700) != 0) {
+    if (!Files::createDirectories(m_directory)) {
         return PhotoAlbumError{PhotoAlbumError::Code::WriteFailed, "the album folder could not be made"};
     }
-    const size_t number = savedFiles().size() + 1;
     char name[32];
-    std::snprintf(name, sizeof name, "IMG_%04zu.png", number);
-    const std::string path = m_directory + "/" + name;
-    const std::string temporary = path + ".part";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return PhotoAlbumError{PhotoAlbumError::Code::WriteFailed, "the picture file could not be made"};
-    size_t done = 0;
-    bool ok = true;
-    while (done < png->size()) {
-        const ssize_t n = ::write(fd, png->data() + done, png->size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    std::snprintf(name, sizeof name, "IMG_%04zu.png", savedFiles().size() + 1);
+    if (!Files::writeAtomic(Paths::join(m_directory, name), *png)) {
         return PhotoAlbumError{PhotoAlbumError::Code::WriteFailed, "the picture file could not be written"};
     }
     return std::nullopt;

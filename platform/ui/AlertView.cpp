@@ -27,7 +27,7 @@ void AlertView::didDismiss(int index) {
 }
 
 std::string AlertView::dumpAttributes() const {
-    return (m_message.empty() ? "" : "message=\"" + m_message + "\" ") + SystemDialog::dumpAttributes();
+    return (m_message.empty() ? "" : " message=\"" + m_message + "\"") + SystemDialog::dumpAttributes();
 }
 
 } // namespace pf

@@ -45,7 +45,7 @@ void BadgeView::setScale(double s) {
 }
 
 std::string BadgeView::dumpAttributes() const {
-    std::string out = "fill=" + m_insetColor.hex();
+    std::string out = " fill=" + m_insetColor.hex();
     if (m_hasFrame) out += " frame=" + m_frameColor.hex();
     if (m_shining) out += " shine";
     return out;

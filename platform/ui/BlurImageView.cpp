@@ -23,7 +23,7 @@ void BlurImageView::setImageToBlur(ImagePtr image, double blurRadius, std::funct
 
 std::string BlurImageView::dumpAttributes() const {
     std::string out = ImageView::dumpAttributes();
-    return out + (out.empty() ? "" : " ") + "blur=" + describe(m_blurRadius);
+    return out + " blur=" + describe(m_blurRadius);
 }
 
 } // namespace pf

@@ -222,7 +222,7 @@ void RichTextLabel::touchesEnded(const TouchSet& touches, const Event* event) {
 
 std::string RichTextLabel::dumpAttributes() const {
     std::string out;
-    for (const auto& link : links()) out += (out.empty() ? "" : " ") + std::string("link=") + link.url;
+    for (const auto& link : links()) out += " link=" + link.url;
     return out;
 }
 

@@ -66,7 +66,7 @@ void SystemDialog::dismissWithClickedButtonIndex(int index, bool animated) {
 }
 
 std::string SystemDialog::dumpAttributes() const {
-    std::string out = "buttons=[";
+    std::string out = " buttons=[";
     for (size_t i = 0; i < m_buttons.size(); ++i) out += (i ? "|" : "") + m_buttons[i];
     out += "]";
     if (m_cancelIndex >= 0) out += " cancel=" + std::to_string(m_cancelIndex);

@@ -143,3 +143,27 @@ TEST(Driver, TapsKeysOfACustomInputView) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Driver, APanOverATableScrollsItInsteadOfSelectingARow) {
+    Fixture f;
+    auto table = pf::TableView::create(f.window->bounds());
+    auto titles = std::make_shared<Titles>();
+    table->setDataSource(titles);
+    table->setDelegate(titles);
+    f.window->addSubview(table);
+    table->layoutIfNeeded();
+    f.ui.pan({160, 400}, {160, 100});
+    EXPECT_TRUE(titles->selected.empty());
+    EXPECT_GE(table->contentOffset().y, 300);
+    f.ui.advance(1);
+    EXPECT_FALSE(table->isDecelerating());
+    // Sideways pans are not the table's: it cannot scroll that way.
+    const pf::Point before = table->contentOffset();
+    f.ui.pan({300, 200}, {20, 200});
+    EXPECT_EQ(table->contentOffset(), before);
+    EXPECT_TRUE(titles->selected.empty());
+}
+
+} // namespace
