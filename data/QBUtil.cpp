@@ -16,6 +16,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/net/ImageDownloadCache.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RichTextLabel.h"
 
 #include <algorithm>
 #include <charconv>
@@ -202,6 +203,15 @@ std::string QBUtil::notRounding(double value, int afterPoint) {
     if (!fraction.empty()) out += "." + fraction;
     if (negative && out.find_first_not_of("0.") != std::string::npos) out = "-" + out;
     return out;
+}
+
+std::shared_ptr<pf::RichTextLabel> QBUtil::parseText(std::string_view text, const pf::Rect& frame) {
+    auto label = pf::RichTextLabel::create(frame);
+    label->setLineSpacing(6);
+    label->setFont(pf::Font::systemFont(16));
+    label->setText(markupForText(text));
+    label->setFrame({frame.origin, {frame.width(), label->optimumSize().height}});
+    return label;
 }
 
 std::string QBUtil::markupForText(std::string_view text) { return markupForText(text, faceTable()); }

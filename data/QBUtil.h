@@ -13,6 +13,7 @@
 
 namespace pf {
 class Image;
+class RichTextLabel;
 }
 
 class QBUtil {
@@ -43,7 +44,10 @@ public:
     // The text is escaped first ("<", ">", "&" and quotes as entities), link addresses are
     // quoted, and a pass never looks inside the links of an earlier pass.
     static std::string markupForText(std::string_view text);
-    // The same with a given face table (face code to picture file name).
+    // A new rich-text label at the frame's origin and width holding that markup, system font
+    // 16, line spacing 6, no delegate; its height fits the text.
+    static std::shared_ptr<pf::RichTextLabel> parseText(std::string_view text, const pf::Rect& frame);
+    // The markup with a given face table (face code to picture file name).
     static std::string markupForText(std::string_view text, const pf::Value& faceTable);
     // The face table "sinaweiboface.plist" of the bundle (an empty object when missing).
     static const pf::Value& faceTable();

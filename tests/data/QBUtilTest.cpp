@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/net/ImageDownloadCache.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RichTextLabel.h"
 #include "testkit/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +274,33 @@ TEST_F(QBUtilTest, MarkupOfTextThatTriesToInjectMarkup) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(QBUtil::markupForText(c.text, faces), c.markup);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(QBUtilLabelTest, TheLabelShowsTheTextAsTypedWithItsLinksAndFitsItsHeight) {
+    tk::TestEnvironment env;
+    const std::string text = "#京剧# <b>&\"好\"</b> @梅兰芳_fans 看 http://t.cn/AbC12 'x'";
+    auto label = QBUtil::parseText(text, pf::Rect(10, 20, 300, 1000));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->plainText(), text);
+    EXPECT_EQ(label->font(), pf::Font::systemFont(16));
+    EXPECT_EQ(label->lineSpacing(), 6);
+    EXPECT_TRUE(label->delegate().expired());
+    EXPECT_EQ(label->frame(), pf::Rect(10, 20, 300, label->optimumSize().height));
+    EXPECT_GT(label->frame().height(), 0);
+    EXPECT_LT(label->frame().height(), 1000);
+
+    std::vector<std::string> links;
+    for (const auto& link : label->links()) {
+        EXPECT_EQ(link.url, link.text);
+        EXPECT_EQ(link.color, QBUtil::colorWithRed(52, 152, 177));
+        links.push_back(link.url);
+    }
+    EXPECT_EQ(links, (std::vector<std::string>{"#京剧#", "@梅兰芳_fans", "http://t.cn/AbC12"}));
+    EXPECT_TRUE(label->imageNames().empty());
 }
 
 } // namespace
