@@ -29,6 +29,7 @@ private:
     void load();
     bool save();
 
+    std::string m_path;
     Value m_store = Value::object();
 };
 

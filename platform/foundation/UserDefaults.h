@@ -6,7 +6,8 @@
 // empty.
 //
 // Byte blobs: setData stores them as a tagged object {"$data": "<base64>"}; dataForKey reads
-// them back. objectForKey returns the tagged object as it is.
+// them back. objectForKey returns the tagged object as it is (dataValue/bytesOf convert
+// blobs kept inside arrays and dictionaries).
 #include "platform/foundation/Value.h"
 
 #include <nlohmann/json.hpp>
@@ -39,6 +40,9 @@ public:
 
     void setData(const std::string& key, std::string_view bytes);
     std::optional<std::string> dataForKey(const std::string& key) const;
+    // The tagged form of a blob, for blobs inside arrays and dictionaries, and back.
+    static Value dataValue(std::string_view bytes);
+    static std::optional<std::string> bytesOf(const Value& tagged);
 
     // Writes the store now. False when the file could not be written.
     bool synchronize();
@@ -51,6 +55,7 @@ private:
     void load();
     void changed();
 
+    std::string m_path;
     Value m_store = Value::object();
     bool m_dirty = false;
     bool m_writeScheduled = false;

@@ -1,0 +1,102 @@
+#include "platform/foundation/Calendar.h"
+
+#include "platform/foundation/Text.h"
+#include "platform/foundation/TimeZone.h"
+
+#include <unicode/ucal.h>
+
+#include <cmath>
+#include <memory>
+
+namespace pf {
+
+namespace {
+
+using CalendarPtr = std::unique_ptr<UCalendar, decltype(&ucal_close)>;
+
+// A Gregorian calendar in zone (empty: the default zone) set to the given time. Null only
+// when ICU cannot make one at all.
+CalendarPtr open(double secondsSince1970, const std::string& zone) {
+    std::u16string id = toUTF16(zone.empty() ? TimeZone::defaultZone() : zone);
+    UErrorCode status = U_ZERO_ERROR;
+    CalendarPtr cal(ucal_open(reinterpret_cast<const UChar*>(id.data()), static_cast<int32_t>(id.size()),
+                              "en_US_POSIX@calendar=gregorian", UCAL_GREGORIAN, &status),
+                    &ucal_close);
+    if (U_FAILURE(status)) return CalendarPtr(nullptr, &ucal_close);
+    ucal_setMillis(cal.get(), std::floor(secondsSince1970 * 1000.0), &status);
+    return cal;
+}
+
+int field(UCalendar* cal, UCalendarDateFields f) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t v = ucal_get(cal, f, &status);
+    return U_FAILURE(status) ? 0 : v;
+}
+
+double millisOf(UCalendar* cal, double fallback) {
+    UErrorCode status = U_ZERO_ERROR;
+    UDate ms = ucal_getMillis(cal, &status);
+    return U_FAILURE(status) ? fallback : ms / 1000.0;
+}
+
+double added(double t, UCalendarDateFields f, int amount, const std::string& zone) {
+    auto cal = open(t, zone);
+    if (!cal) return t;
+    UErrorCode status = U_ZERO_ERROR;
+    ucal_add(cal.get(), f, amount, &status);
+    // Keep the fraction of a second the calendar does not carry.
+    return U_FAILURE(status) ? t : millisOf(cal.get(), t) + (t * 1000.0 - std::floor(t * 1000.0)) / 1000.0;
+}
+
+} // namespace
+
+DateComponents Calendar::components(double secondsSince1970, const std::string& zone) {
+    DateComponents c;
+    auto cal = open(secondsSince1970, zone);
+    if (!cal) return c;
+    int era = field(cal.get(), UCAL_ERA);
+    c.year = field(cal.get(), UCAL_YEAR);
+    if (era == 0) c.year = 1 - c.year; // years before 1 AD counted astronomically
+    c.month = field(cal.get(), UCAL_MONTH) + 1;
+    c.day = field(cal.get(), UCAL_DATE);
+    c.hour = field(cal.get(), UCAL_HOUR_OF_DAY);
+    c.minute = field(cal.get(), UCAL_MINUTE);
+    c.second = field(cal.get(), UCAL_SECOND);
+    c.weekday = field(cal.get(), UCAL_DAY_OF_WEEK);
+    return c;
+}
+
+double Calendar::date(const DateComponents& c, const std::string& zone) {
+    auto cal = open(0, zone);
+    if (!cal) return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    ucal_clear(cal.get());
+    ucal_setDateTime(cal.get(), c.year, c.month - 1, c.day, c.hour, c.minute, c.second, &status);
+    return U_FAILURE(status) ? 0 : millisOf(cal.get(), 0);
+}
+
+double Calendar::addDays(double t, int days, const std::string& zone) { return added(t, UCAL_DATE, days, zone); }
+
+double Calendar::addMonths(double t, int months, const std::string& zone) {
+    return added(t, UCAL_MONTH, months, zone);
+}
+
+double Calendar::startOfDay(double t, const std::string& zone) {
+    DateComponents c = components(t, zone);
+    c.hour = c.minute = c.second = 0;
+    return date(c, zone);
+}
+
+bool Calendar::isSameDay(double a, double b, const std::string& zone) {
+    DateComponents x = components(a, zone);
+    DateComponents y = components(b, zone);
+    return x.year == y.year && x.month == y.month && x.day == y.day;
+}
+
+int Calendar::secondsFromGMT(double t, const std::string& zone) {
+    auto cal = open(t, zone);
+    if (!cal) return 0;
+    return (field(cal.get(), UCAL_ZONE_OFFSET) + field(cal.get(), UCAL_DST_OFFSET)) / 1000;
+}
+
+} // namespace pf

@@ -1,0 +1,108 @@
+#include "platform/foundation/DateFormatter.h"
+
+#include "platform/foundation/Text.h"
+#include "platform/foundation/TimeZone.h"
+
+#include <unicode/udat.h>
+
+#include <cmath>
+
+namespace pf {
+
+struct DateFormatter::Impl {
+    UDateFormat* format = nullptr;
+    std::string zone; // the zone it was built for
+    ~Impl() {
+        if (format) udat_close(format);
+    }
+};
+
+DateFormatter::DateFormatter() = default;
+
+DateFormatter::DateFormatter(std::string pattern, std::string locale, std::string zone)
+    : m_pattern(std::move(pattern)), m_locale(std::move(locale)), m_zone(std::move(zone)) {}
+
+DateFormatter::~DateFormatter() = default;
+
+DateFormatter::DateFormatter(const DateFormatter& other)
+    : m_pattern(other.m_pattern), m_locale(other.m_locale), m_zone(other.m_zone) {}
+
+DateFormatter& DateFormatter::operator=(const DateFormatter& other) {
+    if (this != &other) {
+        m_pattern = other.m_pattern;
+        m_locale = other.m_locale;
+        m_zone = other.m_zone;
+        m_impl.reset();
+    }
+    return *this;
+}
+
+void DateFormatter::setDateFormat(std::string pattern) {
+    m_pattern = std::move(pattern);
+    m_impl.reset();
+}
+
+void DateFormatter::setLocale(std::string locale) {
+    m_locale = std::move(locale);
+    m_impl.reset();
+}
+
+void DateFormatter::setTimeZone(std::string zone) {
+    m_zone = std::move(zone);
+    m_impl.reset();
+}
+
+DateFormatter::Impl& DateFormatter::impl() const {
+    std::string zone = m_zone.empty() ? TimeZone::defaultZone() : m_zone;
+    if (m_impl && m_impl->zone == zone) return *m_impl;
+    m_impl = std::make_unique<Impl>();
+    m_impl->zone = zone;
+    std::u16string z = toUTF16(zone);
+    std::u16string p = toUTF16(m_pattern);
+    std::string locale = m_locale.empty() ? "en_US_POSIX" : m_locale;
+    UErrorCode status = U_ZERO_ERROR;
+    m_impl->format = udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.c_str(), reinterpret_cast<const UChar*>(z.data()),
+                               static_cast<int32_t>(z.size()), reinterpret_cast<const UChar*>(p.data()),
+                               static_cast<int32_t>(p.size()), &status);
+    if (U_FAILURE(status)) {
+        if (m_impl->format) udat_close(m_impl->format);
+        m_impl->format = nullptr;
+    } else {
+        // The platform's formatters are strict by default.
+        udat_setLenient(m_impl->format, false);
+    }
+    return *m_impl;
+}
+
+std::string DateFormatter::format(double secondsSince1970) const {
+    Impl& i = impl();
+    if (!i.format || !std::isfinite(secondsSince1970)) return {};
+    UChar buffer[256];
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = udat_format(i.format, std::floor(secondsSince1970 * 1000.0), buffer, 256, nullptr, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        std::u16string big(static_cast<size_t>(length) + 1, u'\0');
+        status = U_ZERO_ERROR;
+        length = udat_format(i.format, std::floor(secondsSince1970 * 1000.0), reinterpret_cast<UChar*>(big.data()),
+                             static_cast<int32_t>(big.size()), nullptr, &status);
+        if (U_FAILURE(status)) return {};
+        big.resize(static_cast<size_t>(length));
+        return fromUTF16(big);
+    }
+    if (U_FAILURE(status)) return {};
+    return fromUTF16(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), static_cast<size_t>(length)));
+}
+
+std::optional<double> DateFormatter::parse(std::string_view text) const {
+    Impl& i = impl();
+    if (!i.format || text.empty()) return std::nullopt;
+    std::u16string u = toUTF16(text);
+    int32_t position = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    UDate ms = udat_parse(i.format, reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()), &position,
+                          &status);
+    if (U_FAILURE(status) || position != static_cast<int32_t>(u.size())) return std::nullopt;
+    return ms / 1000.0;
+}
+
+} // namespace pf

@@ -1,0 +1,151 @@
+#include "platform/foundation/Files.h"
+
+#include "platform/foundation/Digest.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pf {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> Files::readFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool Files::writeAtomic(const std::string& path, std::string_view bytes) {
+    fs::path target(path);
+    if (target.has_parent_path() && !isDirectory(target.parent_path().string())) {
+        if (!createDirectories(target.parent_path().string())) return false;
+    }
+    std::string temp = path + ".tmp-XXXXXX";
+    int fd = ::mkstemp(temp.data()); // 0600
+    if (fd < 0) return false;
+    ::fchmod(fd, 0600);
+    const char* at = bytes.data();
+    size_t left = bytes.size();
+    bool ok = true;
+    while (left > 0) {
+        ssize_t n = ::write(fd, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+bool Files::exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool Files::isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<uint64_t> Files::fileSize(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+bool Files::createDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    std::string partial;
+    size_t start = 0;
+    if (path[0] == '/') {
+        partial = "/";
+        start = 1;
+    }
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        std::string part = path.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty()) continue;
+        if (!partial.empty() && partial.back() != '/') partial += '/';
+        partial += part;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return isDirectory(path);
+}
+
+std::vector<DirectoryEntry> Files::directoryEntrySizes(const std::string& dir) {
+    std::vector<DirectoryEntry> entries;
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) return entries;
+    for (const auto& item : it) {
+        struct stat st {};
+        std::string full = item.path().string();
+        if (::lstat(full.c_str(), &st) != 0) continue;
+        entries.push_back({item.path().filename().string(), static_cast<uint64_t>(st.st_size), S_ISDIR(st.st_mode)});
+    }
+    return entries;
+}
+
+bool Files::removeRecursive(const std::string& path) {
+    // remove_all removes a symbolic link itself and never descends through one.
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    return !exists(path);
+}
+
+bool Files::removeContents(const std::string& dir) {
+    if (!isDirectory(dir)) return false;
+    bool ok = true;
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) return false;
+    std::vector<std::string> names;
+    for (const auto& item : it) names.push_back(item.path().string());
+    for (const auto& name : names) ok = removeRecursive(name) && ok;
+    return ok;
+}
+
+std::string Files::safeName(std::string_view name) {
+    bool plain = !name.empty() && name.size() <= 64;
+    for (char c : name) {
+        bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!allowed) {
+            plain = false;
+            break;
+        }
+    }
+    return plain ? std::string(name) : md5Hex(name);
+}
+
+} // namespace pf

@@ -1,0 +1,131 @@
+#include "platform/foundation/Regex.h"
+
+#include "platform/foundation/Text.h"
+
+#include <unicode/uregex.h>
+
+namespace pf {
+
+struct Regex::Impl {
+    URegularExpression* re = nullptr;
+    ~Impl() {
+        if (re) uregex_close(re);
+    }
+};
+
+namespace {
+
+const UChar* uchars(const std::u16string& s) { return reinterpret_cast<const UChar*>(s.data()); }
+
+} // namespace
+
+Regex::Regex(std::string_view pattern, bool caseInsensitive)
+    : m_pattern(pattern), m_caseInsensitive(caseInsensitive), m_impl(std::make_unique<Impl>()) {
+    std::u16string p = toUTF16(pattern);
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    m_impl->re = uregex_open(uchars(p), static_cast<int32_t>(p.size()), caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0,
+                             &parseError, &status);
+    if (U_FAILURE(status)) {
+        if (m_impl->re) uregex_close(m_impl->re);
+        m_impl->re = nullptr;
+    }
+}
+
+Regex::~Regex() = default;
+
+Regex::Regex(const Regex& other) : Regex(other.m_pattern, other.m_caseInsensitive) {}
+
+Regex& Regex::operator=(const Regex& other) {
+    if (this != &other) {
+        Regex copy(other);
+        m_pattern = std::move(copy.m_pattern);
+        m_caseInsensitive = copy.m_caseInsensitive;
+        m_impl = std::move(copy.m_impl);
+    }
+    return *this;
+}
+
+bool Regex::isValid() const { return m_impl && m_impl->re; }
+
+namespace {
+
+RegexMatch currentMatch(URegularExpression* re, const std::u16string& u) {
+    UErrorCode status = U_ZERO_ERROR;
+    RegexMatch m;
+    int32_t start = uregex_start(re, 0, &status);
+    int32_t end = uregex_end(re, 0, &status);
+    m.range = {static_cast<size_t>(start), static_cast<size_t>(end - start)};
+    m.text = fromUTF16(std::u16string_view(u).substr(m.range.location, m.range.length));
+    int32_t groups = uregex_groupCount(re, &status);
+    for (int32_t g = 1; g <= groups; ++g) {
+        UErrorCode st = U_ZERO_ERROR;
+        int32_t gs = uregex_start(re, g, &st);
+        int32_t ge = uregex_end(re, g, &st);
+        if (U_FAILURE(st) || gs < 0) {
+            m.groups.emplace_back(std::nullopt);
+        } else {
+            m.groups.emplace_back(TextRange{static_cast<size_t>(gs), static_cast<size_t>(ge - gs)});
+        }
+    }
+    return m;
+}
+
+} // namespace
+
+bool Regex::matches(std::string_view text) const {
+    if (!isValid()) return false;
+    std::u16string u = toUTF16(text);
+    UErrorCode status = U_ZERO_ERROR;
+    uregex_setText(m_impl->re, uchars(u), static_cast<int32_t>(u.size()), &status);
+    bool result = U_SUCCESS(status) && uregex_matches(m_impl->re, 0, &status) && U_SUCCESS(status);
+    uregex_reset(m_impl->re, 0, &status);
+    return result;
+}
+
+std::optional<RegexMatch> Regex::find(std::string_view text, size_t from) const {
+    if (!isValid()) return std::nullopt;
+    std::u16string u = toUTF16(text);
+    if (from > u.size()) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    uregex_setText(m_impl->re, uchars(u), static_cast<int32_t>(u.size()), &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    std::optional<RegexMatch> found;
+    if (uregex_find(m_impl->re, static_cast<int32_t>(from), &status) && U_SUCCESS(status)) {
+        found = currentMatch(m_impl->re, u);
+    }
+    return found;
+}
+
+std::vector<RegexMatch> Regex::findAll(std::string_view text) const {
+    std::vector<RegexMatch> all;
+    if (!isValid()) return all;
+    std::u16string u = toUTF16(text);
+    UErrorCode status = U_ZERO_ERROR;
+    uregex_setText(m_impl->re, uchars(u), static_cast<int32_t>(u.size()), &status);
+    while (U_SUCCESS(status) && uregex_findNext(m_impl->re, &status) && U_SUCCESS(status)) {
+        all.push_back(currentMatch(m_impl->re, u));
+    }
+    return all;
+}
+
+std::string Regex::replace(std::string_view text, std::string_view replacement) const {
+    if (!isValid()) return std::string(text);
+    std::u16string u = toUTF16(text);
+    std::u16string r = toUTF16(replacement);
+    UErrorCode status = U_ZERO_ERROR;
+    uregex_setText(m_impl->re, uchars(u), static_cast<int32_t>(u.size()), &status);
+    if (U_FAILURE(status)) return std::string(text);
+    int32_t needed = uregex_replaceAll(m_impl->re, uchars(r), static_cast<int32_t>(r.size()), nullptr, 0, &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return std::string(text);
+    std::u16string out(static_cast<size_t>(needed) + 1, u'\0');
+    status = U_ZERO_ERROR;
+    uregex_reset(m_impl->re, 0, &status);
+    int32_t written = uregex_replaceAll(m_impl->re, uchars(r), static_cast<int32_t>(r.size()),
+                                        reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &status);
+    if (U_FAILURE(status)) return std::string(text);
+    out.resize(static_cast<size_t>(written));
+    return fromUTF16(out);
+}
+
+} // namespace pf

@@ -1,0 +1,120 @@
+#include "testkit/TestEnvironment.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Plist.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int modeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+TEST(Files, AtomicPrivateWritesAndFolderHelpers) {
+    tk::TestEnvironment te;
+    const std::string tmp = pf::Paths::tmp();
+    EXPECT_EQ(tmp, te.home() + "/tmp");
+    EXPECT_EQ(modeOf(pf::Paths::caches()), 0700);
+
+    const std::string file = tmp + "/a/b/picture.jpg";
+    ASSERT_TRUE(pf::Files::writeAtomic(file, "first"));
+    ASSERT_TRUE(pf::Files::writeAtomic(file, std::string(1500, 'x')));
+    EXPECT_EQ(pf::Files::readFile(file), std::string(1500, 'x'));
+    EXPECT_EQ(modeOf(file), 0600);
+    EXPECT_EQ(modeOf(tmp + "/a/b"), 0700);
+    EXPECT_FALSE(pf::Files::readFile(tmp + "/missing"));
+    EXPECT_FALSE(pf::Files::readFile(tmp + "/a"));
+    EXPECT_FALSE(pf::Files::writeAtomic(file + "/under-a-file", "x"));
+    ASSERT_TRUE(pf::Files::writeAtomic(tmp + "/emojiRecords.plist", "12345"));
+
+    // A link to a folder outside: removal takes the link, never what it points at.
+    const std::string outside = te.home() + "/Documents/keep.txt";
+    ASSERT_TRUE(pf::Files::writeAtomic(outside, "kept"));
+    ASSERT_EQ(::symlink((te.home() + "/Documents").c_str(), (tmp + "/a/link").c_str()), 0);
+
+    auto entries = pf::Files::directoryEntrySizes(tmp);
+    std::sort(entries.begin(), entries.end(), [](auto& x, auto& y) { return x.name < y.name; });
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "a");
+    EXPECT_TRUE(entries[0].isDirectory);
+    EXPECT_EQ(entries[1].name, "emojiRecords.plist");
+    EXPECT_EQ(entries[1].size, 5u);
+
+    EXPECT_TRUE(pf::Files::removeContents(tmp));
+    EXPECT_TRUE(pf::Files::directoryEntrySizes(tmp).empty());
+    EXPECT_TRUE(pf::Files::isDirectory(tmp));
+    EXPECT_EQ(pf::Files::readFile(outside), "kept");
+    EXPECT_TRUE(pf::Files::removeRecursive(tmp + "/never-there"));
+}
+
+TEST(Files, SafeNamesForOutsideInput) {
+    EXPECT_EQ(pf::Files::safeName("a1-B_2"), "a1-B_2");
+    for (const std::string& bad : std::vector<std::string>{"", "../etc", "a b", "a.jpg", std::string(65, 'a')}) {
+        EXPECT_EQ(pf::Files::safeName(bad).size(), 32u) << bad;
+    }
+}
+
+TEST(KeyedArchiver, RoundTripIsExactAndAnyBytesAreSafe) {
+    pf::KeyedArchiver a;
+    a.encodeInt64("max", std::numeric_limits<int64_t>::max());
+    a.encodeInt64("min", std::numeric_limits<int64_t>::min());
+    a.encodeInt64("odd", 9007199254740993); // not a double
+    a.encodeDouble("d", 0.1);
+    a.encodeBool("b", true);
+    a.encodeString("s", "京剧");
+    a.encodeString("raw", std::string("\xff\0x", 3));
+    a.encodeValue("v", pf::Value{{"k", {1, "2"}}});
+    auto u = pf::KeyedUnarchiver::fromData(a.data());
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->decodeInt64("max"), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(u->decodeInt64("min"), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(u->decodeInt64("odd"), 9007199254740993);
+    EXPECT_EQ(u->decodeDouble("d"), 0.1);
+    EXPECT_TRUE(u->decodeBool("b"));
+    EXPECT_EQ(u->decodeString("s"), "京剧");
+    EXPECT_EQ(u->decodeString("raw"), std::string("\xff\0x", 3));
+    EXPECT_EQ(u->decodeValue("v"), (pf::Value{{"k", {1, "2"}}}));
+    EXPECT_FALSE(u->containsKey("none"));
+    EXPECT_EQ(u->decodeInt64("s"), 0);
+
+    std::string data = a.data();
+    for (const std::string& bytes : std::vector<std::string>{std::string(), std::string("\0\xff\x80", 3),
+                                                             "{\"$archiver\":1}", data.substr(0, data.size() / 2)}) {
+        EXPECT_FALSE(pf::KeyedUnarchiver::fromData(bytes));
+    }
+    for (size_t i = 0; i < data.size(); i += 7) {
+        std::string mangled = data;
+        mangled[i] = static_cast<char>(mangled[i] ^ 0x5a);
+        if (auto m = pf::KeyedUnarchiver::fromData(mangled)) (void)m->decodeString("raw");
+    }
+}
+
+TEST(Plist, RoundTripThroughAnXMLFile) {
+    tk::TestEnvironment te;
+    const pf::Value list{{"name", "京剧"}, {"count", -3}, {"big", int64_t{1} << 40}, {"rate", 1.5},
+                         {"on", true}, {"items", {pf::Value{{"id", "1"}}, "x"}}, {"empty", pf::Value::object()}};
+    const std::string path = pf::Paths::tmp() + "/emojiRecords.plist";
+    ASSERT_TRUE(pf::Plist::writeFile(path, list));
+    EXPECT_EQ(modeOf(path), 0600);
+    EXPECT_NE(pf::Files::readFile(path)->find("<plist"), std::string::npos);
+    EXPECT_EQ(pf::Plist::readFile(path), list);
+
+    const std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>when</key><date>2001-01-01T00:01:00Z</date><key>blob</key><data>AP8=</data></dict></plist>)";
+    EXPECT_EQ(pf::Plist::parse(xml), (pf::Value{{"when", 978307260.0}, {"blob", "AP8="}}));
+    EXPECT_FALSE(pf::Plist::parse("not a list"));
+    EXPECT_FALSE(pf::Plist::readFile(pf::Paths::tmp() + "/none.plist"));
+}
+
+} // namespace
