@@ -1,0 +1,33 @@
+#pragma once
+// Colours as red, green and blue on 0-255 and alpha on 0-1, as the screens give them.
+#include <string>
+
+namespace pf {
+
+struct Color {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    double alpha = 0; // the default colour is clear
+    bool operator==(const Color&) const = default;
+
+    static Color rgb(double r, double g, double b, double a = 1) { return {r, g, b, a}; }
+    // A grey of the given white level (0 black, 1 white).
+    static Color white(double level, double a = 1) { return {level * 255, level * 255, level * 255, a}; }
+    static Color clear() { return {}; }
+    static Color black() { return rgb(0, 0, 0); }
+    static Color whiteColor() { return rgb(255, 255, 255); }
+    static Color red255() { return rgb(255, 0, 0); }
+    static Color gray() { return white(0.5); }
+    static Color lightGray() { return white(2.0 / 3.0); }
+    static Color darkGray() { return white(1.0 / 3.0); }
+    // The platform's light text colour: white at 60 %.
+    static Color lightText() { return white(1, 0.6); }
+
+    Color withAlpha(double a) const { return {red, green, blue, a}; }
+    bool isClear() const { return alpha <= 0; }
+    // "#RRGGBB" or "#RRGGBBAA" when not opaque; components rounded.
+    std::string hex() const;
+};
+
+} // namespace pf

@@ -1,0 +1,241 @@
+#include "platform/ui/Image.h"
+
+#include "platform/foundation/Environment.h"
+
+#include <stb_image.h>
+#include <stb_image_resize.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace pf {
+
+namespace {
+
+constexpr size_t kMaxFileBytes = 64 * 1024 * 1024;
+
+std::string sniffFormat(std::string_view b) {
+    auto starts = [&](std::string_view magic) { return b.size() >= magic.size() && b.substr(0, magic.size()) == magic; };
+    if (starts("\x89PNG\r\n\x1a\n")) return "png";
+    if (starts("\xFF\xD8\xFF")) return "jpeg";
+    if (starts("GIF87a") || starts("GIF89a")) return "gif";
+    if (starts("BM")) return "bmp";
+    return {};
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxFileBytes) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string data(static_cast<size_t>(size), '\0');
+    in.read(data.data(), static_cast<std::streamsize>(size));
+    if (static_cast<size_t>(in.gcount()) != data.size()) return std::nullopt;
+    return data;
+}
+
+double scaleFromName(const std::string& file) {
+    std::string stem = std::filesystem::path(file).stem().string();
+    if (stem.size() > 3 && stem.ends_with("@3x")) return 3;
+    if (stem.size() > 3 && stem.ends_with("@2x")) return 2;
+    return 1;
+}
+
+// Named pictures of the application's resources folder: an index of its files by name
+// (searched through subfolders once) and a cache of what was loaded.
+class ImageResources {
+public:
+    static std::shared_ptr<ImageResources> make() { return std::make_shared<ImageResources>(); }
+
+    ImageResources() {
+        std::filesystem::path root = std::filesystem::path(OPERA_SOURCE_DIR) / "resources";
+        std::error_code ec;
+        if (!std::filesystem::is_directory(root, ec)) return;
+        std::vector<std::filesystem::path> files;
+        for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_regular_file(ec)) files.push_back(it->path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const auto& f : files) m_files.emplace(f.filename().string(), f.string());
+    }
+
+    std::string find(const std::string& name, double deviceScale) const {
+        if (name.empty()) return {};
+        std::filesystem::path p(name);
+        std::string ext = p.extension().string();
+        std::string stem = p.stem().string();
+        std::vector<std::string> candidates;
+        auto scaled = [&](const std::string& e) {
+            if (deviceScale >= 3) candidates.push_back(stem + "@3x" + e);
+            if (deviceScale >= 2) candidates.push_back(stem + "@2x" + e);
+            candidates.push_back(stem + e);
+        };
+        static const char* known[] = {".png", ".jpg", ".jpeg", ".gif", ".bmp"};
+        bool hasKnownExtension = std::any_of(std::begin(known), std::end(known), [&](const char* k) { return ext == k; });
+        if (hasKnownExtension) {
+            scaled(ext);
+        } else {
+            stem = name;
+            for (const char* k : known) scaled(k);
+        }
+        for (const auto& c : candidates) {
+            auto it = m_files.find(c);
+            if (it != m_files.end()) return it->second;
+        }
+        return {};
+    }
+
+    std::map<std::string, std::shared_ptr<Image>> cache;
+
+private:
+    std::map<std::string, std::string> m_files;
+};
+
+std::shared_ptr<ImageResources> resources() {
+    return Environment::current().service<ImageResources>();
+}
+
+void appendBytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+uint8_t toByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
+
+} // namespace
+
+Image::Image(int width, int height, double scale, std::vector<uint8_t> pixels, std::string name, std::string format)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_scale(scale > 0 ? scale : 1),
+      m_pixels(std::move(pixels)), m_name(std::move(name)), m_format(std::move(format)) {
+    m_pixels.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, 0);
+}
+
+std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
+    std::string format = sniffFormat(bytes);
+    if (format.empty() || bytes.size() > kMaxFileBytes) return nullptr;
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    int len = static_cast<int>(bytes.size());
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return nullptr;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || static_cast<int64_t>(w) * h > kMaxPixels) return nullptr;
+    int dw = 0, dh = 0;
+    stbi_uc* decoded = stbi_load_from_memory(data, len, &dw, &dh, &channels, 4);
+    if (!decoded) return nullptr;
+    if (dw != w || dh != h) {
+        stbi_image_free(decoded);
+        return nullptr;
+    }
+    std::vector<uint8_t> pixels(decoded, decoded + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(decoded);
+    return std::make_shared<Image>(w, h, scale, std::move(pixels), std::string(), format);
+}
+
+std::shared_ptr<Image> Image::fromFile(const std::string& path) {
+    auto data = readFile(path);
+    if (!data) return nullptr;
+    auto image = fromData(*data, scaleFromName(path));
+    if (image) image->m_name = std::filesystem::path(path).filename().string();
+    return image;
+}
+
+std::string Image::pathForName(const std::string& name) {
+    return resources()->find(name, Environment::current().device().scale);
+}
+
+std::shared_ptr<Image> Image::named(const std::string& name) {
+    auto res = resources();
+    auto cached = res->cache.find(name);
+    if (cached != res->cache.end()) return cached->second;
+    std::shared_ptr<Image> image;
+    std::string path = res->find(name, Environment::current().device().scale);
+    if (!path.empty()) image = fromFile(path);
+    if (!image) image = std::make_shared<Image>(0, 0, 1, std::vector<uint8_t>(), std::string(), std::string());
+    image->m_name = name;
+    res->cache.emplace(name, image);
+    return image;
+}
+
+std::shared_ptr<Image> Image::withColor(const Color& c) {
+    std::vector<uint8_t> px{toByte(c.red), toByte(c.green), toByte(c.blue), toByte(c.alpha * 255)};
+    return std::make_shared<Image>(1, 1, 1, std::move(px), "color " + c.hex(), std::string());
+}
+
+std::shared_ptr<Image> Image::blank(Size size, double scale, std::string description) {
+    int w = static_cast<int>(std::ceil(std::max(size.width, 0.0) * scale));
+    int h = static_cast<int>(std::ceil(std::max(size.height, 0.0) * scale));
+    if (w > kMaxSide || h > kMaxSide) w = h = 0;
+    return std::make_shared<Image>(w, h, scale, std::vector<uint8_t>(), std::move(description), std::string());
+}
+
+Size Image::size() const { return {m_width / m_scale, m_height / m_scale}; }
+
+Color Image::pixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color::clear();
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4;
+    return Color::rgb(m_pixels[i], m_pixels[i + 1], m_pixels[i + 2], m_pixels[i + 3] / 255.0);
+}
+
+std::optional<std::string> Image::jpegData(double quality) const {
+    if (isEmpty()) return std::nullopt;
+    int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+    std::string out;
+    if (!stbi_write_jpg_to_func(appendBytes, &out, m_width, m_height, 4, m_pixels.data(), std::max(q, 1))) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<std::string> Image::pngData() const {
+    if (isEmpty()) return std::nullopt;
+    std::string out;
+    if (!stbi_write_png_to_func(appendBytes, &out, m_width, m_height, 4, m_pixels.data(), m_width * 4)) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::shared_ptr<Image> Image::scaledTo(Size size, double scale) const {
+    scale = scale > 0 ? scale : 1;
+    int w = static_cast<int>(std::lround(std::max(size.width, 0.0) * scale));
+    int h = static_cast<int>(std::lround(std::max(size.height, 0.0) * scale));
+    if (w > kMaxSide || h > kMaxSide || static_cast<int64_t>(w) * h > kMaxPixels) return nullptr;
+    std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+    if (!isEmpty() && w > 0 && h > 0) {
+        stbir_resize_uint8(m_pixels.data(), m_width, m_height, m_width * 4, out.data(), w, h, w * 4, 4);
+    }
+    return std::make_shared<Image>(w, h, scale, std::move(out), m_name, std::string());
+}
+
+std::shared_ptr<Image> Image::scaledAndCroppedTo(Size size, double scale) const {
+    scale = scale > 0 ? scale : 1;
+    int w = static_cast<int>(std::lround(std::max(size.width, 0.0) * scale));
+    int h = static_cast<int>(std::lround(std::max(size.height, 0.0) * scale));
+    if (isEmpty() || w <= 0 || h <= 0) return scaledTo(size, scale);
+    // Cover the target, then keep the middle.
+    double factor = std::max(static_cast<double>(w) / m_width, static_cast<double>(h) / m_height);
+    int cropW = std::clamp(static_cast<int>(std::lround(w / factor)), 1, m_width);
+    int cropH = std::clamp(static_cast<int>(std::lround(h / factor)), 1, m_height);
+    int x0 = (m_width - cropW) / 2;
+    int y0 = (m_height - cropH) / 2;
+    std::vector<uint8_t> crop(static_cast<size_t>(cropW) * static_cast<size_t>(cropH) * 4);
+    for (int y = 0; y < cropH; ++y) {
+        const uint8_t* src = m_pixels.data() + (static_cast<size_t>(y0 + y) * m_width + x0) * 4;
+        std::copy(src, src + static_cast<size_t>(cropW) * 4, crop.data() + static_cast<size_t>(y) * cropW * 4);
+    }
+    Image middle(cropW, cropH, 1, std::move(crop), m_name, std::string());
+    return middle.scaledTo(size, scale);
+}
+
+std::shared_ptr<Image> Image::resizable(const EdgeInsets& caps) const {
+    auto copy = std::make_shared<Image>(*this);
+    copy->m_caps = caps;
+    return copy;
+}
+
+} // namespace pf

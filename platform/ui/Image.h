@@ -1,0 +1,80 @@
+#pragma once
+// Pictures: decoded RGBA pixels with a scale (pixels per point) and the name they came by.
+// Bytes are decoded only after a size check and only when they start like a PNG, JPEG, GIF
+// or BMP; anything else is not a picture. A GIF gives its first frame.
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pf {
+
+class Image {
+public:
+    // Largest picture we decode: each side and the whole pixel count.
+    static constexpr int kMaxSide = 16384;
+    static constexpr int64_t kMaxPixels = 40'000'000;
+
+    // nullptr when the bytes are not a picture (or too large).
+    static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);
+    // nullptr when the file is missing or not a picture. "@2x"/"@3x" in the name set the scale.
+    static std::shared_ptr<Image> fromFile(const std::string& path);
+    // A picture from the application's resources by name, with or without its extension
+    // ("tabbar_bg", "topBarImage.png"), preferring the device scale's "@2x" form. Never
+    // nullptr: a missing or broken resource gives an empty image that keeps the name.
+    static std::shared_ptr<Image> named(const std::string& name);
+    // The full path of a named resource picture, or empty.
+    static std::string pathForName(const std::string& name);
+    // A 1 × 1 picture of the colour (scale 1).
+    static std::shared_ptr<Image> withColor(const Color& color);
+    // A transparent picture of the given size in points, standing for what a screenshot of
+    // a view would show; `description` says what was captured.
+    static std::shared_ptr<Image> blank(Size size, double scale, std::string description);
+
+    int pixelWidth() const { return m_width; }
+    int pixelHeight() const { return m_height; }
+    double scale() const { return m_scale; }
+    // Size in points: pixels divided by the scale.
+    Size size() const;
+    bool isEmpty() const { return m_width == 0 || m_height == 0; }
+    // The resource name, file name or capture description it came from (may be empty).
+    const std::string& name() const { return m_name; }
+    // "png", "jpeg", "gif", "bmp" for decoded pictures, "" for made ones.
+    const std::string& sourceFormat() const { return m_format; }
+    // RGBA, 8 bits each, rows top to bottom.
+    const std::vector<uint8_t>& pixels() const { return m_pixels; }
+    Color pixelAt(int x, int y) const; // clear outside the picture
+
+    // Encoded forms; nullopt for an empty picture. Quality 0 to 1.
+    std::optional<std::string> jpegData(double quality) const;
+    std::optional<std::string> pngData() const;
+
+    // A new picture of `size` points at `scale`: stretched to fill it, or scaled to cover it
+    // and cropped around the centre.
+    std::shared_ptr<Image> scaledTo(Size size, double scale = 1) const;
+    std::shared_ptr<Image> scaledAndCroppedTo(Size size, double scale = 1) const;
+
+    // Stretchable caps: the same picture with insets that stay unscaled when stretched.
+    std::shared_ptr<Image> resizable(const EdgeInsets& caps) const;
+    const EdgeInsets& capInsets() const { return m_caps; }
+
+    Image(int width, int height, double scale, std::vector<uint8_t> pixels, std::string name, std::string format);
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    double m_scale = 1;
+    std::vector<uint8_t> m_pixels;
+    std::string m_name;
+    std::string m_format;
+    EdgeInsets m_caps;
+};
+
+using ImagePtr = std::shared_ptr<Image>;
+
+} // namespace pf

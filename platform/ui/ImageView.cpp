@@ -1,0 +1,64 @@
+#include "platform/ui/ImageView.h"
+
+#include "platform/foundation/Environment.h"
+
+#include <cmath>
+
+namespace pf {
+
+ImageView::ImageView() { setUserInteractionEnabled(false); }
+
+ImageView::ImageView(const Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
+
+ImageView::ImageView(ImagePtr image) : m_image(std::move(image)) {
+    setUserInteractionEnabled(false);
+    if (m_image) setFrame({0, 0, m_image->size().width, m_image->size().height});
+}
+
+double ImageView::animationDuration() const {
+    if (m_animationDuration > 0) return m_animationDuration;
+    return static_cast<double>(m_animationImages.size()) / 30.0;
+}
+
+void ImageView::startAnimating() {
+    if (m_animationImages.empty()) return;
+    m_animating = true;
+    m_animationStart = Environment::current().now();
+}
+
+void ImageView::stopAnimating() { m_animating = false; }
+
+bool ImageView::isAnimating() const {
+    if (!m_animating) return false;
+    if (m_repeatCount == 0) return true;
+    return Environment::current().now() < m_animationStart + animationDuration() * m_repeatCount;
+}
+
+ImagePtr ImageView::currentImage() const {
+    if (isAnimating()) {
+        double d = animationDuration();
+        double elapsed = Environment::current().now() - m_animationStart;
+        size_t n = m_animationImages.size();
+        size_t i = d > 0 ? static_cast<size_t>(std::fmod(elapsed, d) / d * static_cast<double>(n)) : 0;
+        return m_animationImages[std::min(i, n - 1)];
+    }
+    if (m_highlighted && m_highlightedImage) return m_highlightedImage;
+    return m_image;
+}
+
+Size ImageView::sizeThatFits(Size) const {
+    if (!m_image) return {0, 0};
+    return m_image->size();
+}
+
+std::string ImageView::displayImageName() const {
+    auto img = currentImage();
+    return img ? img->name() : std::string();
+}
+
+std::string ImageView::dumpAttributes() const {
+    if (isAnimating()) return " animating(" + std::to_string(m_animationImages.size()) + ")";
+    return {};
+}
+
+} // namespace pf

@@ -1,0 +1,55 @@
+#pragma once
+// An image view: a picture (or its highlighted form), or a sequence of pictures played over
+// a duration a number of times on the environment's clock. It takes no touches by default.
+#include "platform/ui/Image.h"
+#include "platform/ui/View.h"
+
+namespace pf {
+
+class ImageView : public View {
+public:
+    ImageView();
+    explicit ImageView(const Rect& frame);
+    // Sized to the picture.
+    explicit ImageView(ImagePtr image);
+    static std::shared_ptr<ImageView> create(const Rect& frame = {}) { return std::make_shared<ImageView>(frame); }
+    static std::shared_ptr<ImageView> withImage(ImagePtr image) { return std::make_shared<ImageView>(std::move(image)); }
+
+    const ImagePtr& image() const { return m_image; }
+    void setImage(ImagePtr image) { m_image = std::move(image); }
+    const ImagePtr& highlightedImage() const { return m_highlightedImage; }
+    void setHighlightedImage(ImagePtr image) { m_highlightedImage = std::move(image); }
+    bool isHighlighted() const { return m_highlighted; }
+    void setHighlighted(bool on) { m_highlighted = on; }
+
+    const std::vector<ImagePtr>& animationImages() const { return m_animationImages; }
+    void setAnimationImages(std::vector<ImagePtr> images) { m_animationImages = std::move(images); }
+    // 0: one thirtieth of a second per picture.
+    double animationDuration() const;
+    void setAnimationDuration(double d) { m_animationDuration = d; }
+    // 0: repeats until stopped.
+    int animationRepeatCount() const { return m_repeatCount; }
+    void setAnimationRepeatCount(int n) { m_repeatCount = n < 0 ? 0 : n; }
+    void startAnimating();
+    void stopAnimating();
+    // Turns false by itself once the clock has passed duration × repeat count.
+    bool isAnimating() const;
+    // The picture shown now: the current animation frame while animating, else the image.
+    ImagePtr currentImage() const;
+
+    Size sizeThatFits(Size size) const override;
+    std::string displayImageName() const override;
+    std::string dumpAttributes() const override;
+
+private:
+    ImagePtr m_image;
+    ImagePtr m_highlightedImage;
+    bool m_highlighted = false;
+    std::vector<ImagePtr> m_animationImages;
+    double m_animationDuration = 0;
+    int m_repeatCount = 0;
+    bool m_animating = false;
+    double m_animationStart = 0;
+};
+
+} // namespace pf

@@ -1,0 +1,64 @@
+#include "platform/ui/Button.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "testkit/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* what;
+    std::function<void(pf::View&)> change;
+    bool reachesButton;
+};
+
+TEST(HitTest, SkipsHiddenFadedNonInteractiveAndOutsideViews) {
+    const std::vector<Case> cases{
+        {"plain", [](pf::View&) {}, true},
+        {"hidden", [](pf::View& v) { v.setHidden(true); }, false},
+        {"alpha 0.005", [](pf::View& v) { v.setAlpha(0.005); }, false},
+        {"alpha 0.01", [](pf::View& v) { v.setAlpha(0.01); }, true},
+        {"interaction off", [](pf::View& v) { v.setUserInteractionEnabled(false); }, false},
+        {"moved outside its superview's bounds", [](pf::View& v) { v.setFrame({400, 10, 50, 30}); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tk::TestEnvironment t;
+        auto window = pf::Window::create();
+        auto panel = pf::View::create({0, 100, 320, 100});
+        window->addSubview(panel);
+        auto button = pf::Button::create(pf::ButtonType::Custom, {10, 10, 50, 30});
+        panel->addSubview(button);
+        int taps = 0;
+        button->addAction([&](pf::Control&) { ++taps; }, pf::ControlEvent::TouchUpInside);
+        c.change(*button);
+        pf::Point p = button->convertPoint({25, 15}, nullptr);
+        pf::View* hit = window->viewAtPoint(p);
+        EXPECT_EQ(hit == button.get(), c.reachesButton);
+        auto touch = window->touchDown(p);
+        window->touchUp(touch, p);
+        EXPECT_EQ(taps, c.reachesButton ? 1 : 0);
+    }
+}
+
+TEST(HitTest, CoveringViewSwallowsTheTap) {
+    tk::TestEnvironment t;
+    auto window = pf::Window::create();
+    auto button = pf::Button::create(pf::ButtonType::Custom, {10, 10, 100, 40});
+    window->addSubview(button);
+    int taps = 0;
+    button->addAction([&](pf::Control&) { ++taps; }, pf::ControlEvent::TouchUpInside);
+    auto cover = pf::View::create(window->bounds());
+    window->addSubview(cover);
+    auto touch = window->touchDown({50, 30});
+    window->touchUp(touch, {50, 30});
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(window->viewAtPoint({50, 30}), cover.get());
+    cover->removeFromSuperview();
+    touch = window->touchDown({50, 30});
+    window->touchUp(touch, {50, 30});
+    EXPECT_EQ(taps, 1);
+}
+
+} // namespace
