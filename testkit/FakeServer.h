@@ -51,7 +51,8 @@ struct Reply {
     static Reply bytes(std::string body, std::string contentType = "application/octet-stream");
     // The body gzip-compressed, with "Content-Encoding: gzip".
     static Reply gzip(std::string body, std::string contentType = "application/json; charset=utf-8");
-    static Reply status(int code);
+    // An empty body with the status.
+    static Reply empty(int status);
     // Never answers; the connection is held until the server stops.
     static Reply hang();
     // Sends the status line and headers of a longer body, then drops the connection.

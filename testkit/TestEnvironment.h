@@ -14,6 +14,9 @@ struct TestEnvironmentOptions {
     std::string serverHost; // "127.0.0.1:PORT" of the FakeServer every configured host points at
 };
 
+// Options whose configuration points every host at serverHost ("127.0.0.1:PORT").
+TestEnvironmentOptions serving(const std::string& serverHost, bool tablet = false);
+
 // The test configuration: the layout of config/default.json with every host set to
 // serverHost (a closed loopback port when empty).
 pf::Value testConfig(const std::string& serverHost = "");

@@ -49,7 +49,7 @@ public:
     double now() const;
 
     // A shared object created on first use under `key` and kept until the environment ends
-    // (the spec's "created once on first use" managers). Destroyed in reverse order.
+    // (managers "created once on first use"). Destroyed in reverse order.
     template <class T, class Factory>
     std::shared_ptr<T> shared(const std::string& key, Factory&& factory) {
         auto it = m_shared.find(key);

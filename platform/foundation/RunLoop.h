@@ -98,7 +98,7 @@ private:
     bool m_stopped = false;
 };
 
-// The spec's dispatch queues: the main queue, global queues and named serial queues all
+// Dispatch queues: the main queue, global queues and named serial queues all
 // run their blocks as tasks on the main run loop, in order.
 class DispatchQueue {
 public:

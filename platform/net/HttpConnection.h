@@ -26,6 +26,8 @@ public:
     void cancel();
     const UrlRequest& request() const { return m_request; }
     bool isRunning() const { return m_running; }
+    // The response status once a response arrived, else 0.
+    long statusCode() const { return m_status; }
     // Keeps owner alive until the transfer ends (the request objects built on connections).
     void retainWhileRunning(std::shared_ptr<void> owner) { m_retained = std::move(owner); }
 
@@ -47,6 +49,7 @@ private:
     long m_status = 0;
     HttpHeaders m_responseHeaders;
     bool m_responseDelivered = false;
+    bool m_progress = false; // bytes arrived since the time-out was last restarted
     bool m_running = false;
     std::string m_pending; // body bytes read but not yet delivered
     char m_errorBuffer[256] = {};

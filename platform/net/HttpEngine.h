@@ -37,11 +37,17 @@ public:
 private:
     friend class HttpConnection;
     void begin(const std::shared_ptr<HttpConnection>& connection);
-    void end(HttpConnection& connection); // removes the transfer; reports nothing
-    void deliverPending();
-    void finish(HttpConnection& connection, int code);
-    void timeOut(HttpConnection& connection);
+    // Removes the transfer; reports nothing. Hands back what the connection kept alive, to
+    // be let go once the last report is made.
+    std::shared_ptr<void> end(HttpConnection& connection);
+    void deliver(const std::shared_ptr<HttpConnection>& connection);
+    void finish(const std::shared_ptr<HttpConnection>& connection, int code);
+    void timeOut(const std::shared_ptr<HttpConnection>& connection);
+    void restartTimer(HttpConnection& connection);
+    static size_t onHeader(char* data, size_t size, size_t count, void* user);
+    static size_t onBody(char* data, size_t size, size_t count, void* user);
 
+    RunLoop* m_loop = nullptr;
     void* m_multi = nullptr;
     std::unordered_map<void*, std::shared_ptr<HttpConnection>> m_running;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/Image.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Environment.h"
 
 #include <stb_image.h>
@@ -47,14 +48,15 @@ double scaleFromName(const std::string& file) {
     return 1;
 }
 
-// Named pictures of the application's resources folder: an index of its files by name
-// (searched through subfolders once) and a cache of what was loaded.
+// Named pictures of the bundle's resources folder: an index of its files by name (searched
+// through subfolders once, so "@2x" forms and pictures kept in folders are found) and a
+// cache of what was loaded.
 class ImageResources {
 public:
     static std::shared_ptr<ImageResources> make() { return std::make_shared<ImageResources>(); }
 
     ImageResources() {
-        std::filesystem::path root = std::filesystem::path(OPERA_SOURCE_DIR) / "resources";
+        std::filesystem::path root = Bundle::resourceDirectory();
         std::error_code ec;
         if (!std::filesystem::is_directory(root, ec)) return;
         std::vector<std::filesystem::path> files;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <typeinfo>
 
 namespace pf {
@@ -218,18 +219,37 @@ void View::detachFromSuperview(bool notify) {
 
 void View::removeFromSuperview() { detachFromSuperview(true); }
 
-void View::attach(const std::shared_ptr<View>& view, size_t index) {
+size_t View::resolve(const Position& where) const {
+    auto sibling = [&]() -> std::optional<size_t> {
+        auto it = std::find_if(m_subviews.begin(), m_subviews.end(),
+                               [&](const std::shared_ptr<View>& s) { return s.get() == where.sibling; });
+        if (it == m_subviews.end()) return std::nullopt;
+        return static_cast<size_t>(it - m_subviews.begin());
+    };
+    switch (where.kind) {
+    case Position::Index: return std::min(where.index, m_subviews.size());
+    case Position::Below: return sibling().value_or(m_subviews.size());
+    case Position::Above: {
+        auto i = sibling();
+        return i ? *i + 1 : m_subviews.size();
+    }
+    case Position::End: break;
+    }
+    return m_subviews.size();
+}
+
+void View::attach(const std::shared_ptr<View>& view, Position where) {
     if (!view || view.get() == this) return;
     if (isDescendantOf(view.get())) return; // would make a cycle
     auto keep = view;
-    Window* newWindow = window();
     if (view->m_superview == this) {
         // Moving within the same superview: no superview hooks, like the platform.
         auto& subs = m_subviews;
         subs.erase(std::find(subs.begin(), subs.end(), view));
-        subs.insert(subs.begin() + static_cast<std::ptrdiff_t>(std::min(index, subs.size())), view);
+        subs.insert(subs.begin() + static_cast<std::ptrdiff_t>(resolve(where)), view);
         return;
     }
+    Window* newWindow = window();
     Window* oldWindow = view->window();
     view->willMoveToSuperview(this);
     if (oldWindow != newWindow) view->notifyWindowChange(newWindow, false);
@@ -241,7 +261,7 @@ void View::attach(const std::shared_ptr<View>& view, size_t index) {
         old->setNeedsLayout();
     }
     view->m_superview = this;
-    m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_subviews.size())), view);
+    m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(resolve(where)), view);
     view->setNeedsLayout();
     setNeedsLayout();
     didAddSubview(view.get());
@@ -249,35 +269,18 @@ void View::attach(const std::shared_ptr<View>& view, size_t index) {
     if (oldWindow != newWindow) view->notifyWindowChange(newWindow, true);
 }
 
-void View::addSubview(const std::shared_ptr<View>& view) { attach(view, m_subviews.size()); }
+void View::addSubview(const std::shared_ptr<View>& view) { attach(view, {}); }
 
-void View::insertSubview(const std::shared_ptr<View>& view, size_t index) { attach(view, index); }
+void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
+    attach(view, {Position::Index, index, nullptr});
+}
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling) {
-    if (view && view->m_superview == this) {
-        // Take it out first so the sibling's index is right.
-        auto& subs = m_subviews;
-        subs.erase(std::find(subs.begin(), subs.end(), view));
-        auto it = std::find_if(subs.begin(), subs.end(), [&](const std::shared_ptr<View>& s) { return s.get() == sibling; });
-        subs.insert(it == subs.end() ? subs.end() : it, view);
-        return;
-    }
-    auto it = std::find_if(m_subviews.begin(), m_subviews.end(),
-                           [&](const std::shared_ptr<View>& s) { return s.get() == sibling; });
-    attach(view, it == m_subviews.end() ? m_subviews.size() : static_cast<size_t>(it - m_subviews.begin()));
+    attach(view, {Position::Below, 0, sibling});
 }
 
 void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sibling) {
-    if (view && view->m_superview == this) {
-        auto& subs = m_subviews;
-        subs.erase(std::find(subs.begin(), subs.end(), view));
-        auto it = std::find_if(subs.begin(), subs.end(), [&](const std::shared_ptr<View>& s) { return s.get() == sibling; });
-        subs.insert(it == subs.end() ? subs.end() : it + 1, view);
-        return;
-    }
-    auto it = std::find_if(m_subviews.begin(), m_subviews.end(),
-                           [&](const std::shared_ptr<View>& s) { return s.get() == sibling; });
-    attach(view, it == m_subviews.end() ? m_subviews.size() : static_cast<size_t>(it - m_subviews.begin()) + 1);
+    attach(view, {Position::Above, 0, sibling});
 }
 
 void View::bringSubviewToFront(const View* view) {

@@ -25,10 +25,12 @@ class ViewController;
 std::string demangledClassName(const std::type_info& type);
 class Window;
 
+// ScaleToFill stretches; ScaleFit and ScaleFill keep the picture's proportions, fitting it
+// inside the bounds or covering them.
 enum class ContentMode {
     ScaleToFill,
-    ScaleAspectFit,
-    ScaleAspectFill,
+    ScaleFit,
+    ScaleFill,
     Redraw,
     Center,
     Top,
@@ -182,7 +184,14 @@ public:
 private:
     friend class ViewController;
     void detachFromSuperview(bool notify);
-    void attach(const std::shared_ptr<View>& view, size_t index);
+    // Where a subview goes, worked out after the move hooks ran (they may add views).
+    struct Position {
+        enum Kind { End, Index, Below, Above } kind = End;
+        size_t index = 0;
+        const View* sibling = nullptr;
+    };
+    void attach(const std::shared_ptr<View>& view, Position where);
+    size_t resolve(const Position& where) const;
     void notifyWindowChange(Window* newWindow, bool did);
     void resizeSubviews(Size oldSize);
     Point toRoot(Point p) const;

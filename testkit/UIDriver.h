@@ -1,0 +1,84 @@
+#pragma once
+// Drives the interface like a user: finds views on screen by text, tag, class or member
+// name, and touches them through the window (hit-testing at the view's centre, so a view
+// that covers another takes the touch). Each complete gesture ends with one turn of the run
+// loop (advance(0)), as the platform's event loop would run after it. Long presses advance
+// the virtual clock by their duration; drags do not move time unless a step time is set.
+#include "platform/ui/Control.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tk {
+
+class UIDriver {
+public:
+    // Works on the given window, or on the application's key window at each call.
+    explicit UIDriver(std::shared_ptr<pf::Window> window = nullptr);
+
+    pf::Window& window() const;
+
+    // Views on screen (not hidden, not faded below 0.01, nor inside such a view), in tree
+    // order, back to front.
+    std::vector<std::shared_ptr<pf::View>> findAll(const std::function<bool(const pf::View&)>& match) const;
+    // The single finders return the front-most match (the last in tree order), or nullptr.
+    std::shared_ptr<pf::View> findText(std::string_view text) const; // exact shown text
+    std::shared_ptr<pf::View> findTextContaining(std::string_view part) const;
+    std::shared_ptr<pf::View> findTag(int tag) const;
+    std::shared_ptr<pf::View> findClass(std::string_view className) const;
+    std::shared_ptr<pf::View> findName(std::string_view name) const;
+    template <class T>
+    std::shared_ptr<T> findName(std::string_view name) const {
+        return std::dynamic_pointer_cast<T>(findName(name));
+    }
+    template <class T>
+    std::shared_ptr<T> find() const {
+        auto all = findAll([](const pf::View& v) { return dynamic_cast<const T*>(&v) != nullptr; });
+        return all.empty() ? nullptr : std::static_pointer_cast<T>(all.front());
+    }
+
+    // A tap at the view's centre. True when the touch reached the view (or a view inside it,
+    // or the one holding it); false when something else took it or the view is not there.
+    bool tap(const pf::View& view);
+    bool tap(const std::shared_ptr<pf::View>& view) { return view && tap(*view); }
+    bool tapText(std::string_view text);
+    bool tapName(std::string_view name);
+    // A tap at a window point; returns the view that was hit.
+    pf::View* tapAt(pf::Point windowPoint);
+    // Touch down, hold for `seconds` of virtual time, lift.
+    bool longPress(const pf::View& view, double seconds);
+    // Down at `from`, `steps` moves to `to`, up there (window points).
+    void pan(pf::Point from, pf::Point to, int steps = 10);
+    void swipe(pf::Point from, pf::Point to) { pan(from, to, 3); }
+    // Virtual seconds between the movements of a drag (default 0: time stands still).
+    void setStepSeconds(double s) { m_step = s; }
+
+    // One finger, step by step.
+    pf::View* touchDown(pf::Point windowPoint);
+    void touchMove(pf::Point windowPoint);
+    void touchUp(pf::Point windowPoint);
+    void touchCancel();
+    bool touching() const { return m_touch != nullptr; }
+
+    // Puts a recogniser in a state at a window point and runs its actions.
+    void fire(pf::GestureRecognizer& recognizer, pf::GestureState state, pf::Point windowPoint);
+    // The control's actions for the events, as if they had happened.
+    void sendControlEvents(pf::Control& control, pf::ControlEvents events);
+
+    std::string dump() const;
+    pf::Point centerInWindow(const pf::View& view) const;
+    void advance(double seconds) const;
+
+private:
+    std::shared_ptr<pf::Window> m_window;
+    std::shared_ptr<pf::Touch> m_touch;
+    double m_step = 0;
+};
+
+} // namespace tk

@@ -1,0 +1,98 @@
+#include "platform/ui/Image.h"
+#include "testkit/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+
+namespace {
+
+// Six by two: two red columns, two green, two blue.
+std::shared_ptr<pf::Image> stripes() {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            uint8_t r = x < 2 ? 255 : 0, g = (x == 2 || x == 3) ? 255 : 0, b = x > 3 ? 255 : 0;
+            px.insert(px.end(), {r, g, b, 255});
+        }
+    }
+    return std::make_shared<pf::Image>(6, 2, 1, std::move(px), "stripes", "");
+}
+
+std::string bigEndian(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+TEST(Image, EncodesAndDecodesPngJpegAndTheFirstFrameOfAGif) {
+    tk::TestEnvironment t;
+    auto png = stripes()->pngData();
+    ASSERT_TRUE(png);
+    auto back = pf::Image::fromData(*png);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->sourceFormat(), "png");
+    EXPECT_EQ(back->pixels(), stripes()->pixels());
+
+    auto jpeg = pf::Image::withColor(pf::Color::rgb(200, 10, 10))->scaledTo({8, 8})->jpegData(1.0);
+    ASSERT_TRUE(jpeg);
+    auto decoded = pf::Image::fromData(*jpeg, 2);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->sourceFormat(), "jpeg");
+    EXPECT_EQ(decoded->pixelWidth(), 8);
+    EXPECT_EQ(decoded->size(), pf::Size(4, 4)) << "points at scale 2";
+    EXPECT_NEAR(decoded->pixelAt(3, 3).red, 200, 3);
+
+    const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00"
+                          "\x00\x02\x02\x44\x01\x00;",
+                          35);
+    auto g = pf::Image::fromData(gif);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->sourceFormat(), "gif");
+    EXPECT_EQ(g->pixelAt(0, 0), pf::Color::rgb(255, 0, 0));
+}
+
+TEST(Image, BytesThatAreNoPictureOrTooLargeGiveNothing) {
+    tk::TestEnvironment t;
+    auto png = *stripes()->pngData();
+    std::string oversized = "\x89PNG\r\n\x1a\n" + bigEndian(13) + "IHDR" + bigEndian(100000) + bigEndian(100000) +
+                            std::string("\x08\x06\x00\x00\x00", 5) + bigEndian(0);
+    for (const std::string& bytes : {std::string(), std::string("not a picture"), png.substr(0, png.size() / 2),
+                                     std::string("\xFF\xD8\xFF\xE0garbage"), oversized}) {
+        EXPECT_EQ(pf::Image::fromData(bytes), nullptr);
+    }
+    EXPECT_EQ(pf::Image::fromFile("/nonexistent/picture.png"), nullptr);
+}
+
+TEST(Image, NamedFilesScalingAndCentredCropping) {
+    tk::TestEnvironment t;
+    auto missing = pf::Image::named("no_such_picture");
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(missing->isEmpty());
+    EXPECT_EQ(missing->name(), "no_such_picture");
+    EXPECT_FALSE(missing->pngData());
+
+    std::string path = t.home() + "/tmp/face@2x.png";
+    std::ofstream(path, std::ios::binary) << *stripes()->pngData();
+    auto file = pf::Image::fromFile(path);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->scale(), 2);
+    EXPECT_EQ(file->size(), pf::Size(3, 1));
+    EXPECT_EQ(file->name(), "face@2x.png");
+
+    auto middle = stripes()->scaledAndCroppedTo({2, 2});
+    EXPECT_EQ(middle->pixelWidth(), 2);
+    EXPECT_EQ(middle->pixelHeight(), 2);
+    EXPECT_EQ(middle->pixelAt(0, 0), pf::Color::rgb(0, 255, 0)) << "the middle third";
+    EXPECT_EQ(middle->pixelAt(1, 1), pf::Color::rgb(0, 255, 0));
+
+    auto wide = stripes()->scaledTo({3, 1}, 2);
+    EXPECT_EQ(wide->pixelWidth(), 6);
+    EXPECT_EQ(wide->pixelHeight(), 2);
+    EXPECT_EQ(wide->scale(), 2);
+
+    auto dot = pf::Image::withColor(pf::Color::rgb(235, 235, 235));
+    EXPECT_EQ(dot->size(), pf::Size(1, 1));
+    EXPECT_EQ(dot->pixelAt(0, 0), pf::Color::rgb(235, 235, 235));
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "platform/ui/Label.h"
+#include "platform/ui/TextMetric.h"
+#include "testkit/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* text;
+    double fontSize;
+    pf::Size constraint; // 0 × 0: one line
+    pf::LineBreakMode mode;
+    pf::Size expected;
+};
+
+TEST(TextMetric, WidthsAndWrappedHeightsAreFixed) {
+    using pf::LineBreakMode;
+    const std::vector<Case> cases{
+        {"新闻", 15, {}, LineBreakMode::WordWrap, {30, 18}},
+        {"ABC", 15, {}, LineBreakMode::WordWrap, {22.5, 18}},
+        {"京剧Opera 2", 16, {}, LineBreakMode::WordWrap, {88, 20}},
+        {"加载中...", 18, {}, LineBreakMode::WordWrap, {81, 22}},
+        {"网络不给力呀:(", 17, {}, LineBreakMode::WordWrap, {119, 21}},
+        {"", 15, {}, LineBreakMode::WordWrap, {0, 0}},
+        // Six 15-point characters fill 90 of 100 points; 18 make three lines.
+        {"中国戏曲频道是一个传统戏曲的电视频道", 15, {100, 0}, LineBreakMode::WordWrap, {90, 54}},
+        // Words stay whole: "Hello world" (88) and then the Chinese on the next line.
+        {"Hello world 你好世界", 16, {100, 0}, LineBreakMode::WordWrap, {88, 40}},
+        // A word wider than the width is broken between characters: 8 + 8 + 8 + 2.
+        {"abcdefghijklmnopqrstuvwxyz", 10, {42, 0}, LineBreakMode::WordWrap, {40, 48}},
+        // Character wrap breaks inside words too.
+        {"ab cdef", 10, {22, 0}, LineBreakMode::CharWrap, {20, 24}},
+        // A line break always breaks; the comma is a wide character.
+        {"第一行，\n第二行", 10, {200, 0}, LineBreakMode::WordWrap, {40, 24}},
+        // A height limit keeps whole lines: 40 points hold two 18-point lines; the first line
+        // is full at 292.5 (the next character would need 307.5).
+        {"您目前正在使用2G/3G访问网络，请注意流量使用情况:)您目前正在使用2G/3G访问网络", 15, {300, 40},
+         LineBreakMode::WordWrap, {292.5, 36}},
+        // ... but at least one.
+        {"请输入手机号", 15, {180, 15}, LineBreakMode::WordWrap, {90, 18}},
+    };
+    tk::TestEnvironment t;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto font = pf::Font::systemFont(c.fontSize);
+        pf::Size got = c.constraint.width == 0 ? pf::TextMetric::size(c.text, font)
+                                               : pf::TextMetric::size(c.text, font, c.constraint, c.mode);
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST(TextMetric, LinesOfAWrappedMixedText) {
+    auto layout = pf::TextMetric::layout("看戏 watch opera 在线", pf::Font::boldSystemFont(20), 120);
+    EXPECT_EQ(layout.lines, (std::vector<std::string>{"看戏 watch", "opera 在线"}));
+    EXPECT_EQ(layout.widths, (std::vector<double>{100, 100}));
+    EXPECT_EQ(pf::TextMetric::lineHeight(17), 21);
+    EXPECT_EQ(pf::TextMetric::lineHeight(14), 17);
+}
+
+TEST(TextMetric, LabelSizesToFitAndShrinksToItsMinimumScale) {
+    tk::TestEnvironment t;
+    auto label = pf::Label::create({0, 0, 100, 30});
+    label->setFont(pf::Font::systemFont(20));
+    label->setText("ABCDEFGHIJKLMNOPQRST"); // 200 points at 20
+    EXPECT_EQ(label->displayFont().size, 20) << "no shrinking unless asked";
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.5);
+    EXPECT_EQ(label->displayFont().size, 10);
+    label->setText("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"); // 300 points: would need 6.67
+    EXPECT_EQ(label->displayFont().size, 10);
+    label->setText("ABCD");
+    EXPECT_EQ(label->displayFont().size, 20);
+
+    auto multi = pf::Label::create({0, 0, 100, 0});
+    multi->setFont(pf::Font::systemFont(15));
+    multi->setNumberOfLines(0);
+    multi->setAttributedText({"中国戏曲频道是一个传统戏曲的电视频道", 6, std::nullopt, std::nullopt});
+    multi->sizeToFit();
+    EXPECT_EQ(multi->frame(), pf::Rect(0, 0, 90, 3 * 18 + 2 * 6));
+    multi->setNumberOfLines(2);
+    multi->sizeToFit();
+    EXPECT_EQ(multi->frame().size, pf::Size(90, 2 * 18 + 6));
+}
+
+} // namespace
