@@ -25,8 +25,9 @@ int int32At(const pf::Value& v, std::string_view key) { return int32(pf::integer
 
 // A number truncated toward zero into 32 bits.
 int truncated(double d) {
-    if (!(d > std::numeric_limits<int>::min())) return d != d ? 0 : std::numeric_limits<int>::min();
-    if (!(d < std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (std::isnan(d)) return 0;
+    if (d <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    if (d >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     return static_cast<int>(d);
 }
 

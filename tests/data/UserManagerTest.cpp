@@ -199,6 +199,9 @@ TEST(UserManager, OutsideAccountTokensStayOutOfTheDefaultsFile) {
     EXPECT_TRUE(WDUserManager::sinaWeiboAuthData().is_null());
     EXPECT_TRUE(WDUserManager::tencentQQAuthData().is_null());
     EXPECT_EQ(WDUserManager::userTencentQQToken(), "QQTOKEN-secret");
+    WDUserManager::setWeixinOpenID("wx-open-2");
+    WDUserManager::setWeixinOpenID(std::nullopt);
+    EXPECT_FALSE(pf::UserDefaults::standard().hasKey("wxOpenID"));
     const std::string secrets = fileText(pf::SecretStore::shared().filePath());
     EXPECT_EQ(secrets.find("SINA-ACCESS"), std::string::npos);
     EXPECT_EQ(secrets.find("QQ-ACCESS"), std::string::npos);
