@@ -6,17 +6,15 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpConnection.h"
-#include "platform/net/HttpConnectionDelegate.h"
 
 namespace pf {
 
 namespace {
-constexpr double kDownloadTimeout = 15.0;
-}
+// The platform's image downloader gives up after 15 seconds without news.
+constexpr double kDownloadTimeout = 15;
+} // namespace
 
-// One download of a URL, shared by every fetch that asked for it meanwhile.
-class ImageDownloadCache::Download final : public HttpConnectionDelegate,
-                                           public std::enable_shared_from_this<Download> {
+class ImageDownloadCache::Download final : public HttpConnectionDelegate {
 public:
     Download(std::weak_ptr<ImageDownloadCache> cache, std::string url) : m_cache(std::move(cache)), m_url(std::move(url)) {}
 
@@ -29,17 +27,15 @@ public:
     }
     void didReceiveData(HttpConnection&, std::string_view data) override { m_body.append(data); }
     void didFinishLoading(HttpConnection&) override {
-        const bool success = m_status >= 200 && m_status < 300 && !m_body.empty();
-        end(success ? std::optional<std::string>(std::move(m_body)) : std::nullopt);
+        bool ok = m_status >= 200 && m_status < 300 && !m_body.empty();
+        end(ok ? std::optional<std::string>(std::move(m_body)) : std::nullopt);
     }
     void didFail(HttpConnection&, const HttpError&) override { end(std::nullopt); }
 
 private:
     void end(std::optional<std::string> bytes) {
-        auto self = shared_from_this(); // the cache lets go of it while its callers hear
         if (auto cache = m_cache.lock()) cache->downloadEnded(m_url, std::move(bytes));
     }
-
     std::weak_ptr<ImageDownloadCache> m_cache;
     std::string m_url;
     long m_status = 0;
@@ -62,15 +58,19 @@ ImageDownloadCache::~ImageDownloadCache() {
     }
 }
 
+std::string ImageDownloadCache::pathFor(const std::string& url) const {
+    return Paths::join(m_directory, md5Hex(url));
+}
+
 void ImageDownloadCache::fetch(const std::string& url, std::function<void(std::optional<std::string>)> done) {
     if (auto bytes = cachedData(url)) {
-        Environment::current().runLoop().post(
-            [done = std::move(done), bytes = std::move(*bytes)]() mutable { if (done) done(std::move(bytes)); });
+        Environment::current().runLoop().post([done = std::move(done), bytes = std::move(*bytes)]() mutable {
+            if (done) done(std::move(bytes));
+        });
         return;
     }
-    auto running = m_downloads.find(url);
-    if (running != m_downloads.end()) {
-        running->second->waiting.push_back(std::move(done));
+    if (auto it = m_downloads.find(url); it != m_downloads.end()) {
+        it->second->waiting.push_back(std::move(done));
         return;
     }
     auto download = std::make_shared<Download>(weak_from_this(), url);
@@ -80,6 +80,17 @@ void ImageDownloadCache::fetch(const std::string& url, std::function<void(std::o
     request.url = url;
     request.timeout = kDownloadTimeout;
     download->connection = HttpConnection::start(std::move(request), download);
+}
+
+void ImageDownloadCache::downloadEnded(const std::string& url, std::optional<std::string> bytes) {
+    auto it = m_downloads.find(url);
+    if (it == m_downloads.end()) return;
+    auto download = it->second;
+    m_downloads.erase(it);
+    if (bytes) store(url, *bytes);
+    for (auto& done : download->waiting) {
+        if (done) done(bytes);
+    }
 }
 
 std::optional<std::string> ImageDownloadCache::cachedData(const std::string& url) const {
@@ -92,25 +103,12 @@ void ImageDownloadCache::store(const std::string& url, const std::string& bytes)
 
 uint64_t ImageDownloadCache::diskSize() const {
     uint64_t total = 0;
-    for (const DirectoryEntry& entry : Files::directoryEntrySizes(m_directory)) {
+    for (const auto& entry : Files::directoryEntrySizes(m_directory)) {
         if (!entry.isDirectory) total += entry.size;
     }
     return total;
 }
 
 void ImageDownloadCache::clearDisk() { Files::removeContents(m_directory); }
-
-std::string ImageDownloadCache::pathFor(const std::string& url) const { return Paths::join(m_directory, md5Hex(url)); }
-
-void ImageDownloadCache::downloadEnded(const std::string& url, std::optional<std::string> bytes) {
-    auto found = m_downloads.find(url);
-    if (found == m_downloads.end()) return;
-    std::shared_ptr<Download> download = found->second; // kept while its callers hear
-    m_downloads.erase(found);
-    if (bytes) store(url, *bytes);
-    for (auto& done : download->waiting) {
-        if (done) done(bytes);
-    }
-}
 
 } // namespace pf

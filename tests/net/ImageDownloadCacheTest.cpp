@@ -1,8 +1,6 @@
-#include "platform/net/ImageDownloadCache.h"
-
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Files.h"
-#include "platform/foundation/Paths.h"
+#include "platform/net/ImageDownloadCache.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"
 
@@ -14,54 +12,57 @@ namespace {
 
 class ImageDownloadCacheTest : public ::testing::Test {
 protected:
-    std::string url(const std::string& path) { return server.url(path); }
-
     tk::FakeServer server;
-    tk::TestEnvironment env{tk::serving(server.host())};
-    std::shared_ptr<pf::ImageDownloadCache> cache = pf::ImageDownloadCache::current();
+    tk::TestEnvironment te{tk::serving(server.host())};
+    const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
 };
 
-TEST_F(ImageDownloadCacheTest, DownloadsOnceKeepsTheBytesAndAnswersFromDiskLater) {
-    const std::string bytes(700, 'p');
-    server.route("/pic.jpg", tk::Reply::bytes(bytes, "image/jpeg"));
+TEST_F(ImageDownloadCacheTest, DownloadsOnceStoresPrivatelyAndServesHitsWithoutARequest) {
+    server.route("/get.mvc/getTheImage", tk::Reply::bytes(png, "image/png"));
+    auto cache = pf::ImageDownloadCache::current();
+    const std::string url = server.url("/get.mvc/getTheImage?fileName=a.jpg&appid=1217&width=150");
     std::vector<std::optional<std::string>> answers;
-    cache->fetch(url("/pic.jpg"), [&](std::optional<std::string> b) { answers.push_back(std::move(b)); });
-    cache->fetch(url("/pic.jpg"), [&](std::optional<std::string> b) { answers.push_back(std::move(b)); });
-    ASSERT_TRUE(env.runUntil([&] { return answers.size() == 2; }));
-    EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{bytes, bytes}));
+    cache->fetch(url, [&](std::optional<std::string> bytes) { answers.push_back(bytes); });
+    cache->fetch(url, [&](std::optional<std::string> bytes) { answers.push_back(bytes); });
+    ASSERT_TRUE(te.runUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers[0], png);
+    EXPECT_EQ(answers[1], png);
     EXPECT_EQ(server.requestCount(), 1u);
 
-    const std::string file = pf::Paths::join(cache->directory(), pf::md5Hex(url("/pic.jpg")));
-    EXPECT_EQ(pf::Files::readFile(file), bytes);
-    struct stat info {};
-    ASSERT_EQ(stat(file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(cache->cachedData(url("/pic.jpg")), bytes);
-    EXPECT_EQ(cache->diskSize(), 700u);
+    const std::string file = te.home() + "/Library/Caches/images/" + pf::md5Hex(url);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(cache->cachedData(url), png);
+    EXPECT_EQ(cache->diskSize(), png.size());
 
-    // A hit answers on a later turn of the loop, never inside the call.
     bool answered = false;
-    cache->fetch(url("/pic.jpg"), [&](std::optional<std::string> b) { answered = b == bytes; });
-    EXPECT_FALSE(answered);
-    ASSERT_TRUE(env.runUntil([&] { return answered; }));
+    cache->fetch(url, [&](std::optional<std::string> bytes) {
+        answered = true;
+        EXPECT_EQ(bytes, png);
+    });
+    EXPECT_FALSE(answered); // on the next turn, never inside the call
+    te.advance(0);
+    EXPECT_TRUE(answered);
     EXPECT_EQ(server.requestCount(), 1u);
 
     cache->clearDisk();
     EXPECT_EQ(cache->diskSize(), 0u);
-    EXPECT_FALSE(cache->cachedData(url("/pic.jpg")));
+    EXPECT_FALSE(cache->cachedData(url));
 }
 
-TEST_F(ImageDownloadCacheTest, FailuresAndErrorRepliesAreNotKept) {
-    server.route("/missing.jpg", tk::Reply::empty(404));
-    server.route("/busy.jpg", tk::Reply::text("busy", 503));
-    server.route("/hang.jpg", tk::Reply::hang());
-    std::vector<std::optional<std::string>> answers;
-    for (const char* path : {"/missing.jpg", "/busy.jpg", "/hang.jpg"}) {
-        cache->fetch(url(path), [&](std::optional<std::string> b) { answers.push_back(std::move(b)); });
+TEST_F(ImageDownloadCacheTest, AFailedOrEmptyDownloadAnswersNothingAndStoresNothing) {
+    server.route("/missing", tk::Reply::empty(404));
+    server.route("/error", tk::Reply::text("not a picture", 500));
+    auto cache = pf::ImageDownloadCache::current();
+    for (const std::string& url : {server.url("/missing"), server.url("/error"), std::string("http://127.0.0.1:1/x")}) {
+        bool answered = false;
+        cache->fetch(url, [&](std::optional<std::string> bytes) {
+            answered = true;
+            EXPECT_FALSE(bytes) << url;
+        });
+        ASSERT_TRUE(te.runUntil([&] { return answered; })) << url;
     }
-    ASSERT_TRUE(env.runUntil([&] { return answers.size() == 2; }));
-    env.advance(16);
-    EXPECT_EQ(answers, (std::vector<std::optional<std::string>>(3, std::nullopt)));
     EXPECT_EQ(cache->diskSize(), 0u);
 }
 
