@@ -10,8 +10,18 @@ namespace tk {
 
 struct TestEnvironmentOptions {
     bool tablet = false;
-    pf::Value config; // null: the test configuration (hosts on 127.0.0.1)
+    pf::Value config;       // null: testConfig(serverHost)
+    std::string serverHost; // "127.0.0.1:PORT" of the FakeServer every configured host points at
 };
+
+// Options whose configuration points every host at serverHost ("127.0.0.1:PORT").
+TestEnvironmentOptions serving(const std::string& serverHost, bool tablet = false);
+
+// The test configuration: the layout of config/default.json with every host set to
+// serverHost (a closed loopback port when empty).
+pf::Value testConfig(const std::string& serverHost = "");
+// Points every host of a configuration at host.
+void pointHostsAt(pf::Value& config, const std::string& host);
 
 class TestEnvironment {
 public:

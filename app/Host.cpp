@@ -1,0 +1,190 @@
+#include "app/Host.h"
+
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/RunLoop.h"
+#include "testkit/SampleServer.h"
+#include "testkit/TestEnvironment.h"
+
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void onSignal(int) { g_stop = 1; }
+
+bool parseSize(const std::string& text, double& width, double& height) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        size_t used = 0;
+        width = std::stod(text.substr(0, x), &used);
+        if (used != x) return false;
+        height = std::stod(text.substr(x + 1), &used);
+        if (used != text.size() - x - 1) return false;
+    } catch (...) {
+        return false;
+    }
+    return width >= 1 && height >= 1 && width <= 10000 && height <= 10000;
+}
+
+// The private app home: $XDG_DATA_HOME/opera-channel or ~/.local/share/opera-channel, 0700.
+std::optional<std::string> makeHome(std::string& error) {
+    namespace fs = std::filesystem;
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = fs::path(home) / ".local" / "share";
+    } else {
+        error = "neither XDG_DATA_HOME nor HOME is set";
+        return std::nullopt;
+    }
+    const fs::path root = base / "opera-channel";
+    std::error_code ec;
+    for (const fs::path& dir : {root, root / "Documents", root / "Library", root / "tmp"}) {
+        fs::create_directories(dir, ec);
+        if (!ec) fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+        if (ec) {
+            error = "cannot make " + dir.string() + ": " + ec.message();
+            return std::nullopt;
+        }
+    }
+    return root.string();
+}
+
+std::string configPath(const HostOptions& options) {
+    if (!options.configPath.empty()) return options.configPath;
+    if (const char* env = std::getenv("OPERA_CHANNEL_CONFIG"); env && *env) return env;
+    return std::string(OPERA_SOURCE_DIR) + "/config/default.json";
+}
+
+std::optional<pf::Value> loadConfig(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the configuration " + path;
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto config = pf::parseJSON(text.str());
+    if (!config || !config->is_object()) {
+        error = "the configuration " + path + " is not a JSON object";
+        return std::nullopt;
+    }
+    return config;
+}
+
+} // namespace
+
+std::string hostUsage() {
+    return "usage: opera-channel [--config FILE] [--demo] [--device phone|tablet] [--size WxH] [--help]\n"
+           "  --config FILE   configuration (default: $OPERA_CHANNEL_CONFIG, then config/default.json)\n"
+           "  --demo          serve the bundled sample content on 127.0.0.1 and use it for every host\n"
+           "  --device KIND   phone (default) or tablet\n"
+           "  --size WxH      screen size in points, e.g. 375x667\n"
+           "  --help          this text\n";
+}
+
+std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string& error) {
+    HostOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--demo") {
+            o.demo = true;
+        } else if (a == "--config") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.configPath = *v;
+        } else if (a == "--device") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            if (*v != "phone" && *v != "tablet") {
+                error = "--device takes phone or tablet";
+                return std::nullopt;
+            }
+            o.tablet = *v == "tablet";
+        } else if (a == "--size") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            if (!parseSize(*v, o.width, o.height)) {
+                error = "--size takes WxH in points, e.g. 375x667";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+int runHost(const std::vector<std::string>& args) {
+    std::string error;
+    auto options = parseHostOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "opera-channel: %s\n%s", error.c_str(), hostUsage().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(hostUsage().c_str(), stdout);
+        return 0;
+    }
+    auto config = loadConfig(configPath(*options), error);
+    if (!config) {
+        std::fprintf(stderr, "opera-channel: %s\n", error.c_str());
+        return 2;
+    }
+    auto home = makeHome(error);
+    if (!home) {
+        std::fprintf(stderr, "opera-channel: %s\n", error.c_str());
+        return 1;
+    }
+
+    std::unique_ptr<tk::SampleServer> sample;
+    if (options->demo) {
+        sample = std::make_unique<tk::SampleServer>();
+        tk::pointHostsAt(*config, sample->host());
+        std::printf("Sample server listening on http://%s/\n", sample->host().c_str());
+        std::fflush(stdout);
+    }
+
+    pf::EnvironmentOptions eo;
+    eo.home = *home;
+    eo.device = options->tablet ? pf::Device::tablet() : pf::Device::phone();
+    if (options->width > 0) {
+        eo.device.screenWidth = options->width;
+        eo.device.screenHeight = options->height;
+    }
+    eo.config = std::move(*config);
+    {
+        pf::Environment env(std::move(eo));
+        g_stop = 0;
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        while (!g_stop) env.runLoop().runOnce(0.05);
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+    }
+    return 0;
+}
+
+} // namespace app

@@ -1,0 +1,306 @@
+#include "platform/net/HttpEngine.h"
+
+#include "platform/foundation/Environment.h"
+#include "platform/net/HttpConnection.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <vector>
+
+namespace pf {
+
+namespace {
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool safeHeaderPart(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
+
+// The header lines as curl takes them: "Name: value" with the value exactly as given, and
+// "Name;" for an empty value (curl would drop "Name:"). Lines that could split the request
+// are left out.
+curl_slist* headerList(const HttpHeaders& headers) {
+    curl_slist* list = nullptr;
+    for (const auto& [name, value] : headers) {
+        if (name.empty() || name.find_first_of(":; \t") != std::string::npos || !safeHeaderPart(name) ||
+            !safeHeaderPart(value)) {
+            continue;
+        }
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        list = curl_slist_append(list, line.c_str());
+    }
+    // No "Expect: 100-continue" round trip before a body.
+    return curl_slist_append(list, "Expect:");
+}
+
+// Options every transfer shares. The request (and so its body) must outlive the handle.
+void configure(CURL* curl, const UrlRequest& request, curl_slist* headers) {
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost");
+    // Decode every encoding curl knows. A caller's own Accept-Encoding header replaces the
+    // one sent; decoding stays on.
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (request.method == "GET") {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else if (request.method == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else {
+        if (request.method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        if (request.method == "POST" || !request.body.empty()) {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        }
+    }
+}
+
+size_t appendTo(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+std::string trimmed(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+constexpr int kTimedOut = CURLE_OPERATION_TIMEDOUT;
+
+} // namespace
+
+std::string headerValue(const HttpHeaders& headers, const std::string& name) {
+    for (const auto& [key, value] : headers) {
+        if (key.size() == name.size() &&
+            std::equal(key.begin(), key.end(), name.begin(), [](unsigned char a, unsigned char b) {
+                return std::tolower(a) == std::tolower(b);
+            })) {
+            return value;
+        }
+    }
+    return {};
+}
+
+// ---- engine ----
+
+std::shared_ptr<HttpEngine> HttpEngine::make() { return std::make_shared<HttpEngine>(); }
+
+std::shared_ptr<HttpEngine> HttpEngine::current() { return Environment::current().service<HttpEngine>(); }
+
+HttpEngine::HttpEngine() {
+    globalInit();
+    m_multi = curl_multi_init();
+    m_loop = &Environment::current().runLoop();
+    m_loop->addSource(this);
+}
+
+HttpEngine::~HttpEngine() {
+    if (Environment::exists() && &Environment::current().runLoop() == m_loop) m_loop->removeSource(this);
+    // Whatever still runs ends silently; what the connections kept alive goes last.
+    std::vector<std::shared_ptr<void>> retained;
+    auto running = std::move(m_running);
+    m_running.clear();
+    for (auto& [handle, connection] : running) {
+        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), static_cast<CURL*>(handle));
+        curl_easy_cleanup(static_cast<CURL*>(handle));
+        curl_slist_free_all(static_cast<curl_slist*>(connection->m_headerList));
+        connection->m_handle = nullptr;
+        connection->m_headerList = nullptr;
+        connection->m_running = false;
+        if (connection->m_timeoutTimer) connection->m_timeoutTimer->invalidate();
+        retained.push_back(std::move(connection->m_retained));
+    }
+    curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+    running.clear();
+    retained.clear();
+}
+
+size_t HttpEngine::onHeader(char* data, size_t size, size_t count, void* user) {
+    auto& c = *static_cast<HttpConnection*>(user);
+    std::string_view line(data, size * count);
+    c.m_progress = true;
+    if (line.rfind("HTTP/", 0) == 0) {
+        c.m_responseHeaders.clear();
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        c.m_responseHeaders.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+    }
+    return size * count;
+}
+
+size_t HttpEngine::onBody(char* data, size_t size, size_t count, void* user) {
+    auto& c = *static_cast<HttpConnection*>(user);
+    c.m_progress = true;
+    c.m_pending.append(data, size * count);
+    return size * count;
+}
+
+void HttpEngine::begin(const std::shared_ptr<HttpConnection>& connection) {
+    auto& c = *connection;
+    CURL* curl = curl_easy_init();
+    auto* headers = headerList(c.m_request.headers);
+    configure(curl, c.m_request, headers);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HttpEngine::onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &c);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpEngine::onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &c);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, c.m_errorBuffer);
+    c.m_handle = curl;
+    c.m_headerList = headers;
+    c.m_engine = weak_from_this();
+    c.m_running = true;
+    m_running.emplace(curl, connection);
+    std::weak_ptr<HttpConnection> weak = connection;
+    std::weak_ptr<HttpEngine> engine = weak_from_this();
+    c.m_timeoutTimer = m_loop->after(c.m_request.timeout, [weak, engine] {
+        auto e = engine.lock();
+        auto conn = weak.lock();
+        if (e && conn && conn->m_running) e->timeOut(conn);
+    });
+    curl_multi_add_handle(static_cast<CURLM*>(m_multi), curl);
+}
+
+std::shared_ptr<void> HttpEngine::end(HttpConnection& c) {
+    if (!c.m_running) return std::move(c.m_retained);
+    c.m_running = false;
+    auto* curl = static_cast<CURL*>(c.m_handle);
+    curl_multi_remove_handle(static_cast<CURLM*>(m_multi), curl);
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(static_cast<curl_slist*>(c.m_headerList));
+    c.m_handle = nullptr;
+    c.m_headerList = nullptr;
+    if (c.m_timeoutTimer) c.m_timeoutTimer->invalidate();
+    c.m_timeoutTimer.reset();
+    c.m_pending.clear();
+    auto retained = std::move(c.m_retained);
+    m_running.erase(curl); // the caller holds the connection
+    return retained;
+}
+
+void HttpEngine::restartTimer(HttpConnection& c) {
+    // The time-out counts seconds without news, as the platform's does.
+    if (c.m_timeoutTimer) c.m_timeoutTimer->setFireDate(m_loop->now() + c.m_request.timeout);
+    c.m_progress = false;
+}
+
+// Response and data that arrived, in order. A delegate that is gone drops the transfer.
+void HttpEngine::deliver(const std::shared_ptr<HttpConnection>& connection) {
+    auto& c = *connection;
+    if (!c.m_running) return;
+    if (c.m_progress) restartTimer(c);
+    if (c.m_pending.empty()) return;
+    auto delegate = c.m_delegate.lock();
+    if (!delegate) {
+        auto retained = end(c);
+        return;
+    }
+    if (!c.m_responseDelivered) {
+        c.m_responseDelivered = true;
+        long status = 0;
+        curl_easy_getinfo(static_cast<CURL*>(c.m_handle), CURLINFO_RESPONSE_CODE, &status);
+        c.m_status = status;
+        delegate->didReceiveResponse(c, status, c.m_responseHeaders);
+        if (!c.m_running) return;
+    }
+    std::string data = std::move(c.m_pending);
+    c.m_pending.clear();
+    delegate->didReceiveData(c, data);
+}
+
+void HttpEngine::finish(const std::shared_ptr<HttpConnection>& connection, int code) {
+    auto& c = *connection;
+    if (code == CURLE_OK) {
+        deliver(connection);
+        if (!c.m_running) return;
+        auto delegate = c.m_delegate.lock();
+        if (delegate && !c.m_responseDelivered) {
+            c.m_responseDelivered = true;
+            long status = 0;
+            curl_easy_getinfo(static_cast<CURL*>(c.m_handle), CURLINFO_RESPONSE_CODE, &status);
+            c.m_status = status;
+            delegate->didReceiveResponse(c, status, c.m_responseHeaders);
+            if (!c.m_running) return;
+        }
+        auto retained = end(c);
+        if (delegate) delegate->didFinishLoading(c);
+        return;
+    }
+    HttpError error;
+    error.code = code;
+    error.message = c.m_errorBuffer[0] ? std::string(c.m_errorBuffer) : curl_easy_strerror(static_cast<CURLcode>(code));
+    error.timedOut = code == kTimedOut;
+    auto delegate = c.m_delegate.lock();
+    auto retained = end(c);
+    if (delegate) delegate->didFail(c, error);
+}
+
+void HttpEngine::timeOut(const std::shared_ptr<HttpConnection>& connection) {
+    auto& c = *connection;
+    auto delegate = c.m_delegate.lock();
+    auto retained = end(c);
+    if (delegate) delegate->didFail(c, HttpError{kTimedOut, "The request timed out.", true});
+}
+
+void HttpEngine::poll(double maxWait) {
+    if (m_running.empty()) return;
+    auto* multi = static_cast<CURLM*>(m_multi);
+    for (int round = 0; round < 2 && !m_running.empty(); ++round) {
+        int still = 0;
+        curl_multi_perform(multi, &still);
+
+        std::vector<std::pair<std::shared_ptr<HttpConnection>, int>> done;
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            auto it = m_running.find(msg->easy_handle);
+            if (it != m_running.end()) done.emplace_back(it->second, msg->data.result);
+        }
+        std::vector<std::shared_ptr<HttpConnection>> active;
+        active.reserve(m_running.size());
+        bool news = !done.empty();
+        for (auto& [handle, connection] : m_running) {
+            if (!connection->m_pending.empty()) news = true;
+            active.push_back(connection);
+        }
+        // Delegates may cancel or start transfers while being told: work on copies.
+        for (auto& connection : active) deliver(connection);
+        for (auto& [connection, code] : done) {
+            if (connection->m_running) finish(connection, code);
+        }
+        if (news || round == 1 || maxWait <= 0 || m_running.empty()) break;
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(maxWait * 1000), nullptr);
+    }
+}
+
+std::optional<std::string> HttpEngine::sendSynchronous(const UrlRequest& request, long* status) {
+    globalInit();
+    if (status) *status = 0;
+    CURL* curl = curl_easy_init();
+    if (!curl) return std::nullopt;
+    auto* headers = headerList(request.headers);
+    configure(curl, request, headers);
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendTo);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout * 1000));
+    CURLcode code = curl_easy_perform(curl);
+    long responseCode = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode);
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+    if (code != CURLE_OK) return std::nullopt;
+    if (status) *status = responseCode;
+    return body;
+}
+
+} // namespace pf

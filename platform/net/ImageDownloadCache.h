@@ -1,0 +1,47 @@
+#pragma once
+// The image download cache: picture bytes by URL, kept in a private disk cache under
+// <home>/Library/Caches/images (one file per URL, named by the MD5 of the URL). Bytes only:
+// decoding is the picture views' business.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace pf {
+
+class HttpConnection;
+
+class ImageDownloadCache : public std::enable_shared_from_this<ImageDownloadCache> {
+public:
+    // The service of the current environment: Environment::current().service<ImageDownloadCache>().
+    static std::shared_ptr<ImageDownloadCache> make();
+    static std::shared_ptr<ImageDownloadCache> current();
+
+    explicit ImageDownloadCache(std::string directory);
+    ~ImageDownloadCache();
+
+    // Answers with the bytes (nullopt when the download fails or the reply is no success).
+    // A cache hit answers on the next turn of the loop, never inside the call. Several asks
+    // for one URL share one download.
+    void fetch(const std::string& url, std::function<void(std::optional<std::string> bytes)> done);
+    // The cached bytes, without any download.
+    std::optional<std::string> cachedData(const std::string& url) const;
+    void store(const std::string& url, const std::string& bytes);
+    // Bytes on disk, and clearing them (running downloads go on).
+    uint64_t diskSize() const;
+    void clearDisk();
+    const std::string& directory() const { return m_directory; }
+
+private:
+    class Download;
+    std::string pathFor(const std::string& url) const;
+    void downloadEnded(const std::string& url, std::optional<std::string> bytes);
+
+    std::string m_directory;
+    std::unordered_map<std::string, std::shared_ptr<Download>> m_downloads;
+};
+
+} // namespace pf

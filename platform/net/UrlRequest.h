@@ -1,0 +1,30 @@
+#pragma once
+// What one HTTP transfer asks for, and how it can fail.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pf {
+
+// Header fields in the order they are sent (or were received). Values travel exactly as
+// given, a leading blank included.
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// The first value of a header, names compared without regard to case; "" when absent.
+std::string headerValue(const HttpHeaders& headers, const std::string& name);
+
+struct UrlRequest {
+    std::string url;
+    std::string method = "GET";
+    HttpHeaders headers;
+    std::string body;      // sent for methods other than GET and HEAD
+    double timeout = 60;   // seconds without any news from the server
+};
+
+struct HttpError {
+    int code = 0;          // the transfer library's code (CURLcode) or kCancelled
+    std::string message;
+    bool timedOut = false;
+};
+
+} // namespace pf

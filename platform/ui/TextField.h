@@ -1,0 +1,103 @@
+#pragma once
+// A one-line text field. A tap or becomeFirstResponder starts editing (after asking the
+// delegate) and raises the keyboard; typed text goes through the delegate's should-change
+// question and each change sends the editing-changed control event. Setting the text in code
+// asks nobody and sends nothing.
+#include "platform/ui/Control.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextBuffer.h"
+#include "platform/ui/TextFieldDelegate.h"
+#include "platform/ui/TextInput.h"
+
+#include <memory>
+#include <string>
+
+namespace pf {
+
+enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
+enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
+
+class TextField : public Control, public TextInput {
+public:
+    TextField();
+    explicit TextField(const Rect& frame);
+    ~TextField() override;
+    static std::shared_ptr<TextField> create(const Rect& frame = {});
+
+    std::weak_ptr<TextFieldDelegate> delegate() const { return m_delegate; }
+    void setDelegate(std::weak_ptr<TextFieldDelegate> d) { m_delegate = std::move(d); }
+
+    const std::string& text() const { return m_buffer.text(); }
+    void setText(std::string text);
+    const std::string& placeholder() const { return m_placeholder; }
+    void setPlaceholder(std::string p) { m_placeholder = std::move(p); }
+    const Font& font() const { return m_font; }
+    void setFont(const Font& f) { m_font = f; }
+    Color textColor() const { return m_textColor; }
+    void setTextColor(const Color& c) { m_textColor = c; }
+    TextAlignment textAlignment() const { return m_alignment; }
+    void setTextAlignment(TextAlignment a) { m_alignment = a; }
+    TextBorderStyle borderStyle() const { return m_borderStyle; }
+    void setBorderStyle(TextBorderStyle s) { m_borderStyle = s; }
+    TextFieldViewMode clearButtonMode() const { return m_clearButtonMode; }
+    void setClearButtonMode(TextFieldViewMode m) { m_clearButtonMode = m; }
+    // Whether the clear button shows now (by its mode, the editing state and the text).
+    bool isClearButtonVisible() const;
+    bool isSecureTextEntry() const override { return m_secure; }
+    void setSecureTextEntry(bool on) { m_secure = on; }
+    KeyboardType keyboardType() const override { return m_keyboardType; }
+    void setKeyboardType(KeyboardType t) { m_keyboardType = t; }
+    ReturnKeyType returnKeyType() const override { return m_returnKeyType; }
+    void setReturnKeyType(ReturnKeyType t) { m_returnKeyType = t; }
+    std::shared_ptr<View> inputView() const override { return m_inputView; }
+    void setInputView(std::shared_ptr<View> view) { m_inputView = std::move(view); }
+    // Shows the current input view in place of the keyboard while editing.
+    void reloadInputViews();
+    bool isEditing() const { return m_editing; }
+
+    // Responder
+    bool canBecomeFirstResponder() const override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    // TextInput
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    bool hasText() const override { return m_buffer.length() > 0; }
+    void returnKeyPressed() override;
+    TextRange selectedRange() const override { return m_buffer.selectedRange(); }
+    void setSelectedRange(TextRange range) override { m_buffer.setSelectedRange(range); }
+
+    // A tap on the clear button: starts editing when needed, then empties the text when the
+    // delegate agrees (an editing change).
+    void clearButtonTapped();
+
+    void touchesEnded(const TouchSet& touches, const Event* event) override;
+    void willMoveToWindow(Window* newWindow) override;
+    // The text as shown: bullets for secure entry, the placeholder while empty.
+    std::string displayText() const override;
+    std::string dumpAttributes() const override;
+
+private:
+    void change(TextRange range, const std::string& replacement);
+    std::shared_ptr<TextFieldDelegate> liveDelegate() const { return m_delegate.lock(); }
+
+    std::weak_ptr<TextFieldDelegate> m_delegate;
+    TextBuffer m_buffer;
+    std::string m_placeholder;
+    Font m_font = Font::systemFont(17);
+    Color m_textColor = Color::black();
+    TextAlignment m_alignment = TextAlignment::Left;
+    TextBorderStyle m_borderStyle = TextBorderStyle::None;
+    TextFieldViewMode m_clearButtonMode = TextFieldViewMode::Never;
+    bool m_secure = false;
+    KeyboardType m_keyboardType = KeyboardType::Default;
+    ReturnKeyType m_returnKeyType = ReturnKeyType::Default;
+    std::shared_ptr<View> m_inputView;
+    bool m_editing = false;
+};
+
+using TextFieldPtr = std::shared_ptr<TextField>;
+
+} // namespace pf

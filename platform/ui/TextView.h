@@ -1,0 +1,87 @@
+#pragma once
+// A scrolling, multi-line text view. Editing works as in a text field: becoming first
+// responder asks the delegate first and raises the keyboard; typed text goes through the
+// delegate's should-change question and each change is reported with did change. A view
+// that is not editable takes no focus. Its content is as high as its text laid out by the
+// text metric at its width, within 8-point margins.
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextBuffer.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextViewDelegate.h"
+
+#include <memory>
+#include <string>
+
+namespace pf {
+
+class TextView : public ScrollView, public TextInput {
+public:
+    TextView();
+    explicit TextView(const Rect& frame);
+    ~TextView() override;
+    static std::shared_ptr<TextView> create(const Rect& frame = {});
+
+    // The delegate is also the scroll view's delegate.
+    std::weak_ptr<TextViewDelegate> delegate() const { return m_delegate; }
+    void setDelegate(std::weak_ptr<TextViewDelegate> d);
+
+    const std::string& text() const { return m_buffer.text(); }
+    void setText(std::string text);
+    const Font& font() const { return m_font; }
+    void setFont(const Font& f);
+    Color textColor() const { return m_textColor; }
+    void setTextColor(const Color& c) { m_textColor = c; }
+    TextAlignment textAlignment() const { return m_alignment; }
+    void setTextAlignment(TextAlignment a) { m_alignment = a; }
+    bool isEditable() const { return m_editable; }
+    // Making a view not editable ends its editing.
+    void setEditable(bool on);
+    bool isSecureTextEntry() const override { return false; }
+    KeyboardType keyboardType() const override { return m_keyboardType; }
+    void setKeyboardType(KeyboardType t) { m_keyboardType = t; }
+    ReturnKeyType returnKeyType() const override { return m_returnKeyType; }
+    void setReturnKeyType(ReturnKeyType t) { m_returnKeyType = t; }
+    std::shared_ptr<View> inputView() const override { return m_inputView; }
+    void setInputView(std::shared_ptr<View> view) { m_inputView = std::move(view); }
+    void reloadInputViews();
+    bool isEditing() const { return m_editing; }
+
+    bool canBecomeFirstResponder() const override { return m_editable; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    bool hasText() const override { return m_buffer.length() > 0; }
+    void returnKeyPressed() override { insertText("\n"); }
+    TextRange selectedRange() const override { return m_buffer.selectedRange(); }
+    void setSelectedRange(TextRange range) override { m_buffer.setSelectedRange(range); }
+
+    void setFrame(const Rect& frame) override;
+    void touchesEnded(const TouchSet& touches, const Event* event) override;
+    void willMoveToWindow(Window* newWindow) override;
+    std::string displayText() const override { return text(); }
+    std::string dumpAttributes() const override;
+
+private:
+    void change(TextRange range, const std::string& replacement);
+    void updateContentSize();
+    std::shared_ptr<TextViewDelegate> liveDelegate() const { return m_delegate.lock(); }
+
+    std::weak_ptr<TextViewDelegate> m_delegate;
+    TextBuffer m_buffer;
+    Font m_font = Font::systemFont(12);
+    Color m_textColor = Color::black();
+    TextAlignment m_alignment = TextAlignment::Left;
+    bool m_editable = true;
+    KeyboardType m_keyboardType = KeyboardType::Default;
+    ReturnKeyType m_returnKeyType = ReturnKeyType::Default;
+    std::shared_ptr<View> m_inputView;
+    bool m_editing = false;
+};
+
+using TextViewPtr = std::shared_ptr<TextView>;
+
+} // namespace pf

@@ -1,0 +1,312 @@
+#include "platform/ui/WebView.h"
+
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpConnection.h"
+#include "platform/net/HttpConnectionDelegate.h"
+#include "platform/ui/RichTextMarkup.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace pf {
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string trimmed(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return std::string(s);
+}
+
+// The scheme of an address ("http"), lower case; empty when it has none.
+std::string schemeOf(const std::string& url) {
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return {};
+    for (size_t i = 0; i < colon; ++i) {
+        const char c = url[i];
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.')) return {};
+    }
+    if (!std::isalpha(static_cast<unsigned char>(url[0]))) return {};
+    return lower(url.substr(0, colon));
+}
+
+// Text with tags dropped and entities decoded.
+std::string visibleText(std::string_view html) {
+    std::string out;
+    bool inTag = false;
+    for (char c : html) {
+        if (c == '<') inTag = true;
+        else if (c == '>') inTag = false;
+        else if (!inTag) out += c;
+    }
+    return trimmed(RichTextMarkup::decodeEntities(out));
+}
+
+// The value of attribute `name` in a tag's text, quoted or not.
+std::string attributeValue(std::string_view tag, std::string_view name) {
+    const std::string low = lower(tag);
+    size_t from = 0;
+    while (true) {
+        const size_t at = low.find(name, from);
+        if (at == std::string::npos) return {};
+        from = at + 1;
+        if (at > 0 && !std::isspace(static_cast<unsigned char>(low[at - 1]))) continue;
+        size_t p = at + name.size();
+        while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p]))) ++p;
+        if (p >= tag.size() || tag[p] != '=') continue;
+        ++p;
+        while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p]))) ++p;
+        if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) {
+            const size_t end = tag.find(tag[p], p + 1);
+            return RichTextMarkup::decodeEntities(tag.substr(p + 1, end == std::string::npos ? std::string::npos : end - p - 1));
+        }
+        size_t end = p;
+        while (end < tag.size() && !std::isspace(static_cast<unsigned char>(tag[end])) && tag[end] != '>') ++end;
+        return RichTextMarkup::decodeEntities(tag.substr(p, end - p));
+    }
+}
+
+} // namespace
+
+// Receives the transfer's events for its web view; a reply for a load that was stopped or
+// replaced reaches nobody.
+class WebView::Loader final : public HttpConnectionDelegate {
+public:
+    Loader(std::weak_ptr<WebView> view, unsigned serial) : m_view(std::move(view)), m_serial(serial) {}
+
+    void didReceiveResponse(HttpConnection&, long status, const HttpHeaders&) override { m_status = status; }
+    void didReceiveData(HttpConnection&, std::string_view data) override { m_body.append(data); }
+    void didFinishLoading(HttpConnection& connection) override {
+        auto view = m_view.lock();
+        if (!view || view->m_serial != m_serial) return;
+        if (m_status >= 200 && m_status < 300) {
+            view->m_html = std::move(m_body);
+            view->finishLoad(m_serial);
+        } else {
+            WebError error;
+            error.code = static_cast<int>(m_status);
+            error.httpStatus = static_cast<int>(m_status);
+            error.message = "HTTP status " + std::to_string(m_status);
+            error.url = connection.request().url;
+            view->failLoad(m_serial, error);
+        }
+    }
+    void didFail(HttpConnection& connection, const HttpError& httpError) override {
+        auto view = m_view.lock();
+        if (!view || view->m_serial != m_serial) return;
+        WebError error;
+        error.code = httpError.code;
+        error.message = httpError.message;
+        error.url = connection.request().url;
+        view->failLoad(m_serial, error);
+    }
+
+private:
+    std::weak_ptr<WebView> m_view;
+    unsigned m_serial;
+    long m_status = 0;
+    std::string m_body;
+};
+
+WebView::WebView() : WebView(Rect{}) {}
+
+WebView::WebView(const Rect& frame) : View(frame), m_scrollView(ScrollView::create(bounds())) {
+    m_request.url = "about:blank";
+    m_scrollView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    addSubview(m_scrollView);
+}
+
+WebView::~WebView() {
+    if (m_connection) m_connection->cancel();
+}
+
+std::shared_ptr<WebView> WebView::create(const Rect& frame) { return std::make_shared<WebView>(frame); }
+
+bool WebView::isLoadableURL(const std::string& url) {
+    const std::string scheme = schemeOf(url);
+    return scheme == "http" || scheme == "https" || lower(trimmed(url)) == "about:blank";
+}
+
+std::string WebView::resolve(const std::string& hrefIn) const {
+    const std::string href = trimmed(hrefIn);
+    if (!schemeOf(href).empty()) return href;
+    const std::string base = m_baseURL.empty() ? m_request.url : m_baseURL;
+    const std::string scheme = schemeOf(base);
+    if (scheme != "http" && scheme != "https") return href;
+    const size_t hostStart = base.find("//");
+    if (hostStart == std::string::npos) return href;
+    size_t pathStart = base.find_first_of("/?#", hostStart + 2);
+    const std::string origin = base.substr(0, pathStart);
+    if (href.rfind("//", 0) == 0) return scheme + ":" + href;
+    if (href.empty()) return base;
+    if (href[0] == '/') return origin + href;
+    if (href[0] == '#') return base.substr(0, base.find('#')) + href;
+    std::string path = pathStart == std::string::npos ? "/" : base.substr(pathStart);
+    path = path.substr(0, path.find_first_of("?#"));
+    if (path.empty()) path = "/";
+    if (href[0] == '?') return origin + path + href;
+    return origin + path.substr(0, path.rfind('/') + 1) + href;
+}
+
+void WebView::cancelTransfer() {
+    if (m_connection) {
+        auto connection = std::move(m_connection);
+        connection->cancel();
+    }
+    m_loader.reset();
+}
+
+void WebView::navigate(const UrlRequest& request, WebViewNavigationType type) {
+    auto self = sharedSelf<WebView>();
+    if (auto d = liveDelegate(); d && !d->webViewShouldStartLoadWithRequest(*this, request, type)) return;
+    if (!isLoadableURL(request.url)) {
+        m_refused.push_back(request.url);
+        return;
+    }
+    cancelTransfer();
+    const unsigned serial = ++m_serial;
+    m_request = request;
+    m_baseURL.clear();
+    m_loading = true;
+    if (auto d = liveDelegate()) d->webViewDidStartLoad(*this);
+    if (serial != m_serial) return;
+    if (schemeOf(request.url) == "about") {
+        m_html.clear();
+        std::weak_ptr<WebView> weak = self;
+        Environment::current().runLoop().post([weak, serial] {
+            if (auto v = weak.lock()) v->finishLoad(serial);
+        });
+        return;
+    }
+    m_loader = std::make_shared<Loader>(self, serial);
+    m_connection = HttpConnection::start(request, m_loader);
+}
+
+void WebView::loadRequest(const UrlRequest& request) { navigate(request, WebViewNavigationType::Other); }
+
+void WebView::loadRequest(const std::string& url) {
+    UrlRequest request;
+    request.url = url;
+    loadRequest(request);
+}
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+    auto self = sharedSelf<WebView>();
+    UrlRequest request;
+    request.url = baseURL.empty() ? "about:blank" : baseURL;
+    if (auto d = liveDelegate(); d && !d->webViewShouldStartLoadWithRequest(*this, request, WebViewNavigationType::Other)) {
+        return;
+    }
+    if (!isLoadableURL(request.url)) {
+        m_refused.push_back(request.url);
+        return;
+    }
+    cancelTransfer();
+    const unsigned serial = ++m_serial;
+    m_request = request;
+    m_baseURL = baseURL;
+    m_html = html;
+    m_loading = true;
+    if (auto d = liveDelegate()) d->webViewDidStartLoad(*this);
+    std::weak_ptr<WebView> weak = self;
+    Environment::current().runLoop().post([weak, serial] {
+        if (auto v = weak.lock()) v->finishLoad(serial);
+    });
+}
+
+void WebView::stopLoading() {
+    cancelTransfer();
+    ++m_serial;
+    m_loading = false;
+}
+
+void WebView::finishLoad(unsigned serial) {
+    if (serial != m_serial || !m_loading) return;
+    auto self = sharedSelf<WebView>();
+    m_loading = false;
+    m_connection.reset();
+    m_loader.reset();
+    m_scrollView->setContentSize(bounds().size);
+    if (auto d = liveDelegate()) d->webViewDidFinishLoad(*this);
+}
+
+void WebView::failLoad(unsigned serial, const WebError& error) {
+    if (serial != m_serial || !m_loading) return;
+    auto self = sharedSelf<WebView>();
+    m_loading = false;
+    m_connection.reset();
+    m_loader.reset();
+    if (auto d = liveDelegate()) d->webViewDidFailLoadWithError(*this, error);
+}
+
+std::string WebView::title() const {
+    const std::string low = lower(m_html);
+    size_t open = low.find("<title");
+    while (open != std::string::npos && open + 6 < low.size() && low[open + 6] != '>' &&
+           !std::isspace(static_cast<unsigned char>(low[open + 6]))) {
+        open = low.find("<title", open + 1);
+    }
+    if (open == std::string::npos) return {};
+    const size_t start = low.find('>', open);
+    if (start == std::string::npos) return {};
+    const size_t end = low.find("</title", start);
+    return visibleText(std::string_view(m_html).substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
+}
+
+std::vector<WebView::Link> WebView::links() const {
+    std::vector<Link> out;
+    const std::string low = lower(m_html);
+    size_t at = 0;
+    while ((at = low.find("<a", at)) != std::string::npos) {
+        const size_t after = at + 2;
+        if (after < low.size() && !std::isspace(static_cast<unsigned char>(low[after])) && low[after] != '>') {
+            at = after;
+            continue;
+        }
+        const size_t tagEnd = low.find('>', after);
+        if (tagEnd == std::string::npos) break;
+        const size_t close = low.find("</a", tagEnd);
+        Link link;
+        link.href = attributeValue(std::string_view(m_html).substr(after, tagEnd - after), "href");
+        link.text = visibleText(
+            std::string_view(m_html).substr(tagEnd + 1, close == std::string::npos ? std::string::npos : close - tagEnd - 1));
+        if (!link.href.empty()) out.push_back(std::move(link));
+        at = tagEnd;
+    }
+    return out;
+}
+
+bool WebView::userDidTapLink(const std::string& textOrHref) {
+    const auto all = links();
+    auto it = std::find_if(all.begin(), all.end(), [&](const Link& l) { return l.text == textOrHref; });
+    if (it == all.end()) it = std::find_if(all.begin(), all.end(), [&](const Link& l) { return l.href == textOrHref; });
+    if (it == all.end()) return false;
+    UrlRequest request;
+    request.url = resolve(it->href);
+    navigate(request, WebViewNavigationType::LinkClicked);
+    return true;
+}
+
+std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+    m_scripts.push_back(script);
+    if (m_evaluator) return m_evaluator(*this, script);
+    if (trimmed(script) == "document.title") return title();
+    return {};
+}
+
+std::string WebView::dumpAttributes() const {
+    std::string out = "url=" + m_request.url;
+    if (m_loading) out += " loading";
+    const std::string t = title();
+    if (!t.empty()) out += " title=\"" + t + "\"";
+    return out;
+}
+
+} // namespace pf

@@ -1,0 +1,102 @@
+#pragma once
+// A web view without a browser engine: it keeps the page's HTML (a string it was given, or
+// the body of a request fetched over the HTTP engine), reads the page's title and links,
+// and records the scripts it is asked to run.
+//
+// Every load goes through the delegate's should-start question first. Only http, https and
+// about:blank load; any other address is refused there, after the question, without
+// loading. A request loads over HTTP: a 2xx reply finishes the load, any other reply or a
+// failed transfer fails it. An HTML string (base address http, https or none) finishes on
+// the next turn of the loop. Stopping cancels the transfer and reports nothing more.
+//
+// Scripts go to a pluggable evaluator; the default one answers "document.title" with the
+// page's title element and every other script with "".
+#include "platform/net/UrlRequest.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WebViewDelegate.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+class HttpConnection;
+
+class WebView : public View {
+public:
+    using ScriptEvaluator = std::function<std::string(WebView& webView, const std::string& script)>;
+    struct Link {
+        std::string href; // as written
+        std::string text; // shown text, tags dropped
+    };
+
+    WebView();
+    explicit WebView(const Rect& frame);
+    ~WebView() override;
+    static std::shared_ptr<WebView> create(const Rect& frame = {});
+
+    std::weak_ptr<WebViewDelegate> delegate() const { return m_delegate; }
+    void setDelegate(std::weak_ptr<WebViewDelegate> d) { m_delegate = std::move(d); }
+
+    void loadRequest(const UrlRequest& request);
+    void loadRequest(const std::string& url);
+    void loadHTMLString(const std::string& html, const std::string& baseURL = {});
+    void stopLoading();
+    bool isLoading() const { return m_loading; }
+    // The request of the current page (or the load under way).
+    const UrlRequest& request() const { return m_request; }
+    const std::string& html() const { return m_html; }
+    const std::string& baseURL() const { return m_baseURL; }
+    // The text of the page's title element.
+    std::string title() const;
+    std::vector<Link> links() const;
+    // Addresses refused for their scheme, oldest first.
+    const std::vector<std::string>& refusedURLs() const { return m_refused; }
+    static bool isLoadableURL(const std::string& url);
+    // An address as the page's link to `href` resolves it.
+    std::string resolve(const std::string& href) const;
+
+    bool scalesPageToFit() const { return m_scalesPageToFit; }
+    void setScalesPageToFit(bool on) { m_scalesPageToFit = on; }
+    const std::shared_ptr<ScrollView>& scrollView() const { return m_scrollView; }
+
+    std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+    const std::vector<std::string>& evaluatedScripts() const { return m_scripts; }
+    // An empty evaluator restores the default.
+    void setScriptEvaluator(ScriptEvaluator evaluator) { m_evaluator = std::move(evaluator); }
+
+    // The user taps the first link whose shown text, or else whose href, equals `textOrHref`.
+    // False when the page has no such link.
+    bool userDidTapLink(const std::string& textOrHref);
+
+    std::string dumpAttributes() const override;
+
+private:
+    class Loader;
+    void navigate(const UrlRequest& request, WebViewNavigationType type);
+    void finishLoad(unsigned serial);
+    void failLoad(unsigned serial, const WebError& error);
+    void cancelTransfer();
+    std::shared_ptr<WebViewDelegate> liveDelegate() const { return m_delegate.lock(); }
+
+    std::weak_ptr<WebViewDelegate> m_delegate;
+    std::shared_ptr<ScrollView> m_scrollView;
+    UrlRequest m_request;
+    std::string m_html;
+    std::string m_baseURL;
+    bool m_loading = false;
+    bool m_scalesPageToFit = false;
+    unsigned m_serial = 0;
+    std::shared_ptr<Loader> m_loader;
+    std::shared_ptr<HttpConnection> m_connection;
+    std::vector<std::string> m_refused;
+    std::vector<std::string> m_scripts;
+    ScriptEvaluator m_evaluator;
+};
+
+using WebViewPtr = std::shared_ptr<WebView>;
+
+} // namespace pf

@@ -1,0 +1,32 @@
+#pragma once
+// The sample content server behind `opera-channel --demo`: JSON files from a folder, by path
+// and `method`: a request for /mivost/api?method=category is answered with
+// <folder>/mivost/api/category.json, one without `method` with <folder>/<path>.json.
+#include "testkit/FakeServer.h"
+
+#include <memory>
+#include <string>
+
+namespace tk {
+
+class SampleServer {
+public:
+    // The bundled sample folder (testkit/sample in the source tree).
+    static std::string defaultFolder();
+
+    explicit SampleServer(std::string folder = defaultFolder());
+    ~SampleServer();
+
+    std::string host() const { return m_server.host(); }
+    const std::string& folder() const { return m_folder; }
+    FakeServer& server() { return m_server; }
+
+    // The file answering path and method ("" = none); "" when the names are unsafe.
+    std::string fileFor(const std::string& path, const std::string& method) const;
+
+private:
+    std::string m_folder;
+    FakeServer m_server;
+};
+
+} // namespace tk

@@ -1,0 +1,204 @@
+#include "platform/net/HttpConnection.h"
+#include "platform/net/HttpEngine.h"
+#include "testkit/FakeServer.h"
+#include "testkit/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Recorder : pf::HttpConnectionDelegate {
+    std::vector<std::string> events;
+    long status = 0;
+    pf::HttpHeaders headers;
+    std::string body;
+    std::optional<pf::HttpError> error;
+    bool cancelOnResponse = false;
+
+    void didReceiveResponse(pf::HttpConnection& c, long s, const pf::HttpHeaders& h) override {
+        events.push_back("response");
+        status = s;
+        headers = h;
+        if (cancelOnResponse) c.cancel();
+    }
+    void didReceiveData(pf::HttpConnection&, std::string_view data) override {
+        if (events.empty() || events.back() != "data") events.push_back("data");
+        body.append(data);
+    }
+    void didFinishLoading(pf::HttpConnection&) override { events.push_back("finished"); }
+    void didFail(pf::HttpConnection&, const pf::HttpError& e) override {
+        events.push_back("failed");
+        error = e;
+    }
+    bool ended() const { return !events.empty() && (events.back() == "finished" || events.back() == "failed"); }
+};
+
+class HttpConnectionTest : public ::testing::Test {
+protected:
+    tk::FakeServer server; // outlives the environment, whose engine closes its connections first
+    tk::TestEnvironment te{tk::serving(server.host())};
+
+    std::shared_ptr<pf::HttpConnection> get(const std::string& path, std::shared_ptr<Recorder> recorder,
+                                            pf::HttpHeaders headers = {}, double timeout = 10) {
+        pf::UrlRequest request;
+        request.url = server.url(path);
+        request.headers = std::move(headers);
+        request.timeout = timeout;
+        return pf::HttpConnection::start(request, recorder);
+    }
+    // Runs a second transfer to its end: what the first would have reported has arrived.
+    void settle() {
+        server.route("/settle", tk::Reply::text("ok"));
+        auto r = std::make_shared<Recorder>();
+        get("/settle", r);
+        ASSERT_TRUE(te.runUntil([&] { return r->ended(); }));
+    }
+};
+
+TEST_F(HttpConnectionTest, HeadersArriveAsSetAndAGzipBodyIsDecoded) {
+    const std::string json = R"({"result":"1000","list":["戏曲","京剧"]})";
+    server.route("/mivost/api", tk::Reply::gzip(json));
+    auto recorder = std::make_shared<Recorder>();
+    get("/mivost/api?method=category", recorder,
+        {{"referer", "http://" + server.host()}, {"Accept-Encoding", " gzip, deflate"}});
+    ASSERT_TRUE(te.runUntil([&] { return recorder->ended(); }));
+
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"response", "data", "finished"}));
+    EXPECT_EQ(recorder->status, 200);
+    EXPECT_EQ(recorder->body, json);
+    EXPECT_EQ(pf::headerValue(recorder->headers, "content-encoding"), "gzip");
+
+    auto sent = server.lastRequest();
+    EXPECT_EQ(sent.method, "GET");
+    EXPECT_EQ(sent.queryValue("method"), "category");
+    EXPECT_EQ(sent.header("Referer"), "http://" + server.host());
+    EXPECT_EQ(sent.header("Accept-Encoding"), "gzip, deflate"); // the server trims the blank
+    size_t encodings = 0;
+    for (const auto& [name, value] : sent.headers) encodings += name == "Accept-Encoding";
+    EXPECT_EQ(encodings, 1u);
+}
+
+TEST_F(HttpConnectionTest, AnyStatusIsAFinishedReply) {
+    struct Case {
+        tk::Reply reply;
+        long status;
+        std::string body;
+    };
+    std::vector<Case> cases{{tk::Reply::text("plain"), 200, "plain"},
+                            {tk::Reply::empty(404), 404, ""},
+                            {tk::Reply::text("oops", 500), 500, "oops"},
+                            {tk::Reply::bytes(std::string("\x89PNG\0\x01", 6), "image/png"), 200,
+                             std::string("\x89PNG\0\x01", 6)}};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        server.route("/case" + std::to_string(i), cases[i].reply);
+        auto recorder = std::make_shared<Recorder>();
+        get("/case" + std::to_string(i), recorder);
+        ASSERT_TRUE(te.runUntil([&] { return recorder->ended(); }));
+        EXPECT_EQ(recorder->events.back(), "finished") << i;
+        EXPECT_EQ(recorder->events.front(), "response") << i;
+        EXPECT_EQ(recorder->status, cases[i].status) << i;
+        EXPECT_EQ(recorder->body, cases[i].body) << i;
+    }
+}
+
+TEST_F(HttpConnectionTest, AServerThatNeverAnswersFailsAfterTenVirtualSeconds) {
+    server.route("/hang", tk::Reply::hang());
+    auto recorder = std::make_shared<Recorder>();
+    auto connection = get("/hang", recorder);
+    ASSERT_TRUE(server.waitForRequests(1));
+    te.advance(9.9);
+    EXPECT_TRUE(recorder->events.empty());
+    EXPECT_TRUE(connection->isRunning());
+    te.advance(0.1);
+    ASSERT_EQ(recorder->events, std::vector<std::string>{"failed"});
+    EXPECT_TRUE(recorder->error->timedOut);
+    EXPECT_FALSE(connection->isRunning());
+    te.advance(60);
+    EXPECT_EQ(recorder->events.size(), 1u);
+}
+
+TEST_F(HttpConnectionTest, CancelReportsNothing) {
+    server.route("/hang", tk::Reply::hang());
+    server.route("/reply", tk::Reply::text("late"));
+    auto hung = std::make_shared<Recorder>();
+    auto c1 = get("/hang", hung);
+    ASSERT_TRUE(server.waitForRequests(1));
+    c1->cancel();
+    EXPECT_FALSE(c1->isRunning());
+
+    auto quick = std::make_shared<Recorder>();
+    get("/reply", quick)->cancel(); // before anything was sent
+    auto inside = std::make_shared<Recorder>();
+    inside->cancelOnResponse = true; // from inside a delegate call
+    auto c3 = get("/reply", inside);
+    ASSERT_TRUE(te.runUntil([&] { return !c3->isRunning(); }));
+
+    settle();
+    te.advance(30);
+    EXPECT_TRUE(hung->events.empty());
+    EXPECT_TRUE(quick->events.empty());
+    EXPECT_EQ(inside->events, std::vector<std::string>{"response"});
+    EXPECT_EQ(pf::HttpEngine::current()->runningCount(), 0u);
+}
+
+TEST_F(HttpConnectionTest, ADelegateGoneBeforeTheReplyGetsNoCall) {
+    std::vector<std::string> heard;
+    struct Owner : Recorder {
+        std::vector<std::string>* log = nullptr;
+        void didFinishLoading(pf::HttpConnection&) override { log->push_back("finished"); }
+        void didFail(pf::HttpConnection&, const pf::HttpError&) override { log->push_back("failed"); }
+    };
+    server.route("/reply", tk::Reply::text("body"));
+    auto owner = std::make_shared<Owner>();
+    owner->log = &heard;
+    auto connection = get("/reply", owner);
+    owner.reset();
+    settle();
+    te.advance(30);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(connection->isRunning());
+}
+
+TEST_F(HttpConnectionTest, FailuresAreReportedExactlyOnce) {
+    server.route("/close", tk::Reply::close());
+    tk::FakeServer gone;
+    const std::string refused = gone.url("/nothing");
+    gone.stop();
+
+    for (const std::string& url : {refused, server.url("/close"), std::string("ftp://127.0.0.1/file")}) {
+        auto recorder = std::make_shared<Recorder>();
+        pf::UrlRequest request;
+        request.url = url;
+        request.timeout = 10;
+        pf::HttpConnection::start(request, recorder);
+        ASSERT_TRUE(te.runUntil([&] { return recorder->ended(); })) << url;
+        te.advance(30);
+        EXPECT_EQ(recorder->events.back(), "failed") << url;
+        EXPECT_EQ(std::count(recorder->events.begin(), recorder->events.end(), "failed"), 1) << url;
+        EXPECT_FALSE(recorder->error->timedOut) << url;
+        EXPECT_FALSE(recorder->error->message.empty()) << url;
+    }
+}
+
+TEST_F(HttpConnectionTest, BlockingGetAnswersAndFailsCleanly) {
+    server.route("/sync", tk::Reply::gzip(R"({"result":"1000"})"));
+    long status = -1;
+    pf::UrlRequest request;
+    request.url = server.url("/sync?x=1");
+    request.timeout = 10;
+    EXPECT_EQ(pf::HttpEngine::sendSynchronous(request, &status), std::optional<std::string>(R"({"result":"1000"})"));
+    EXPECT_EQ(status, 200);
+
+    tk::FakeServer gone;
+    request.url = gone.url("/sync");
+    gone.stop();
+    EXPECT_EQ(pf::HttpEngine::sendSynchronous(request, &status), std::nullopt);
+    EXPECT_EQ(status, 0);
+}
+
+} // namespace

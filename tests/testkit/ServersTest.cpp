@@ -1,0 +1,76 @@
+#include "platform/net/HttpEngine.h"
+#include "platform/net/HttpRequest.h"
+#include "testkit/FakeServer.h"
+#include "testkit/SampleServer.h"
+#include "testkit/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::optional<std::string> fetch(const std::string& url, long* status = nullptr) {
+    pf::UrlRequest request;
+    request.url = url;
+    request.timeout = 10;
+    return pf::HttpEngine::sendSynchronous(request, status);
+}
+
+TEST(FakeServer, RoutesByPathAndMethodAndLogsQueriesInOrder) {
+    tk::FakeServer server;
+    server.route("/mivost/api", tk::Reply::text("any"));
+    server.route("/mivost/api", "category", tk::Reply::text("category"));
+    EXPECT_EQ(fetch(server.url("/mivost/api?method=category")), "category");
+    EXPECT_EQ(fetch(server.url("/mivost/api?method=contents")), "any");
+    long status = 0;
+    EXPECT_EQ(fetch(server.url("/elsewhere"), &status), "");
+    EXPECT_EQ(status, 404);
+
+    fetch(server.url("/q?b=%E6%88%8F&a=1+2&a=x%26y&flag"));
+    auto last = server.lastRequest();
+    EXPECT_EQ(last.path, "/q");
+    EXPECT_EQ(last.queryRaw, (tk::Pairs{{"b", "%E6%88%8F"}, {"a", "1+2"}, {"a", "x%26y"}, {"flag", ""}}));
+    EXPECT_EQ(last.query, (tk::Pairs{{"b", "戏"}, {"a", "1 2"}, {"a", "x&y"}, {"flag", ""}}));
+    EXPECT_EQ(server.requestCount(), 4u);
+}
+
+TEST(FakeServer, StopsWhileARequestHangsAndTheEnvironmentEndsWithItRunning) {
+    tk::TestEnvironment te;
+    tk::FakeServer server;
+    server.route("/hang", tk::Reply::hang());
+    auto request = pf::HttpRequest::requestWithURL(server.url("/hang"));
+    request->startAsynchronous();
+    ASSERT_TRUE(server.waitForRequests(1));
+    server.stop(); // returns although the handler still waits
+    // The environment goes with the request still running: nothing reported, nothing leaked.
+    request->setCompletionBlock([](pf::HttpRequest&) { ADD_FAILURE() << "reported after the end"; });
+    request->setFailedBlock([](pf::HttpRequest&) { ADD_FAILURE() << "reported after the end"; });
+}
+
+TEST(SampleServer, ServesJsonFilesByPathAndMethod) {
+    tk::SampleServer sample;
+    long status = 0;
+    auto body = fetch("http://" + sample.host() + "/mivost/api?method=category", &status);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(status, 200);
+    auto reply = pf::parseJSON(*body);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(pf::textAt(*reply, "result"), "1000");
+    EXPECT_GT(pf::count(pf::member(*reply, "categorylist")), 0u);
+
+    for (const char* bad : {"/mivost/api?method=..%2Fsecret", "/mivost/../api?method=category", "/mivost/api?method=nothere"}) {
+        fetch("http://" + sample.host() + bad, &status);
+        EXPECT_EQ(status, 404) << bad;
+    }
+}
+
+TEST(TestEnvironment, PointsEveryHostAtTheServer) {
+    tk::TestEnvironment te(tk::serving("127.0.0.1:4321"));
+    const auto& hosts = pf::member(te.env().config(), "hosts");
+    ASSERT_TRUE(pf::isObject(hosts));
+    for (const char* key : {"content", "user", "weibo", "epg", "stream", "share", "vote"}) {
+        EXPECT_EQ(pf::textAt(hosts, key), "127.0.0.1:4321") << key;
+    }
+}
+
+} // namespace
