@@ -1,5 +1,6 @@
 #include "app/Host.h"
 
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "testkit/SampleServer.h"
@@ -11,8 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace app {
 
@@ -60,28 +59,6 @@ std::optional<std::string> makeHome(std::string& error) {
         }
     }
     return root.string();
-}
-
-std::string configPath(const HostOptions& options) {
-    if (!options.configPath.empty()) return options.configPath;
-    if (const char* env = std::getenv("OPERA_CHANNEL_CONFIG"); env && *env) return env;
-    return std::string(OPERA_SOURCE_DIR) + "/config/default.json";
-}
-
-std::optional<pf::Value> loadConfig(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the configuration " + path;
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto config = pf::parseJSON(text.str());
-    if (!config || !config->is_object()) {
-        error = "the configuration " + path + " is not a JSON object";
-        return std::nullopt;
-    }
-    return config;
 }
 
 } // namespace
@@ -148,7 +125,7 @@ int runHost(const std::vector<std::string>& args) {
         std::fputs(hostUsage().c_str(), stdout);
         return 0;
     }
-    auto config = loadConfig(configPath(*options), error);
+    auto config = pf::Config::loadFile(options->configPath.empty() ? pf::Config::defaultPath() : options->configPath, error);
     if (!config) {
         std::fprintf(stderr, "opera-channel: %s\n", error.c_str());
         return 2;

@@ -1,12 +1,11 @@
 #include "testkit/TestEnvironment.h"
 
+#include "platform/foundation/Config.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <stdlib.h>
 
@@ -25,35 +24,30 @@ std::string makeTempHome() {
 // A loopback port nothing listens on: requests fail at once.
 constexpr const char* kClosedHost = "127.0.0.1:1";
 
-pf::Value builtInConfig() {
-    return pf::Value{
-        {"hosts",
-         {{"content", kClosedHost},
-          {"user", kClosedHost},
-          {"weibo", kClosedHost},
-          {"epg", kClosedHost},
-          {"stream", kClosedHost},
-          {"share", kClosedHost},
-          {"vote", kClosedHost}}},
-        {"userServer", {{"appid", "6633"}, {"clientId", "1217"}}},
-        {"picture", {{"refererToken", "TestRefererToken0123456789abcdef"}}},
-    };
+// Base addresses (outside services' endpoints) keep their path and go to host too.
+void pointUrlsAt(pf::Value& v, const std::string& host) {
+    if (v.is_object() || v.is_array()) {
+        for (auto& child : v) pointUrlsAt(child, host);
+        return;
+    }
+    if (!v.is_string()) return;
+    const std::string s = v.get<std::string>();
+    for (const std::string scheme : {"http://", "https://"}) {
+        if (s.rfind(scheme, 0) != 0) continue;
+        const auto slash = s.find('/', scheme.size());
+        v = "http://" + host + (slash == std::string::npos ? "" : s.substr(slash));
+        return;
+    }
 }
-
 } // namespace
 
 pf::Value testConfig(const std::string& serverHost) {
-    // The repository's configuration, so tests see its keys; the built-in layout without it.
-    pf::Value config;
-    std::ifstream in(std::string(OPERA_SOURCE_DIR) + "/config/default.json");
-    if (in) {
-        std::stringstream text;
-        text << in.rdbuf();
-        config = pf::parseJSON(text.str()).value_or(pf::Value());
-    }
-    if (!config.is_object()) config = builtInConfig();
-    pointHostsAt(config, serverHost.empty() ? kClosedHost : serverHost);
-    return config;
+    // The repository's configuration, so tests see every key the program has.
+    std::string error;
+    auto config = pf::Config::loadFile(std::string(OPERA_SOURCE_DIR) + "/config/default.json", error);
+    if (!config) throw std::runtime_error(error);
+    pointHostsAt(*config, serverHost.empty() ? kClosedHost : serverHost);
+    return *config;
 }
 
 TestEnvironmentOptions serving(const std::string& serverHost, bool tablet) {
@@ -70,6 +64,7 @@ void pointHostsAt(pf::Value& config, const std::string& host) {
             if (value.is_string()) value = host;
         }
     }
+    pointUrlsAt(config, host);
 }
 
 TestEnvironment::TestEnvironment(TestEnvironmentOptions options) : m_home(makeTempHome()) {

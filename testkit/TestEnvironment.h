@@ -17,10 +17,10 @@ struct TestEnvironmentOptions {
 // Options whose configuration points every host at serverHost ("127.0.0.1:PORT").
 TestEnvironmentOptions serving(const std::string& serverHost, bool tablet = false);
 
-// The test configuration: the layout of config/default.json with every host set to
-// serverHost (a closed loopback port when empty).
+// The test configuration: config/default.json with every host set to serverHost (a closed
+// loopback port when empty).
 pf::Value testConfig(const std::string& serverHost = "");
-// Points every host of a configuration at host.
+// Points every host of a configuration, and every http(s) base address, at host.
 void pointHostsAt(pf::Value& config, const std::string& host);
 
 class TestEnvironment {

@@ -15,6 +15,20 @@
 #include <string_view>
 #include <vector>
 
+namespace pf {
+class ImageView;
+class Image;
+class RichTextLabel;
+class ScrollView;
+class SystemDialog;
+class TableView;
+class TextField;
+class TextInput;
+class WebView;
+struct IndexPath;
+enum class MailComposeResult;
+} // namespace pf
+
 namespace tk {
 
 class UIDriver {
@@ -74,6 +88,56 @@ public:
     std::string dump() const;
     pf::Point centerInWindow(const pf::View& view) const;
     void advance(double seconds) const;
+
+    // Scroll views (UIDriverScroll.cpp). A drag starts where the content is, moves it to
+    // content offsets and lets go with a velocity in points per millisecond ({0, 0}: the
+    // finger stopped). settle lets the clock run until the view has come to rest.
+    bool beginDrag(pf::ScrollView& scrollView);
+    void dragTo(pf::ScrollView& scrollView, pf::Point offset);
+    void endDrag(pf::ScrollView& scrollView, pf::Point velocity = {});
+    // A whole drag to an offset and the release; no time passes.
+    bool drag(pf::ScrollView& scrollView, pf::Point offset, pf::Point velocity = {});
+    void settle(pf::ScrollView& scrollView);
+    // A sideways swipe of a paging view that settles on `page` (the current one to let it
+    // snap back), ending with did end decelerating.
+    bool swipeToPage(pf::ScrollView& scrollView, int page);
+
+    // Tables (UIDriverTable.cpp). tapRow scrolls the row into view when needed, then taps
+    // its cell through the window.
+    bool tapRow(pf::TableView& table, const pf::IndexPath& indexPath);
+    // A swipe across a row that shows its delete button; then a tap on that button.
+    bool swipeToDelete(pf::TableView& table, const pf::IndexPath& indexPath);
+    bool tapDeleteConfirmation(pf::TableView& table);
+
+    // Typing (UIDriverText.cpp): into the input that has the focus. typeText types one
+    // character at a time, each through the input's should-change question.
+    pf::TextInput* focusedInput() const;
+    bool typeText(std::string_view text);
+    bool deleteBackward(int times = 1);
+    bool pressReturn();
+    // The keyboard's hide key: the focused input resigns.
+    bool hideKeyboard();
+    bool tapClearButton(pf::TextField& field);
+    // A tap on a view of the input view shown in place of the keyboard.
+    bool tapKey(const pf::View& keyView);
+
+    // Links (UIDriverLinks.cpp): by shown text (or, in a web view, the href).
+    bool tapLink(pf::WebView& webView, std::string_view textOrHref);
+    bool tapLink(pf::RichTextLabel& label, std::string_view linkText);
+    // A tap on the label's text outside its links (or on its empty area).
+    bool tapOutsideLinks(pf::RichTextLabel& label);
+
+    // Alerts and action sheets (UIDriverDialogs.cpp): those on screen, oldest first; a tap on
+    // a button of the newest one that has it.
+    std::vector<std::shared_ptr<pf::SystemDialog>> dialogs() const;
+    bool tapDialogButton(std::string_view title);
+    bool tapDialogButton(int index);
+
+    // Pickers, mail, popovers (UIDriverMedia.cpp), acting on the newest one showing.
+    bool pickImage(std::shared_ptr<pf::Image> image, std::shared_ptr<pf::Image> edited = nullptr);
+    bool cancelImagePicker();
+    bool finishMail(pf::MailComposeResult result);
+    bool tapOutsidePopover();
 
 private:
     std::shared_ptr<pf::Window> m_window;

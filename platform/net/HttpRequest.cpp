@@ -1,5 +1,6 @@
 #include "platform/net/HttpRequest.h"
 
+#include "platform/foundation/Text.h"
 #include "platform/net/HttpConnection.h"
 
 #include <nlohmann/json.hpp>
@@ -10,24 +11,6 @@
 namespace pf {
 
 namespace {
-
-// Form values escape all but the unreserved characters, so "&", "=", "+" cannot change
-// the form.
-std::string formEscape(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(s.size() * 3);
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 // A name inside a multipart header line: no quotes or line breaks can leak out.
 std::string partName(const std::string& s) {
@@ -136,10 +119,11 @@ UrlRequest HttpRequest::buildRequest() const {
         r.body = std::move(body);
         contentType = "multipart/form-data; boundary=" + boundary;
     } else if (!m_fields.empty()) {
+        // Every reserved character escaped: "&", "=", "+" cannot change the form.
         std::string body;
         for (const auto& [key, value] : m_fields) {
             if (!body.empty()) body += '&';
-            body += formEscape(key) + "=" + formEscape(value);
+            body += escapeComponent(key) + "=" + escapeComponent(value);
         }
         r.body = std::move(body);
         contentType = "application/x-www-form-urlencoded; charset=utf-8";

@@ -186,6 +186,13 @@ std::vector<RichTextRun> RichTextMarkup::parse(std::string_view markup) {
             addText(markup.substr(i));
             break;
         }
+        const char next = lt + 1 < markup.size() ? markup[lt + 1] : ' ';
+        if (!std::isalpha(static_cast<unsigned char>(next)) && next != '/') {
+            // "a < b": not a tag.
+            addText(markup.substr(i, lt + 1 - i));
+            i = lt + 1;
+            continue;
+        }
         const size_t gt = markup.find('>', lt + 1);
         if (gt == std::string_view::npos) {
             addText(markup.substr(i));

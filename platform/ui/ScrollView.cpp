@@ -8,9 +8,13 @@
 
 namespace pf {
 
-ScrollView::ScrollView() = default;
+ScrollView::ScrollView() : ScrollView(Rect{}) {}
 
-ScrollView::ScrollView(const Rect& frame) : View(frame) {}
+ScrollView::ScrollView(const Rect& frame) : View(frame), m_pan(PanGestureRecognizer::create()) {
+    // The recogniser lives in this view, so it never outlives it.
+    m_pan->addAction([this](GestureRecognizer& g) { handlePan(static_cast<PanGestureRecognizer&>(g)); });
+    addGestureRecognizer(m_pan);
+}
 
 ScrollView::~ScrollView() {
     if (m_decelerationTimer) m_decelerationTimer->invalidate();
@@ -66,6 +70,41 @@ Point ScrollView::clampedOffset(Point offset) const {
     const Point min = minimumContentOffset();
     const Point max = maximumContentOffset();
     return {std::clamp(offset.x, min.x, max.x), std::clamp(offset.y, min.y, max.y)};
+}
+
+void ScrollView::setScrollEnabled(bool on) {
+    m_scrollEnabled = on;
+    m_pan->setEnabled(on);
+}
+
+bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
+    if (&recognizer != m_pan.get()) return View::gestureRecognizerShouldBegin(recognizer);
+    if (!m_scrollEnabled) return false;
+    const Point t = m_pan->translationInView(this);
+    return std::abs(t.x) > std::abs(t.y) ? scrollsHorizontally() : scrollsVertically();
+}
+
+void ScrollView::handlePan(PanGestureRecognizer& pan) {
+    auto self = sharedSelf<ScrollView>();
+    switch (pan.state()) {
+    case GestureState::Began:
+        if (!beginDragging()) return;
+        m_panStart = contentOffset();
+        [[fallthrough]];
+    case GestureState::Changed: {
+        const Point t = pan.translationInView(this);
+        dragTo({m_panStart.x - t.x, m_panStart.y - t.y});
+        break;
+    }
+    case GestureState::Ended: {
+        const Point v = pan.velocityInView(this); // points per second, the finger's way
+        endDragging({-v.x / 1000, -v.y / 1000});
+        break;
+    }
+    case GestureState::Cancelled:
+    case GestureState::Failed: endDragging(); break;
+    case GestureState::Possible: break;
+    }
 }
 
 void ScrollView::setDecelerationRate(double rate) { m_decelerationRate = std::clamp(rate, 0.0, 0.9999); }
@@ -242,7 +281,7 @@ void ScrollView::pinchTo(double scale) {
 }
 
 std::string ScrollView::dumpAttributes() const {
-    std::string out = "offset=" + describe(contentOffset()) + " content=" + describe(m_contentSize);
+    std::string out = " offset=" + describe(contentOffset()) + " content=" + describe(m_contentSize);
     if (m_pagingEnabled) out += " paging";
     if (!m_scrollEnabled) out += " scroll-off";
     if (m_zoomScale != 1) out += " zoom=" + describe(m_zoomScale);

@@ -3,12 +3,15 @@
 // kept within the content (less the insets) except while a drag pulls past an edge of a
 // bouncing view; after such a drag the view settles back.
 //
-// Drags come from the driver through beginDragging / dragTo / endDragging. Motion after a
+// Drags come from the driver through beginDragging / dragTo / endDragging, or from touches
+// through the view's pan recogniser (which, like the platform's, begins only along an axis
+// the view scrolls, and cancels the touches of the views inside). Motion after a
 // release follows the platform's projection: a velocity v (points per millisecond) carries
 // the view v × rate / (1 − rate) points further; paging views come to rest on the nearest
 // page, or the next page in the direction of a fling. As with view animations, the view is
 // at its resting offset from the start of the motion; the end is reported when the clock
 // passes it: 0.5 s for a deceleration, 0.3 s for an animated offset or zoom.
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/View.h"
 
@@ -61,7 +64,7 @@ public:
     bool alwaysBounceHorizontal() const { return m_alwaysBounceHorizontal; }
     void setAlwaysBounceHorizontal(bool on) { m_alwaysBounceHorizontal = on; }
     bool isScrollEnabled() const { return m_scrollEnabled; }
-    void setScrollEnabled(bool on) { m_scrollEnabled = on; }
+    void setScrollEnabled(bool on);
     bool showsHorizontalScrollIndicator() const { return m_showsHorizontalIndicator; }
     void setShowsHorizontalScrollIndicator(bool on) { m_showsHorizontalIndicator = on; }
     bool showsVerticalScrollIndicator() const { return m_showsVerticalIndicator; }
@@ -97,6 +100,9 @@ public:
     void endDragging(Point velocity = {});
     // A user's pinch to a scale: will begin zooming, then the scale with did zoom.
     void pinchTo(double scale);
+    // The recogniser that turns touches into drags.
+    const std::shared_ptr<PanGestureRecognizer>& panGestureRecognizer() const { return m_pan; }
+    bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
 
     void setBounds(const Rect& bounds) override;
     std::string dumpAttributes() const override;
@@ -114,6 +120,7 @@ private:
     void endDeceleration(unsigned serial);
     void stopMotion();
     void applyZoom(double scale, std::optional<Point> offset);
+    void handlePan(PanGestureRecognizer& pan);
     std::shared_ptr<ScrollViewDelegate> liveDelegate() const { return m_delegate.lock(); }
 
     std::weak_ptr<ScrollViewDelegate> m_delegate;
@@ -136,6 +143,8 @@ private:
     double m_zoomScale = 1;
     std::shared_ptr<Timer> m_decelerationTimer;
     unsigned m_motionSerial = 0; // a new motion makes the reports of older ones stale
+    std::shared_ptr<PanGestureRecognizer> m_pan;
+    Point m_panStart;
 };
 
 using ScrollViewPtr = std::shared_ptr<ScrollView>;

@@ -340,7 +340,15 @@ void TableView::layoutCells() {
         cell->setFrame(rowRect);
         cell->setSelected(m_selected.contains(ip));
         cell->setEditing(m_editing);
-        insertSubview(cell, 0);
+        // Cells lie below the table's other subviews, in row order.
+        auto next = m_visible.upper_bound(ip);
+        if (next != m_visible.end()) {
+            insertSubviewBelow(cell, next->second.get());
+        } else if (!m_visible.empty()) {
+            insertSubviewAbove(cell, m_visible.rbegin()->second.get());
+        } else {
+            insertSubview(cell, 0);
+        }
         m_visible[ip] = cell;
         cell->layoutIfNeeded();
         if (auto dg = liveDelegate()) dg->tableViewWillDisplayCell(*this, *cell, ip);

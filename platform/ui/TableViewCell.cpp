@@ -4,12 +4,14 @@
 #include "platform/ui/TextMetric.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pf {
 
 namespace {
 constexpr double kMargin = 15;
 constexpr double kAccessoryWidth = 33; // a standard accessory and its margin
+constexpr double kTapSlop = 10;
 } // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
@@ -198,8 +200,8 @@ void TableViewCell::layoutSubviews() {
 
 std::string TableViewCell::dumpAttributes() const {
     std::string out;
-    if (!m_reuseIdentifier.empty()) out += "reuse=" + m_reuseIdentifier;
-    auto add = [&](const std::string& s) { out += (out.empty() ? "" : " ") + s; };
+    if (!m_reuseIdentifier.empty()) out += " reuse=" + m_reuseIdentifier;
+    auto add = [&](const std::string& s) { out += " " + s; };
     if (m_selected) add("selected");
     if (m_editing) add("editing");
     if (m_showingDeleteConfirmation) add("delete-button");
@@ -214,6 +216,7 @@ std::string TableViewCell::dumpAttributes() const {
 
 void TableViewCell::touchesBegan(const TouchSet& touches, const Event* event) {
     m_touchDown = true;
+    if (!touches.empty()) m_touchStart = touches.anyObject().locationInView(nullptr);
     if (m_selectionStyle != TableViewCellSelectionStyle::None) setHighlighted(true);
 }
 
@@ -225,6 +228,9 @@ void TableViewCell::touchesEnded(const TouchSet& touches, const Event* event) {
     setHighlighted(false);
     if (!wasDown || touches.empty()) return;
     if (!pointInside(touches.anyObject().locationInView(this), event)) return;
+    // A finger that travelled was a swipe, not a tap.
+    const Point end = touches.anyObject().locationInView(nullptr);
+    if (std::abs(end.x - m_touchStart.x) > kTapSlop || std::abs(end.y - m_touchStart.y) > kTapSlop) return;
     TableView* table = tableView();
     if (!table) return;
     auto keep = table->sharedSelf<TableView>();

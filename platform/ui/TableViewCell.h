@@ -1,7 +1,8 @@
 #pragma once
 // A table row. Its own views go into the content view; the standard styles add a text label,
 // a detail label and an image view (made on first use) and lay them out by the text metric.
-// A tap that ends inside the cell selects its row in the table that shows it.
+// A tap that ends inside the cell, near where it began, selects its row in the table that
+// shows it.
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
@@ -89,6 +90,7 @@ private:
     bool m_editing = false;
     bool m_showingDeleteConfirmation = false;
     bool m_touchDown = false;
+    Point m_touchStart; // window coordinates
 };
 
 using TableViewCellPtr = std::shared_ptr<TableViewCell>;

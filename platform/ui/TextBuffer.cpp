@@ -30,6 +30,8 @@ TextRange clamp(TextRange r, size_t length) {
 
 } // namespace
 
+std::string TextBuffer::validUtf8(std::string_view text) { return toUtf8(toUnicode(text)); }
+
 size_t TextBuffer::utf16Length(std::string_view utf8) { return static_cast<size_t>(toUnicode(utf8).length()); }
 
 std::vector<std::string> TextBuffer::characters(std::string_view utf8) {

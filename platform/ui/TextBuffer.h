@@ -35,6 +35,8 @@ public:
     TextRange deletionRange() const;
 
     static size_t utf16Length(std::string_view utf8);
+    // The text with every ill-formed sequence replaced by U+FFFD.
+    static std::string validUtf8(std::string_view text);
     // Characters as the user sees them (grapheme clusters), in order.
     static std::vector<std::string> characters(std::string_view utf8);
 

@@ -124,7 +124,7 @@ std::string TextField::displayText() const {
 
 std::string TextField::dumpAttributes() const {
     std::string out = Control::dumpAttributes();
-    auto add = [&](const std::string& s) { out += (out.empty() ? "" : " ") + s; };
+    auto add = [&](const std::string& s) { out += " " + s; };
     if (!hasText() && !m_placeholder.empty()) add("placeholder");
     if (m_secure) add("secure");
     if (m_editing) add("editing");

@@ -302,7 +302,7 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
 }
 
 std::string WebView::dumpAttributes() const {
-    std::string out = "url=" + m_request.url;
+    std::string out = " url=" + m_request.url;
     if (m_loading) out += " loading";
     const std::string t = title();
     if (!t.empty()) out += " title=\"" + t + "\"";

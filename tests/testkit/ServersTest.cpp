@@ -71,6 +71,8 @@ TEST(TestEnvironment, PointsEveryHostAtTheServer) {
     for (const char* key : {"content", "user", "weibo", "epg", "stream", "share", "vote"}) {
         EXPECT_EQ(pf::textAt(hosts, key), "127.0.0.1:4321") << key;
     }
+    EXPECT_EQ(pf::textAt(pf::member(te.env().config(), "storage"), "endpoint"), "http://127.0.0.1:4321");
+    EXPECT_EQ(pf::textAt(pf::member(te.env().config(), "userServer"), "clientId"), "1217");
 }
 
 } // namespace

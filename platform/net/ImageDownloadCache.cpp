@@ -1,0 +1,114 @@
+#include "platform/net/ImageDownloadCache.h"
+
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpConnection.h"
+
+namespace pf {
+
+namespace {
+// The platform's image downloader gives up after 15 seconds without news.
+constexpr double kDownloadTimeout = 15;
+} // namespace
+
+class ImageDownloadCache::Download final : public HttpConnectionDelegate {
+public:
+    Download(std::weak_ptr<ImageDownloadCache> cache, std::string url) : m_cache(std::move(cache)), m_url(std::move(url)) {}
+
+    std::vector<std::function<void(std::optional<std::string>)>> waiting;
+    std::shared_ptr<HttpConnection> connection;
+
+    void didReceiveResponse(HttpConnection&, long status, const HttpHeaders&) override {
+        m_status = status;
+        m_body.clear();
+    }
+    void didReceiveData(HttpConnection&, std::string_view data) override { m_body.append(data); }
+    void didFinishLoading(HttpConnection&) override {
+        bool ok = m_status >= 200 && m_status < 300 && !m_body.empty();
+        end(ok ? std::optional<std::string>(std::move(m_body)) : std::nullopt);
+    }
+    void didFail(HttpConnection&, const HttpError&) override { end(std::nullopt); }
+
+private:
+    void end(std::optional<std::string> bytes) {
+        if (auto cache = m_cache.lock()) cache->downloadEnded(m_url, std::move(bytes));
+    }
+    std::weak_ptr<ImageDownloadCache> m_cache;
+    std::string m_url;
+    long m_status = 0;
+    std::string m_body;
+};
+
+std::shared_ptr<ImageDownloadCache> ImageDownloadCache::make() {
+    return std::make_shared<ImageDownloadCache>(Paths::join(Paths::caches(), "images"));
+}
+
+std::shared_ptr<ImageDownloadCache> ImageDownloadCache::current() {
+    return Environment::current().service<ImageDownloadCache>();
+}
+
+ImageDownloadCache::ImageDownloadCache(std::string directory) : m_directory(std::move(directory)) {}
+
+ImageDownloadCache::~ImageDownloadCache() {
+    for (auto& [url, download] : m_downloads) {
+        if (download->connection) download->connection->cancel();
+    }
+}
+
+std::string ImageDownloadCache::pathFor(const std::string& url) const {
+    return Paths::join(m_directory, md5Hex(url));
+}
+
+void ImageDownloadCache::fetch(const std::string& url, std::function<void(std::optional<std::string>)> done) {
+    if (auto bytes = cachedData(url)) {
+        Environment::current().runLoop().post([done = std::move(done), bytes = std::move(*bytes)]() mutable {
+            if (done) done(std::move(bytes));
+        });
+        return;
+    }
+    if (auto it = m_downloads.find(url); it != m_downloads.end()) {
+        it->second->waiting.push_back(std::move(done));
+        return;
+    }
+    auto download = std::make_shared<Download>(weak_from_this(), url);
+    download->waiting.push_back(std::move(done));
+    m_downloads.emplace(url, download);
+    UrlRequest request;
+    request.url = url;
+    request.timeout = kDownloadTimeout;
+    download->connection = HttpConnection::start(std::move(request), download);
+}
+
+void ImageDownloadCache::downloadEnded(const std::string& url, std::optional<std::string> bytes) {
+    auto it = m_downloads.find(url);
+    if (it == m_downloads.end()) return;
+    auto download = it->second;
+    m_downloads.erase(it);
+    if (bytes) store(url, *bytes);
+    for (auto& done : download->waiting) {
+        if (done) done(bytes);
+    }
+}
+
+std::optional<std::string> ImageDownloadCache::cachedData(const std::string& url) const {
+    return Files::readFile(pathFor(url));
+}
+
+void ImageDownloadCache::store(const std::string& url, const std::string& bytes) {
+    Files::writeAtomic(pathFor(url), bytes);
+}
+
+uint64_t ImageDownloadCache::diskSize() const {
+    uint64_t total = 0;
+    for (const auto& entry : Files::directoryEntrySizes(m_directory)) {
+        if (!entry.isDirectory) total += entry.size;
+    }
+    return total;
+}
+
+void ImageDownloadCache::clearDisk() { Files::removeContents(m_directory); }
+
+} // namespace pf

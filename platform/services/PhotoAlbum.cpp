@@ -1,0 +1,58 @@
+#include "platform/services/PhotoAlbum.h"
+
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace pf {
+
+namespace fs = std::filesystem;
+
+std::shared_ptr<PhotoAlbum> PhotoAlbum::make() {
+    return std::make_shared<PhotoAlbum>(Paths::join(Paths::library(), "PhotoAlbum"));
+}
+
+PhotoAlbum& PhotoAlbum::shared() { return *Environment::current().service<PhotoAlbum>(); }
+
+PhotoAlbum::PhotoAlbum(std::string directory) : m_directory(std::move(directory)) {}
+
+std::vector<std::string> PhotoAlbum::savedFiles() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(m_directory, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("IMG_", 0) == 0 && entry.path().extension() == ".png") out.push_back(entry.path().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::optional<PhotoAlbumError> PhotoAlbum::write(const ImagePtr& image) {
+    if (!m_granted) return PhotoAlbumError{PhotoAlbumError::Code::AccessDenied, "the user denied access to the photo album"};
+    if (!image || image->isEmpty()) return PhotoAlbumError{PhotoAlbumError::Code::NoPicture, "no picture to save"};
+    const auto png = image->pngData();
+    if (!png) return PhotoAlbumError{PhotoAlbumError::Code::NoPicture, "the picture could not be encoded"};
+    if (!Files::createDirectories(m_directory)) {
+        return PhotoAlbumError{PhotoAlbumError::Code::WriteFailed, "the album folder could not be made"};
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "IMG_%04zu.png", savedFiles().size() + 1);
+    if (!Files::writeAtomic(Paths::join(m_directory, name), *png)) {
+        return PhotoAlbumError{PhotoAlbumError::Code::WriteFailed, "the picture file could not be written"};
+    }
+    return std::nullopt;
+}
+
+void PhotoAlbum::saveImage(const ImagePtr& image, Completion completion) {
+    auto error = write(image);
+    Environment::current().runLoop().post([completion = std::move(completion), error] {
+        if (completion) completion(error);
+    });
+}
+
+} // namespace pf

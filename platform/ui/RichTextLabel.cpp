@@ -1,0 +1,229 @@
+#include "platform/ui/RichTextLabel.h"
+
+#include "platform/ui/TextBuffer.h"
+#include "platform/ui/TextMetric.h"
+
+#include <algorithm>
+#include <map>
+
+namespace pf {
+
+namespace {
+
+// Code points of UTF-8 text; a bad byte reads as U+FFFD.
+std::vector<char32_t> codePoints(std::string_view s) {
+    std::vector<char32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || (extra > 0 && i + static_cast<size_t>(extra) >= s.size())) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((b & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        out.push_back(ok ? cp : 0xFFFD);
+        i += ok ? static_cast<size_t>(extra) + 1 : 1;
+    }
+    return out;
+}
+
+struct Atom {
+    enum class Kind { Glyph, Space, Picture, Break };
+    Kind kind = Kind::Glyph;
+    std::string text;
+    double width = 0;
+    bool wide = false;
+    size_t run = 0;
+};
+
+} // namespace
+
+RichTextLabel::RichTextLabel() = default;
+
+RichTextLabel::RichTextLabel(const Rect& frame) : View(frame) {}
+
+RichTextLabel::~RichTextLabel() = default;
+
+std::shared_ptr<RichTextLabel> RichTextLabel::create(const Rect& frame) { return std::make_shared<RichTextLabel>(frame); }
+
+void RichTextLabel::setText(std::string markup) {
+    m_text = TextBuffer::validUtf8(markup);
+    m_runs = RichTextMarkup::parse(m_text);
+    m_layout.width = -1;
+}
+
+std::string RichTextLabel::plainText() const { return RichTextMarkup::plainText(m_runs); }
+
+void RichTextLabel::setFont(const Font& font) {
+    m_font = font;
+    m_layout.width = -1;
+}
+
+void RichTextLabel::setLineSpacing(double spacing) {
+    m_lineSpacing = spacing;
+    m_layout.width = -1;
+}
+
+RichTextLabel::Layout RichTextLabel::layoutAt(double width) const {
+    const double size = m_font.size;
+    const double lineHeight = TextMetric::lineHeight(size);
+    std::vector<Atom> atoms;
+    for (size_t r = 0; r < m_runs.size(); ++r) {
+        const RichTextRun& run = m_runs[r];
+        if (run.kind == RichTextRun::Kind::LineBreak) {
+            atoms.push_back({Atom::Kind::Break, {}, 0, false, r});
+        } else if (run.kind == RichTextRun::Kind::Image) {
+            atoms.push_back({Atom::Kind::Picture, {}, size, true, r});
+        } else {
+            for (auto& ch : TextBuffer::characters(run.text)) {
+                double w = 0;
+                for (char32_t c : codePoints(ch)) w += TextMetric::advance(c, size);
+                const bool space = ch == " " || ch == "\t";
+                atoms.push_back({space ? Atom::Kind::Space : Atom::Kind::Glyph, ch, w, w >= size, r});
+            }
+        }
+    }
+
+    Layout out;
+    out.width = width;
+    const bool bounded = width > 0;
+    int line = 0;
+    double x = 0;
+    bool lineUsed = false;
+    bool afterWrap = false;
+    auto place = [&](const Atom& a) {
+        out.atoms.push_back({{x, line * (lineHeight + m_lineSpacing), a.width, lineHeight}, a.run, a.text});
+        x += a.width;
+        lineUsed = true;
+    };
+    auto newLine = [&](bool wrap) {
+        ++line;
+        x = 0;
+        afterWrap = wrap;
+    };
+    size_t i = 0;
+    while (i < atoms.size()) {
+        const Atom& a = atoms[i];
+        if (a.kind == Atom::Kind::Break) {
+            lineUsed = true;
+            newLine(false);
+            ++i;
+            continue;
+        }
+        if (a.kind == Atom::Kind::Space) {
+            // Blanks at a break hang past the line's end and start no line of their own.
+            if (!(afterWrap && x == 0) && !(bounded && x + a.width > width)) place(a);
+            ++i;
+            continue;
+        }
+        // A word: narrow glyphs up to a blank, a wide character or a picture; or one wide atom.
+        size_t end = i + 1;
+        if (!a.wide) {
+            while (end < atoms.size() && atoms[end].kind == Atom::Kind::Glyph && !atoms[end].wide) ++end;
+        }
+        double wordWidth = 0;
+        for (size_t k = i; k < end; ++k) wordWidth += atoms[k].width;
+        if (bounded && x > 0 && x + wordWidth > width) newLine(true);
+        for (size_t k = i; k < end; ++k) {
+            if (bounded && x > 0 && x + atoms[k].width > width) newLine(true);
+            place(atoms[k]);
+            afterWrap = false;
+        }
+        i = end;
+    }
+    out.lines = lineUsed || x > 0 ? line + 1 : 0;
+    out.height = out.lines > 0 ? out.lines * lineHeight + (out.lines - 1) * m_lineSpacing : 0;
+    return out;
+}
+
+const RichTextLabel::Layout& RichTextLabel::layout() const {
+    const double width = bounds().width();
+    if (m_layout.width != width) m_layout = layoutAt(width);
+    return m_layout;
+}
+
+Size RichTextLabel::optimumSize() const { return {bounds().width(), layout().height}; }
+
+int RichTextLabel::numberOfLines() const { return layout().lines; }
+
+Size RichTextLabel::sizeThatFits(Size size) const { return {size.width, layoutAt(size.width).height}; }
+
+std::vector<RichTextLabel::Link> RichTextLabel::links() const {
+    std::vector<Link> out;
+    std::map<int, size_t> byAnchor;
+    for (const Placed& p : layout().atoms) {
+        const RichTextRun& run = m_runs[p.run];
+        if (run.linkIndex < 0) continue;
+        auto found = byAnchor.find(run.linkIndex);
+        if (found == byAnchor.end()) {
+            found = byAnchor.emplace(run.linkIndex, out.size()).first;
+            out.push_back({run.link, {}, run.color.value_or(m_textColor), {}});
+        }
+        Link& link = out[found->second];
+        link.text += p.text;
+        if (!link.rects.empty() && link.rects.back().y() == p.rect.y() && link.rects.back().maxX() == p.rect.x()) {
+            link.rects.back().size.width += p.rect.width();
+        } else {
+            link.rects.push_back(p.rect);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> RichTextLabel::imageNames() const {
+    std::vector<std::string> out;
+    for (const auto& r : m_runs) {
+        if (r.kind == RichTextRun::Kind::Image) out.push_back(r.imageName);
+    }
+    return out;
+}
+
+void RichTextLabel::userDidTapAtPoint(Point p) {
+    auto self = sharedSelf<RichTextLabel>();
+    const Layout& l = layout();
+    std::string url;
+    bool onLink = false;
+    for (const Placed& a : l.atoms) {
+        // A line's band reaches down through the spacing below it.
+        const Rect band{a.rect.x(), a.rect.y(), a.rect.width(), a.rect.height() + m_lineSpacing};
+        if (!band.contains(p)) continue;
+        const RichTextRun& run = m_runs[a.run];
+        if (run.linkIndex >= 0) {
+            onLink = true;
+            url = run.link;
+        }
+        break;
+    }
+    auto d = m_delegate.lock();
+    if (!d) return;
+    if (onLink) d->richTextLabelDidSelectLinkWithURL(*this, url);
+    else d->richTextLabelDidTapOutsideLinks(*this);
+}
+
+void RichTextLabel::touchesBegan(const TouchSet& touches, const Event* event) { m_touchDown = true; }
+
+void RichTextLabel::touchesEnded(const TouchSet& touches, const Event* event) {
+    const bool wasDown = m_touchDown;
+    m_touchDown = false;
+    if (!wasDown || touches.empty()) return;
+    const Point p = touches.anyObject().locationInView(this);
+    if (pointInside(p, event)) userDidTapAtPoint(p);
+}
+
+std::string RichTextLabel::dumpAttributes() const {
+    std::string out;
+    for (const auto& link : links()) out += " link=" + link.url;
+    return out;
+}
+
+} // namespace pf

@@ -1,0 +1,98 @@
+#pragma once
+// A label of styled text in the small markup of RichTextMarkup: coloured runs, links and
+// bundle pictures. It lays the text out with the platform's text metric at its width (word
+// wrap: breaks after blanks and around wide characters; a picture is a wide character one
+// font size square), with the line spacing between lines, and reports taps on links (with
+// the link's address) and taps anywhere else.
+#include "platform/ui/Font.h"
+#include "platform/ui/RichTextMarkup.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+class RichTextLabel;
+
+class RichTextLabelDelegate {
+public:
+    virtual ~RichTextLabelDelegate() = default;
+    virtual void richTextLabelDidSelectLinkWithURL(RichTextLabel& label, const std::string& url) {}
+    virtual void richTextLabelDidTapOutsideLinks(RichTextLabel& label) {}
+};
+
+class RichTextLabel : public View {
+public:
+    struct Link {
+        std::string url;
+        std::string text;          // the visible text of the link
+        Color color;               // as drawn
+        std::vector<Rect> rects;   // one per line the link covers, in the label's coordinates
+    };
+
+    RichTextLabel();
+    explicit RichTextLabel(const Rect& frame);
+    ~RichTextLabel() override;
+    static std::shared_ptr<RichTextLabel> create(const Rect& frame = {});
+
+    std::weak_ptr<RichTextLabelDelegate> delegate() const { return m_delegate; }
+    void setDelegate(std::weak_ptr<RichTextLabelDelegate> d) { m_delegate = std::move(d); }
+
+    // The markup.
+    const std::string& text() const { return m_text; }
+    void setText(std::string markup);
+    // The text without markup, line breaks as "\n".
+    std::string plainText() const;
+    const std::vector<RichTextRun>& runs() const { return m_runs; }
+    const Font& font() const { return m_font; }
+    void setFont(const Font& font);
+    Color textColor() const { return m_textColor; }
+    void setTextColor(const Color& c) { m_textColor = c; }
+    double lineSpacing() const { return m_lineSpacing; }
+    void setLineSpacing(double spacing);
+
+    // The size the text needs at the label's width: that width by the height of the lines.
+    Size optimumSize() const;
+    int numberOfLines() const;
+    std::vector<Link> links() const;
+    std::vector<std::string> imageNames() const;
+
+    // A tap at a point of the label: a link's address, or a tap outside the links.
+    void userDidTapAtPoint(Point p);
+
+    Size sizeThatFits(Size size) const override;
+    void touchesBegan(const TouchSet& touches, const Event* event) override;
+    void touchesEnded(const TouchSet& touches, const Event* event) override;
+    std::string displayText() const override { return plainText(); }
+    std::string dumpAttributes() const override;
+
+private:
+    struct Placed {
+        Rect rect;
+        size_t run = 0;
+        std::string text; // empty for a picture
+    };
+    struct Layout {
+        double width = -1;
+        std::vector<Placed> atoms;
+        int lines = 0;
+        double height = 0;
+    };
+    const Layout& layout() const;
+    Layout layoutAt(double width) const;
+
+    std::weak_ptr<RichTextLabelDelegate> m_delegate;
+    std::string m_text;
+    std::vector<RichTextRun> m_runs;
+    Font m_font = Font::systemFont(17);
+    Color m_textColor = Color::black();
+    double m_lineSpacing = 0;
+    mutable Layout m_layout;
+    bool m_touchDown = false;
+};
+
+using RichTextLabelPtr = std::shared_ptr<RichTextLabel>;
+
+} // namespace pf

@@ -1,0 +1,20 @@
+#include "platform/ui/RoundedImageView.h"
+
+namespace pf {
+
+RoundedImageView::RoundedImageView() : RoundedImageView(Rect{}) {}
+
+RoundedImageView::RoundedImageView(const Rect& frame) : ImageView(frame) { setClipsToBounds(true); }
+
+std::shared_ptr<RoundedImageView> RoundedImageView::create(const Rect& frame) {
+    return std::make_shared<RoundedImageView>(frame);
+}
+
+std::string RoundedImageView::dumpAttributes() const {
+    std::string out = ImageView::dumpAttributes();
+    out += " radius=" + describe(cornerRadius()) +
+           " corners=" + std::to_string(m_corners);
+    return out;
+}
+
+} // namespace pf

@@ -1,0 +1,69 @@
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Files.h"
+#include "platform/net/ImageDownloadCache.h"
+#include "testkit/FakeServer.h"
+#include "testkit/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class ImageDownloadCacheTest : public ::testing::Test {
+protected:
+    tk::FakeServer server;
+    tk::TestEnvironment te{tk::serving(server.host())};
+    const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+};
+
+TEST_F(ImageDownloadCacheTest, DownloadsOnceStoresPrivatelyAndServesHitsWithoutARequest) {
+    server.route("/get.mvc/getTheImage", tk::Reply::bytes(png, "image/png"));
+    auto cache = pf::ImageDownloadCache::current();
+    const std::string url = server.url("/get.mvc/getTheImage?fileName=a.jpg&appid=1217&width=150");
+    std::vector<std::optional<std::string>> answers;
+    cache->fetch(url, [&](std::optional<std::string> bytes) { answers.push_back(bytes); });
+    cache->fetch(url, [&](std::optional<std::string> bytes) { answers.push_back(bytes); });
+    ASSERT_TRUE(te.runUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers[0], png);
+    EXPECT_EQ(answers[1], png);
+    EXPECT_EQ(server.requestCount(), 1u);
+
+    const std::string file = te.home() + "/Library/Caches/images/" + pf::md5Hex(url);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(cache->cachedData(url), png);
+    EXPECT_EQ(cache->diskSize(), png.size());
+
+    bool answered = false;
+    cache->fetch(url, [&](std::optional<std::string> bytes) {
+        answered = true;
+        EXPECT_EQ(bytes, png);
+    });
+    EXPECT_FALSE(answered); // on the next turn, never inside the call
+    te.advance(0);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(server.requestCount(), 1u);
+
+    cache->clearDisk();
+    EXPECT_EQ(cache->diskSize(), 0u);
+    EXPECT_FALSE(cache->cachedData(url));
+}
+
+TEST_F(ImageDownloadCacheTest, AFailedOrEmptyDownloadAnswersNothingAndStoresNothing) {
+    server.route("/missing", tk::Reply::empty(404));
+    server.route("/error", tk::Reply::text("not a picture", 500));
+    auto cache = pf::ImageDownloadCache::current();
+    for (const std::string& url : {server.url("/missing"), server.url("/error"), std::string("http://127.0.0.1:1/x")}) {
+        bool answered = false;
+        cache->fetch(url, [&](std::optional<std::string> bytes) {
+            answered = true;
+            EXPECT_FALSE(bytes) << url;
+        });
+        ASSERT_TRUE(te.runUntil([&] { return answered; })) << url;
+    }
+    EXPECT_EQ(cache->diskSize(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+#include "platform/services/MailComposeViewController.h"
+#include "platform/services/PhotoAlbum.h"
+#include "platform/ui/BlurImageView.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/PopoverController.h"
+#include "platform/ui/Window.h"
+#include "testkit/TestEnvironment.h"
+#include "testkit/UIDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+class Screen : public pf::ViewController,
+               public pf::ImagePickerControllerDelegate,
+               public pf::MailComposeViewControllerDelegate,
+               public pf::PopoverControllerDelegate {
+public:
+    std::vector<std::string> events;
+    pf::ImagePickerInfo picked;
+    void imagePickerControllerDidFinishPickingMediaWithInfo(pf::ImagePickerController& picker,
+                                                            const pf::ImagePickerInfo& info) override {
+        picked = info;
+        events.push_back("picked");
+        picker.dismissViewControllerAnimated(false);
+    }
+    void imagePickerControllerDidCancel(pf::ImagePickerController& picker) override {
+        events.push_back("cancelled");
+        picker.dismissViewControllerAnimated(false);
+    }
+    void mailComposeControllerDidFinishWithResult(pf::MailComposeViewController& c, pf::MailComposeResult r,
+                                                  const std::string& error) override {
+        events.push_back("mail " + std::to_string(static_cast<int>(r)) + (error.empty() ? "" : " error"));
+        c.dismissViewControllerAnimated(false);
+    }
+    void popoverControllerDidDismissPopover(pf::PopoverController&) override { events.push_back("popover gone"); }
+};
+
+struct Fixture {
+    tk::TestEnvironment t;
+    std::shared_ptr<pf::Window> window = pf::Window::create();
+    std::shared_ptr<Screen> screen = std::make_shared<Screen>();
+    tk::UIDriver ui{window};
+    Fixture() {
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+    }
+    static pf::ImagePtr picture(double w, double h) {
+        return std::make_shared<pf::Image>(static_cast<int>(w), static_cast<int>(h), 1,
+                                           std::vector<uint8_t>(static_cast<size_t>(w * h * 4), 200), "photo", "");
+    }
+};
+
+TEST(ImagePicker, TheDriverPicksOrCancels) {
+    Fixture f;
+    auto picker = pf::ImagePickerController::create();
+    picker->setSourceType(pf::ImagePickerSourceType::SavedPhotosAlbum);
+    picker->setAllowsEditing(true);
+    picker->setDelegate(f.screen);
+    f.screen->presentViewController(picker, false);
+    ASSERT_TRUE(f.ui.pickImage(Fixture::picture(300, 200)));
+    EXPECT_EQ(f.screen->events, std::vector<std::string>{"picked"});
+    EXPECT_EQ(f.screen->picked.originalImage->size(), (pf::Size{300, 200}));
+    EXPECT_EQ(f.screen->picked.editedImage->size(), (pf::Size{200, 200}));
+    EXPECT_TRUE(pf::ImagePickerController::showingPickers().empty());
+    EXPECT_FALSE(f.ui.pickImage(Fixture::picture(10, 10)));
+
+    // A device without a camera: nothing can be taken.
+    pf::ImagePickerController::setSourceTypeAvailable(pf::ImagePickerSourceType::Camera, false);
+    EXPECT_FALSE(pf::ImagePickerController::isSourceTypeAvailable(pf::ImagePickerSourceType::Camera));
+    auto camera = pf::ImagePickerController::create();
+    camera->setSourceType(pf::ImagePickerSourceType::Camera);
+    camera->setDelegate(f.screen);
+    f.screen->presentViewController(camera, false);
+    EXPECT_FALSE(f.ui.pickImage(Fixture::picture(10, 10)));
+    EXPECT_TRUE(f.ui.cancelImagePicker());
+    EXPECT_EQ(f.screen->events.back(), "cancelled");
+}
+
+TEST(MailComposer, FinishesWithTheDriversResult) {
+    Fixture f;
+    pf::MailComposeViewController::setCanSendMail(false);
+    EXPECT_EQ(pf::MailComposeViewController::create(), nullptr);
+    pf::MailComposeViewController::setCanSendMail(true);
+    auto mail = pf::MailComposeViewController::create();
+    ASSERT_TRUE(mail);
+    mail->setMailComposeDelegate(f.screen);
+    mail->setSubject("壁纸");
+    mail->addAttachmentData("\xff\xd8jpeg", "jpg", "image.jpg");
+    f.screen->presentViewController(mail, false);
+    ASSERT_EQ(pf::MailComposeViewController::showingComposers().size(), 1u);
+    EXPECT_EQ(pf::MailComposeViewController::showingComposers()[0]->attachments()[0].mimeType, "jpg");
+    EXPECT_TRUE(f.ui.finishMail(pf::MailComposeResult::Failed));
+    EXPECT_EQ(f.screen->events, std::vector<std::string>{"mail 3 error"});
+    EXPECT_FALSE(f.ui.finishMail(pf::MailComposeResult::Sent));
+}
+
+TEST(Popover, PresentsFromARectAndReportsOnlyTheUsersDismissal) {
+    Fixture f;
+    auto content = pf::ViewController::create();
+    auto popover = pf::PopoverController::create(content);
+    popover->setDelegate(f.screen);
+    popover->setPopoverContentSize({200, 100});
+    auto anchor = pf::View::create({100, 300, 50, 40});
+    f.screen->view()->addSubview(anchor);
+    popover->presentPopoverFromRect(anchor->bounds(), *anchor, pf::PopoverArrowDirection::Down, true);
+    EXPECT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(popover->popoverArrowDirection(), pf::PopoverArrowDirection::Down);
+    EXPECT_EQ(popover->containerView()->frame(), (pf::Rect{25, 300 - 13 - 100, 200, 100}));
+    EXPECT_EQ(content->appearanceState(), pf::AppearanceState::Appeared);
+    popover.reset(); // shown popovers stay alive
+    EXPECT_TRUE(f.ui.tapOutsidePopover());
+    EXPECT_EQ(f.screen->events, std::vector<std::string>{"popover gone"});
+    EXPECT_EQ(content->appearanceState(), pf::AppearanceState::Disappeared);
+
+    auto again = pf::PopoverController::create(content);
+    again->setDelegate(f.screen);
+    again->presentPopoverFromRect({0, 0, 10, 10}, *anchor, pf::PopoverArrowDirection::Any, false);
+    again->dismissPopoverAnimated(true);
+    EXPECT_FALSE(again->isPopoverVisible());
+    EXPECT_EQ(f.screen->events.size(), 1u);
+}
+
+TEST(PhotoAlbum, SavesIntoThePrivateAlbumAndAnswersOnTheNextTurn) {
+    Fixture f;
+    auto& album = pf::PhotoAlbum::shared();
+    std::vector<std::string> answers;
+    auto note = [&](const std::optional<pf::PhotoAlbumError>& e) { answers.push_back(e ? e->message : "saved"); };
+    album.saveImage(Fixture::picture(4, 4), note);
+    EXPECT_TRUE(answers.empty());
+    f.t.advance(0);
+    EXPECT_EQ(answers, std::vector<std::string>{"saved"});
+    ASSERT_EQ(album.savedFiles().size(), 1u);
+    struct stat st {};
+    ASSERT_EQ(::stat(album.savedFiles()[0].c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(album.directory().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(pf::Image::fromFile(album.savedFiles()[0]));
+
+    album.saveImage(nullptr, note);
+    album.setAccessGranted(false);
+    album.saveImage(Fixture::picture(4, 4), note);
+    f.t.advance(0);
+    EXPECT_EQ(answers.size(), 3u);
+    EXPECT_NE(answers[1], "saved");
+    EXPECT_NE(answers[2], "saved");
+    EXPECT_EQ(album.savedFiles().size(), 1u);
+}
+
+TEST(BlurImageView, RecordsTheRadiusAndCompletesLater) {
+    Fixture f;
+    auto view = pf::BlurImageView::create({0, 0, 320, 200});
+    bool done = false;
+    view->setImageToBlur(Fixture::picture(8, 8), 3.0, [&] { done = true; });
+    EXPECT_EQ(view->blurRadius(), 3.0);
+    EXPECT_TRUE(view->image());
+    EXPECT_FALSE(done);
+    f.t.advance(0);
+    EXPECT_TRUE(done);
+}
+
+} // namespace
