@@ -256,6 +256,26 @@ TEST(QBNavgationbar, TabHeaderBeforeSystem7AndOnThePhone) {
     EXPECT_TRUE(recorder->zones.empty()) << "the phone reports no zones";
 }
 
+TEST(QBNavgationbar, ScreenDumpOfABackBarWithAStrip) {
+    BarScene s;
+    auto bar = QBNavgationbar::initWithNavgationbarColorType(0, false, std::string("设置"), true, false);
+    bar->showCategoryTitleWithTitles({"新闻", "视频"});
+    s.show(bar);
+    EXPECT_EQ(s.ui.dump(), R"(Window (0,0,320,568)
+  View (0,0,320,568)
+    QBNavgationbar (0,0,320,60)
+      View "bottomLine" (0,59,320,1)
+      Label "titleLabel" (60,20,200,40) text="设置"
+      Button "leftButton" (5,23,35,30) image="user_iphone_back"
+      SingleButtonsView "singleButton" (0,20,320,40)
+        ScrollView "myScrollView" (83,0,154,40) offset=(0,0) content=154x40
+          View (14,7.5,56,25) tag=10000 alpha=0.5
+          Button (14,7.5,56,25) text="新闻"
+          View (84,7.5,56,25) tag=10001 alpha=0
+          Button (84,7.5,56,25) text="视频" tag=1
+)");
+}
+
 TEST(QBNavgationbar, HeadViewForm) {
     BarScene s;
     auto head = pf::View::create({10, 5, 100, 30});
