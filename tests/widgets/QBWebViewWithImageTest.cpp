@@ -231,7 +231,7 @@ TEST_F(QBWebViewWithImageTest, CacheFileNamesTakeOnlySafeGuidsAndDigestTheAddres
     EXPECT_EQ(server.requestCount(), 2u);
 }
 
-TEST_F(QBWebViewWithImageTest, AspectResizeAndMaximumWidth) {
+TEST_F(QBWebViewWithImageTest, ProportionalResizeAndMaximumWidth) {
     struct Case {
         int pictureWidth, pictureHeight;
         double maxWidth;
@@ -249,7 +249,7 @@ TEST_F(QBWebViewWithImageTest, AspectResizeAndMaximumWidth) {
     for (const auto& c : cases) {
         SCOPED_TRACE(n);
         serve(tk::Reply::bytes(pngBytes(c.pictureWidth, c.pictureHeight, 2000), "image/png"));
-        auto view = make({5, 7, 100, 40}, "aspect" + std::to_string(n++));
+        auto view = make({5, 7, 100, 40}, "ratio" + std::to_string(n++));
         view->setIsResetImageViewFrame(true);
         view->setMaxWidth(c.maxWidth);
         ASSERT_TRUE(load(*view));
