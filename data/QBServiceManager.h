@@ -53,6 +53,9 @@ public:
     static pf::Value sendSyncUrlRequest(const std::string& url, bool returnJson);
     // The network-availability monitor reports the internet reachable.
     static bool hasNetWork();
+    // The network notice: nothing on Wi-Fi, else a one-button dialog about the cellular
+    // connection or the missing network (widgets/QBServiceManagerCheckNetwork.cpp).
+    static void checkNetwork();
 
     struct Token {};
     explicit QBServiceManager(Token);
