@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 std::string page(const std::string& title, const std::string& body = "") {
@@ -23,7 +27,14 @@ protected:
                                                                    "<a href=\"file:///etc/passwd\">文件</a>"
                                                                    "<a href=\"tel:10086\">电话</a>"),
                                                  200, "text/html; charset=utf-8"));
-        server.route("/shows/2", tk::Reply::text(page("第二场"), 200, "text/html; charset=utf-8"));
+        // The second page waits (at most 5 s) until the test lets it go, so what shows
+        // before it arrives can be seen however fast loopback answers.
+        server.route("/shows/2", [this](const tk::RecordedRequest&) {
+            for (int i = 0; i < 5000 && !secondPageReleased; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return tk::Reply::text(page("第二场"), 200, "text/html; charset=utf-8");
+        });
         window->setRootViewController(opener);
         window->makeKeyAndVisible();
         pf::NotificationCenter::defaultCenter().addObserver(
@@ -44,6 +55,7 @@ protected:
         return env.runUntil([&] { return !b.webView()->isLoading(); });
     }
 
+    std::atomic<bool> secondPageReleased{true};
     tk::FakeServer server;
     tk::TestEnvironment env{tk::serving(server.host())};
     std::shared_ptr<pf::Window> window = pf::Window::create();
@@ -68,10 +80,12 @@ TEST_F(BookShopControllerTest, TheAddressFieldFollowsLoadsAndTheTitleComesFromTh
     EXPECT_EQ(browser->webView()->evaluatedScripts().back(), "document.title");
 
     // A followed link shows its address before its page arrives.
+    secondPageReleased = false;
     ASSERT_TRUE(driver.tapLink(*browser->webView(), "下一场"));
     EXPECT_EQ(browser->textField()->text(), server.url("/shows/2"));
     EXPECT_TRUE(browser->activityIndicatorView()->isAnimating());
     EXPECT_EQ(browser->pageTitleLabel()->text(), "梨园剧场");
+    secondPageReleased = true;
     ASSERT_TRUE(loaded(*browser));
     EXPECT_EQ(browser->pageTitleLabel()->text(), "第二场");
     EXPECT_EQ(server.lastRequest().path, "/shows/2");

@@ -217,8 +217,8 @@ TEST(WaterflowView, ATapSelectsTheCellUnderTheFingerAndATapBetweenCellsNothing) 
 
     // A recycled cell comes back deselected.
     s.reload();
-    EXPECT_FALSE(std::any_of(s.grid->visibleCells().begin(), s.grid->visibleCells().end(),
-                             [](const auto& c) { return c->selected(); }));
+    auto visible = s.grid->visibleCells();
+    EXPECT_FALSE(std::any_of(visible.begin(), visible.end(), [](const auto& c) { return c->selected(); }));
 }
 
 TEST(WaterflowView, InsertingAndDeletingCellsLaysTheGridOutAgainFromTheDataSource) {
