@@ -190,7 +190,9 @@ Size TextMetric::size(std::string_view text, const Font& font, Size constrained,
     int maxLines = 0;
     double lh = lineHeight(font.size);
     if (constrained.height > 0 && lh > 0) {
-        maxLines = std::max(1, static_cast<int>(std::floor(constrained.height / lh + kEpsilon)));
+        // A height taller than any text can fill ("no limit") would overflow the cast.
+        const double lines = std::floor(constrained.height / lh + kEpsilon);
+        maxLines = lines >= static_cast<double>(INT32_MAX) ? 0 : std::max(1, static_cast<int>(lines));
     }
     return layout(text, font, constrained.width, maxLines, mode).size;
 }

@@ -39,6 +39,8 @@ TEST(TextMetric, WidthsAndWrappedHeightsAreFixed) {
          LineBreakMode::WordWrap, {292.5, 36}},
         // ... but at least one.
         {"请输入手机号", 15, {180, 15}, LineBreakMode::WordWrap, {90, 18}},
+        // A height no text can fill means no limit.
+        {"请输入手机号", 15, {45, 1e300}, LineBreakMode::WordWrap, {45, 36}},
     };
     tk::TestEnvironment t;
     for (const auto& c : cases) {
