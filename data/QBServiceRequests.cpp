@@ -63,7 +63,7 @@ std::vector<QBServiceRequests::Running>::iterator QBServiceRequests::find(const 
 std::string QBServiceRequests::end(std::vector<Running>::iterator running) {
     std::string body = std::move(running->body);
     m_running.erase(running);
-    hideActivityIndicator();
+    if (m_running.empty()) hideActivityIndicator(); // another send still runs otherwise
     return body;
 }
 

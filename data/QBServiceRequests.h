@@ -75,7 +75,8 @@ private:
         std::string body;
     };
     std::vector<Running>::iterator find(const pf::HttpConnection& connection);
-    // Takes the connection off the running list and hides the activity indicator; its body.
+    // Takes the connection off the running list, hiding the activity indicator when it was
+    // the last; its body.
     std::string end(std::vector<Running>::iterator running);
     void hideActivityIndicator();
 

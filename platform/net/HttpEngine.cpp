@@ -1,6 +1,7 @@
 #include "platform/net/HttpEngine.h"
 
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/net/HttpConnection.h"
 
 #include <curl/curl.h>
@@ -77,6 +78,7 @@ std::string trimmed(std::string_view s) {
 }
 
 constexpr int kTimedOut = CURLE_OPERATION_TIMEDOUT;
+static_assert(kNotConnected == CURLE_COULDNT_CONNECT);
 
 } // namespace
 
@@ -147,6 +149,20 @@ size_t HttpEngine::onBody(char* data, size_t size, size_t count, void* user) {
 
 void HttpEngine::begin(const std::shared_ptr<HttpConnection>& connection) {
     auto& c = *connection;
+    if (!Reachability::shared().isReachable()) {
+        // Network off: the server is not contacted; the failure comes on a later turn, as
+        // a failed connection's would.
+        c.m_engine = weak_from_this();
+        c.m_running = true;
+        m_loop->post([connection, engine = weak_from_this()] {
+            auto e = engine.lock();
+            if (!e || !connection->m_running) return;
+            auto delegate = connection->m_delegate.lock();
+            auto retained = e->end(*connection);
+            if (delegate) delegate->didFail(*connection, HttpError{kNotConnected, "The Internet connection appears to be offline."});
+        });
+        return;
+    }
     CURL* curl = curl_easy_init();
     auto* headers = headerList(c.m_request.headers);
     configure(curl, c.m_request, headers);
@@ -174,8 +190,10 @@ std::shared_ptr<void> HttpEngine::end(HttpConnection& c) {
     if (!c.m_running) return std::move(c.m_retained);
     c.m_running = false;
     auto* curl = static_cast<CURL*>(c.m_handle);
-    curl_multi_remove_handle(static_cast<CURLM*>(m_multi), curl);
-    curl_easy_cleanup(curl);
+    if (curl) { // none when the network was off
+        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), curl);
+        curl_easy_cleanup(curl);
+    }
     curl_slist_free_all(static_cast<curl_slist*>(c.m_headerList));
     c.m_handle = nullptr;
     c.m_headerList = nullptr;
@@ -183,7 +201,7 @@ std::shared_ptr<void> HttpEngine::end(HttpConnection& c) {
     c.m_timeoutTimer.reset();
     c.m_pending.clear();
     auto retained = std::move(c.m_retained);
-    m_running.erase(curl); // the caller holds the connection
+    if (curl) m_running.erase(curl); // the caller holds the connection
     return retained;
 }
 

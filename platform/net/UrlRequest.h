@@ -21,6 +21,10 @@ struct UrlRequest {
     double timeout = 60;   // seconds without any news from the server
 };
 
+// The code of a request made while the network is off (the transfer library's "couldn't
+// connect").
+inline constexpr int kNotConnected = 7;
+
 struct HttpError {
     int code = 0;          // the transfer library's code (CURLcode) or kCancelled
     std::string message;

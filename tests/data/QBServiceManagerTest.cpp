@@ -252,6 +252,14 @@ TEST_F(QBServiceManagerTest, TheNetworkActivityIndicatorShowsWhileARequestRuns) 
     EXPECT_TRUE(visible());
     manager->cancel();
     EXPECT_FALSE(visible());
+
+    // Overlapping sends: the indicator stays while one of them still runs.
+    manager->sendUrlRequest(QBServer::contentURL("hang"));
+    manager->sendUrlRequest(QBServer::contentURL("api?method=category"));
+    ASSERT_TRUE(waitForEvents(5));
+    EXPECT_TRUE(visible());
+    manager->cancel();
+    EXPECT_FALSE(visible());
 }
 
 TEST_F(QBServiceManagerTest, SynchronousRequests) {

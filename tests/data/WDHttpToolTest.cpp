@@ -123,7 +123,8 @@ TEST_F(WDHttpToolTest, RepliesReachTheSuccessBlockWhateverTheStatus) {
 }
 
 TEST_F(WDHttpToolTest, FailureBlockOnceWithTheNetworkOff) {
-    server.stop();
+    server.route("/mivost/GetAllUnreadedInfoCount", tk::Reply::jsonText(R"({"result":"1000"})"));
+    server.route("/mivost/EditTopic", tk::Reply::jsonText(R"({"result":"1000"})"));
     pf::Reachability::shared().setStatus(pf::NetworkStatus::None);
     EXPECT_FALSE(WDHttpTool::isConnectionAvailable());
     WDHttpTool::GetWithUrlString(QBServer::contentURL("GetAllUnreadedInfoCount"), pf::Value{{"currentuserid", 1}},
@@ -133,6 +134,7 @@ TEST_F(WDHttpToolTest, FailureBlockOnceWithTheNetworkOff) {
     env.advance(11);
     EXPECT_EQ(outcome->failures, 2);
     EXPECT_EQ(outcome->successes, 0);
+    EXPECT_EQ(server.requestCount(), 0u);
     pf::Reachability::shared().setStatus(pf::NetworkStatus::Cellular);
     EXPECT_TRUE(WDHttpTool::isConnectionAvailable());
 }

@@ -1,3 +1,4 @@
+#include "platform/foundation/Reachability.h"
 #include "platform/net/HttpConnection.h"
 #include "platform/net/HttpEngine.h"
 #include "testkit/FakeServer.h"
@@ -183,6 +184,32 @@ TEST_F(HttpConnectionTest, FailuresAreReportedExactlyOnce) {
         EXPECT_FALSE(recorder->error->timedOut) << url;
         EXPECT_FALSE(recorder->error->message.empty()) << url;
     }
+}
+
+TEST_F(HttpConnectionTest, WithTheNetworkOffARequestFailsOnceOnALaterTurnWithoutContactingTheServer) {
+    server.route("/reply", tk::Reply::text("body"));
+    pf::Reachability::shared().setStatus(pf::NetworkStatus::None);
+    auto recorder = std::make_shared<Recorder>();
+    auto connection = get("/reply", recorder);
+    EXPECT_TRUE(recorder->events.empty()); // never inside the call
+    EXPECT_TRUE(connection->isRunning());
+    auto cancelled = std::make_shared<Recorder>();
+    get("/reply", cancelled)->cancel();
+
+    ASSERT_TRUE(te.runUntil([&] { return recorder->ended(); }));
+    te.advance(30);
+    EXPECT_EQ(recorder->events, std::vector<std::string>{"failed"});
+    EXPECT_EQ(recorder->error->code, pf::kNotConnected);
+    EXPECT_FALSE(recorder->error->timedOut);
+    EXPECT_FALSE(connection->isRunning());
+    EXPECT_TRUE(cancelled->events.empty());
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    pf::Reachability::shared().setStatus(pf::NetworkStatus::Cellular);
+    auto back = std::make_shared<Recorder>();
+    get("/reply", back);
+    ASSERT_TRUE(te.runUntil([&] { return back->ended(); }));
+    EXPECT_EQ(back->body, "body");
 }
 
 TEST_F(HttpConnectionTest, BlockingGetAnswersAndFailsCleanly) {

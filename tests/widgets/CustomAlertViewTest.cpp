@@ -7,24 +7,13 @@
 #include "platform/ui/Window.h"
 #include "testkit/TestEnvironment.h"
 #include "testkit/UIDriver.h"
+#include "tests/widgets/WidgetScene.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ToastScene {
-    explicit ToastScene(bool tablet = false)
-        : t(tk::serving("", tablet)),
-          window(tablet ? pf::Window::create(pf::Rect(0, 0, 1024, 768)) : pf::Window::create()), ui(window) {
-        window->setRootViewController(pf::ViewController::create());
-        window->makeKeyAndVisible();
-    }
-    std::shared_ptr<pf::View> screen() { return window->rootViewController()->view(); }
-
-    tk::TestEnvironment t;
-    std::shared_ptr<pf::Window> window;
-    tk::UIDriver ui;
-};
+using ToastScene = widgets_test::Scene;
 
 std::shared_ptr<pf::Label> labelIn(const pf::View& view) {
     for (const auto& sub : view.subviews()) {

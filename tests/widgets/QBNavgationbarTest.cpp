@@ -5,6 +5,7 @@
 #include "platform/ui/Window.h"
 #include "testkit/TestEnvironment.h"
 #include "testkit/UIDriver.h"
+#include "tests/widgets/WidgetScene.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,10 @@
 
 namespace {
 
-struct BarScene {
-    explicit BarScene(bool tablet = false, const char* systemVersion = "8.0")
-        : t(tk::serving("", tablet)), window(makeWindow(t, tablet, systemVersion)), ui(window) {
-        window->setRootViewController(pf::ViewController::create());
-        window->makeKeyAndVisible();
-    }
-    static std::shared_ptr<pf::Window> makeWindow(tk::TestEnvironment& env, bool tablet, const char* version) {
-        env.env().device().systemVersion = version;
-        return tablet ? pf::Window::create(pf::Rect(0, 0, 1024, 768)) : pf::Window::create();
-    }
-    void show(const std::shared_ptr<QBNavgationbar>& bar) { window->rootViewController()->view()->addSubview(bar); }
+struct BarScene : widgets_test::Scene {
+    explicit BarScene(bool tablet = false, const char* systemVersion = "8.0") : Scene(tablet, systemVersion) {}
+    void show(const std::shared_ptr<QBNavgationbar>& bar) { screen()->addSubview(bar); }
     std::shared_ptr<pf::Button> button(const char* name) { return ui.findName<pf::Button>(name); }
-
-    tk::TestEnvironment t;
-    std::shared_ptr<pf::Window> window;
-    tk::UIDriver ui;
 };
 
 std::shared_ptr<pf::View> bottomLine(const QBNavgationbar& bar) {

@@ -4,6 +4,7 @@
 #include "platform/ui/Window.h"
 #include "testkit/TestEnvironment.h"
 #include "testkit/UIDriver.h"
+#include "tests/widgets/WidgetScene.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,13 @@
 
 namespace {
 
-struct StripScene {
-    explicit StripScene(bool tablet = false)
-        : t(tk::serving("", tablet)),
-          window(tablet ? pf::Window::create(pf::Rect(0, 0, 1024, 768)) : pf::Window::create()), ui(window) {
-        window->setRootViewController(pf::ViewController::create());
-        window->makeKeyAndVisible();
-    }
+struct StripScene : widgets_test::Scene {
+    using Scene::Scene;
     std::shared_ptr<SingleButtonsView> strip(const std::vector<std::string>& titles) {
         auto s = SingleButtonsView::initWithFrame({0, 20, 320, 40}, titles, 14);
-        window->rootViewController()->view()->addSubview(s);
+        screen()->addSubview(s);
         return s;
     }
-    tk::TestEnvironment t;
-    std::shared_ptr<pf::Window> window;
-    tk::UIDriver ui;
 };
 
 class Taps : public SingleButtonsViewDelegate {
