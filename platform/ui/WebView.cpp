@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/net/HttpConnection.h"
 #include "platform/net/HttpConnectionDelegate.h"
 #include "platform/ui/RichTextMarkup.h"
@@ -12,12 +13,6 @@
 namespace pf {
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string trimmed(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -34,7 +29,7 @@ std::string schemeOf(const std::string& url) {
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.')) return {};
     }
     if (!std::isalpha(static_cast<unsigned char>(url[0]))) return {};
-    return lower(url.substr(0, colon));
+    return asciiLower(url.substr(0, colon));
 }
 
 // Text with tags dropped and entities decoded.
@@ -51,7 +46,7 @@ std::string visibleText(std::string_view html) {
 
 // The value of attribute `name` in a tag's text, quoted or not.
 std::string attributeValue(std::string_view tag, std::string_view name) {
-    const std::string low = lower(tag);
+    const std::string low = asciiLower(tag);
     size_t from = 0;
     while (true) {
         const size_t at = low.find(name, from);
@@ -131,7 +126,7 @@ std::shared_ptr<WebView> WebView::create(const Rect& frame) { return std::make_s
 
 bool WebView::isLoadableURL(const std::string& url) {
     const std::string scheme = schemeOf(url);
-    return scheme == "http" || scheme == "https" || lower(trimmed(url)) == "about:blank";
+    return scheme == "http" || scheme == "https" || asciiLower(trimmed(url)) == "about:blank";
 }
 
 std::string WebView::resolve(const std::string& hrefIn) const {
@@ -247,7 +242,7 @@ void WebView::failLoad(unsigned serial, const WebError& error) {
 }
 
 std::string WebView::title() const {
-    const std::string low = lower(m_html);
+    const std::string low = asciiLower(m_html);
     size_t open = low.find("<title");
     while (open != std::string::npos && open + 6 < low.size() && low[open + 6] != '>' &&
            !std::isspace(static_cast<unsigned char>(low[open + 6]))) {
@@ -262,7 +257,7 @@ std::string WebView::title() const {
 
 std::vector<WebView::Link> WebView::links() const {
     std::vector<Link> out;
-    const std::string low = lower(m_html);
+    const std::string low = asciiLower(m_html);
     size_t at = 0;
     while ((at = low.find("<a", at)) != std::string::npos) {
         const size_t after = at + 2;
