@@ -158,20 +158,30 @@ void WebView::cancelTransfer() {
     m_loader.reset();
 }
 
-void WebView::navigate(const UrlRequest& request, WebViewNavigationType type) {
-    auto self = sharedSelf<WebView>();
-    if (auto d = liveDelegate(); d && !d->webViewShouldStartLoadWithRequest(*this, request, type)) return;
+std::optional<unsigned> WebView::startNavigation(const UrlRequest& request, WebViewNavigationType type,
+                                                 std::string baseURL, std::optional<std::string> html) {
+    if (auto d = liveDelegate(); d && !d->webViewShouldStartLoadWithRequest(*this, request, type)) return std::nullopt;
     if (!isLoadableURL(request.url)) {
         m_refused.push_back(request.url);
-        return;
+        return std::nullopt;
     }
     cancelTransfer();
     const unsigned serial = ++m_serial;
     m_request = request;
-    m_baseURL.clear();
+    m_baseURL = std::move(baseURL);
+    if (html) m_html = std::move(*html);
     m_loading = true;
     if (auto d = liveDelegate()) d->webViewDidStartLoad(*this);
-    if (serial != m_serial) return;
+    // The delegate may have started another navigation meanwhile.
+    if (serial != m_serial) return std::nullopt;
+    return serial;
+}
+
+void WebView::navigate(const UrlRequest& request, WebViewNavigationType type) {
+    auto self = sharedSelf<WebView>();
+    const auto started = startNavigation(request, type, {}, std::nullopt);
+    if (!started) return;
+    const unsigned serial = *started;
     if (schemeOf(request.url) == "about") {
         m_html.clear();
         std::weak_ptr<WebView> weak = self;
@@ -196,20 +206,9 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
     auto self = sharedSelf<WebView>();
     UrlRequest request;
     request.url = baseURL.empty() ? "about:blank" : baseURL;
-    if (auto d = liveDelegate(); d && !d->webViewShouldStartLoadWithRequest(*this, request, WebViewNavigationType::Other)) {
-        return;
-    }
-    if (!isLoadableURL(request.url)) {
-        m_refused.push_back(request.url);
-        return;
-    }
-    cancelTransfer();
-    const unsigned serial = ++m_serial;
-    m_request = request;
-    m_baseURL = baseURL;
-    m_html = html;
-    m_loading = true;
-    if (auto d = liveDelegate()) d->webViewDidStartLoad(*this);
+    const auto started = startNavigation(request, WebViewNavigationType::Other, baseURL, html);
+    if (!started) return;
+    const unsigned serial = *started;
     std::weak_ptr<WebView> weak = self;
     Environment::current().runLoop().post([weak, serial] {
         if (auto v = weak.lock()) v->finishLoad(serial);
