@@ -1,0 +1,23 @@
+#pragma once
+// A stored system message, archived with keys of its field names.
+#include "platform/foundation/KeyedArchiver.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct CMMessage {
+    bool messageWasRead = false;
+    int64_t messageID = 0;
+    std::string messageTitle;
+    std::string messageDescription;
+    std::string messageDateString; // "yyyy/MM/dd"
+
+    void encodeWithCoder(pf::KeyedArchiver& coder) const;
+    static std::shared_ptr<CMMessage> initWithCoder(const pf::KeyedUnarchiver& coder);
+
+    // The message's archive, and a message read back from one (nullptr for bytes that are
+    // no archive).
+    std::string archivedData() const;
+    static std::shared_ptr<CMMessage> unarchive(std::string_view bytes);
+};

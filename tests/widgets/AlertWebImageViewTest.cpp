@@ -1,0 +1,106 @@
+#include "widgets/AlertWebImageView.h"
+
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "testkit/TestEnvironment.h"
+#include "testkit/UIDriver.h"
+#include "tests/widgets/QBWebViewWithImageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+std::string cacheFile(const std::string& name) { return pf::Paths::join(pf::Paths::tmp(), name); }
+
+TEST(AlertWebImageView, ShowsTheLargeFileFirstThenThePlainOneAndOtherwiseNothing) {
+    tk::TestEnvironment t;
+    const std::string picture = widgets_test::pngBytes(8, 8, 600);
+    struct Case {
+        std::vector<std::string> files;
+        std::string expectedFile; // empty: nothing loaded
+        bool large;
+    };
+    const Case cases[] = {
+        {{"pic_large_1200", "pic_small_1200"}, "pic_large_1200", true},
+        {{"pic_small_1200"}, "pic_small_1200", false},
+        {{}, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expectedFile);
+        pf::Files::removeContents(pf::Paths::tmp());
+        for (const auto& f : c.files) pf::Files::writeAtomic(cacheFile(f), picture);
+        auto view = AlertWebImageView::initWithFrame({10, 100, 100, 80}, "pic_small_1", "http://127.0.0.1:1/large.jpg");
+        EXPECT_EQ(view->backgroundColor(), pf::Color::black());
+        EXPECT_EQ(view->smallFrame(), pf::Rect(10, 100, 100, 80));
+        if (c.expectedFile.empty()) {
+            EXPECT_EQ(view->html(), "");
+            EXPECT_EQ(view->indicatorView(), nullptr);
+            continue;
+        }
+        const std::string src = cacheFile(c.expectedFile);
+        EXPECT_EQ(view->html(), c.large ? "<p><img src=\"" + src + "\" alt=\"picture\"/>"
+                                        : "<p style='width:100%;height:100%;margin:0 auto'><img src=\"" + src +
+                                              "\" align=\"bottom\";alt=\"picture\"/>");
+        EXPECT_TRUE(view->scalesPageToFit());
+        EXPECT_FALSE(view->isOpaque());
+        EXPECT_TRUE(view->refusedURLs().empty());
+        ASSERT_NE(view->indicatorView(), nullptr);
+        EXPECT_TRUE(view->indicatorView()->isAnimating());
+        EXPECT_EQ(view->indicatorView()->style(), pf::ActivityIndicatorStyle::Gray);
+        t.advance(0);
+        EXPECT_TRUE(view->indicatorView()->isHidden());
+    }
+}
+
+TEST(AlertWebImageView, EscapesThePathItPutsIntoItsPage) {
+    // A home whose path would end the attribute and open markup.
+    const std::filesystem::path base = std::filesystem::temp_directory_path() / ("alert-view-" + std::to_string(::getpid()));
+    const std::filesystem::path home = base / "odd \"&<'> home";
+    std::filesystem::create_directories(home);
+    {
+        pf::EnvironmentOptions options;
+        options.virtualClock = true;
+        options.home = home.string();
+        options.config = tk::testConfig();
+        pf::Environment env(options);
+        pf::Files::writeAtomic(cacheFile("g200"), widgets_test::pngBytes(4, 4, 600));
+        auto view = AlertWebImageView::initWithFrame({0, 0, 100, 50}, "g", "");
+        const std::string escaped = base.string() + "/odd%20%22&amp;%3C&#39;%3E%20home/tmp/g200";
+        // A guid without "small" is its own large form.
+        EXPECT_EQ(view->html(), "<p><img src=\"" + escaped + "\" alt=\"picture\"/>");
+    }
+    std::filesystem::remove_all(base);
+}
+
+TEST(AlertWebImageView, GrowsOverTheKeyWindowAndShrinksAwayOnATap) {
+    tk::TestEnvironment t;
+    auto window = pf::Window::create();
+    window->makeKeyAndVisible();
+    pf::Files::writeAtomic(cacheFile("g200"), widgets_test::pngBytes(8, 8, 600));
+    auto view = AlertWebImageView::initWithFrame({10, 100, 100, 80}, "g", "");
+    view->show();
+    EXPECT_EQ(view->superview(), window.get());
+    EXPECT_EQ(view->frame(), window->bounds());
+    EXPECT_EQ(view->alpha(), 1);
+    t.advance(0.5);
+
+    // The page keeps its links: the view does not load other requests.
+    view->loadRequest(std::string("http://127.0.0.1:1/elsewhere"));
+    EXPECT_EQ(view->request().url, "about:blank");
+
+    tk::UIDriver driver(window);
+    driver.tapAt({160, 300});
+    EXPECT_EQ(view->frame(), pf::Rect(10, 100, 100, 80));
+    EXPECT_EQ(view->alpha(), 0);
+    EXPECT_EQ(view->superview(), window.get()); // until the animation ends
+    t.advance(0.5);
+    EXPECT_EQ(view->superview(), nullptr);
+}
+
+} // namespace

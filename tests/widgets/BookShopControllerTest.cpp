@@ -1,0 +1,175 @@
+#include "widgets/BookShopController.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "testkit/FakeServer.h"
+#include "testkit/TestEnvironment.h"
+#include "testkit/UIDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string page(const std::string& title, const std::string& body = "") {
+    return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
+}
+
+class BookShopControllerTest : public ::testing::Test {
+protected:
+    BookShopControllerTest() {
+        server.route("/shows/1", tk::Reply::text(page("梨园剧场", "<a href=\"/shows/2\">下一场</a>"
+                                                                   "<a href=\"javascript:alert(document.cookie)\">脚本</a>"
+                                                                   "<a href=\"file:///etc/passwd\">文件</a>"
+                                                                   "<a href=\"tel:10086\">电话</a>"),
+                                                 200, "text/html; charset=utf-8"));
+        server.route("/shows/2", tk::Reply::text(page("第二场"), 200, "text/html; charset=utf-8"));
+        window->setRootViewController(opener);
+        window->makeKeyAndVisible();
+        pf::NotificationCenter::defaultCenter().addObserver(
+            observer, "BookShopControllerDidDismissed", [this](const pf::Notification&) { ++dismissals; });
+    }
+    // Opens the browser as the screens do and lets its first page arrive.
+    std::shared_ptr<BookShopController> open(const std::string& address, bool wait = true) {
+        auto browser = BookShopController::create();
+        browser->setBaseUrl(address);
+        opener->presentViewController(browser, true);
+        env.advance(0.4);
+        if (wait) {
+            EXPECT_TRUE(loaded(*browser));
+        }
+        return browser;
+    }
+    bool loaded(BookShopController& b) {
+        return env.runUntil([&] { return !b.webView()->isLoading(); });
+    }
+
+    tk::FakeServer server;
+    tk::TestEnvironment env{tk::serving(server.host())};
+    std::shared_ptr<pf::Window> window = pf::Window::create();
+    std::shared_ptr<pf::ViewController> opener = pf::ViewController::create();
+    std::shared_ptr<int> observer = std::make_shared<int>(0);
+    int dismissals = 0;
+    tk::UIDriver driver{window};
+};
+
+TEST_F(BookShopControllerTest, TheAddressFieldFollowsLoadsAndTheTitleComesFromThePage) {
+    auto browser = BookShopController::create();
+    EXPECT_EQ(browser->nibName(), "BookShopController");
+    browser->setBaseUrl(server.url("/shows/1"));
+    opener->presentViewController(browser, true);
+    EXPECT_EQ(browser->textField()->text(), server.url("/shows/1"));
+    EXPECT_TRUE(browser->activityIndicatorView()->isAnimating());
+    EXPECT_EQ(browser->activityIndicatorView()->style(), pf::ActivityIndicatorStyle::Gray);
+    EXPECT_EQ(browser->view()->autoresizingMask(), pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleHeight);
+    ASSERT_TRUE(loaded(*browser));
+    EXPECT_FALSE(browser->activityIndicatorView()->isAnimating());
+    EXPECT_EQ(browser->pageTitleLabel()->text(), "梨园剧场");
+    EXPECT_EQ(browser->webView()->evaluatedScripts().back(), "document.title");
+
+    // A followed link shows its address before its page arrives.
+    ASSERT_TRUE(driver.tapLink(*browser->webView(), "下一场"));
+    EXPECT_EQ(browser->textField()->text(), server.url("/shows/2"));
+    EXPECT_TRUE(browser->activityIndicatorView()->isAnimating());
+    EXPECT_EQ(browser->pageTitleLabel()->text(), "梨园剧场");
+    ASSERT_TRUE(loaded(*browser));
+    EXPECT_EQ(browser->pageTitleLabel()->text(), "第二场");
+    EXPECT_EQ(server.lastRequest().path, "/shows/2");
+}
+
+TEST_F(BookShopControllerTest, ATypedAddressGetsHttpInFrontUnlessItHasAScheme) {
+    auto browser = open(server.url("/shows/1"));
+    struct Case {
+        std::string typed;
+        std::string loaded;
+    };
+    const Case cases[] = {
+        {server.host() + "/shows/2", server.url("/shows/2")},
+        {"https://127.0.0.1:1/secure", "https://127.0.0.1:1/secure"},
+        {"http://" + server.host() + "/shows/1", server.url("/shows/1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(driver.tap(browser->textField()));
+        ASSERT_TRUE(driver.tapClearButton(*browser->textField()));
+        ASSERT_TRUE(driver.typeText(c.typed));
+        ASSERT_TRUE(driver.pressReturn());
+        EXPECT_EQ(browser->webView()->request().url, c.loaded);
+        EXPECT_EQ(browser->textField()->text(), c.loaded);
+        loaded(*browser);
+    }
+    EXPECT_EQ(server.requestCount(), 3u);
+}
+
+TEST_F(BookShopControllerTest, TheSheetOpensTheCurrentPageInTheSystemBrowserAndTheBrowserStays) {
+    auto browser = open(server.url("/shows/1"));
+    ASSERT_TRUE(driver.tap(browser->actionButton()));
+    auto dialogs = driver.dialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0]->title(), "");
+    EXPECT_EQ(dialogs[0]->buttonTitles(), (std::vector<std::string>{"在Safari中打开", "取消"}));
+    EXPECT_EQ(dialogs[0]->cancelButtonIndex(), 1);
+    auto sheet = std::dynamic_pointer_cast<pf::ActionSheet>(dialogs[0]);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->shownFromView(), browser->actionButton());
+
+    ASSERT_TRUE(driver.tapDialogButton("取消"));
+    EXPECT_TRUE(pf::Application::shared().openedURLs().empty());
+
+    ASSERT_TRUE(driver.tap(browser->actionButton()));
+    ASSERT_TRUE(driver.tapDialogButton("在Safari中打开"));
+    EXPECT_EQ(pf::Application::shared().openedURLs(), std::vector<std::string>{server.url("/shows/1")});
+    EXPECT_EQ(opener->presentedViewController(), browser);
+    EXPECT_EQ(dismissals, 0);
+}
+
+TEST_F(BookShopControllerTest, OnlyWebPagesGoToTheSystemBrowser) {
+    auto browser = open("about:blank");
+    EXPECT_EQ(browser->webView()->request().url, "about:blank");
+    ASSERT_TRUE(driver.tap(browser->actionButton()));
+    ASSERT_TRUE(driver.tapDialogButton("在Safari中打开"));
+    EXPECT_TRUE(pf::Application::shared().openedURLs().empty());
+}
+
+TEST_F(BookShopControllerTest, ClosingPostsTheNotificationOnceAfterTheAnimation) {
+    auto browser = open(server.url("/shows/1"));
+    std::weak_ptr<BookShopController> weak = browser;
+    browser.reset(); // the opener keeps no reference
+    ASSERT_TRUE(driver.tapName("closeButton"));
+    EXPECT_EQ(dismissals, 0);
+    env.advance(0.39);
+    EXPECT_EQ(dismissals, 0);
+    env.advance(0.01);
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_EQ(opener->presentedViewController(), nullptr);
+    if (auto still = weak.lock()) still->closeView(*still->closeButton());
+    env.advance(1);
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(BookShopControllerTest, LinksOfOtherSchemesAreRefusedAndThePageStays) {
+    auto browser = open(server.url("/shows/1"));
+    const size_t requests = server.requestCount();
+    for (const char* link : {"脚本", "文件", "电话"}) {
+        SCOPED_TRACE(link);
+        ASSERT_TRUE(driver.tapLink(*browser->webView(), link));
+        EXPECT_EQ(browser->textField()->text(), server.url("/shows/1"));
+        EXPECT_EQ(browser->webView()->request().url, server.url("/shows/1"));
+        EXPECT_FALSE(browser->webView()->isLoading());
+        EXPECT_EQ(browser->pageTitleLabel()->text(), "梨园剧场");
+    }
+    EXPECT_EQ(server.requestCount(), requests);
+    EXPECT_TRUE(pf::Application::shared().openedURLs().empty());
+    EXPECT_EQ(browser->webView()->evaluatedScripts().size(), 1u);
+}
+
+TEST_F(BookShopControllerTest, AFirstAddressOfAnotherSchemeLoadsNothing) {
+    auto browser = open("file:///etc/passwd", false);
+    EXPECT_FALSE(browser->webView()->isLoading());
+    EXPECT_EQ(browser->webView()->request().url, "about:blank");
+    EXPECT_EQ(browser->webView()->html(), "");
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+#include "widgets/QBWebViewWithImage.h"
+
+#include "data/QBServer.h"
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Window.h"
+#include "testkit/FakeServer.h"
+#include "testkit/TestEnvironment.h"
+#include "testkit/UIDriver.h"
+#include "tests/widgets/QBWebViewWithImageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+using widgets_test::pngBytes;
+
+class Watcher : public QBWebViewWithImageDelegate {
+public:
+    std::vector<std::string> events;
+    void qbWebViewWithImageClicked(QBWebViewWithImage& v) override { events.push_back("clicked " + v.guid()); }
+    void qbWebViewWithImageLoadFinished(QBWebViewWithImage& v) override { events.push_back("finished " + v.guid()); }
+    void qbWebViewWithImageLoadFailed() override { events.push_back("failed"); }
+};
+
+// The image server: answers getTheImage with whatever picture the test puts up.
+class QBWebViewWithImageTest : public ::testing::Test {
+protected:
+    QBWebViewWithImageTest() {
+        server.route("/get.mvc/getTheImage", [this](const tk::RecordedRequest&) {
+            std::lock_guard<std::mutex> lock(mutex);
+            return reply;
+        });
+        server.route("/sinaimg.cn/large/p.jpg", [this](const tk::RecordedRequest&) {
+            std::lock_guard<std::mutex> lock(mutex);
+            return reply;
+        });
+        env.env().mutableConfig()["weibo"]["pictureHost"] = "sinaimg.cn";
+        serve(tk::Reply::bytes(pngBytes(300, 200, 2000), "image/png"));
+    }
+    void serve(tk::Reply r) {
+        std::lock_guard<std::mutex> lock(mutex);
+        reply = std::move(r);
+    }
+    std::shared_ptr<QBWebViewWithImage> make(const pf::Rect& frame, const std::string& guid) {
+        auto view = QBWebViewWithImage::initWithFrame(frame, QBServer::imageURL(guid), guid);
+        view->setDelegate(watcher);
+        return view;
+    }
+    // Starts the view and waits for its outcome.
+    bool load(QBWebViewWithImage& view) {
+        const size_t before = watcher->events.size();
+        const size_t requests = server.requestCount();
+        view.startRequestImage();
+        return env.runUntil([&] { return watcher->events.size() > before || (!view.isRequesting() && server.requestCount() > requests); });
+    }
+    static std::string tmpFile(const std::string& name) { return pf::Paths::join(pf::Paths::tmp(), name); }
+    bool logged(const std::string& line) const {
+        const auto& lines = pf::Log::shared().lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    tk::FakeServer server;
+    tk::TestEnvironment env{tk::serving(server.host())};
+    std::shared_ptr<Watcher> watcher = std::make_shared<Watcher>();
+    std::mutex mutex;
+    tk::Reply reply;
+};
+
+TEST_F(QBWebViewWithImageTest, AsksForThePixelWidthOfTheScreenModeAndCachesUnderGuidAndWidth) {
+    struct Case {
+        double screenWidth, screenHeight, scale;
+        int width;
+    };
+    const Case cases[] = {{320, 568, 2, 200}, {320, 480, 1, 100}, {768, 1024, 1, 100}, {768, 1024, 2, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto& device = env.env().device();
+        device.screenWidth = c.screenWidth;
+        device.screenHeight = c.screenHeight;
+        device.scale = c.scale;
+        const std::string guid = "g" + std::to_string(static_cast<int>(c.screenHeight * c.scale));
+        auto view = make({0, 0, 100, 80}, guid);
+        EXPECT_EQ(view->width(), c.width);
+        ASSERT_TRUE(load(*view));
+        EXPECT_EQ(server.lastRequest().queryValue("width"), std::to_string(c.width));
+        EXPECT_EQ(server.lastRequest().queryValue("fileName"), guid + ".jpg");
+        EXPECT_EQ(view->path(), tmpFile(guid + std::to_string(c.width)));
+        EXPECT_EQ(pf::Files::readFile(view->path()), pngBytes(300, 200, 2000));
+        EXPECT_EQ(watcher->events.back(), "finished " + guid);
+        ASSERT_NE(view->imageView()->image(), nullptr);
+        EXPECT_EQ(view->imageView()->image()->pixelWidth(), 300);
+        EXPECT_EQ(view->imageView()->alpha(), 1);
+        EXPECT_EQ(pf::Animator::shared().history().back().duration, 0.5);
+        EXPECT_TRUE(view->requestImageSuccessed());
+    }
+}
+
+TEST_F(QBWebViewWithImageTest, ASecondViewOfTheSamePictureAndWidthReadsTheFileWithoutARequest) {
+    auto first = make({0, 0, 100, 80}, "6f1cab");
+    ASSERT_TRUE(load(*first));
+    ASSERT_EQ(server.requestCount(), 1u);
+
+    auto second = make({50, 50, 100, 30}, "6f1cab");
+    second->startRequestImage(); // served from the file at once
+    EXPECT_TRUE(second->requestImageSuccessed());
+    EXPECT_NE(second->imageView()->image(), nullptr);
+    EXPECT_EQ(watcher->events.back(), "finished 6f1cab");
+    env.advance(1);
+    EXPECT_EQ(server.requestCount(), 1u);
+
+    // A different width is another file and another request.
+    auto wider = make({0, 0, 160, 80}, "6f1cab");
+    ASSERT_TRUE(load(*wider));
+    EXPECT_EQ(server.requestCount(), 2u);
+    EXPECT_TRUE(pf::Files::exists(tmpFile("6f1cab320")));
+}
+
+TEST_F(QBWebViewWithImageTest, RepliesOf499BytesAreDroppedAnd500AreKept) {
+    serve(tk::Reply::bytes(pngBytes(4, 4, 499), "image/png"));
+    auto view = make({0, 0, 100, 80}, "short");
+    view->startRequestImage();
+    ASSERT_TRUE(server.waitForRequests(1));
+    ASSERT_TRUE(env.runUntil([&] { return !view->isRequesting(); }));
+    EXPECT_TRUE(logged("data is not image"));
+    EXPECT_FALSE(pf::Files::exists(view->path()));
+    EXPECT_EQ(view->imageView()->image(), nullptr);
+    EXPECT_TRUE(watcher->events.empty()); // nobody is told
+    EXPECT_FALSE(view->requestImageSuccessed());
+
+    serve(tk::Reply::bytes(pngBytes(4, 4, 500), "image/png"));
+    ASSERT_TRUE(load(*view)); // asks again
+    EXPECT_EQ(server.requestCount(), 2u);
+    EXPECT_EQ(pf::Files::fileSize(view->path()), 500u);
+    EXPECT_NE(view->imageView()->image(), nullptr);
+    EXPECT_EQ(watcher->events, std::vector<std::string>{"finished short"});
+}
+
+TEST_F(QBWebViewWithImageTest, ALongReplyThatIsNoPictureIsNeitherKeptNorShownAndReportsAFailure) {
+    serve(tk::Reply::text(std::string(2000, 'x'), 200, "text/html"));
+    auto view = make({0, 0, 100, 80}, "notapicture");
+    ASSERT_TRUE(load(*view));
+    EXPECT_EQ(watcher->events, std::vector<std::string>{"failed"});
+    EXPECT_TRUE(logged("data is not image"));
+    EXPECT_FALSE(pf::Files::exists(view->path()));
+    EXPECT_EQ(view->imageView()->image(), nullptr);
+    EXPECT_FALSE(view->requestImageSuccessed());
+
+    // The next view of that picture asks again and gets it.
+    serve(tk::Reply::bytes(pngBytes(300, 200, 2000), "image/png"));
+    auto again = make({0, 0, 100, 80}, "notapicture");
+    ASSERT_TRUE(load(*again));
+    EXPECT_EQ(server.requestCount(), 2u);
+    EXPECT_TRUE(again->requestImageSuccessed());
+}
+
+TEST_F(QBWebViewWithImageTest, ANetworkFailureReportsAndTheNextStartAsksAgain) {
+    serve(tk::Reply::close());
+    auto view = make({0, 0, 100, 80}, "lost");
+    ASSERT_TRUE(load(*view));
+    EXPECT_EQ(watcher->events, std::vector<std::string>{"failed"});
+    EXPECT_TRUE(logged("request image failed"));
+    EXPECT_FALSE(view->isRequesting());
+    serve(tk::Reply::bytes(pngBytes(300, 200, 2000), "image/png"));
+    ASSERT_TRUE(load(*view));
+    EXPECT_EQ(watcher->events.back(), "finished lost");
+}
+
+TEST_F(QBWebViewWithImageTest, StartingTwiceSendsOneRequestAndAShownPictureNeverReloads) {
+    auto view = make({0, 0, 100, 80}, "twice");
+    view->startRequestImage();
+    view->startRequestImage();
+    ASSERT_TRUE(env.runUntil([&] { return view->requestImageSuccessed(); }));
+    env.advance(1);
+    EXPECT_EQ(server.requestCount(), 1u);
+    pf::Files::removeRecursive(view->path());
+    view->startRequestImage();
+    env.advance(1);
+    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(watcher->events, std::vector<std::string>{"finished twice"});
+}
+
+TEST_F(QBWebViewWithImageTest, MicroblogPicturesAndOriginalsAreAskedForWithoutAWidth) {
+    auto blog = QBWebViewWithImage::initWithFrame({0, 0, 100, 80}, server.url("/sinaimg.cn/large/p.jpg?id=1"), "blog");
+    ASSERT_TRUE(load(*blog));
+    EXPECT_EQ(server.lastRequest().target, "/sinaimg.cn/large/p.jpg?id=1");
+    EXPECT_TRUE(pf::Files::exists(tmpFile("blog200"))); // the file still carries the width
+
+    auto original = make({0, 0, 100, 80}, "orig");
+    original->setReuqestOriginalPicture(true);
+    ASSERT_TRUE(load(*original));
+    EXPECT_FALSE(server.lastRequest().hasQuery("width"));
+}
+
+TEST_F(QBWebViewWithImageTest, CacheFileNamesTakeOnlySafeGuidsAndDigestTheAddressWithoutOne) {
+    const std::string sixtyFour(64, 'a');
+    struct Case {
+        std::string guid;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"ab_C-9", "ab_C-9200"},
+        {sixtyFour, sixtyFour + "200"},
+        {sixtyFour + "a", pf::md5Hex(sixtyFour + "a") + "200"},
+        {"../../Documents/ad", pf::md5Hex("../../Documents/ad") + "200"},
+        {"a b", pf::md5Hex("a b") + "200"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.guid);
+        auto view = make({0, 0, 100, 80}, c.guid);
+        EXPECT_EQ(view->path(), tmpFile(c.file));
+    }
+
+    // Two pictures of one width without guids keep two files.
+    serve(tk::Reply::bytes(pngBytes(300, 200, 2000), "image/png"));
+    auto one = QBWebViewWithImage::initWithFrame({0, 0, 100, 80}, QBServer::imageURL("one"));
+    ASSERT_TRUE(load(*one));
+    serve(tk::Reply::bytes(pngBytes(30, 20, 2000), "image/png"));
+    auto two = QBWebViewWithImage::initWithFrame({0, 0, 100, 80}, QBServer::imageURL("two"));
+    ASSERT_TRUE(load(*two));
+    EXPECT_EQ(one->path(), tmpFile(pf::md5Hex(QBServer::imageURL("one")) + "200"));
+    EXPECT_NE(one->path(), two->path());
+    EXPECT_EQ(two->imageView()->image()->pixelWidth(), 30);
+    EXPECT_EQ(server.requestCount(), 2u);
+}
+
+TEST_F(QBWebViewWithImageTest, ProportionalResizeAndMaximumWidth) {
+    struct Case {
+        int pictureWidth, pictureHeight;
+        double maxWidth;
+        pf::Rect imageView;
+        pf::Rect view;
+        bool clips;
+    };
+    const Case cases[] = {
+        {300, 200, 0, {0, 0, 60, 40}, {5, 7, 60, 40}, false},
+        {10, 200, 0, {0, 0, 2, 40}, {5, 7, 10, 40}, false},     // at least 10 wide
+        {400, 100, 100, {0, 0, 160, 40}, {5, 7, 100, 40}, true}, // clipped to the maximum
+        {400, 100, 200, {0, 0, 160, 40}, {5, 7, 160, 40}, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        serve(tk::Reply::bytes(pngBytes(c.pictureWidth, c.pictureHeight, 2000), "image/png"));
+        auto view = make({5, 7, 100, 40}, "ratio" + std::to_string(n++));
+        view->setIsResetImageViewFrame(true);
+        view->setMaxWidth(c.maxWidth);
+        ASSERT_TRUE(load(*view));
+        EXPECT_EQ(view->imageView()->frame(), c.imageView);
+        EXPECT_EQ(view->frame(), c.view);
+        EXPECT_EQ(view->clipsToBounds(), c.clips);
+    }
+    // Without the resize the maximum still applies.
+    serve(tk::Reply::bytes(pngBytes(300, 200, 2000), "image/png"));
+    auto plain = make({0, 0, 300, 40}, "plainmax");
+    plain->setMaxWidth(120);
+    ASSERT_TRUE(load(*plain));
+    EXPECT_EQ(plain->frame(), pf::Rect(0, 0, 120, 40));
+    EXPECT_EQ(plain->imageView()->frame(), pf::Rect(0, 0, 300, 40));
+    EXPECT_TRUE(plain->clipsToBounds());
+}
+
+TEST_F(QBWebViewWithImageTest, ATapTellsTheDelegateWithTheView) {
+    auto window = pf::Window::create();
+    window->makeKeyAndVisible();
+    auto view = make({20, 20, 100, 80}, "tapme");
+    window->addSubview(view);
+    tk::UIDriver driver(window);
+    EXPECT_TRUE(driver.tap(view));
+    EXPECT_EQ(watcher->events, std::vector<std::string>{"clicked tapme"});
+}
+
+TEST_F(QBWebViewWithImageTest, AReplyAfterTheViewIsGoneReachesNobody) {
+    serve(tk::Reply::bytes(pngBytes(300, 200, 2000), "image/png"));
+    auto view = make({0, 0, 100, 80}, "gone");
+    view->startRequestImage();
+    view.reset();
+    env.advance(1);
+    env.runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(watcher->events.empty());
+}
+
+} // namespace

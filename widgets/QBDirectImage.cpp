@@ -1,0 +1,43 @@
+#include "widgets/QBDirectImage.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/net/ImageDownloadCache.h"
+
+namespace {
+constexpr const char* kLoadFailed = "图片加载失败,失败原因:";
+}
+
+QBDirectImage::QBDirectImage(const pf::Rect& frame) : pf::View(frame) {}
+
+std::shared_ptr<QBDirectImage> QBDirectImage::initWithFrame(const pf::Rect& frame) {
+    auto view = std::make_shared<QBDirectImage>(frame);
+    view->setBackgroundColor(pf::Color::clear());
+    const double w = frame.width();
+    auto disc = pf::View::create({0, 0, w, w});
+    disc->setBackgroundColor(pf::Color::whiteColor());
+    disc->layer().setCornerRadius(w / 2);
+    view->addSubview(disc);
+
+    view->m_headImage = pf::ImageView::create({3, 3, w - 6, w - 6});
+    view->m_headImage->layer().setCornerRadius((w - 6) / 2);
+    view->m_headImage->setClipsToBounds(true);
+    view->addSubview(view->m_headImage);
+    return view;
+}
+
+void QBDirectImage::setImageUrl(const std::string& url) {
+    if (url == m_imageUrl) return;
+    m_imageUrl = url;
+    std::weak_ptr<QBDirectImage> weak = sharedSelf<QBDirectImage>();
+    pf::ImageDownloadCache::current()->fetch(url, [weak, url](std::optional<std::string> bytes) {
+        auto self = weak.lock();
+        // A picture for an address the view no longer shows is not put in.
+        if (!self || self->m_imageUrl != url) return;
+        auto picture = bytes ? pf::Image::fromData(*bytes) : nullptr;
+        if (!picture) {
+            pf::devLog(std::string(kLoadFailed) + (bytes ? "not a picture" : "download failed"));
+            return;
+        }
+        self->m_headImage->setImage(picture);
+    });
+}

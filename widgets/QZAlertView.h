@@ -1,0 +1,66 @@
+#pragma once
+// The program's own dialog: a small box with a red message band and one or two buttons,
+// laid over the whole key window on a dimmed backdrop. The key window owns it while it is
+// shown; a button closes it, runs dismissBlock and then that button's block.
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QZAlertView : public pf::View {
+public:
+    using Block = std::function<void()>;
+
+    static constexpr double kFadeDuration = 0.1;
+    static constexpr double kBackdropAlpha = 0.53;
+
+    explicit QZAlertView(const pf::Rect& frame) : pf::View(frame) {}
+
+    static double alertWidth() { return 245; }
+    static double alertHeight() { return 135.5; }
+
+    // A plain view without the box's content.
+    static std::shared_ptr<QZAlertView> initWithFrame(const pf::Rect& frame);
+    // Without a right title there is one button across the box, carrying the left title.
+    static std::shared_ptr<QZAlertView> initWithText(const std::string& text, const std::string& leftButtonTitle,
+                                                     const std::optional<std::string>& rightButtonTitle);
+
+    // Presents the box over the key window.
+    void show();
+    void leftBtnClicked(pf::Button& sender);
+    void rightBtnClicked(pf::Button& sender);
+    // Starts the fade-out, then runs dismissBlock.
+    void dismissAlert();
+    // Fades backdrop and box out, then takes both off the window.
+    void removeFromSuperview() override;
+    // On the way onto a view: the backdrop goes in below, then both fade in.
+    void willMoveToSuperview(pf::View* newSuperview) override;
+
+    const std::shared_ptr<pf::Label>& alertContentLabel() const { return m_alertContentLabel; }
+    const std::shared_ptr<pf::Button>& leftBtn() const { return m_leftBtn; }
+    const std::shared_ptr<pf::Button>& rightBtn() const { return m_rightBtn; }
+    const std::shared_ptr<pf::View>& backImageView() const { return m_backImageView; }
+
+    const Block& leftBlock() const { return m_leftBlock; }
+    void setLeftBlock(Block block) { m_leftBlock = std::move(block); }
+    const Block& rightBlock() const { return m_rightBlock; }
+    void setRightBlock(Block block) { m_rightBlock = std::move(block); }
+    const Block& dismissBlock() const { return m_dismissBlock; }
+    void setDismissBlock(Block block) { m_dismissBlock = std::move(block); }
+
+private:
+    void build(const std::string& text, const std::string& left, const std::optional<std::string>& right);
+
+    std::shared_ptr<pf::Label> m_alertContentLabel;
+    std::shared_ptr<pf::Button> m_leftBtn;
+    std::shared_ptr<pf::Button> m_rightBtn;
+    std::shared_ptr<pf::View> m_backImageView;
+    Block m_leftBlock;
+    Block m_rightBlock;
+    Block m_dismissBlock;
+    bool m_closing = false;
+};
