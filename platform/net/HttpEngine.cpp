@@ -193,6 +193,17 @@ void HttpEngine::restartTimer(HttpConnection& c) {
     c.m_progress = false;
 }
 
+// The status and headers, once per transfer; false when the delegate cancelled it.
+bool HttpEngine::tellResponse(HttpConnection& c, HttpConnectionDelegate& delegate) {
+    if (c.m_responseDelivered) return true;
+    c.m_responseDelivered = true;
+    long status = 0;
+    curl_easy_getinfo(static_cast<CURL*>(c.m_handle), CURLINFO_RESPONSE_CODE, &status);
+    c.m_status = status;
+    delegate.didReceiveResponse(c, status, c.m_responseHeaders);
+    return c.m_running;
+}
+
 // Response and data that arrived, in order. A delegate that is gone drops the transfer.
 void HttpEngine::deliver(const std::shared_ptr<HttpConnection>& connection) {
     auto& c = *connection;
@@ -204,14 +215,7 @@ void HttpEngine::deliver(const std::shared_ptr<HttpConnection>& connection) {
         auto retained = end(c);
         return;
     }
-    if (!c.m_responseDelivered) {
-        c.m_responseDelivered = true;
-        long status = 0;
-        curl_easy_getinfo(static_cast<CURL*>(c.m_handle), CURLINFO_RESPONSE_CODE, &status);
-        c.m_status = status;
-        delegate->didReceiveResponse(c, status, c.m_responseHeaders);
-        if (!c.m_running) return;
-    }
+    if (!tellResponse(c, *delegate)) return;
     std::string data = std::move(c.m_pending);
     c.m_pending.clear();
     delegate->didReceiveData(c, data);
@@ -223,14 +227,7 @@ void HttpEngine::finish(const std::shared_ptr<HttpConnection>& connection, int c
         deliver(connection);
         if (!c.m_running) return;
         auto delegate = c.m_delegate.lock();
-        if (delegate && !c.m_responseDelivered) {
-            c.m_responseDelivered = true;
-            long status = 0;
-            curl_easy_getinfo(static_cast<CURL*>(c.m_handle), CURLINFO_RESPONSE_CODE, &status);
-            c.m_status = status;
-            delegate->didReceiveResponse(c, status, c.m_responseHeaders);
-            if (!c.m_running) return;
-        }
+        if (delegate && !tellResponse(c, *delegate)) return;
         auto retained = end(c);
         if (delegate) delegate->didFinishLoading(c);
         return;
