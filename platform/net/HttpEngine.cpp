@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <mutex>
 #include <vector>
@@ -13,6 +14,10 @@
 namespace pf {
 
 namespace {
+
+// A time-out that is no positive number means the platform's default, never "no limit".
+double effectiveTimeout(double timeout) { return std::isfinite(timeout) && timeout > 0 ? timeout : 60.0; }
+
 
 void globalInit() {
     static std::once_flag once;
@@ -162,7 +167,7 @@ void HttpEngine::begin(const std::shared_ptr<HttpConnection>& connection) {
     m_running.emplace(curl, connection);
     std::weak_ptr<HttpConnection> weak = connection;
     std::weak_ptr<HttpEngine> engine = weak_from_this();
-    c.m_timeoutTimer = m_loop->after(c.m_request.timeout, [weak, engine] {
+    c.m_timeoutTimer = m_loop->after(effectiveTimeout(c.m_request.timeout), [weak, engine] {
         auto e = engine.lock();
         auto conn = weak.lock();
         if (e && conn && conn->m_running) e->timeOut(conn);
@@ -189,7 +194,7 @@ std::shared_ptr<void> HttpEngine::end(HttpConnection& c) {
 
 void HttpEngine::restartTimer(HttpConnection& c) {
     // The time-out counts seconds without news, as the platform's does.
-    if (c.m_timeoutTimer) c.m_timeoutTimer->setFireDate(m_loop->now() + c.m_request.timeout);
+    if (c.m_timeoutTimer) c.m_timeoutTimer->setFireDate(m_loop->now() + effectiveTimeout(c.m_request.timeout));
     c.m_progress = false;
 }
 
@@ -289,7 +294,7 @@ std::optional<std::string> HttpEngine::sendSynchronous(const UrlRequest& request
     std::string body;
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendTo);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout * 1000));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(effectiveTimeout(request.timeout) * 1000));
     CURLcode code = curl_easy_perform(curl);
     long responseCode = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode);
