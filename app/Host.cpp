@@ -1,4 +1,5 @@
 #include "app/Host.h"
+#include "app/HostOptions.h"
 
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Environment.h"
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 namespace app {
 
@@ -20,21 +23,6 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 
 void onSignal(int) { g_stop = 1; }
-
-bool parseSize(const std::string& text, double& width, double& height) {
-    auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    try {
-        size_t used = 0;
-        width = std::stod(text.substr(0, x), &used);
-        if (used != x) return false;
-        height = std::stod(text.substr(x + 1), &used);
-        if (used != text.size() - x - 1) return false;
-    } catch (...) {
-        return false;
-    }
-    return width >= 1 && height >= 1 && width <= 10000 && height <= 10000;
-}
 
 // The private app home: $XDG_DATA_HOME/opera-channel or ~/.local/share/opera-channel, 0700.
 std::optional<std::string> makeHome(std::string& error) {
@@ -62,57 +50,6 @@ std::optional<std::string> makeHome(std::string& error) {
 }
 
 } // namespace
-
-std::string hostUsage() {
-    return "usage: opera-channel [--config FILE] [--demo] [--device phone|tablet] [--size WxH] [--help]\n"
-           "  --config FILE   configuration (default: $OPERA_CHANNEL_CONFIG, then config/default.json)\n"
-           "  --demo          serve the bundled sample content on 127.0.0.1 and use it for every host\n"
-           "  --device KIND   phone (default) or tablet\n"
-           "  --size WxH      screen size in points, e.g. 375x667\n"
-           "  --help          this text\n";
-}
-
-std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string& error) {
-    HostOptions o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--demo") {
-            o.demo = true;
-        } else if (a == "--config") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            o.configPath = *v;
-        } else if (a == "--device") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            if (*v != "phone" && *v != "tablet") {
-                error = "--device takes phone or tablet";
-                return std::nullopt;
-            }
-            o.tablet = *v == "tablet";
-        } else if (a == "--size") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            if (!parseSize(*v, o.width, o.height)) {
-                error = "--size takes WxH in points, e.g. 375x667";
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown option " + a;
-            return std::nullopt;
-        }
-    }
-    return o;
-}
 
 int runHost(const std::vector<std::string>& args) {
     std::string error;

@@ -15,6 +15,8 @@ void Timer::invalidate() {
     m_callback = nullptr;
 }
 
+void Timer::setFireDate(double date) { m_fireDate = std::isnan(date) ? kDistantFuture : date; }
+
 void Timer::fire() {
     if (!m_valid) return;
     auto keep = shared_from_this();
@@ -34,6 +36,7 @@ double RunLoop::now() const { return m_clock.now(); }
 void RunLoop::post(std::function<void()> fn) { m_tasks.push_back(std::move(fn)); }
 
 std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> fn) {
+    if (!(interval >= 0)) interval = 0; // a negative delay or one that is no number: now
     auto timer = std::shared_ptr<Timer>(new Timer());
     timer->m_fireDate = now() + interval;
     timer->m_interval = interval;

@@ -18,7 +18,8 @@ class Timer : public std::enable_shared_from_this<Timer> {
 public:
     double fireDate() const { return m_fireDate; }
     // Moves the next firing; kDistantFuture keeps the timer silent until moved back.
-    void setFireDate(double date) { m_fireDate = date; }
+    // A date that is no number keeps it silent too.
+    void setFireDate(double date);
     double interval() const { return m_interval; }
     bool repeats() const { return m_repeats; }
     bool isValid() const { return m_valid; }

@@ -13,6 +13,10 @@ namespace pf {
 bool isValidUTF8(std::string_view s);
 std::u16string toUTF16(std::string_view s);
 std::string fromUTF16(std::u16string_view s);
+// Appends one code point in UTF-8; a surrogate or a value past U+10FFFF is written as U+FFFD.
+void appendUTF8(std::string& out, char32_t cp);
+// ASCII letters in lower case, every other byte as it is.
+std::string asciiLower(std::string_view s);
 
 size_t utf16Length(std::string_view s);
 // The text from UTF-16 position start, at most len units (clamped to the text).

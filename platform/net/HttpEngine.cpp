@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <mutex>
 #include <vector>
@@ -14,6 +15,10 @@
 namespace pf {
 
 namespace {
+
+// A time-out that is no positive number means the platform's default, never "no limit".
+double effectiveTimeout(double timeout) { return std::isfinite(timeout) && timeout > 0 ? timeout : 60.0; }
+
 
 void globalInit() {
     static std::once_flag once;
@@ -178,7 +183,7 @@ void HttpEngine::begin(const std::shared_ptr<HttpConnection>& connection) {
     m_running.emplace(curl, connection);
     std::weak_ptr<HttpConnection> weak = connection;
     std::weak_ptr<HttpEngine> engine = weak_from_this();
-    c.m_timeoutTimer = m_loop->after(c.m_request.timeout, [weak, engine] {
+    c.m_timeoutTimer = m_loop->after(effectiveTimeout(c.m_request.timeout), [weak, engine] {
         auto e = engine.lock();
         auto conn = weak.lock();
         if (e && conn && conn->m_running) e->timeOut(conn);
@@ -207,8 +212,19 @@ std::shared_ptr<void> HttpEngine::end(HttpConnection& c) {
 
 void HttpEngine::restartTimer(HttpConnection& c) {
     // The time-out counts seconds without news, as the platform's does.
-    if (c.m_timeoutTimer) c.m_timeoutTimer->setFireDate(m_loop->now() + c.m_request.timeout);
+    if (c.m_timeoutTimer) c.m_timeoutTimer->setFireDate(m_loop->now() + effectiveTimeout(c.m_request.timeout));
     c.m_progress = false;
+}
+
+// The status and headers, once per transfer; false when the delegate cancelled it.
+bool HttpEngine::tellResponse(HttpConnection& c, HttpConnectionDelegate& delegate) {
+    if (c.m_responseDelivered) return true;
+    c.m_responseDelivered = true;
+    long status = 0;
+    curl_easy_getinfo(static_cast<CURL*>(c.m_handle), CURLINFO_RESPONSE_CODE, &status);
+    c.m_status = status;
+    delegate.didReceiveResponse(c, status, c.m_responseHeaders);
+    return c.m_running;
 }
 
 // Response and data that arrived, in order. A delegate that is gone drops the transfer.
@@ -222,14 +238,7 @@ void HttpEngine::deliver(const std::shared_ptr<HttpConnection>& connection) {
         auto retained = end(c);
         return;
     }
-    if (!c.m_responseDelivered) {
-        c.m_responseDelivered = true;
-        long status = 0;
-        curl_easy_getinfo(static_cast<CURL*>(c.m_handle), CURLINFO_RESPONSE_CODE, &status);
-        c.m_status = status;
-        delegate->didReceiveResponse(c, status, c.m_responseHeaders);
-        if (!c.m_running) return;
-    }
+    if (!tellResponse(c, *delegate)) return;
     std::string data = std::move(c.m_pending);
     c.m_pending.clear();
     delegate->didReceiveData(c, data);
@@ -241,14 +250,7 @@ void HttpEngine::finish(const std::shared_ptr<HttpConnection>& connection, int c
         deliver(connection);
         if (!c.m_running) return;
         auto delegate = c.m_delegate.lock();
-        if (delegate && !c.m_responseDelivered) {
-            c.m_responseDelivered = true;
-            long status = 0;
-            curl_easy_getinfo(static_cast<CURL*>(c.m_handle), CURLINFO_RESPONSE_CODE, &status);
-            c.m_status = status;
-            delegate->didReceiveResponse(c, status, c.m_responseHeaders);
-            if (!c.m_running) return;
-        }
+        if (delegate && !tellResponse(c, *delegate)) return;
         auto retained = end(c);
         if (delegate) delegate->didFinishLoading(c);
         return;
@@ -310,7 +312,7 @@ std::optional<std::string> HttpEngine::sendSynchronous(const UrlRequest& request
     std::string body;
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendTo);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout * 1000));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(effectiveTimeout(request.timeout) * 1000));
     CURLcode code = curl_easy_perform(curl);
     long responseCode = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode);

@@ -12,6 +12,7 @@
 namespace pf {
 
 class HttpConnection;
+class HttpConnectionDelegate;
 
 class HttpEngine final : public RunLoopSource, public std::enable_shared_from_this<HttpEngine> {
 public:
@@ -40,6 +41,7 @@ private:
     // Removes the transfer; reports nothing. Hands back what the connection kept alive, to
     // be let go once the last report is made.
     std::shared_ptr<void> end(HttpConnection& connection);
+    bool tellResponse(HttpConnection& connection, HttpConnectionDelegate& delegate);
     void deliver(const std::shared_ptr<HttpConnection>& connection);
     void finish(const std::shared_ptr<HttpConnection>& connection, int code);
     void timeOut(const std::shared_ptr<HttpConnection>& connection);

@@ -108,6 +108,16 @@ void appendBytes(void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
 }
 
+// Pixels along one side: points times scale, rounded up or to the nearest; a negative length
+// is none; nullopt when the length or scale is no number or the side would be too long.
+std::optional<int> pixelsFor(double points, double scale, bool roundUp) {
+    const double pixels = std::max(points, 0.0) * scale;
+    if (!std::isfinite(points) || !std::isfinite(pixels) || pixels < 0) return std::nullopt;
+    const double whole = roundUp ? std::ceil(pixels) : std::round(pixels);
+    if (whole > Image::kMaxSide) return std::nullopt;
+    return static_cast<int>(whole);
+}
+
 uint8_t toByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
 } // namespace
@@ -169,10 +179,10 @@ std::shared_ptr<Image> Image::withColor(const Color& c) {
 }
 
 std::shared_ptr<Image> Image::blank(Size size, double scale, std::string description) {
-    int w = static_cast<int>(std::ceil(std::max(size.width, 0.0) * scale));
-    int h = static_cast<int>(std::ceil(std::max(size.height, 0.0) * scale));
-    if (w > kMaxSide || h > kMaxSide) w = h = 0;
-    return std::make_shared<Image>(w, h, scale, std::vector<uint8_t>(), std::move(description), std::string());
+    auto w = pixelsFor(size.width, scale, true);
+    auto h = pixelsFor(size.height, scale, true);
+    if (!w || !h || static_cast<int64_t>(*w) * *h > kMaxPixels) w = h = 0;
+    return std::make_shared<Image>(*w, *h, scale, std::vector<uint8_t>(), std::move(description), std::string());
 }
 
 Size Image::size() const { return {m_width / m_scale, m_height / m_scale}; }
@@ -204,9 +214,10 @@ std::optional<std::string> Image::pngData() const {
 
 std::shared_ptr<Image> Image::scaledTo(Size size, double scale) const {
     scale = scale > 0 ? scale : 1;
-    int w = static_cast<int>(std::lround(std::max(size.width, 0.0) * scale));
-    int h = static_cast<int>(std::lround(std::max(size.height, 0.0) * scale));
-    if (w > kMaxSide || h > kMaxSide || static_cast<int64_t>(w) * h > kMaxPixels) return nullptr;
+    const auto pw = pixelsFor(size.width, scale, false);
+    const auto ph = pixelsFor(size.height, scale, false);
+    if (!pw || !ph || static_cast<int64_t>(*pw) * *ph > kMaxPixels) return nullptr;
+    const int w = *pw, h = *ph;
     std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
     if (!isEmpty() && w > 0 && h > 0) {
         stbir_resize_uint8(m_pixels.data(), m_width, m_height, m_width * 4, out.data(), w, h, w * 4, 4);
@@ -216,8 +227,10 @@ std::shared_ptr<Image> Image::scaledTo(Size size, double scale) const {
 
 std::shared_ptr<Image> Image::scaledAndCroppedTo(Size size, double scale) const {
     scale = scale > 0 ? scale : 1;
-    int w = static_cast<int>(std::lround(std::max(size.width, 0.0) * scale));
-    int h = static_cast<int>(std::lround(std::max(size.height, 0.0) * scale));
+    const auto pw = pixelsFor(size.width, scale, false);
+    const auto ph = pixelsFor(size.height, scale, false);
+    if (!pw || !ph) return nullptr;
+    const int w = *pw, h = *ph;
     if (isEmpty() || w <= 0 || h <= 0) return scaledTo(size, scale);
     // Cover the target, then keep the middle.
     double factor = std::max(static_cast<double>(w) / m_width, static_cast<double>(h) / m_height);

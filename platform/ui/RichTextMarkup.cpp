@@ -1,17 +1,13 @@
 #include "platform/ui/RichTextMarkup.h"
 
+#include "platform/foundation/Text.h"
+
 #include <cctype>
 #include <cstdint>
 
 namespace pf {
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -21,29 +17,10 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The value of attribute `name` inside a tag's attribute text. An unquoted value runs to
 // the end of the tag when `toEnd` (anchor addresses may hold blanks), else to a blank.
 std::optional<std::string> attribute(std::string_view attrs, std::string_view name, bool toEnd) {
-    const std::string low = lower(attrs);
+    const std::string low = asciiLower(attrs);
     size_t from = 0;
     while (true) {
         size_t at = low.find(name, from);
@@ -90,7 +67,7 @@ std::string RichTextMarkup::decodeEntities(std::string_view text) {
             out += text[i++];
             continue;
         }
-        const std::string name = lower(text.substr(i + 1, semi - i - 1));
+        const std::string name = asciiLower(text.substr(i + 1, semi - i - 1));
         bool known = true;
         if (name == "amp") out += '&';
         else if (name == "lt") out += '<';
@@ -113,7 +90,7 @@ std::string RichTextMarkup::decodeEntities(std::string_view text) {
                 }
                 cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(d);
             }
-            if (ok) appendUtf8(out, cp);
+            if (ok) appendUTF8(out, cp == 0 ? 0xFFFD : cp);
             known = ok;
         } else {
             known = false;
@@ -206,7 +183,7 @@ std::vector<RichTextRun> RichTextMarkup::parse(std::string_view markup) {
         if (closing) tag = trim(tag.substr(1));
         size_t nameEnd = 0;
         while (nameEnd < tag.size() && std::isalnum(static_cast<unsigned char>(tag[nameEnd]))) ++nameEnd;
-        const std::string name = lower(tag.substr(0, nameEnd));
+        const std::string name = asciiLower(tag.substr(0, nameEnd));
         const std::string_view attrs = tag.substr(nameEnd);
 
         if (name.empty()) {

@@ -1,7 +1,5 @@
 #include "platform/ui/TextField.h"
 
-#include "platform/ui/Keyboard.h"
-
 namespace pf {
 
 TextField::TextField() = default;
@@ -27,55 +25,36 @@ bool TextField::isClearButtonVisible() const {
 
 bool TextField::canBecomeFirstResponder() const { return isEnabled(); }
 
-bool TextField::becomeFirstResponder() {
-    if (isFirstResponder()) return true;
-    if (!canBecomeFirstResponder()) return false;
-    auto self = sharedSelf<TextField>();
-    if (!self) return false;
-    if (auto d = liveDelegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
-    Keyboard& keyboard = Keyboard::shared();
-    keyboard.beginHandover();
-    const bool became = Responder::becomeFirstResponder();
-    keyboard.endHandover();
-    if (!became) return false;
-    m_editing = true;
-    m_buffer.setSelectedRange({m_buffer.length(), 0});
+bool TextField::becomeFirstResponder() { return startEditing(); }
+
+bool TextField::resignFirstResponder() { return stopEditing(); }
+
+bool TextField::shouldBeginEditing() {
+    auto d = liveDelegate();
+    return !d || d->textFieldShouldBeginEditing(*this);
+}
+
+void TextField::didBeginEditing() {
     if (auto d = liveDelegate()) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEvent::EditingDidBegin);
-    if (isFirstResponder()) keyboard.show(*this, m_inputView);
-    return isFirstResponder();
 }
 
-bool TextField::resignFirstResponder() {
-    if (!isFirstResponder()) return Responder::resignFirstResponder();
-    auto self = sharedSelf<TextField>();
-    if (auto d = liveDelegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
-    if (!Responder::resignFirstResponder()) return false;
-    m_editing = false;
+bool TextField::shouldEndEditing() {
+    auto d = liveDelegate();
+    return !d || d->textFieldShouldEndEditing(*this);
+}
+
+void TextField::didEndEditing() {
     if (auto d = liveDelegate()) d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEvent::EditingDidEnd);
-    Keyboard::shared().hide(*this);
-    return true;
 }
 
-void TextField::reloadInputViews() {
-    if (isFirstResponder()) Keyboard::shared().show(*this, m_inputView);
+bool TextField::shouldChangeText(TextRange range, const std::string& replacement) {
+    auto d = liveDelegate();
+    return !d || d->textFieldShouldChangeCharactersInRange(*this, range, replacement);
 }
 
-void TextField::change(TextRange range, const std::string& replacement) {
-    auto self = sharedSelf<TextField>();
-    if (auto d = liveDelegate(); d && !d->textFieldShouldChangeCharactersInRange(*this, range, replacement)) return;
-    m_buffer.replace(range, replacement);
-    sendActionsForControlEvents(ControlEvent::EditingChanged);
-}
-
-void TextField::insertText(const std::string& text) { change(m_buffer.selectedRange(), text); }
-
-void TextField::deleteBackward() {
-    const TextRange range = m_buffer.deletionRange();
-    if (range.length == 0) return;
-    change(range, "");
-}
+void TextField::didChangeText() { sendActionsForControlEvents(ControlEvent::EditingChanged); }
 
 void TextField::returnKeyPressed() {
     auto self = sharedSelf<TextField>();
@@ -102,14 +81,7 @@ void TextField::touchesEnded(const TouchSet& touches, const Event* event) {
 }
 
 void TextField::willMoveToWindow(Window* newWindow) {
-    // A field taken off the screen loses the focus whatever its delegate says.
-    if (!newWindow && isFirstResponder()) {
-        if (!resignFirstResponder()) {
-            Responder::resignFirstResponder();
-            m_editing = false;
-            Keyboard::shared().hide(*this);
-        }
-    }
+    if (!newWindow) stopEditingOnLeavingWindow();
 }
 
 std::string TextField::displayText() const {

@@ -46,28 +46,13 @@ public:
     bool isClearButtonVisible() const;
     bool isSecureTextEntry() const override { return m_secure; }
     void setSecureTextEntry(bool on) { m_secure = on; }
-    KeyboardType keyboardType() const override { return m_keyboardType; }
-    void setKeyboardType(KeyboardType t) { m_keyboardType = t; }
-    ReturnKeyType returnKeyType() const override { return m_returnKeyType; }
-    void setReturnKeyType(ReturnKeyType t) { m_returnKeyType = t; }
-    std::shared_ptr<View> inputView() const override { return m_inputView; }
-    void setInputView(std::shared_ptr<View> view) { m_inputView = std::move(view); }
-    // Shows the current input view in place of the keyboard while editing.
-    void reloadInputViews();
-    bool isEditing() const { return m_editing; }
 
     // Responder
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 
-    // TextInput
-    void insertText(const std::string& text) override;
-    void deleteBackward() override;
-    bool hasText() const override { return m_buffer.length() > 0; }
     void returnKeyPressed() override;
-    TextRange selectedRange() const override { return m_buffer.selectedRange(); }
-    void setSelectedRange(TextRange range) override { m_buffer.setSelectedRange(range); }
 
     // A tap on the clear button: starts editing when needed, then empties the text when the
     // delegate agrees (an editing change).
@@ -79,12 +64,19 @@ public:
     std::string displayText() const override;
     std::string dumpAttributes() const override;
 
+protected:
+    Responder& inputResponder() override { return *this; }
+    bool shouldBeginEditing() override;
+    void didBeginEditing() override;
+    bool shouldEndEditing() override;
+    void didEndEditing() override;
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    void didChangeText() override;
+
 private:
-    void change(TextRange range, const std::string& replacement);
     std::shared_ptr<TextFieldDelegate> liveDelegate() const { return m_delegate.lock(); }
 
     std::weak_ptr<TextFieldDelegate> m_delegate;
-    TextBuffer m_buffer;
     std::string m_placeholder;
     Font m_font = Font::systemFont(17);
     Color m_textColor = Color::black();
@@ -92,10 +84,6 @@ private:
     TextBorderStyle m_borderStyle = TextBorderStyle::None;
     TextFieldViewMode m_clearButtonMode = TextFieldViewMode::Never;
     bool m_secure = false;
-    KeyboardType m_keyboardType = KeyboardType::Default;
-    ReturnKeyType m_returnKeyType = ReturnKeyType::Default;
-    std::shared_ptr<View> m_inputView;
-    bool m_editing = false;
 };
 
 using TextFieldPtr = std::shared_ptr<TextField>;

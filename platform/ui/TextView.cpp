@@ -1,6 +1,5 @@
 #include "platform/ui/TextView.h"
 
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextMetric.h"
 
 #include <algorithm>
@@ -50,53 +49,36 @@ void TextView::setEditable(bool on) {
     if (!on && isFirstResponder()) resignFirstResponder();
 }
 
-bool TextView::becomeFirstResponder() {
-    if (isFirstResponder()) return true;
-    if (!canBecomeFirstResponder()) return false;
-    auto self = sharedSelf<TextView>();
-    if (!self) return false;
-    if (auto d = liveDelegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
-    Keyboard& keyboard = Keyboard::shared();
-    keyboard.beginHandover();
-    const bool became = Responder::becomeFirstResponder();
-    keyboard.endHandover();
-    if (!became) return false;
-    m_editing = true;
-    m_buffer.setSelectedRange({m_buffer.length(), 0});
+bool TextView::becomeFirstResponder() { return startEditing(); }
+
+bool TextView::resignFirstResponder() { return stopEditing(); }
+
+bool TextView::shouldBeginEditing() {
+    auto d = liveDelegate();
+    return !d || d->textViewShouldBeginEditing(*this);
+}
+
+void TextView::didBeginEditing() {
     if (auto d = liveDelegate()) d->textViewDidBeginEditing(*this);
-    if (isFirstResponder()) keyboard.show(*this, m_inputView);
-    return isFirstResponder();
 }
 
-bool TextView::resignFirstResponder() {
-    if (!isFirstResponder()) return Responder::resignFirstResponder();
-    auto self = sharedSelf<TextView>();
-    if (auto d = liveDelegate(); d && !d->textViewShouldEndEditing(*this)) return false;
-    if (!Responder::resignFirstResponder()) return false;
-    m_editing = false;
+bool TextView::shouldEndEditing() {
+    auto d = liveDelegate();
+    return !d || d->textViewShouldEndEditing(*this);
+}
+
+void TextView::didEndEditing() {
     if (auto d = liveDelegate()) d->textViewDidEndEditing(*this);
-    Keyboard::shared().hide(*this);
-    return true;
 }
 
-void TextView::reloadInputViews() {
-    if (isFirstResponder()) Keyboard::shared().show(*this, m_inputView);
+bool TextView::shouldChangeText(TextRange range, const std::string& replacement) {
+    auto d = liveDelegate();
+    return !d || d->textViewShouldChangeTextInRange(*this, range, replacement);
 }
 
-void TextView::change(TextRange range, const std::string& replacement) {
-    auto self = sharedSelf<TextView>();
-    if (auto d = liveDelegate(); d && !d->textViewShouldChangeTextInRange(*this, range, replacement)) return;
-    m_buffer.replace(range, replacement);
+void TextView::didChangeText() {
     updateContentSize();
     if (auto d = liveDelegate()) d->textViewDidChange(*this);
-}
-
-void TextView::insertText(const std::string& text) { change(m_buffer.selectedRange(), text); }
-
-void TextView::deleteBackward() {
-    const TextRange range = m_buffer.deletionRange();
-    if (range.length == 0) return;
-    change(range, "");
 }
 
 void TextView::touchesEnded(const TouchSet& touches, const Event* event) {
@@ -108,13 +90,7 @@ void TextView::touchesEnded(const TouchSet& touches, const Event* event) {
 }
 
 void TextView::willMoveToWindow(Window* newWindow) {
-    if (!newWindow && isFirstResponder()) {
-        if (!resignFirstResponder()) {
-            Responder::resignFirstResponder();
-            m_editing = false;
-            Keyboard::shared().hide(*this);
-        }
-    }
+    if (!newWindow) stopEditingOnLeavingWindow();
 }
 
 std::string TextView::dumpAttributes() const {

@@ -39,25 +39,12 @@ public:
     // Making a view not editable ends its editing.
     void setEditable(bool on);
     bool isSecureTextEntry() const override { return false; }
-    KeyboardType keyboardType() const override { return m_keyboardType; }
-    void setKeyboardType(KeyboardType t) { m_keyboardType = t; }
-    ReturnKeyType returnKeyType() const override { return m_returnKeyType; }
-    void setReturnKeyType(ReturnKeyType t) { m_returnKeyType = t; }
-    std::shared_ptr<View> inputView() const override { return m_inputView; }
-    void setInputView(std::shared_ptr<View> view) { m_inputView = std::move(view); }
-    void reloadInputViews();
-    bool isEditing() const { return m_editing; }
 
     bool canBecomeFirstResponder() const override { return m_editable; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 
-    void insertText(const std::string& text) override;
-    void deleteBackward() override;
-    bool hasText() const override { return m_buffer.length() > 0; }
     void returnKeyPressed() override { insertText("\n"); }
-    TextRange selectedRange() const override { return m_buffer.selectedRange(); }
-    void setSelectedRange(TextRange range) override { m_buffer.setSelectedRange(range); }
 
     void setFrame(const Rect& frame) override;
     void touchesEnded(const TouchSet& touches, const Event* event) override;
@@ -65,21 +52,24 @@ public:
     std::string displayText() const override { return text(); }
     std::string dumpAttributes() const override;
 
+protected:
+    Responder& inputResponder() override { return *this; }
+    bool shouldBeginEditing() override;
+    void didBeginEditing() override;
+    bool shouldEndEditing() override;
+    void didEndEditing() override;
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    void didChangeText() override;
+
 private:
-    void change(TextRange range, const std::string& replacement);
     void updateContentSize();
     std::shared_ptr<TextViewDelegate> liveDelegate() const { return m_delegate.lock(); }
 
     std::weak_ptr<TextViewDelegate> m_delegate;
-    TextBuffer m_buffer;
     Font m_font = Font::systemFont(12);
     Color m_textColor = Color::black();
     TextAlignment m_alignment = TextAlignment::Left;
     bool m_editable = true;
-    KeyboardType m_keyboardType = KeyboardType::Default;
-    ReturnKeyType m_returnKeyType = ReturnKeyType::Default;
-    std::shared_ptr<View> m_inputView;
-    bool m_editing = false;
 };
 
 using TextViewPtr = std::shared_ptr<TextView>;

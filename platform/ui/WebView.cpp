@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/net/HttpConnection.h"
 #include "platform/net/HttpConnectionDelegate.h"
 #include "platform/ui/RichTextMarkup.h"
@@ -12,12 +13,6 @@
 namespace pf {
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string trimmed(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -34,7 +29,7 @@ std::string schemeOf(const std::string& url) {
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.')) return {};
     }
     if (!std::isalpha(static_cast<unsigned char>(url[0]))) return {};
-    return lower(url.substr(0, colon));
+    return asciiLower(url.substr(0, colon));
 }
 
 // Text with tags dropped and entities decoded.
@@ -51,7 +46,7 @@ std::string visibleText(std::string_view html) {
 
 // The value of attribute `name` in a tag's text, quoted or not.
 std::string attributeValue(std::string_view tag, std::string_view name) {
-    const std::string low = lower(tag);
+    const std::string low = asciiLower(tag);
     size_t from = 0;
     while (true) {
         const size_t at = low.find(name, from);
@@ -131,7 +126,7 @@ std::shared_ptr<WebView> WebView::create(const Rect& frame) { return std::make_s
 
 bool WebView::isLoadableURL(const std::string& url) {
     const std::string scheme = schemeOf(url);
-    return scheme == "http" || scheme == "https" || lower(trimmed(url)) == "about:blank";
+    return scheme == "http" || scheme == "https" || asciiLower(trimmed(url)) == "about:blank";
 }
 
 std::string WebView::resolve(const std::string& hrefIn) const {
@@ -163,20 +158,30 @@ void WebView::cancelTransfer() {
     m_loader.reset();
 }
 
-void WebView::navigate(const UrlRequest& request, WebViewNavigationType type) {
-    auto self = sharedSelf<WebView>();
-    if (auto d = liveDelegate(); d && !d->webViewShouldStartLoadWithRequest(*this, request, type)) return;
+std::optional<unsigned> WebView::startNavigation(const UrlRequest& request, WebViewNavigationType type,
+                                                 std::string baseURL, std::optional<std::string> html) {
+    if (auto d = liveDelegate(); d && !d->webViewShouldStartLoadWithRequest(*this, request, type)) return std::nullopt;
     if (!isLoadableURL(request.url)) {
         m_refused.push_back(request.url);
-        return;
+        return std::nullopt;
     }
     cancelTransfer();
     const unsigned serial = ++m_serial;
     m_request = request;
-    m_baseURL.clear();
+    m_baseURL = std::move(baseURL);
+    if (html) m_html = std::move(*html);
     m_loading = true;
     if (auto d = liveDelegate()) d->webViewDidStartLoad(*this);
-    if (serial != m_serial) return;
+    // The delegate may have started another navigation meanwhile.
+    if (serial != m_serial) return std::nullopt;
+    return serial;
+}
+
+void WebView::navigate(const UrlRequest& request, WebViewNavigationType type) {
+    auto self = sharedSelf<WebView>();
+    const auto started = startNavigation(request, type, {}, std::nullopt);
+    if (!started) return;
+    const unsigned serial = *started;
     if (schemeOf(request.url) == "about") {
         m_html.clear();
         std::weak_ptr<WebView> weak = self;
@@ -201,20 +206,9 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
     auto self = sharedSelf<WebView>();
     UrlRequest request;
     request.url = baseURL.empty() ? "about:blank" : baseURL;
-    if (auto d = liveDelegate(); d && !d->webViewShouldStartLoadWithRequest(*this, request, WebViewNavigationType::Other)) {
-        return;
-    }
-    if (!isLoadableURL(request.url)) {
-        m_refused.push_back(request.url);
-        return;
-    }
-    cancelTransfer();
-    const unsigned serial = ++m_serial;
-    m_request = request;
-    m_baseURL = baseURL;
-    m_html = html;
-    m_loading = true;
-    if (auto d = liveDelegate()) d->webViewDidStartLoad(*this);
+    const auto started = startNavigation(request, WebViewNavigationType::Other, baseURL, html);
+    if (!started) return;
+    const unsigned serial = *started;
     std::weak_ptr<WebView> weak = self;
     Environment::current().runLoop().post([weak, serial] {
         if (auto v = weak.lock()) v->finishLoad(serial);
@@ -247,7 +241,7 @@ void WebView::failLoad(unsigned serial, const WebError& error) {
 }
 
 std::string WebView::title() const {
-    const std::string low = lower(m_html);
+    const std::string low = asciiLower(m_html);
     size_t open = low.find("<title");
     while (open != std::string::npos && open + 6 < low.size() && low[open + 6] != '>' &&
            !std::isspace(static_cast<unsigned char>(low[open + 6]))) {
@@ -262,7 +256,7 @@ std::string WebView::title() const {
 
 std::vector<WebView::Link> WebView::links() const {
     std::vector<Link> out;
-    const std::string low = lower(m_html);
+    const std::string low = asciiLower(m_html);
     size_t at = 0;
     while ((at = low.find("<a", at)) != std::string::npos) {
         const size_t after = at + 2;

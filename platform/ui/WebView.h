@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,10 @@ public:
 
 private:
     class Loader;
+    // Asks the delegate, refuses what may not load, ends the load before and reports the
+    // start; the new load's serial, or nullopt when it does not go on.
+    std::optional<unsigned> startNavigation(const UrlRequest& request, WebViewNavigationType type, std::string baseURL,
+                                            std::optional<std::string> html);
     void navigate(const UrlRequest& request, WebViewNavigationType type);
     void finishLoad(unsigned serial);
     void failLoad(unsigned serial, const WebError& error);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,24 @@ TEST(RunLoop, RepeatingTimerMovedToDistantFutureStaysSilentUntilMovedBack) {
     EXPECT_EQ(ticks, 2);
     env.runLoop().advance(3.0);
     EXPECT_EQ(ticks, 3);
+}
+
+TEST(RunLoop, DelaysThatAreNoNumberOrNegativeMeanNowAndDatesThatAreNoNumberNever) {
+    pf::Environment env(virtualOptions());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<std::string> fired;
+    env.runLoop().after(1.0, [&] { fired.push_back("one second"); });
+    env.runLoop().after(nan, [&] { fired.push_back("nan"); });
+    env.runLoop().after(-5, [&] { fired.push_back("negative"); });
+    int ticks = 0;
+    auto repeating = env.runLoop().scheduleTimer(nan, true, [&](pf::Timer&) { ++ticks; });
+    env.runLoop().advance(0);
+    EXPECT_EQ(fired, (std::vector<std::string>{"nan", "negative"}));
+    EXPECT_EQ(ticks, 1);
+    repeating->setFireDate(nan); // a date that is no number keeps it silent
+    env.runLoop().advance(2);
+    EXPECT_EQ(fired, (std::vector<std::string>{"nan", "negative", "one second"}));
+    EXPECT_EQ(ticks, 1);
 }
 
 TEST(RunLoop, PostedTasksRunInOrderOnTheNextTurn) {

@@ -123,6 +123,18 @@ TEST_F(HttpConnectionTest, AServerThatNeverAnswersFailsAfterTenVirtualSeconds) {
     EXPECT_EQ(recorder->events.size(), 1u);
 }
 
+TEST_F(HttpConnectionTest, ATimeOutThatIsNoPositiveNumberMeansTheDefaultSixtySeconds) {
+    server.route("/hang", tk::Reply::hang());
+    for (double timeout : {0.0, -1.0}) {
+        auto recorder = std::make_shared<Recorder>();
+        auto connection = get("/hang", recorder, {}, timeout);
+        te.advance(59.9);
+        EXPECT_TRUE(recorder->events.empty()) << timeout;
+        te.advance(0.1);
+        EXPECT_EQ(recorder->events, std::vector<std::string>{"failed"}) << timeout;
+    }
+}
+
 TEST_F(HttpConnectionTest, CancelReportsNothing) {
     server.route("/hang", tk::Reply::hang());
     server.route("/reply", tk::Reply::text("late"));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -61,6 +62,20 @@ TEST(Image, BytesThatAreNoPictureOrTooLargeGiveNothing) {
         EXPECT_EQ(pf::Image::fromData(bytes), nullptr);
     }
     EXPECT_EQ(pf::Image::fromFile("/nonexistent/picture.png"), nullptr);
+}
+
+TEST(Image, SizesThatAreNoSizeGiveNoPicture) {
+    tk::TestEnvironment t;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const pf::Size bogus : {pf::Size{3e9, 1}, pf::Size{1, 3e9}, pf::Size{nan, 4}, pf::Size{inf, 4}, pf::Size{1e300, 1e300}}) {
+        EXPECT_EQ(stripes()->scaledTo(bogus), nullptr) << bogus.width << "x" << bogus.height;
+        EXPECT_EQ(stripes()->scaledAndCroppedTo(bogus), nullptr) << bogus.width << "x" << bogus.height;
+        EXPECT_TRUE(pf::Image::blank(bogus, 2, "bogus")->isEmpty()) << bogus.width << "x" << bogus.height;
+    }
+    EXPECT_TRUE(pf::Image::blank({10, 10}, nan, "no scale")->isEmpty());
+    EXPECT_EQ(pf::Image::blank({10, 5}, 2, "ok")->size(), pf::Size(10, 5));
+    EXPECT_TRUE(stripes()->scaledTo({-4, 2})->isEmpty()); // a negative side is an empty picture
 }
 
 TEST(Image, NamedFilesScalingAndCentredCropping) {

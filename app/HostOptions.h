@@ -1,0 +1,21 @@
+#pragma once
+// The opera-channel command line, kept apart from the host so it can be tested.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct HostOptions {
+    std::string configPath; // "" = OPERA_CHANNEL_CONFIG, then config/default.json
+    bool demo = false;
+    bool tablet = false;
+    double width = 0, height = 0; // points; 0 = the device's own
+    bool help = false;
+};
+
+// Options from the command line; nullopt and a message on anything unknown or malformed.
+std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string& error);
+std::string hostUsage();
+
+} // namespace app
