@@ -254,7 +254,10 @@ FakeServer::FakeServer() : m(std::make_unique<Impl>()) {
     m->server.Patch(all, handler);
     m->server.Delete(all, handler);
     m->server.Options(all, handler);
-    // Idle kept-alive connections close at once, so stopping never waits for them.
+    // One request per connection, announced with "Connection: close": a client never reuses a
+    // socket the server is closing (a race that failed requests now and then), and stopping
+    // never waits for idle connections.
+    m->server.set_keep_alive_max_count(1);
     m->server.set_keep_alive_timeout(0);
     m->server.set_tcp_nodelay(true);
     m_port = m->server.bind_to_any_port("127.0.0.1");
