@@ -1,6 +1,8 @@
 #include "data/QBServiceManager.h"
 
 #include "data/QBServiceRequests.h"
+
+#include <nlohmann/json.hpp>
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Text.h"
 

@@ -11,10 +11,8 @@
 
 namespace {
 
-constexpr double kTimeout = 10.0;
 
 // Null when the body is not UTF-8 JSON.
-pf::Value parseReply(const std::string& body) { return pf::parseJSON(body).value_or(nullptr); }
 
 } // namespace
 
@@ -28,7 +26,7 @@ void QBServiceRequests::send(const std::string& url) {
     pf::UrlRequest request;
     request.url = url;
     request.method = "GET";
-    request.timeout = kTimeout;
+    request.timeout = QBServiceRequests::kTimeout;
     request.headers = {{"referer", m_referer()}, {"Accept-Encoding", " gzip, deflate"}};
     auto application = pf::Environment::current().service<pf::Application>();
     application->setNetworkActivityIndicatorVisible(true);
@@ -48,10 +46,10 @@ void QBServiceRequests::cancelAll() {
 pf::Value QBServiceRequests::sendSync(const std::string& url, bool returnJson) {
     pf::UrlRequest request;
     request.url = url;
-    request.timeout = kTimeout;
+    request.timeout = QBServiceRequests::kTimeout;
     std::optional<std::string> body = pf::HttpEngine::sendSynchronous(request);
     if (!body) return nullptr;
-    if (returnJson) return parseReply(*body);
+    if (returnJson) return QBServiceRequests::parseReply(*body);
     return pf::Value::binary(std::vector<uint8_t>(body->begin(), body->end()));
 }
 
@@ -88,7 +86,7 @@ void QBServiceRequests::didFinishLoading(pf::HttpConnection& connection) {
     const std::string body = end(running);
     if (m_reports.wantsData()) m_reports.data(body);
     if (m_logs && pf::isValidUTF8(body)) pf::devLog(body);
-    m_reports.finished(parseReply(body));
+    m_reports.finished(QBServiceRequests::parseReply(body));
 }
 
 void QBServiceRequests::didFail(pf::HttpConnection& connection, const pf::HttpError&) {
@@ -98,3 +96,5 @@ void QBServiceRequests::didFail(pf::HttpConnection& connection, const pf::HttpEr
     end(running);
     m_reports.failed();
 }
+
+pf::Value QBServiceRequests::parseReply(const std::string& body) { return pf::parseJSON(body).value_or(nullptr); }

@@ -63,6 +63,11 @@ public:
 
     static pf::Value sendSync(const std::string& url, bool returnJson);
 
+    // Every request of the app's own servers gives up after this many seconds.
+    static constexpr double kTimeout = 10.0;
+    // A reply body as JSON; null when it is not JSON.
+    static pf::Value parseReply(const std::string& body);
+
     // pf::HttpConnectionDelegate
     void didReceiveResponse(pf::HttpConnection& connection, long status, const pf::HttpHeaders& headers) override;
     void didReceiveData(pf::HttpConnection& connection, std::string_view data) override;

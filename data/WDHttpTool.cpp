@@ -1,14 +1,13 @@
 #include "data/WDHttpTool.h"
 
+#include "data/QBServiceRequests.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/Image.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
-
-constexpr double kTimeout = 10.0;
-
-pf::Value parseReply(const std::string& body) { return pf::parseJSON(body).value_or(nullptr); }
 
 // A dictionary value as a parameter: texts as they are, numbers as decimal text.
 std::string textForm(const pf::Value& value) {
@@ -18,9 +17,9 @@ std::string textForm(const pf::Value& value) {
 
 void start(const std::shared_ptr<pf::HttpRequest>& request, WDHttpTool::SuccessBlock succeessBlock,
            WDHttpTool::FailedBlock failed) {
-    request->setTimeOutSeconds(kTimeout);
+    request->setTimeOutSeconds(QBServiceRequests::kTimeout);
     request->setCompletionBlock([succeessBlock = std::move(succeessBlock)](pf::HttpRequest& r) {
-        if (succeessBlock) succeessBlock(parseReply(r.responseData()));
+        if (succeessBlock) succeessBlock(QBServiceRequests::parseReply(r.responseData()));
     });
     request->setFailedBlock([failed = std::move(failed)](pf::HttpRequest& r) {
         if (failed) failed(r.error().value_or(pf::HttpError{}));

@@ -5,6 +5,8 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Text.h"
 
+#include <nlohmann/json.hpp>
+
 std::shared_ptr<WDServiceManager> WDServiceManager::create() {
     auto manager = std::make_shared<WDServiceManager>(Token{});
     manager->m_requests = std::make_shared<QBServiceRequests>(

@@ -1,5 +1,6 @@
 #include "widgets/BookShopController.h"
 
+#include "platform/foundation/Text.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 
@@ -21,10 +22,8 @@ bool startsWith(const std::string& text, const char* prefix) { return text.rfind
 
 // What the system browser is handed: web pages only.
 bool isWebPage(const std::string& url) {
-    const std::string scheme = url.substr(0, url.find(':'));
-    std::string lower;
-    for (char c : scheme) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return url.find(':') != std::string::npos && (lower == "http" || lower == "https");
+    const std::string scheme = pf::urlScheme(url);
+    return scheme == "http" || scheme == "https";
 }
 
 } // namespace

@@ -14,10 +14,9 @@ namespace {
 constexpr const char* kLoadMoreText = "加载更多...";
 constexpr const char* kFacePicture = "load_face_dark";
 
-bool isPad() { return pf::Environment::current().device().isPad(); }
 
 // The width the typed forms span: the screen on the phone, the landscape tablet's 1024.
-double spanWidth() { return isPad() ? 1024 : pf::Screen::mainScreen().bounds().width(); }
+double spanWidth() { return pf::isPad() ? 1024 : pf::Screen::mainScreen().bounds().width(); }
 
 std::shared_ptr<pf::Label> centredLabel(const pf::Rect& frame, const std::string& text, double fontSize,
                                         const pf::Color& color) {
@@ -53,14 +52,14 @@ void CustomAlertView::loadBox(const std::string& text) {
     setBackgroundColor(pf::Color::clear());
     const pf::Font font = pf::Font::systemFont(15);
     pf::Size measured = pf::TextMetric::size(text, font, {300, 40}, pf::LineBreakMode::WordWrap);
-    double minimum = isPad() ? 250 : 200;
+    double minimum = pf::isPad() ? 250 : 200;
     double w = std::max(measured.width + 20, minimum);
     pf::Rect f = frame();
     auto box = pf::View::create({(f.width() - w) / 2, (f.height() - 44 - 60) / 2, w, 60});
     box->setName("box");
     box->setBackgroundColor(pf::Color::black());
     box->setAlpha(0.8);
-    box->layer().setCornerRadius(isPad() ? 10 : 7);
+    box->layer().setCornerRadius(pf::isPad() ? 10 : 7);
     addSubview(box);
     auto label = centredLabel({0, (60 - measured.height) / 2, w, measured.height}, text, 15, pf::Color::whiteColor());
     label->setNumberOfLines(1);
@@ -101,7 +100,7 @@ void CustomAlertView::loadTyped(int type, const std::string& text) {
         break;
     }
     case 3: {
-        double x = isPad() ? 392 : s / 2 - 120;
+        double x = pf::isPad() ? 392 : s / 2 - 120;
         auto box = pf::View::create({x, 175, 240, 158});
         box->setBackgroundColor(pf::Color::whiteColor());
         addSubview(box);

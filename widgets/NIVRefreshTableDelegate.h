@@ -21,3 +21,10 @@ public:
     // The time of the last load (seconds since 1970), or nullopt when not answered.
     virtual std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) { return std::nullopt; }
 };
+
+// The arrow turn and the inset changes of both pull-to-refresh views.
+namespace niv_refresh {
+inline constexpr double kArrowTurnDuration = 0.18;
+inline constexpr double kOpenDuration = 0.2;
+inline constexpr double kCloseDuration = 0.3;
+} // namespace niv_refresh

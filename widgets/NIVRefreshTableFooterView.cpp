@@ -4,9 +4,6 @@
 
 namespace {
 constexpr const char* kLoadingTitle = "刷新中...";
-constexpr double kArrowTurnDuration = 0.18;
-constexpr double kOpenDuration = 0.2;
-constexpr double kCloseDuration = 0.3;
 } // namespace
 
 NIVRefreshTableFooterView::NIVRefreshTableFooterView(const pf::Rect& frame) : pf::View(frame) {}
@@ -33,12 +30,12 @@ std::shared_ptr<NIVRefreshTableFooterView> NIVRefreshTableFooterView::initWithFr
 void NIVRefreshTableFooterView::setState(int state) {
     switch (state) {
     case kPulling:
-        View::animate(kArrowTurnDuration,
+        View::animate(niv_refresh::kArrowTurnDuration,
                       [&] { m_arrowImage->setTransform(pf::Transform::makeRotation(std::numbers::pi)); });
         break;
     case kNormal:
         if (m_state == kPulling) {
-            View::animate(kArrowTurnDuration, [&] { m_arrowImage->setTransform(pf::Transform::identity()); });
+            View::animate(niv_refresh::kArrowTurnDuration, [&] { m_arrowImage->setTransform(pf::Transform::identity()); });
         }
         m_loadView->stopAnimation();
         m_arrowImage->setHidden(false);
@@ -85,12 +82,12 @@ void NIVRefreshTableFooterView::nivRefreshScrollViewDidEndDragging(pf::ScrollVie
     if (delegateIsLoading() || overshoot(scrollView) <= kTriggerDistance) return;
     if (auto d = m_delegate.lock()) d->nivRefreshTableDidTriggerRefresh(0);
     setState(kLoading);
-    View::animate(kOpenDuration, [&] { scrollView.setContentInset({0, 0, kTriggerDistance, 0}); });
+    View::animate(niv_refresh::kOpenDuration, [&] { scrollView.setContentInset({0, 0, kTriggerDistance, 0}); });
 }
 
 void NIVRefreshTableFooterView::nivRefreshScrollViewDataSourceDidFinishedLoading(pf::ScrollView& scrollView) {
     auto keep = sharedSelf<View>();
     // Normal first: while loading, the scroll that closing causes would keep the inset open.
     setState(kNormal);
-    View::animate(kCloseDuration, [&] { scrollView.setContentInset({}); });
+    View::animate(niv_refresh::kCloseDuration, [&] { scrollView.setContentInset({}); });
 }

@@ -10,9 +10,6 @@
 namespace {
 constexpr const char* kDefaultArrow = "blueArrow.png";
 constexpr const char* kLastUpdatedFormat = "最近更新 ";
-constexpr double kArrowTurnDuration = 0.18;
-constexpr double kOpenDuration = 0.2;
-constexpr double kCloseDuration = 0.3;
 } // namespace
 
 NIVRefreshTableHeaderView::NIVRefreshTableHeaderView(const pf::Rect& frame) : pf::View(frame) {
@@ -79,14 +76,14 @@ void NIVRefreshTableHeaderView::setState(int state) {
     switch (state) {
     case kPulling:
         if (m_arrowImage) {
-            View::animate(kArrowTurnDuration,
+            View::animate(niv_refresh::kArrowTurnDuration,
                           [&] { m_arrowImage->setTransform(pf::Transform::makeRotation(std::numbers::pi)); });
         }
         if (m_darkFace) m_darkFace->setAlpha(1);
         break;
     case kNormal:
         if (m_arrowImage && m_state == kPulling) {
-            View::animate(kArrowTurnDuration, [&] { m_arrowImage->setTransform(pf::Transform::identity()); });
+            View::animate(niv_refresh::kArrowTurnDuration, [&] { m_arrowImage->setTransform(pf::Transform::identity()); });
         }
         if (m_loadView) m_loadView->stopAnimation();
         if (m_arrowImage) {
@@ -150,11 +147,11 @@ void NIVRefreshTableHeaderView::nivRefreshScrollViewDidEndDragging(pf::ScrollVie
         d->nivRefreshTableDidTriggerRefreshTag(0, scrollView.tag());
     }
     setState(kLoading);
-    View::animate(kOpenDuration, [&] { scrollView.setContentInset({kLoadingInset, 0, 0, 0}); });
+    View::animate(niv_refresh::kOpenDuration, [&] { scrollView.setContentInset({kLoadingInset, 0, 0, 0}); });
 }
 
 void NIVRefreshTableHeaderView::nivRefreshScrollViewDataSourceDidFinishedLoading(pf::ScrollView& scrollView) {
     auto keep = sharedSelf<View>();
-    View::animate(kCloseDuration, [&] { scrollView.setContentInset({}); });
+    View::animate(niv_refresh::kCloseDuration, [&] { scrollView.setContentInset({}); });
     setState(kNormal);
 }

@@ -6,7 +6,6 @@
 
 namespace {
 
-bool isPad() { return pf::Environment::current().device().isPad(); }
 
 struct Geometry {
     double side;
@@ -21,13 +20,13 @@ struct Geometry {
 const Geometry& geometry() {
     static const Geometry phone{127, 5, "load_face_dark.png", {36, 43}, 28, 45, 18};
     static const Geometry pad{175, 10, "ipad_load_face_dark.png", {47, 58}, 39, 55, 24};
-    return isPad() ? pad : phone;
+    return pf::isPad() ? pad : phone;
 }
 
 } // namespace
 
 std::shared_ptr<QBLoadingView> QBLoadingView::initWithTitleText(const std::string& titleText) {
-    pf::Rect frame = isPad() ? pf::Rect{0, 0, 1024, 768} : pf::Screen::mainScreen().bounds();
+    pf::Rect frame = pf::isPad() ? pf::Rect{0, 0, 1024, 768} : pf::Screen::mainScreen().bounds();
     return initWithTitleText(titleText, frame);
 }
 
@@ -85,7 +84,7 @@ void QBLoadingView::loadSubiews(const std::string& titleText) {
 
 void QBLoadingView::loadBand(int type, const std::string& titleText) {
     if (type < 0 || type > 2) return;
-    const double s = isPad() ? 1024 : pf::Screen::mainScreen().bounds().width();
+    const double s = pf::isPad() ? 1024 : pf::Screen::mainScreen().bounds().width();
     auto band = pf::View::create({0, 0, s, 60});
     band->setAlpha(0.8);
     band->setBackgroundColor(type == 0 ? pf::Color::rgb(68, 140, 203) : pf::Color::rgb(235, 235, 235));

@@ -6,10 +6,9 @@
 
 namespace {
 
-bool isPad() { return pf::Environment::current().device().isPad(); }
 bool modernSystem() { return pf::Environment::current().device().systemVersionNumber() >= 7.0; }
 
-double barWidth() { return isPad() ? 1024 : pf::Screen::mainScreen().bounds().width(); }
+double barWidth() { return pf::isPad() ? 1024 : pf::Screen::mainScreen().bounds().width(); }
 double barHeight() { return modernSystem() ? 60 : 40; }
 double titleY() { return modernSystem() ? 20 : 0; }
 double fontControlY() { return modernSystem() ? 27.5 : 7.5; }
@@ -40,7 +39,7 @@ std::shared_ptr<QBNavgationbar> QBNavgationbar::initWithNavgationbarColorType(
     if (showChangeFontButton) bar->loadChangeFontSizeView();
     bar->loadTitleLabelWithText(titleText, type == 0 ? pf::Color::rgb(51, 51, 51) : pf::Color::whiteColor());
     if (showDefaultLeftButton) {
-        bar->loadLeftBarButtonWithImage(pf::Image::named(isPad() ? "nav_left_button.png" : "user_iphone_back"));
+        bar->loadLeftBarButtonWithImage(pf::Image::named(pf::isPad() ? "nav_left_button.png" : "user_iphone_back"));
     }
     if (showDefaultRightButton) bar->loadRightBarButtonWithImage(pf::Image::named("nav_right_button"));
     bar->setBackgroundColor(pf::Color::whiteColor());
@@ -206,7 +205,7 @@ void QBNavgationbar::singleButtonViewDidClickAtIndex(int index, const std::strin
 }
 
 void QBNavgationbar::touchesBegan(const pf::TouchSet& touches, const pf::Event*) {
-    if (!isPad() || m_indicatorFrameArray.empty() || touches.empty()) return;
+    if (!pf::isPad() || m_indicatorFrameArray.empty() || touches.empty()) return;
     const double x = touches.anyObject().locationInView(this).x;
     for (size_t i = 0; i < m_indicatorFrameArray.size(); ++i) {
         const pf::Rect& zone = m_indicatorFrameArray[i];

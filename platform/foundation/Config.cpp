@@ -11,11 +11,6 @@ namespace pf {
 
 namespace {
 
-const Value& nullValue() {
-    static const Value null;
-    return null;
-}
-
 // Line of a byte offset, counting from 1.
 size_t lineOf(const std::string& text, size_t offset) {
     size_t line = 1;
@@ -62,7 +57,7 @@ const Value& Config::valueIn(const Value& config, const std::string& dottedPath)
         size_t dot = dottedPath.find('.', start);
         if (dot == std::string::npos) dot = dottedPath.size();
         at = &member(*at, std::string_view(dottedPath).substr(start, dot - start));
-        if (at->is_null()) return nullValue();
+        if (at->is_null()) return nullJSONValue();
         start = dot + 1;
     }
     return *at;

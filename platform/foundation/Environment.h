@@ -80,4 +80,7 @@ private:
     std::vector<std::string> m_order;
 };
 
+// Whether the running device is a tablet: many layouts choose by it.
+inline bool isPad() { return Environment::current().device().isPad(); }
+
 } // namespace pf

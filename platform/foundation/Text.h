@@ -42,6 +42,9 @@ std::optional<std::string> nonLossyASCIIDecode(std::string_view s);
 std::string escapeURL(std::string_view url);
 // Escapes a query value or path part: everything but A-Z a-z 0-9 - . _ ~.
 std::string escapeComponent(std::string_view text);
+// An address's scheme ("http"), lower case; empty when it has none or it is malformed
+// (RFC 3986: a letter, then letters, digits, "+", "-", ".").
+std::string urlScheme(std::string_view url);
 // Decodes %XX escapes ("+" stays); nullopt on a bad escape or when the result is not UTF-8.
 std::optional<std::string> percentDecode(std::string_view text);
 

@@ -7,21 +7,19 @@
 
 namespace pf {
 
-namespace {
-const Value& nullValue() {
+const Value& nullJSONValue() {
     static const Value null;
     return null;
 }
-} // namespace
 
 const Value& member(const Value& v, std::string_view key) {
-    if (!v.is_object()) return nullValue();
+    if (!v.is_object()) return nullJSONValue();
     auto it = v.find(key);
-    return it == v.end() ? nullValue() : *it;
+    return it == v.end() ? nullJSONValue() : *it;
 }
 
 const Value& element(const Value& v, size_t index) {
-    if (!v.is_array() || index >= v.size()) return nullValue();
+    if (!v.is_array() || index >= v.size()) return nullJSONValue();
     return v[index];
 }
 

@@ -12,6 +12,8 @@ namespace pf {
 using Value = nlohmann::json;
 
 // The member under key, or a shared null value when v is no object or lacks it.
+// The one null that readers hand back by reference for a missing member or element.
+const Value& nullJSONValue();
 const Value& member(const Value& v, std::string_view key);
 // The element at index, or a shared null value.
 const Value& element(const Value& v, size_t index);

@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -8,22 +9,6 @@
 #include <cctype>
 
 namespace pf {
-
-namespace {
-// The URL's scheme in lower case, or empty when it has none.
-std::string schemeOf(const std::string& url) {
-    auto colon = url.find(':');
-    if (colon == std::string::npos || colon == 0) return {};
-    std::string scheme = url.substr(0, colon);
-    if (!std::isalpha(static_cast<unsigned char>(scheme[0]))) return {};
-    for (char& c : scheme) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (!std::isalnum(u) && c != '+' && c != '-' && c != '.') return {};
-        c = static_cast<char>(std::tolower(u));
-    }
-    return scheme;
-}
-} // namespace
 
 Application& Application::shared() { return *Environment::current().service<Application>(); }
 
@@ -56,13 +41,13 @@ void Application::setStatusBarStyle(StatusBarStyle style, bool) { m_statusBarSty
 
 bool Application::canOpenURL(const std::string& url) {
     m_canOpenQueries.push_back(url);
-    std::string scheme = schemeOf(url);
+    std::string scheme = urlScheme(url);
     if (scheme.empty()) return false;
     return scheme == "http" || scheme == "https" || m_schemes.count(scheme) > 0;
 }
 
 bool Application::openURL(const std::string& url) {
-    std::string scheme = schemeOf(url);
+    std::string scheme = urlScheme(url);
     bool can = !scheme.empty() && (scheme == "http" || scheme == "https" || m_schemes.count(scheme) > 0);
     if (can) m_opened.push_back(url);
     return can;

@@ -9,7 +9,7 @@
 namespace pf {
 
 namespace {
-constexpr double kMargin = 15;
+constexpr double kCellInset = 15;
 constexpr double kAccessoryWidth = 33; // a standard accessory and its margin
 constexpr double kTapSlop = 10;
 } // namespace
@@ -141,26 +141,26 @@ TableView* TableViewCell::tableView() const {
 void TableViewCell::layoutSubviews() {
     const Rect b = bounds();
     double accessory = 0;
-    if (m_accessoryView) accessory = m_accessoryView->frame().width() + kMargin;
+    if (m_accessoryView) accessory = m_accessoryView->frame().width() + kCellInset;
     else if (m_accessoryType != TableViewCellAccessoryType::None) accessory = kAccessoryWidth;
     m_contentView->setFrame({0, 0, std::max(0.0, b.width() - accessory), b.height()});
     if (m_accessoryView) {
         const Rect a = m_accessoryView->frame();
-        m_accessoryView->setFrame({b.width() - kMargin - a.width(), (b.height() - a.height()) / 2, a.width(), a.height()});
+        m_accessoryView->setFrame({b.width() - kCellInset - a.width(), (b.height() - a.height()) / 2, a.width(), a.height()});
     }
     if (m_backgroundView) m_backgroundView->setFrame(b);
     if (m_selectedBackgroundView) m_selectedBackgroundView->setFrame(b);
 
     const double width = m_contentView->bounds().width();
     const double height = b.height();
-    double x = kMargin;
+    double x = kCellInset;
     if (m_imageView && m_imageView->image()) {
         Size s = m_imageView->image()->size();
         s.height = std::min(s.height, height);
-        m_imageView->setFrame({kMargin, (height - s.height) / 2, s.width, s.height});
-        x = kMargin + s.width + kMargin;
+        m_imageView->setFrame({kCellInset, (height - s.height) / 2, s.width, s.height});
+        x = kCellInset + s.width + kCellInset;
     }
-    const double right = width - kMargin;
+    const double right = width - kCellInset;
     switch (m_style) {
     case TableViewCellStyle::Default:
         if (m_textLabel) m_textLabel->setFrame({x, 0, std::max(0.0, right - x), height});

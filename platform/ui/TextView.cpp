@@ -7,7 +7,7 @@
 namespace pf {
 
 namespace {
-constexpr double kMargin = 8;
+constexpr double kTextInset = 8;
 } // namespace
 
 TextView::TextView() = default;
@@ -40,8 +40,8 @@ void TextView::setFrame(const Rect& frame) {
 
 void TextView::updateContentSize() {
     const double width = bounds().width();
-    const Size text = TextMetric::layout(m_buffer.text(), m_font, std::max(0.0, width - 2 * kMargin)).size;
-    setContentSize({width, text.height + 2 * kMargin});
+    const Size text = TextMetric::layout(m_buffer.text(), m_font, std::max(0.0, width - 2 * kTextInset)).size;
+    setContentSize({width, text.height + 2 * kTextInset});
 }
 
 void TextView::setEditable(bool on) {

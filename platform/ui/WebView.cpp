@@ -20,18 +20,6 @@ std::string trimmed(std::string_view s) {
     return std::string(s);
 }
 
-// The scheme of an address ("http"), lower case; empty when it has none.
-std::string schemeOf(const std::string& url) {
-    const size_t colon = url.find(':');
-    if (colon == std::string::npos || colon == 0) return {};
-    for (size_t i = 0; i < colon; ++i) {
-        const char c = url[i];
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.')) return {};
-    }
-    if (!std::isalpha(static_cast<unsigned char>(url[0]))) return {};
-    return asciiLower(url.substr(0, colon));
-}
-
 // Text with tags dropped and entities decoded.
 std::string visibleText(std::string_view html) {
     std::string out;
@@ -125,15 +113,15 @@ WebView::~WebView() {
 std::shared_ptr<WebView> WebView::create(const Rect& frame) { return std::make_shared<WebView>(frame); }
 
 bool WebView::isLoadableURL(const std::string& url) {
-    const std::string scheme = schemeOf(url);
+    const std::string scheme = urlScheme(url);
     return scheme == "http" || scheme == "https" || asciiLower(trimmed(url)) == "about:blank";
 }
 
 std::string WebView::resolve(const std::string& hrefIn) const {
     const std::string href = trimmed(hrefIn);
-    if (!schemeOf(href).empty()) return href;
+    if (!urlScheme(href).empty()) return href;
     const std::string base = m_baseURL.empty() ? m_request.url : m_baseURL;
-    const std::string scheme = schemeOf(base);
+    const std::string scheme = urlScheme(base);
     if (scheme != "http" && scheme != "https") return href;
     const size_t hostStart = base.find("//");
     if (hostStart == std::string::npos) return href;
@@ -182,7 +170,7 @@ void WebView::navigate(const UrlRequest& request, WebViewNavigationType type) {
     const auto started = startNavigation(request, type, {}, std::nullopt);
     if (!started) return;
     const unsigned serial = *started;
-    if (schemeOf(request.url) == "about") {
+    if (urlScheme(request.url) == "about") {
         m_html.clear();
         std::weak_ptr<WebView> weak = self;
         Environment::current().runLoop().post([weak, serial] {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace host_options_test {
 
 TEST(HostOptions, ReadsEveryOption) {
     std::string error;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ns_data_md5_test {
 
 TEST(NSDataMD5Test, LowerCaseHexDigest) {
     EXPECT_EQ(NSDataMD5::md5(""), "d41d8cd98f00b204e9800998ecf8427e");

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ns_date_time_test {
 
 TEST(NSDateTimeTest, PrettyDateSwitchesToTheYearAt331Days) {
     tk::TestEnvironment env;

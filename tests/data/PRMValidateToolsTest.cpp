@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace prm_validate_tools_test {
 
 TEST(PRMValidateToolsTest, PhoneNumbersAndTheThreeReasons) {
     tk::TestEnvironment env;

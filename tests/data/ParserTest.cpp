@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace parser_test {
 
 using pf::Value;
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace qb_calculate_size_tool_test {
 
 std::string repeat(const std::string& s, int n) {
     std::string out;

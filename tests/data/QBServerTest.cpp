@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace qb_server_test {
 
 pf::Value reply(const char* json) { return pf::parseJSON(json).value_or(nullptr); }
 

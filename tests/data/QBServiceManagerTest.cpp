@@ -13,7 +13,7 @@
 #include <chrono>
 #include <thread>
 
-namespace {
+namespace qb_service_manager_test {
 
 // Writes down what a manager tells it, in order.
 class Recorder : public QBServiceManagerDelegate {

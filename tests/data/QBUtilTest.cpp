@@ -17,7 +17,7 @@
 #include <regex>
 #include <set>
 
-namespace {
+namespace qb_util_test {
 
 class QBUtilTest : public ::testing::Test {
 protected:
@@ -278,7 +278,7 @@ TEST_F(QBUtilTest, MarkupOfTextThatTriesToInjectMarkup) {
 
 } // namespace
 
-namespace {
+namespace qb_util_test {
 
 TEST(QBUtilLabelTest, TheLabelShowsTheTextAsTypedWithItsLinksAndFitsItsHeight) {
     tk::TestEnvironment env;

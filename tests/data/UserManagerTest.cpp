@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace {
+namespace user_manager_test {
 
 using pf::Value;
 

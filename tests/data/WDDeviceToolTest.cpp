@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace wd_device_tool_test {
 
 TEST(WDDeviceToolTest, ModelByScreenSize) {
     tk::TestEnvironment env;

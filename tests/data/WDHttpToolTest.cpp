@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace wd_http_tool_test {
 
 // What the two blocks of one request were told.
 struct Outcome {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace wd_service_manager_test {
 
 class Recorder : public WDServiceManagerDelegate {
 public:

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace config_test {
 
 TEST(Config, LoaderReportsMissingAndMalformedFiles) {
     TempHome home;

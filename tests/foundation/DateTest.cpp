@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace date_test {
 
 // 2026-12-14 10:00:00 UTC, a Monday.
 constexpr double kMonday = 1797242400.0;

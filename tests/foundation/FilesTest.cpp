@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace files_test {
 
 int modeOf(const std::string& path) {
     struct stat st {};

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace log_test {
 
 TEST(Log, RedactsSecretsInQueriesFormsAndJSON) {
     struct Case {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace run_loop_test {
 
 pf::EnvironmentOptions virtualOptions() {
     pf::EnvironmentOptions o;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace text_test {
 
 struct Case {
     std::string in;

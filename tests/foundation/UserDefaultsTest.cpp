@@ -9,7 +9,7 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace user_defaults_test {
 
 int modeOf(const std::string& path) {
     struct stat st {};

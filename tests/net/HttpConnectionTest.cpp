@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace http_connection_test {
 
 struct Recorder : pf::HttpConnectionDelegate {
     std::vector<std::string> events;

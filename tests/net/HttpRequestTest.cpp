@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace http_request_test {
 
 struct Owner : pf::HttpRequestDelegate {
     std::vector<std::string> heard;

@@ -8,7 +8,7 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace image_download_cache_test {
 
 class ImageDownloadCacheTest : public ::testing::Test {
 protected:

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace {
+namespace servers_test {
 
 std::optional<std::string> fetch(const std::string& url, long* status = nullptr) {
     pf::UrlRequest request;

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace {
+namespace animation_test {
 
 TEST(Animation, EndValuesAtOnceAndCompletionOnceAtTheEnd) {
     tk::TestEnvironment t;

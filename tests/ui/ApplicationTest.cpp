@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace application_test {
 
 class Delegate final : public pf::ApplicationDelegate {
 public:

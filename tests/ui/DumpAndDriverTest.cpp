@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace dump_and_driver_test {
 
 // A small screen: a bar with a title and a back button, a picture, a selected button, a
 // page control, a hidden panel, a half-faded caption and an invisible cover.

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace gesture_test {
 
 // A view that writes down the touches it receives.
 class TouchLog final : public pf::View {

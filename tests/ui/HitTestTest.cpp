@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace hit_test_test {
 
 struct Case {
     const char* what;

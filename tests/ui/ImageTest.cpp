@@ -7,7 +7,7 @@
 #include <fstream>
 #include <limits>
 
-namespace {
+namespace image_test {
 
 // Six by two: two red columns, two green, two blue.
 std::shared_ptr<pf::Image> stripes() {

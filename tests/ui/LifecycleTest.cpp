@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <map>
 
-namespace {
+namespace lifecycle_test {
 
 using Log = std::vector<std::string>;
 

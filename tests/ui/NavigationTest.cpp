@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace navigation_test {
 
 // A navigation controller that pops with a pan anywhere on the page, through the platform's
 // own interactive transition (as the phone tabs do).

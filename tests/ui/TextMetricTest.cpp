@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace text_metric_test {
 
 struct Case {
     const char* text;

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace view_test {
 
 class Hooked final : public pf::View {
 public:

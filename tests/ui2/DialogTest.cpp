@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace dialog_test {
 
 class Answers : public pf::AlertViewDelegate, public pf::ActionSheetDelegate {
 public:

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace driver_test {
 
 class Pages : public pf::ScrollViewDelegate {
 public:
@@ -144,7 +144,7 @@ TEST(Driver, TapsKeysOfACustomInputView) {
 
 } // namespace
 
-namespace {
+namespace driver_test {
 
 TEST(Driver, APanOverATableScrollsItInsteadOfSelectingARow) {
     Fixture f;

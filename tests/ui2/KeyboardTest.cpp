@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace keyboard_test {
 
 // Every keyboard notification with the height of its bounds.
 struct KeyboardLog {

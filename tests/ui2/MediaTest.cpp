@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-namespace {
+namespace media_test {
 
 class Screen : public pf::ViewController,
                public pf::ImagePickerControllerDelegate,

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace rich_text_label_test {
 
 class Taps : public pf::RichTextLabelDelegate {
 public:

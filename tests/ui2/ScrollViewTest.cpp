@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace scroll_view_test {
 
 // Writes down every report with the state the view is in when it arrives.
 class Recorder : public pf::ScrollViewDelegate {

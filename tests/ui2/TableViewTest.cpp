@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace table_view_test {
 
 // A list of titles in sections; counts the cells it makes.
 class Rows : public pf::TableViewDataSource, public pf::TableViewDelegate {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace web_view_test {
 
 class Recorder : public pf::WebViewDelegate {
 public:

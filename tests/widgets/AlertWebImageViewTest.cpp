@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-namespace {
+namespace alert_web_image_view_test {
 
 std::string cacheFile(const std::string& name) { return pf::Paths::join(pf::Paths::tmp(), name); }
 

@@ -13,7 +13,7 @@
 #include <chrono>
 #include <thread>
 
-namespace {
+namespace book_shop_controller_test {
 
 std::string page(const std::string& title, const std::string& body = "") {
     return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";

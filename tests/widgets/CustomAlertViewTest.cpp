@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace custom_alert_view_test {
 
 using ToastScene = widgets_test::Scene;
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace jc_navigation_controller_test {
 
 struct PanScene {
     PanScene() {

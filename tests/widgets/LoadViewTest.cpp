@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace load_view_test {
 
 TEST(LoadView, BandLayoutAndSpin) {
     tk::TestEnvironment t;

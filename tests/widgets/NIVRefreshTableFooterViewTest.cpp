@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace niv_refresh_table_footer_view_test {
 
 class LoadMoreOwner : public pf::ScrollViewDelegate, public NIVRefreshTableDelegate {
 public:

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace {
+namespace niv_refresh_table_header_view_test {
 
 // A list owner as the screens write it: forwards its scroll callbacks to the header and
 // reloads when told.

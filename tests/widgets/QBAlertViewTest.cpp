@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace qb_alert_view_test {
 
 struct AlertScene {
     AlertScene() {

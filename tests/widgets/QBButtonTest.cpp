@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace qb_button_test {
 
 TEST(QBButton, NeverShowsAHighlightedState) {
     tk::TestEnvironment t;

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace qb_direct_image_test {
 
 TEST(QBDirectImage, LoadsANewAddressOnceIntoTheRoundPicture) {
     tk::FakeServer server;

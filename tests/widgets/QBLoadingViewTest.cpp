@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace qb_loading_view_test {
 
 using LoadingScene = widgets_test::Scene;
 

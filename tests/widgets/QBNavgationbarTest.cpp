@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace qb_navgationbar_test {
 
 struct BarScene : widgets_test::Scene {
     explicit BarScene(bool tablet = false, const char* systemVersion = "8.0") : Scene(tablet, systemVersion) {}

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace qb_reques_failed_view_test {
 
 TEST(QBRequesFailedView, LayoutsByIdiomAndType) {
     struct Case {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace qb_service_manager_check_network_test {
 
 TEST(QBServiceManagerCheckNetwork, NoticeByConnection) {
     struct Case {

@@ -18,7 +18,7 @@
 #include <atomic>
 #include <mutex>
 
-namespace {
+namespace qb_web_view_with_image_test {
 
 using widgets_test::pngBytes;
 

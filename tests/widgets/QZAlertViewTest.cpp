@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace qz_alert_view_test {
 
 struct DialogScene {
     explicit DialogScene(bool tablet = false) : t(tk::serving("", tablet)), window(pf::Window::create()), ui(window) {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace single_buttons_view_test {
 
 struct StripScene : widgets_test::Scene {
     using Scene::Scene;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ui_button_badgelet_test {
 
 TEST(UIButtonBadgelet, NumbersAndTextsAtTheUpperRightCorner) {
     struct Case {

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <mutex>
 
-namespace {
+namespace wd_web_view_with_image_test {
 
 using widgets_test::pngBytes;
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace waterflow_view_test {
 
 // An owner as the screens write it: cells dequeued by identifier, tagged with their row.
 class Cards : public WaterflowViewDataSource {

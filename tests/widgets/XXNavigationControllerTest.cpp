@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace xx_navigation_controller_test {
 
 // A root and two pages pushed on it, on a 320 by 568 phone.
 struct DragScene {
