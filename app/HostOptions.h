@@ -1,5 +1,6 @@
 #pragma once
-// The opera-channel command line, kept apart from the host so it can be tested.
+// The opera-channel command line and configuration check, kept apart from the host so they
+// can be tested.
 #include "platform/foundation/Value.h"
 
 #include <nlohmann/json.hpp>
