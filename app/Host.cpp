@@ -62,7 +62,7 @@ int runHost(const std::vector<std::string>& args) {
         std::fputs(hostUsage().c_str(), stdout);
         return 0;
     }
-    auto config = pf::Config::loadFile(options->configPath.empty() ? pf::Config::defaultPath() : options->configPath, error);
+    auto config = loadHostConfig(options->configPath.empty() ? pf::Config::defaultPath() : options->configPath, error);
     if (!config) {
         std::fprintf(stderr, "opera-channel: %s\n", error.c_str());
         return 2;

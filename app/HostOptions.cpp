@@ -1,10 +1,17 @@
 #include "app/HostOptions.h"
 
+#include "platform/foundation/Config.h"
+
 #include <string>
 
 namespace app {
 
 namespace {
+
+// The keys the application builds its addresses and requests from.
+constexpr const char* kRequiredKeys[] = {
+    "hosts.content", "hosts.user", "hosts.weibo", "hosts.epg", "hosts.stream",
+    "hosts.share", "hosts.vote", "hosts.deviceVerify", "userServer.clientId"};
 
 bool parseSize(const std::string& text, double& width, double& height) {
     auto x = text.find('x');
@@ -72,6 +79,20 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
         }
     }
     return o;
+}
+
+std::optional<pf::Value> loadHostConfig(const std::string& path, std::string& error) {
+    auto config = pf::Config::loadFile(path, error);
+    if (!config) return std::nullopt;
+    std::string missing;
+    for (const char* key : kRequiredKeys) {
+        if (!pf::text(pf::Config::valueIn(*config, key)).empty()) continue;
+        missing += missing.empty() ? "" : ", ";
+        missing += key;
+    }
+    if (missing.empty()) return config;
+    error = "Configuration file " + path + " lacks " + missing;
+    return std::nullopt;
 }
 
 } // namespace app

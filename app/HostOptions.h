@@ -1,5 +1,9 @@
 #pragma once
-// The opera-channel command line, kept apart from the host so it can be tested.
+// The opera-channel command line and configuration check, kept apart from the host so they
+// can be tested.
+#include "platform/foundation/Value.h"
+
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,5 +21,9 @@ struct HostOptions {
 // Options from the command line; nullopt and a message on anything unknown or malformed.
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string& error);
 std::string hostUsage();
+
+// The configuration file the host runs with (pf::Config::loadFile), refused when it lacks a
+// host or the client id: error then names every missing key.
+std::optional<pf::Value> loadHostConfig(const std::string& path, std::string& error);
 
 } // namespace app

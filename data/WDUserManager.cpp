@@ -6,6 +6,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SecretStore.h"
@@ -55,30 +56,43 @@ void storeText(const std::string& key, const std::optional<std::string>& value) 
     else removeKey(key);
 }
 
-// A token kept whole in the secret store under its user-defaults key.
+// Said when a secret could not be written to the secret store; never with the value.
+void reportUnwrittenSecret(const std::string& key, const char* outcome) {
+    pf::devLog("Secret store could not be written: " + key + " " + outcome);
+}
+
+// A token kept whole in the secret store under its user-defaults key. When the secret store
+// cannot take it, it stays in the clear rather than being lost, until a later write succeeds.
 void storeSecret(const std::string& key, const std::optional<std::string>& value) {
-    if (value) pf::SecretStore::shared().set(key, *value);
-    else pf::SecretStore::shared().remove(key);
+    if (value && !pf::SecretStore::shared().set(key, *value)) {
+        reportUnwrittenSecret(key, "kept in the user defaults");
+        store(key, *value);
+        return;
+    }
+    if (!value && !pf::SecretStore::shared().remove(key)) reportUnwrittenSecret(key, "not removed");
     // A value written in the clear before stays no longer.
     if (defaults().hasKey(key)) removeKey(key);
 }
 
+// A copy in the clear is the newer one: it is only there when the secret store could not
+// take the value, or from before the secret store.
 std::optional<std::string> secret(const std::string& key) {
-    if (auto value = pf::SecretStore::shared().get(key)) return value;
-    return storedText(key);
+    if (auto value = storedText(key)) return value;
+    return pf::SecretStore::shared().get(key);
 }
 
 // A record whose secret fields go to the secret store (as JSON, so any value comes back
-// exactly) and the rest to user defaults.
+// exactly) and the rest to user defaults. A field the secret store cannot take stays in the
+// record, in the clear, rather than being lost.
 void storeRecord(const std::string& key, const pf::Value& record, std::initializer_list<const char*> secretFields) {
     pf::Value kept = record;
     for (const char* field : secretFields) {
         const std::string secretKey = key + "." + field;
         if (kept.is_object() && kept.contains(field)) {
-            pf::SecretStore::shared().set(secretKey, pf::toJSON(kept[field]));
-            kept.erase(field);
-        } else {
-            pf::SecretStore::shared().remove(secretKey);
+            if (pf::SecretStore::shared().set(secretKey, pf::toJSON(kept[field]))) kept.erase(field);
+            else reportUnwrittenSecret(secretKey, "kept in the user defaults");
+        } else if (!pf::SecretStore::shared().remove(secretKey)) {
+            reportUnwrittenSecret(secretKey, "not removed");
         }
     }
     store(key, kept);
@@ -88,6 +102,7 @@ pf::Value loadRecord(const std::string& key, std::initializer_list<const char*> 
     pf::Value record = defaults().objectForKey(key);
     if (!record.is_object()) return record;
     for (const char* field : secretFields) {
+        if (record.contains(field)) continue; // the newer copy, in the clear
         if (auto text = pf::SecretStore::shared().get(key + "." + field)) {
             if (auto value = pf::parseJSON(*text)) record[field] = std::move(*value);
         }
@@ -96,7 +111,10 @@ pf::Value loadRecord(const std::string& key, std::initializer_list<const char*> 
 }
 
 void removeRecord(const std::string& key, std::initializer_list<const char*> secretFields) {
-    for (const char* field : secretFields) pf::SecretStore::shared().remove(key + "." + field);
+    for (const char* field : secretFields) {
+        const std::string secretKey = key + "." + field;
+        if (!pf::SecretStore::shared().remove(secretKey)) reportUnwrittenSecret(secretKey, "not removed");
+    }
     removeKey(key);
 }
 

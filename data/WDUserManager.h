@@ -6,6 +6,8 @@
 //
 // Passwords and outside tokens are kept in the secret store, not in the user-defaults file;
 // the readers here answer them as part of the same values, so callers see no difference.
+// One the secret store cannot take stays in the user-defaults file, in the clear, rather
+// than being lost; the next write of it that succeeds moves it to the secret store.
 #include "data/CMMessage.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"

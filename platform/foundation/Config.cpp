@@ -3,13 +3,17 @@
 #include "platform/foundation/Environment.h"
 
 #include <nlohmann/json.hpp>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pf {
 
 namespace {
+
+constexpr size_t kMaxFileSize = 1024 * 1024;
 
 // Line of a byte offset, counting from 1.
 size_t lineOf(const std::string& text, size_t offset) {
@@ -23,18 +27,42 @@ size_t lineOf(const std::string& text, size_t offset) {
 } // namespace
 
 std::optional<Value> Config::loadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Non-blocking, so that a FIFO in its place cannot hang the start; only a regular file
+    // of bounded size is read, so that a device cannot feed it without end.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = "Configuration file " + path + " is missing or cannot be read";
         return std::nullopt;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "Configuration file " + path + " is not a regular file";
+        return std::nullopt;
+    }
+    std::string text;
+    bool readFailed = false;
+    char buffer[65536];
+    while (text.size() <= kMaxFileSize) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readFailed = true;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (readFailed) {
         error = "Configuration file " + path + " cannot be read";
         return std::nullopt;
     }
-    const std::string text = buffer.str();
+    if (text.size() > kMaxFileSize) {
+        error = "Configuration file " + path + " is larger than " + std::to_string(kMaxFileSize) + " bytes";
+        return std::nullopt;
+    }
+    if (nestsTooDeep(text)) {
+        error = "Configuration file " + path + " nests deeper than " + std::to_string(kMaxJSONDepth) + " levels";
+        return std::nullopt;
+    }
     try {
         Value v = Value::parse(text);
         if (!v.is_object()) {

@@ -11,8 +11,10 @@ namespace pf {
 
 class Config {
 public:
-    // Reads and parses a configuration file. On failure returns nullopt and sets error to a
-    // message naming the file: missing or unreadable, or malformed JSON with the line.
+    // Reads and parses a configuration file: a regular file of at most 1 MB holding a JSON
+    // object. On failure returns nullopt and sets error to a message naming the file and
+    // what is wrong with it (missing or unreadable, no regular file, too large, nested too
+    // deep, or malformed JSON with the line).
     static std::optional<Value> loadFile(const std::string& path, std::string& error);
 
     // The text at a dotted path of the current environment's configuration, e.g.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,38 +14,27 @@ namespace pf {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> Files::readFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
+namespace {
+
+// Renames without replacing what is at `to` (false with errno EEXIST then).
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot rename so: a new link fails on a name that is taken.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
 }
 
-bool Files::writeAtomic(const std::string& path, std::string_view bytes) {
+// Writes bytes to a new private temporary file beside path; its name, or nullopt.
+std::optional<std::string> writeTemporary(const std::string& path, std::string_view bytes) {
     fs::path target(path);
-    if (target.has_parent_path() && !isDirectory(target.parent_path().string())) {
-        if (!createDirectories(target.parent_path().string())) return false;
+    if (target.has_parent_path() && !Files::isDirectory(target.parent_path().string())) {
+        if (!Files::createDirectories(target.parent_path().string())) return std::nullopt;
     }
     std::string temp = path + ".tmp-XXXXXX";
     int fd = ::mkstemp(temp.data()); // 0600
-    if (fd < 0) return false;
+    if (fd < 0) return std::nullopt;
     ::fchmod(fd, 0600);
     const char* at = bytes.data();
     size_t left = bytes.size();
@@ -61,9 +51,76 @@ bool Files::writeAtomic(const std::string& path, std::string_view bytes) {
     }
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (ok) return temp;
+    ::unlink(temp.c_str());
+    return std::nullopt;
+}
+
+} // namespace
+
+FileContents Files::readContents(const std::string& path) {
+    FileContents contents;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return contents;
+        contents.status = FileContents::Status::Unreadable;
+        contents.reason = std::strerror(errno);
+        return contents;
+    }
+    contents.status = FileContents::Status::Unreadable;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        contents.reason = S_ISDIR(st.st_mode) ? "a folder is in its place" : "no regular file";
+        ::close(fd);
+        return contents;
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            contents.reason = std::strerror(errno);
+            contents.bytes.clear();
+            ::close(fd);
+            return contents;
+        }
+        if (n == 0) break;
+        contents.bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    contents.status = FileContents::Status::Read;
+    return contents;
+}
+
+std::optional<std::string> Files::readFile(const std::string& path) {
+    FileContents contents = readContents(path);
+    if (contents.status != FileContents::Status::Read) return std::nullopt;
+    return std::move(contents.bytes);
+}
+
+bool Files::writeAtomic(const std::string& path, std::string_view bytes) {
+    auto temp = writeTemporary(path, bytes);
+    if (!temp) return false;
+    if (::rename(temp->c_str(), path.c_str()) == 0) return true;
+    ::unlink(temp->c_str());
+    return false;
+}
+
+bool Files::writeNew(const std::string& path, std::string_view bytes) {
+    auto temp = writeTemporary(path, bytes);
+    if (!temp) return false;
+    if (renameNoReplace(*temp, path)) return true;
+    ::unlink(temp->c_str());
+    return false;
+}
+
+std::optional<std::string> Files::setAside(const std::string& path, const std::string& tag) {
+    for (int n = 1; n <= 1000; ++n) {
+        std::string aside = path + "." + tag + (n == 1 ? "" : "-" + std::to_string(n));
+        if (renameNoReplace(path, aside)) return aside;
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 bool Files::exists(const std::string& path) {

@@ -15,11 +15,27 @@ struct DirectoryEntry {
     bool isDirectory = false;
 };
 
+// A whole file read: its bytes, or no file there, or a file there that could not be read
+// (reason says why: a permission, an I/O error, no regular file...).
+struct FileContents {
+    enum class Status { Read, Missing, Unreadable };
+    Status status = Status::Missing;
+    std::string bytes;
+    std::string reason;
+};
+
 class Files {
 public:
+    // The bytes of a regular file; nullopt when it is missing or does not read.
     static std::optional<std::string> readFile(const std::string& path);
+    static FileContents readContents(const std::string& path);
     // Creates missing parent folders (0700). False on failure, leaving any old file intact.
     static bool writeAtomic(const std::string& path, std::string_view bytes);
+    // Like writeAtomic, but never over a file that is there: false then.
+    static bool writeNew(const std::string& path, std::string_view bytes);
+    // Renames a file aside as "<path>.<tag>", or "<path>.<tag>-2", "-3"... when that name is
+    // taken, never replacing another file. The new path, or nullopt when it stays.
+    static std::optional<std::string> setAside(const std::string& path, const std::string& tag);
     static bool exists(const std::string& path);
     static bool isDirectory(const std::string& path);
     static std::optional<uint64_t> fileSize(const std::string& path);

@@ -1,6 +1,7 @@
 #pragma once
 // The developer log. Every line is redacted first: values of passwords, login keys, codes,
-// tokens, secrets and outside-account ids become "***" in queries, forms and JSON texts.
+// tokens, secrets and outside-account ids become "***" in queries and forms (percent-escaped
+// ones too) and in JSON texts (whatever the value's shape, and in JSON held in a JSON text).
 // Lines are kept in the environment's log (tests read them) and printed to stderr only when
 // enabled (off unless the program turns it on).
 #include <memory>

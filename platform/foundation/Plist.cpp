@@ -5,10 +5,15 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace pf {
 
@@ -19,6 +24,98 @@ constexpr double kReferenceDate = 978307200.0;
 constexpr int kMaxDepth = 256;
 
 using PlistPtr = std::unique_ptr<void, decltype(&plist_free)>;
+
+// libplist asserts that a dictionary key is a C string, so a binary list with a key holding
+// U+0000 would abort the process: such a list is found before libplist reads it. A list this
+// scan cannot follow (sizes libplist reads otherwise, objects out of bounds) is refused too.
+class BinaryListScan {
+public:
+    explicit BinaryListScan(std::string_view bytes) : m_bytes(bytes) {}
+
+    // True for a binary list to refuse: a key holding U+0000, or a layout not followed.
+    bool refuse() {
+        if (m_bytes.size() < 8 || m_bytes.substr(0, 8) != "bplist00") return false;
+        if (m_bytes.size() < 8 + kTrailerSize) return true;
+        const size_t trailer = m_bytes.size() - kTrailerSize;
+        m_offsetSize = static_cast<uint8_t>(m_bytes[trailer + 6]);
+        m_refSize = static_cast<uint8_t>(m_bytes[trailer + 7]);
+        const uint64_t count = readUInt(trailer + 8, 8);
+        m_offsetTable = readUInt(trailer + 24, 8);
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8) return true;
+        if (m_offsetTable >= trailer || count > (trailer - m_offsetTable) / m_offsetSize) return true;
+        m_checked.assign(count, Unknown);
+        for (uint64_t i = 0; i < count; ++i) {
+            const auto object = objectAt(i);
+            if (!object) return true;
+            if (object->type != 0xD) continue;
+            if (object->count > (m_offsetTable - object->data) / m_refSize) return true;
+            for (uint64_t k = 0; k < object->count; ++k) {
+                if (keyRefused(readUInt(object->data + k * m_refSize, m_refSize))) return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr size_t kTrailerSize = 32;
+    enum State : uint8_t { Unknown, Clean, Refused };
+    struct Object {
+        unsigned type;
+        uint64_t count;
+        uint64_t data; // offset of what follows the marker and count
+    };
+
+    uint64_t readUInt(uint64_t at, unsigned size) const {
+        uint64_t value = 0;
+        for (unsigned i = 0; i < size; ++i) value = (value << 8) | static_cast<uint8_t>(m_bytes[at + i]);
+        return value;
+    }
+
+    // The object's type and count, when they lie before the offset table.
+    std::optional<Object> objectAt(uint64_t index) const {
+        const uint64_t at = readUInt(m_offsetTable + index * m_offsetSize, m_offsetSize);
+        if (at >= m_offsetTable) return std::nullopt;
+        const auto marker = static_cast<uint8_t>(m_bytes[at]);
+        Object object{static_cast<unsigned>(marker >> 4), marker & 0x0Fu, at + 1};
+        // Data, texts, arrays, sets and dictionaries give a count of 15 or more in an integer.
+        const bool counted = object.type >= 0x4 && object.type <= 0xD && object.type != 0x8 && object.type != 0x9;
+        if (counted && object.count == 0x0F) {
+            if (at + 2 > m_offsetTable) return std::nullopt;
+            const auto intMarker = static_cast<uint8_t>(m_bytes[at + 1]);
+            const unsigned intSize = 1u << (intMarker & 0x0Fu);
+            if ((intMarker >> 4) != 0x1 || intSize > 8 || at + 2 + intSize > m_offsetTable) return std::nullopt;
+            object.count = readUInt(at + 2, intSize);
+            object.data = at + 2 + intSize;
+        }
+        return object;
+    }
+
+    // A key that is an ASCII (0x5), UTF-16 (0x6) or UTF-8 (0x7) string holding a zero character.
+    bool keyRefused(uint64_t index) {
+        if (index >= m_checked.size()) return false; // libplist refuses the reference itself
+        if (m_checked[index] == Unknown) {
+            m_checked[index] = Clean;
+            const auto object = objectAt(index);
+            if (object && object->type >= 0x5 && object->type <= 0x7) {
+                const uint64_t unit = object->type == 0x6 ? 2 : 1;
+                const uint64_t length = std::min(object->count, (m_offsetTable - object->data) / unit);
+                for (uint64_t i = 0; i < length; ++i) {
+                    if (readUInt(object->data + i * unit, static_cast<unsigned>(unit)) == 0) {
+                        m_checked[index] = Refused;
+                        break;
+                    }
+                }
+            }
+        }
+        return m_checked[index] == Refused;
+    }
+
+    std::string_view m_bytes;
+    unsigned m_offsetSize = 0;
+    unsigned m_refSize = 0;
+    uint64_t m_offsetTable = 0;
+    std::vector<State> m_checked;
+};
 
 Value toValue(plist_t node, int depth) {
     if (!node || depth > kMaxDepth) return Value();
@@ -39,14 +136,11 @@ Value toValue(plist_t node, int depth) {
         plist_get_real_val(node, &d);
         return std::isfinite(d) ? Value(d) : Value();
     }
-    case PLIST_STRING:
-    case PLIST_KEY: {
-        char* s = nullptr;
-        if (plist_get_node_type(node) == PLIST_STRING) plist_get_string_val(node, &s);
-        else plist_get_key_val(node, &s);
-        Value v = s ? Value(std::string(s)) : Value("");
-        if (s) std::free(s);
-        return v;
+    case PLIST_STRING: {
+        // With its length: a text may hold U+0000.
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return Value(text ? std::string(text, length) : std::string());
     }
     case PLIST_DATE: {
         int32_t sec = 0, usec = 0;
@@ -122,6 +216,7 @@ plist_t fromValue(const Value& v, int depth) {
 
 std::optional<Value> Plist::parse(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    if (BinaryListScan(bytes).refuse()) return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
     if (!root) return std::nullopt;

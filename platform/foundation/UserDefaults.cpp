@@ -7,25 +7,10 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 
-#include <cstdio>
-
 namespace pf {
 
 namespace {
 constexpr const char* kDataTag = "$data";
-
-// Reads a store file: an object, or nullopt when the file is there but does not read. A file
-// that does not read is renamed aside so that the next write cannot destroy what is left.
-std::optional<Value> readStore(const std::string& path, bool& setAside) {
-    setAside = false;
-    if (!Files::exists(path)) return Value::object();
-    auto bytes = Files::readFile(path);
-    std::optional<Value> parsed = bytes ? parseJSON(*bytes) : std::nullopt;
-    if (parsed && parsed->is_object()) return parsed;
-    std::rename(path.c_str(), (path + ".corrupt").c_str());
-    setAside = true;
-    return std::nullopt;
-}
 } // namespace
 
 UserDefaults& UserDefaults::standard() { return *Environment::current().service<UserDefaults>(); }
@@ -33,47 +18,81 @@ UserDefaults& UserDefaults::standard() { return *Environment::current().service<
 std::shared_ptr<UserDefaults> UserDefaults::make() {
     std::shared_ptr<UserDefaults> made(new UserDefaults());
     made->m_path = Paths::join(Paths::join(Paths::library(), "Preferences"), "defaults.json");
-    made->load();
+    made->loaded();
     return made;
 }
 
 UserDefaults::~UserDefaults() {
-    if (m_dirty) synchronize();
+    // No new try at reading here: the environment may be going, its log too.
+    if (m_dirty && m_loaded) synchronize();
 }
 
-void UserDefaults::load() {
-    bool setAside = false;
-    auto store = readStore(m_path, setAside);
-    m_store = store ? std::move(*store) : Value::object();
-    if (setAside) devLog("User defaults did not read; set aside as " + m_path + ".corrupt");
+bool UserDefaults::loaded() const {
+    if (m_loaded) return true;
+    auto keep = [this](const std::string& why) {
+        if (!m_reportedUnreadable) devLog("User defaults " + why + "; the file is kept and read again later");
+        m_reportedUnreadable = true;
+        return false;
+    };
+    FileContents file = Files::readContents(m_path);
+    if (file.status == FileContents::Status::Unreadable) return keep("could not be read (" + file.reason + ")");
+    Value stored = Value::object();
+    if (file.status == FileContents::Status::Read) {
+        std::optional<Value> parsed = parseJSON(file.bytes);
+        if (parsed && parsed->is_object()) {
+            stored = std::move(*parsed);
+        } else if (auto aside = Files::setAside(m_path, "corrupt")) {
+            devLog("User defaults did not parse; set aside as " + *aside);
+        } else {
+            return keep("did not parse and could not be set aside");
+        }
+    }
+    // Changes made while the file could not be read go over what it holds.
+    for (const std::string& key : m_removedUnread) stored.erase(key);
+    for (auto it = m_store.begin(); it != m_store.end(); ++it) stored[it.key()] = *it;
+    m_store = std::move(stored);
+    m_removedUnread.clear();
+    m_loaded = true;
+    m_reportedUnreadable = false;
+    return true;
 }
 
 std::string UserDefaults::filePath() const { return m_path; }
 
-Value UserDefaults::objectForKey(const std::string& key) const { return member(m_store, key); }
+Value UserDefaults::objectForKey(const std::string& key) const {
+    loaded();
+    return member(m_store, key);
+}
 
 void UserDefaults::setObject(const std::string& key, const Value& value) {
     if (value.is_null() || value.is_discarded()) {
         removeObjectForKey(key);
         return;
     }
+    if (!loaded()) m_removedUnread.erase(key);
     m_store[key] = value;
     changed();
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
+    if (!loaded()) {
+        m_store.erase(key);
+        m_removedUnread.insert(key);
+        changed();
+        return;
+    }
     if (m_store.erase(key) > 0) changed();
 }
 
-bool UserDefaults::hasKey(const std::string& key) const { return has(m_store, key); }
+bool UserDefaults::hasKey(const std::string& key) const { return !objectForKey(key).is_null(); }
 
-std::string UserDefaults::stringForKey(const std::string& key) const { return text(member(m_store, key)); }
+std::string UserDefaults::stringForKey(const std::string& key) const { return text(objectForKey(key)); }
 
-int64_t UserDefaults::integerForKey(const std::string& key) const { return integer(member(m_store, key)); }
+int64_t UserDefaults::integerForKey(const std::string& key) const { return integer(objectForKey(key)); }
 
-double UserDefaults::doubleForKey(const std::string& key) const { return number(member(m_store, key)); }
+double UserDefaults::doubleForKey(const std::string& key) const { return number(objectForKey(key)); }
 
-bool UserDefaults::boolForKey(const std::string& key) const { return boolean(member(m_store, key)); }
+bool UserDefaults::boolForKey(const std::string& key) const { return boolean(objectForKey(key)); }
 
 Value UserDefaults::dataValue(std::string_view bytes) { return Value{{kDataTag, base64Encode(bytes)}}; }
 
@@ -85,12 +104,10 @@ std::optional<std::string> UserDefaults::bytesOf(const Value& tagged) {
 
 void UserDefaults::setData(const std::string& key, std::string_view bytes) { setObject(key, dataValue(bytes)); }
 
-std::optional<std::string> UserDefaults::dataForKey(const std::string& key) const {
-    return bytesOf(member(m_store, key));
-}
+std::optional<std::string> UserDefaults::dataForKey(const std::string& key) const { return bytesOf(objectForKey(key)); }
 
 bool UserDefaults::synchronize() {
-    if (m_path.empty()) return false;
+    if (m_path.empty() || !loaded()) return false;
     bool ok = Files::writeAtomic(m_path, toJSON(m_store));
     if (ok) m_dirty = false;
     return ok;

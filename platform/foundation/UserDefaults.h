@@ -2,8 +2,10 @@
 // The user-defaults store: values by key, kept in a private file under
 // <home>/Library/Preferences/. Changes are written at the next turn of the run loop and by
 // synchronize(); the whole store is written at once (temporary file, then rename). A file
-// that does not read is set aside (renamed with a ".corrupt" suffix) and the store starts
-// empty.
+// read whole that does not parse is set aside (renamed "<file>.corrupt", or ".corrupt-2"
+// and on when that name is taken) and the store starts empty. A file that is there but
+// cannot be read is kept and reported: the store answers what was set since, writes nothing
+// over the file, and reads it again at the next access or write, with those changes on top.
 //
 // Byte blobs: setData stores them as a tagged object {"$data": "<base64>"}; dataForKey reads
 // them back. objectForKey returns the tagged object as it is (dataValue/bytesOf convert
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace pf {
@@ -44,7 +47,8 @@ public:
     static Value dataValue(std::string_view bytes);
     static std::optional<std::string> bytesOf(const Value& tagged);
 
-    // Writes the store now. False when the file could not be written.
+    // Writes the store now. False when the file could not be written, or could not be read
+    // and so was left alone.
     bool synchronize();
 
     // The file the store lives in.
@@ -52,11 +56,16 @@ public:
 
 private:
     UserDefaults() = default;
-    void load();
+    // Reads the file when it has not been read yet; false while it is there and unreadable.
+    bool loaded() const;
     void changed();
 
     std::string m_path;
-    Value m_store = Value::object();
+    // Read lazily while the file cannot be read, from const readers too.
+    mutable Value m_store = Value::object();
+    mutable bool m_loaded = false;
+    mutable bool m_reportedUnreadable = false;
+    mutable std::set<std::string> m_removedUnread; // removed before the file could be read
     bool m_dirty = false;
     bool m_writeScheduled = false;
 };

@@ -119,7 +119,27 @@ bool boolean(const Value& v, bool fallback) {
     return fallback;
 }
 
+bool nestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJSONDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 std::optional<Value> parseJSON(std::string_view textIn) {
+    if (nestsTooDeep(textIn)) return std::nullopt;
     Value v = Value::parse(textIn.begin(), textIn.end(), nullptr, false);
     if (v.is_discarded()) return std::nullopt;
     return v;

@@ -47,7 +47,13 @@ inline bool booleanAt(const Value& v, std::string_view key, bool fallback = fals
     return boolean(member(v, key), fallback);
 }
 
-// JSON text to Value: nullopt on invalid text or invalid UTF-8. Never throws.
+// Deepest nesting of arrays and objects that JSON text may have: copying, dumping and
+// comparing a Value recurse, so a deeper one would overflow the stack.
+constexpr int kMaxJSONDepth = 512;
+// True when the text nests arrays and objects deeper than kMaxJSONDepth.
+bool nestsTooDeep(std::string_view text);
+// JSON text to Value: nullopt on invalid text, invalid UTF-8 or nesting deeper than
+// kMaxJSONDepth. Never throws.
 std::optional<Value> parseJSON(std::string_view text);
 // Value to compact JSON text; invalid UTF-8 inside is replaced, never thrown.
 std::string toJSON(const Value& v);

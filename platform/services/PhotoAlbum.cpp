@@ -13,6 +13,21 @@ namespace pf {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The number of "IMG_0007.png"; 0 for another name.
+size_t pictureNumber(const std::string& path) {
+    const std::string name = fs::path(path).stem().string();
+    size_t number = 0;
+    for (size_t i = 4; i < name.size() && i < 12; ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        number = number * 10 + static_cast<size_t>(name[i] - '0');
+    }
+    return number;
+}
+
+} // namespace
+
 std::shared_ptr<PhotoAlbum> PhotoAlbum::make() {
     return std::make_shared<PhotoAlbum>(Paths::join(Paths::library(), "PhotoAlbum"));
 }
@@ -40,12 +55,18 @@ std::optional<PhotoAlbumError> PhotoAlbum::write(const ImagePtr& image) {
     if (!Files::createDirectories(m_directory)) {
         return PhotoAlbumError{PhotoAlbumError::Code::WriteFailed, "the album folder could not be made"};
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "IMG_%04zu.png", savedFiles().size() + 1);
-    if (!Files::writeAtomic(Paths::join(m_directory, name), *png)) {
-        return PhotoAlbumError{PhotoAlbumError::Code::WriteFailed, "the picture file could not be written"};
+    // Numbered after the newest picture, never over one that is there.
+    size_t number = 0;
+    for (const std::string& path : savedFiles()) number = std::max(number, pictureNumber(path));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04zu.png", ++number);
+        const std::string path = Paths::join(m_directory, name);
+        if (Files::exists(path)) continue;
+        if (Files::writeNew(path, *png)) return std::nullopt;
+        if (!Files::exists(path)) break;
     }
-    return std::nullopt;
+    return PhotoAlbumError{PhotoAlbumError::Code::WriteFailed, "the picture file could not be written"};
 }
 
 void PhotoAlbum::saveImage(const ImagePtr& image, Completion completion) {

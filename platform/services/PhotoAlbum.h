@@ -1,6 +1,7 @@
 #pragma once
 // The photo album: pictures saved by the application land as PNG files in a private album
-// folder of the app home (<home>/Library/PhotoAlbum, 0700; files 0600, written atomically).
+// folder of the app home (<home>/Library/PhotoAlbum, 0700; files 0600, written atomically),
+// each numbered after the newest one there and never written over another picture.
 // The completion runs on the next turn of the loop with no error, or with the reason the
 // picture was not saved (no picture, access denied, the file could not be written).
 #include "platform/ui/Image.h"

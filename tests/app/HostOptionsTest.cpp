@@ -1,7 +1,13 @@
 #include "app/HostOptions.h"
 
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Files.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -42,6 +48,44 @@ TEST(HostOptions, RefusesWhatItDoesNotKnowWithAMessage) {
         EXPECT_FALSE(app::parseHostOptions(args, error)) << args.back();
         EXPECT_FALSE(error.empty()) << args.back();
     }
+}
+
+TEST(HostConfig, RefusesAConfigurationWithoutItsHostsOrClientIdByName) {
+    std::string folder = (std::filesystem::temp_directory_path() / "opera-config-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    std::string error;
+    const auto full = app::loadHostConfig(pf::Config::defaultPath(), error);
+    ASSERT_TRUE(full) << error;
+
+    struct Case {
+        pf::Value config;
+        std::string says;
+    };
+    pf::Value emptyHost = *full;
+    emptyHost["hosts"]["user"] = "";
+    pf::Value numericId = *full;
+    numericId["userServer"]["clientId"] = 1217;
+    const std::vector<Case> cases{
+        {pf::Value::object(), "lacks hosts.content, hosts.user, hosts.weibo, hosts.epg, hosts.stream, hosts.share, "
+                              "hosts.vote, hosts.deviceVerify, userServer.clientId"},
+        {pf::Value{{"userServer", (*full)["userServer"]}}, "lacks hosts.content, hosts.user"},
+        {pf::Value{{"hosts", (*full)["hosts"]}}, "lacks userServer.clientId"},
+        {emptyHost, "lacks hosts.user"},
+        {numericId, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder + "/config.json";
+        ASSERT_TRUE(pf::Files::writeAtomic(path, pf::toJSON(c.config)));
+        error.clear();
+        const auto loaded = app::loadHostConfig(path, error);
+        if (c.says.empty()) {
+            EXPECT_EQ(loaded, c.config) << error;
+            continue;
+        }
+        EXPECT_FALSE(loaded) << c.says;
+        EXPECT_NE(error.find("config.json " + c.says), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -205,6 +206,44 @@ TEST(UserManager, OutsideAccountTokensStayOutOfTheDefaultsFile) {
     const std::string secrets = fileText(pf::SecretStore::shared().filePath());
     EXPECT_EQ(secrets.find("SINA-ACCESS"), std::string::npos);
     EXPECT_EQ(secrets.find("QQ-ACCESS"), std::string::npos);
+}
+
+TEST(UserManager, NoPasswordOrTokenIsLostWhenTheSecretStoreCannotBeWritten) {
+    tk::TestEnvironment env;
+    const std::string secrets = pf::SecretStore::shared().filePath();
+    WDUserManager::setUserTencentQQToken("QQ-OLD");
+    // A folder in the way of the rename that ends every write of the secret store.
+    std::filesystem::remove(secrets);
+    std::filesystem::create_directories(secrets + "/inside");
+
+    const Value record = {{"sid", 10086}, {"pkey", "k"}, {"password", "Opera&Pass"}};
+    const Value weibo = {{"AccessTokenKey", "SINA-ACCESS"}, {"UserIDKey", "5501"}};
+    WDUserManager::setLocalUserInfo(record);
+    WDUserManager::setWeixinToken("WX-NEW");
+    WDUserManager::setUserTencentQQToken("QQ-NEW");
+    WDUserManager::storeSinaWeiboAuthData(weibo);
+    auto expectAllKept = [&] {
+        EXPECT_EQ(WDUserManager::localUserInfo(), record);
+        EXPECT_EQ(WDUserManager::userWXToken(), "WX-NEW");
+        EXPECT_EQ(WDUserManager::userTencentQQToken(), "QQ-NEW");
+        EXPECT_EQ(WDUserManager::sinaWeiboAuthData(), weibo);
+    };
+    expectAllKept();
+    reloadStores(env.env()); // the next launch
+    expectAllKept();
+
+    // Once the secret store takes them, they leave the defaults file.
+    std::filesystem::remove_all(secrets);
+    WDUserManager::setLocalUserInfo(WDUserManager::localUserInfo());
+    WDUserManager::setWeixinToken(WDUserManager::userWXToken());
+    WDUserManager::setUserTencentQQToken(WDUserManager::userTencentQQToken());
+    WDUserManager::storeSinaWeiboAuthData(WDUserManager::sinaWeiboAuthData());
+    reloadStores(env.env());
+    expectAllKept();
+    const std::string stored = fileText(pf::UserDefaults::standard().filePath());
+    for (const char* secret : {"Opera&Pass", "WX-NEW", "QQ-", "SINA-ACCESS"}) {
+        EXPECT_EQ(stored.find(secret), std::string::npos) << secret;
+    }
 }
 
 TEST(UserManager, NotificationSwitchesRegisterWithTheRightTypes) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace wd_http_tool_test {
 
 // What the two blocks of one request were told.
@@ -110,6 +112,8 @@ TEST_F(WDHttpToolTest, RepliesReachTheSuccessBlockWhateverTheStatus) {
         {tk::Reply::jsonText(R"({"result":"1010"})", 500), pf::Value{{"result", "1010"}}},
         {tk::Reply::text("not json"), nullptr},
         {tk::Reply::jsonText("[1]"), pf::Value::array({1})},
+        // Nesting deep enough to overflow the stack when copied is no JSON.
+        {tk::Reply::jsonText(std::string(100000, '[') + std::string(100000, ']')), nullptr},
     };
     for (const Case& c : cases) {
         server.route("/mivost/x", c.reply);

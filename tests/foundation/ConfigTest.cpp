@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
 namespace config_test {
 
 TEST(Config, LoaderReportsMissingAndMalformedFiles) {
@@ -23,6 +27,34 @@ TEST(Config, LoaderReportsMissingAndMalformedFiles) {
     ASSERT_TRUE(pf::Files::writeAtomic(bad, "[1]"));
     EXPECT_FALSE(pf::Config::loadFile(bad, error));
     EXPECT_NE(error.find("not a JSON object"), std::string::npos) << error;
+}
+
+TEST(Config, OnlyARegularFileOfAtMostOneMegabyteIsRead) {
+    TempHome home;
+    const std::string fifo = home.path() + "/fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = home.path() + "/big.json";
+    ASSERT_TRUE(pf::Files::writeAtomic(big, "{}" + std::string(1024 * 1024 - 1, ' ')));
+    struct Case {
+        std::string path;
+        std::string says;
+    };
+    // A FIFO would block the start for ever and /dev/zero would be read without end.
+    const std::vector<Case> refused{
+        {fifo, "fifo.json is not a regular file"},
+        {"/dev/zero", "/dev/zero is not a regular file"},
+        {home.path(), " is not a regular file"},
+        {big, "big.json is larger than 1048576 bytes"},
+    };
+    for (const Case& c : refused) {
+        std::string error;
+        EXPECT_FALSE(pf::Config::loadFile(c.path, error)) << c.path;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    const std::string full = home.path() + "/full.json";
+    ASSERT_TRUE(pf::Files::writeAtomic(full, "{}" + std::string(1024 * 1024 - 2, ' ')));
+    std::string error;
+    EXPECT_EQ(pf::Config::loadFile(full, error), pf::Value::object()) << error;
 }
 
 TEST(Config, DefaultFileNamesEveryHostAndKey) {

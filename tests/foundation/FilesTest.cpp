@@ -117,4 +117,32 @@ TEST(Plist, RoundTripThroughAnXMLFile) {
     EXPECT_FALSE(pf::Plist::readFile(pf::Paths::tmp() + "/none.plist"));
 }
 
+// A binary list of the given objects (each already encoded), the first one the root.
+std::string binaryPlist(const std::vector<std::string>& objects) {
+    std::string list = "bplist00";
+    std::string offsets;
+    for (const auto& object : objects) {
+        offsets += static_cast<char>(list.size());
+        list += object;
+    }
+    const size_t table = list.size();
+    list += offsets;
+    list += std::string(6, '\0') + "\x01\x01"; // one byte per offset and per reference
+    for (uint64_t field : {uint64_t{objects.size()}, uint64_t{0}, uint64_t{table}}) {
+        for (int shift = 56; shift >= 0; shift -= 8) list += static_cast<char>((field >> shift) & 0xff);
+    }
+    return list;
+}
+
+TEST(Plist, TextsHoldingNulReadWithTheirLength) {
+    using namespace std::string_literals;
+    const std::string utf16 = "\x63\x00\x61\x00\x00\x00\x62"s; // "a", U+0000, "b"
+    EXPECT_EQ(pf::Plist::parse(binaryPlist({utf16})), pf::Value("a\0b"s));
+    EXPECT_EQ(pf::Plist::parse(binaryPlist({"\xd1\x01\x02"s, "\x51k"s, utf16})), (pf::Value{{"k", "a\0b"s}}));
+    EXPECT_TRUE(pf::Plist::parse(binaryPlist({"\x53x\0y"s})));
+    // A key cannot hold U+0000: such a list is none.
+    EXPECT_FALSE(pf::Plist::parse(binaryPlist({"\xd1\x01\x02"s, utf16, "\x51v"s})));
+    EXPECT_FALSE(pf::Plist::parse(binaryPlist({"\xd1\x01\x02"s, "\x52k\0"s, "\x51v"s})));
+}
+
 } // namespace

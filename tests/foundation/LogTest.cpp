@@ -25,8 +25,37 @@ TEST(Log, RedactsSecretsInQueriesFormsAndJSON) {
         {"isHaveSinger?wbqqid=q9&type=1 access_token=t", "isHaveSinger?wbqqid=***&type=1 access_token=***"},
         {R"({"sid":"7","pkey" : "k","QQToken":"t","code":1234,"refresh_token":"r"})",
          R"({"sid":"7","pkey" : "***","QQToken":"***","code":"***","refresh_token":"***"})"},
-        {R"({"url":"http://h/?pkey=k&a=1","secrets":["x"]})", R"({"url":"http://h/?pkey=***&a=1","secrets":["x"]})"},
+        {R"({"url":"http://h/?pkey=k&a=1","secrets":["x"]})", R"({"url":"http://h/?pkey=***&a=1","secrets":"***"})"},
         {"postcode=1 barcode=2 pkeys=3 unclosed \"password", "postcode=1 barcode=2 pkeys=3 unclosed \"password"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pf::redact(c.in), c.out) << c.in;
+}
+
+TEST(Log, RedactsNestedJSONNonScalarValuesAndPercentEscapedKeys) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases{
+        // JSON held in a JSON text, once and twice.
+        {R"({"msg":"{\"pkey\":\"S\"}"})", R"({"msg":"{\"pkey\":\"***\"}"})"},
+        {R"({"log":"{\"msg\":\"{\\\"password\\\":\\\"S\\\"}\"}"})",
+         R"({"log":"{\"msg\":\"{\\\"password\\\":\\\"***\\\"}\"}"})"},
+        {R"({"msg":"{\"token\":[\"S\"],\"n\":1}"})", R"({"msg":"{\"token\":\"***\",\"n\":1}"})"},
+        {R"({"msg":"a\u00e9\"b","codes":1})", R"({"msg":"a\u00e9\"b","codes":1})"},
+        // Arrays and objects as values, with brackets and quotes inside their texts.
+        {R"({"pkey":["S"]})", R"({"pkey":"***"})"},
+        {R"({"auth":{"access_token":{"v":"S]}"},"n":1},"code":[1,[2]]})",
+         R"({"auth":{"access_token":"***","n":1},"code":"***"})"},
+        {R"({"secret":[ "unclosed)", R"({"secret":"***")"},
+        // Percent-escaped keys, "=" and separators, as in an address given as a parameter.
+        {"pkey%3DS", "pkey%3D***"},
+        {"next=http%3A%2F%2Fh%2Fa%3Fsid%3D7%26pkey%3Dk1%26a%3D1", "next=http%3A%2F%2Fh%2Fa%3Fsid%3D7%26pkey%3D***%26a%3D1"},
+        {"u=h%253Fpassword%253Dp%2526a%253D1&code=c", "u=h%253Fpassword%253D***%2526a%253D1&code=***"},
+        {"PKEY%3ds%23x", "PKEY%3d***%23x"},
+        // Escaped once, a value's own "&" is no separator for a plain "=".
+        {"pkey=a%26b&sid=1", "pkey=***&sid=1"},
+        {"postcode%3D1 pkeys%3D2 100%25 %3D", "postcode%3D1 pkeys%3D2 100%25 %3D"},
     };
     for (const auto& c : cases) EXPECT_EQ(pf::redact(c.in), c.out) << c.in;
 }

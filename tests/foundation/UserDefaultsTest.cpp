@@ -1,12 +1,16 @@
 #include "TempHome.h"
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SecretStore.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
 #include <sys/stat.h>
 
 namespace user_defaults_test {
@@ -72,6 +76,112 @@ TEST(UserDefaults, CorruptFileIsSetAsideAndTheStoreStartsEmpty) {
     }
     auto env = home.open();
     EXPECT_EQ(pf::UserDefaults::standard().integerForKey("fontsize"), 15);
+}
+
+bool logged(const std::string& part) {
+    const auto& lines = pf::Log::shared().lines();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+// A folder in the place of a store file: it does not read, for root too.
+void putFolderAt(const std::string& path) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path + "/inside");
+}
+
+TEST(UserDefaults, AFileThatCannotBeReadIsKeptAndReadAgainLater) {
+    TempHome home;
+    std::string path;
+    {
+        auto env = home.open();
+        path = pf::UserDefaults::standard().filePath();
+    }
+    putFolderAt(path);
+    auto env = home.open();
+    auto& d = pf::UserDefaults::standard();
+    EXPECT_TRUE(logged("User defaults could not be read"));
+    EXPECT_FALSE(d.hasKey("weiboName"));
+    d.setObject("fontsize", 15);
+    d.setObject("gone", 1);
+    d.removeObjectForKey("gone");
+    d.removeObjectForKey("old");
+    EXPECT_FALSE(d.synchronize());
+    env->runLoop().advance(0);
+    EXPECT_TRUE(pf::Files::isDirectory(path + "/inside"));
+    EXPECT_FALSE(pf::Files::exists(path + ".corrupt"));
+
+    // Readable again: what it holds comes back, under what was changed meanwhile.
+    std::filesystem::remove_all(path);
+    ASSERT_TRUE(pf::Files::writeAtomic(path, R"({"weiboName":"戏迷","fontsize":12,"gone":2,"old":3})"));
+    EXPECT_EQ(d.stringForKey("weiboName"), "戏迷");
+    EXPECT_EQ(d.integerForKey("fontsize"), 15);
+    EXPECT_FALSE(d.hasKey("gone"));
+    EXPECT_FALSE(d.hasKey("old"));
+    EXPECT_TRUE(d.synchronize());
+    EXPECT_EQ(pf::parseJSON(*pf::Files::readFile(path)), (pf::Value{{"weiboName", "戏迷"}, {"fontsize", 15}}));
+}
+
+TEST(UserDefaults, EachCorruptFileIsSetAsideUnderItsOwnName) {
+    TempHome home;
+    std::string defaults, secrets;
+    {
+        auto env = home.open();
+        defaults = pf::UserDefaults::standard().filePath();
+        secrets = pf::SecretStore::shared().filePath();
+    }
+    for (const char* cut : {"{\"first\": ", "{\"second\": "}) {
+        ASSERT_TRUE(pf::Files::writeAtomic(defaults, cut));
+        ASSERT_TRUE(pf::Files::writeAtomic(secrets, cut));
+        auto env = home.open();
+        EXPECT_TRUE(pf::UserDefaults::standard().objectForKey("first").is_null());
+        EXPECT_FALSE(pf::SecretStore::shared().get("first"));
+    }
+    for (const std::string& path : {defaults, secrets}) {
+        EXPECT_EQ(pf::Files::readFile(path + ".corrupt"), "{\"first\": ");
+        EXPECT_EQ(pf::Files::readFile(path + ".corrupt-2"), "{\"second\": ");
+    }
+}
+
+TEST(SecretStore, AFileThatCannotBeReadIsKeptAndNeverWrittenOver) {
+    TempHome home;
+    std::string path;
+    {
+        auto env = home.open();
+        ASSERT_TRUE(pf::SecretStore::shared().set("password", "s3cret"));
+        path = pf::SecretStore::shared().filePath();
+    }
+    const std::string kept = *pf::Files::readFile(path);
+    ASSERT_TRUE(pf::Files::writeAtomic(path + ".saved", kept));
+    putFolderAt(path);
+    auto env = home.open();
+    auto& s = pf::SecretStore::shared();
+    EXPECT_TRUE(logged("Secret store could not be read"));
+    EXPECT_FALSE(s.get("password"));
+    EXPECT_FALSE(s.set("QQToken", "tok"));
+    EXPECT_FALSE(s.remove("password"));
+    EXPECT_TRUE(pf::Files::isDirectory(path + "/inside"));
+    EXPECT_FALSE(pf::Files::exists(path + ".corrupt"));
+
+    std::filesystem::remove_all(path);
+    std::filesystem::rename(path + ".saved", path);
+    EXPECT_EQ(s.get("password"), "s3cret");
+    EXPECT_TRUE(s.set("QQToken", "tok"));
+    EXPECT_EQ(s.get("QQToken"), "tok");
+}
+
+TEST(SecretStore, AFailedWriteChangesNothing) {
+    TempHome home;
+    auto env = home.open();
+    auto& s = pf::SecretStore::shared();
+    ASSERT_TRUE(s.set("password", "old"));
+    ASSERT_TRUE(s.set("QQToken", "tok"));
+    // A folder in the way of the rename that ends every write.
+    putFolderAt(s.filePath());
+    EXPECT_FALSE(s.set("password", "new"));
+    EXPECT_FALSE(s.remove("QQToken"));
+    EXPECT_EQ(s.get("password"), "old");
+    EXPECT_EQ(s.get("QQToken"), "tok");
+    EXPECT_TRUE(pf::Files::isDirectory(s.filePath() + "/inside"));
 }
 
 TEST(SecretStore, KeepsSecretsApartInAPrivateFile) {
