@@ -79,6 +79,7 @@ void ImageDownloadCache::fetch(const std::string& url, std::function<void(std::o
     UrlRequest request;
     request.url = url;
     request.timeout = kDownloadTimeout;
+    request.maxBodyBytes = kMaxPictureBytes;
     download->connection = HttpConnection::start(std::move(request), download);
 }
 
