@@ -6,6 +6,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpConnection.h"
+#include "platform/ui/Image.h"
 
 namespace pf {
 
@@ -88,7 +89,9 @@ void ImageDownloadCache::downloadEnded(const std::string& url, std::optional<std
     if (it == m_downloads.end()) return;
     auto download = it->second;
     m_downloads.erase(it);
-    if (bytes) store(url, *bytes);
+    // Kept for good only when it is a picture: an error page served with a success status
+    // would otherwise stand for the picture from then on.
+    if (bytes && Image::fromData(*bytes)) store(url, *bytes);
     for (auto& done : download->waiting) {
         if (done) done(bytes);
     }
