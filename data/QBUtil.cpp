@@ -14,7 +14,7 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/foundation/Log.h"
-#include "platform/net/ImageDownloadCache.h"
+#include "platform/ui/ImageDownloadCache.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RichTextLabel.h"
 
@@ -22,6 +22,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -89,7 +92,9 @@ struct Piece {
     bool isMarkup = false;
 };
 
-// Runs one pass over the plain pieces: every match, left to right, becomes markup.
+// Runs one pass over the plain pieces: every match, left to right, becomes markup. Each piece
+// is converted and searched once and cut by the matches' offsets, so a pass takes time in
+// proportion to the text, however many matches it holds.
 template <class MakeMarkup>
 std::vector<Piece> markPass(const std::vector<Piece>& pieces, const pf::Regex& pattern, MakeMarkup make) {
     std::vector<Piece> out;
@@ -98,23 +103,23 @@ std::vector<Piece> markPass(const std::vector<Piece>& pieces, const pf::Regex& p
             out.push_back(piece);
             continue;
         }
+        const std::u16string units = pf::toUTF16(piece.text);
+        const std::u16string_view all(units);
         size_t pos = 0;
-        const size_t length = pf::utf16Length(piece.text);
-        while (pos < length) {
-            auto match = pattern.find(piece.text, pos);
-            if (!match || match->range.length == 0) break;
-            std::optional<std::string> markup = make(match->text);
-            size_t end = match->range.location + match->range.length;
+        for (const pf::RegexMatch& match : pattern.findAll(piece.text)) {
+            if (match.range.length == 0) break;
+            std::optional<std::string> markup = make(match.text);
+            const size_t end = match.range.location + match.range.length;
             if (!markup) {
                 // Left as text; the scan goes on after it.
-                out.push_back({pf::utf16Substring(piece.text, pos, end - pos), false});
+                out.push_back({pf::fromUTF16(all.substr(pos, end - pos)), false});
             } else {
-                out.push_back({pf::utf16Substring(piece.text, pos, match->range.location - pos), false});
+                out.push_back({pf::fromUTF16(all.substr(pos, match.range.location - pos)), false});
                 out.push_back({*markup, true});
             }
             pos = end;
         }
-        if (pos < length) out.push_back({pf::utf16From(piece.text, pos), false});
+        if (pos < all.size()) out.push_back({pf::fromUTF16(all.substr(pos)), false});
     }
     return out;
 }

@@ -12,7 +12,7 @@
 #include "platform/foundation/SecretStore.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpRequest.h"
-#include "platform/net/ImageDownloadCache.h"
+#include "platform/ui/ImageDownloadCache.h"
 #include "platform/ui/Application.h"
 
 #include <initializer_list>

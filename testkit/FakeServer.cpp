@@ -11,12 +11,15 @@
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
+#include <ctime>
 #include <stdexcept>
 #include <thread>
 
 namespace tk {
 
 namespace {
+
+constexpr time_t kRequestWaitSeconds = 5;
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -255,10 +258,13 @@ FakeServer::FakeServer() : m(std::make_unique<Impl>()) {
     m->server.Delete(all, handler);
     m->server.Options(all, handler);
     // One request per connection, announced with "Connection: close": a client never reuses a
-    // socket the server is closing (a race that failed requests now and then), and stopping
-    // never waits for idle connections.
+    // socket the server is closing (a race that failed requests now and then), and no
+    // connection idles after its reply. A new connection has seconds for its request to
+    // arrive (the keep-alive time-out is also the wait for the first request): under load a
+    // client may be set aside between its connect and its send.
     m->server.set_keep_alive_max_count(1);
-    m->server.set_keep_alive_timeout(0);
+    m->server.set_keep_alive_timeout(kRequestWaitSeconds);
+    m->server.set_read_timeout(kRequestWaitSeconds, 0);
     m->server.set_tcp_nodelay(true);
     m_port = m->server.bind_to_any_port("127.0.0.1");
     if (m_port <= 0) throw std::runtime_error("FakeServer: cannot bind 127.0.0.1");

@@ -64,8 +64,7 @@ void AlertWebImageView::loadPicture(const std::string& path, bool large) {
         large ? "<p><img src=\"" + src + "\" alt=\"picture\"/>"
               : "<p style='width:100%;height:100%;margin:0 auto'><img src=\"" + src +
                     "\" align=\"bottom\";alt=\"picture\"/>";
-    // No base address: web views load only http, https and about:blank.
-    loadHTMLString(html);
+    loadHTMLString(html, bundleBaseURL());
 }
 
 void AlertWebImageView::show() {

@@ -118,17 +118,24 @@ void CustomAlertView::loadTyped(int type, const std::string& text) {
 void CustomAlertView::show() {
     auto self = sharedSelf<CustomAlertView>();
     if (!self) return;
-    pf::View::animate(kFadeInDuration, [self] { self->setAlpha(1); }, [self](bool) {
+    // A later show takes over: the hold and fade-out of an earlier one no longer apply.
+    const unsigned showing = ++m_showing;
+    pf::View::animate(kFadeInDuration, [self] { self->setAlpha(1); }, [self, showing](bool) {
+        if (showing != self->m_showing) return;
         // The timer holds the toast until it fires, as the platform's timers hold their target.
-        pf::Environment::current().runLoop().after(kHoldDuration, [self] { self->disappear(); });
+        pf::Environment::current().runLoop().after(kHoldDuration, [self, showing] {
+            if (showing == self->m_showing) self->disappear();
+        });
     });
 }
 
 void CustomAlertView::disappear() {
     auto self = sharedSelf<CustomAlertView>();
     if (!self) return;
-    pf::View::animate(kFadeOutDuration, [self] { self->setAlpha(0); }, [self](bool) {
-        // A transparent toast left behind would pile up in its view for the whole session.
-        self->removeFromSuperview();
+    const unsigned showing = m_showing;
+    pf::View::animate(kFadeOutDuration, [self] { self->setAlpha(0); }, [self, showing](bool) {
+        // A transparent toast left behind would pile up in its view for the whole session;
+        // one shown again meanwhile stays.
+        if (showing == self->m_showing) self->removeFromSuperview();
     });
 }

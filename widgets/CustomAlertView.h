@@ -24,7 +24,8 @@ public:
     // face picture; any other type an empty view at alpha 1.
     static std::shared_ptr<CustomAlertView> initWithFrame(const pf::Rect& frame, int type, const std::string& titleText);
 
-    // Fade in, hold, fade out; the faded toast removes itself from its view.
+    // Fade in, hold, fade out; the faded toast removes itself from its view. A show while an
+    // earlier one runs starts the whole sequence again.
     void show();
     // The fade-out alone.
     void disappear();
@@ -32,4 +33,6 @@ public:
 private:
     void loadBox(const std::string& text);
     void loadTyped(int type, const std::string& text);
+
+    unsigned m_showing = 0; // counts shows; a hold or fade-out of an earlier one is stale
 };

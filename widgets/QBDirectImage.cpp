@@ -1,7 +1,7 @@
 #include "widgets/QBDirectImage.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/net/ImageDownloadCache.h"
+#include "platform/ui/ImageDownloadCache.h"
 
 namespace {
 constexpr const char* kLoadFailed = "图片加载失败,失败原因:";

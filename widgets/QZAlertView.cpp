@@ -119,18 +119,22 @@ void QZAlertView::removeFromSuperview() {
 }
 
 void QZAlertView::dismissAlert() {
+    // A close while the dialog already fades out was answered by the first one.
+    if (m_closing) return;
     removeFromSuperview();
     if (auto block = m_dismissBlock) block();
 }
 
 void QZAlertView::leftBtnClicked(pf::Button&) {
     auto keep = sharedSelf<QZAlertView>();
+    if (m_closing) return;
     dismissAlert();
     if (auto block = m_leftBlock) block();
 }
 
 void QZAlertView::rightBtnClicked(pf::Button&) {
     auto keep = sharedSelf<QZAlertView>();
+    if (m_closing) return;
     dismissAlert();
     if (auto block = m_rightBlock) block();
 }

@@ -33,7 +33,8 @@ public:
     void show();
     void leftBtnClicked(pf::Button& sender);
     void rightBtnClicked(pf::Button& sender);
-    // Starts the fade-out, then runs dismissBlock.
+    // Starts the fade-out, then runs dismissBlock. During the fade-out closes and button
+    // clicks do nothing.
     void dismissAlert();
     // Fades backdrop and box out, then takes both off the window.
     void removeFromSuperview() override;

@@ -25,17 +25,20 @@ std::shared_ptr<WaterflowView> WaterflowView::initWithFrame(const pf::Rect& fram
 }
 
 void WaterflowView::setDelegate(std::weak_ptr<WaterflowViewDelegate> delegate) {
-    m_delegate = delegate;
     pf::ScrollView::setDelegate(std::move(delegate));
 }
 
+std::shared_ptr<WaterflowViewDelegate> WaterflowView::flowDelegate() const {
+    return std::dynamic_pointer_cast<WaterflowViewDelegate>(pf::ScrollView::delegate().lock());
+}
+
 double WaterflowView::margin(int type) {
-    auto d = m_delegate.lock();
+    auto d = flowDelegate();
     return d ? d->flowViewMargin(*this, type) : 10;
 }
 
 double WaterflowView::heightFor(int row) {
-    auto d = m_delegate.lock();
+    auto d = flowDelegate();
     return d ? d->flowViewHeightForCellAtIndexPath(*this, pf::IndexPath::forRow(row, 0)) : 50;
 }
 
@@ -59,7 +62,7 @@ std::string WaterflowView::reuseKey(const std::string& identifier) {
 
 void WaterflowView::createColumns() {
     int count = 2;
-    if (auto d = m_delegate.lock()) count = d->flowViewNumberOfColumns(*this);
+    if (auto d = flowDelegate()) count = d->flowViewNumberOfColumns(*this);
     // A grid needs a column to put its cells in.
     m_columns.assign(static_cast<size_t>(std::max(count, 1)), Column{});
 }
@@ -268,7 +271,7 @@ void WaterflowView::tapped(pf::GestureRecognizer& recognizer) {
             if (!cell->frame().contains(point)) continue;
             cell->setSelected(true);
             const int row = column.rows[static_cast<size_t>(position)];
-            if (auto d = m_delegate.lock()) d->flowViewDidSelectCellAtIndexPath(*this, pf::IndexPath::forRow(row, 0));
+            if (auto d = flowDelegate()) d->flowViewDidSelectCellAtIndexPath(*this, pf::IndexPath::forRow(row, 0));
             return;
         }
     }

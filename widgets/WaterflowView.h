@@ -32,8 +32,9 @@ public:
 
     std::weak_ptr<WaterflowViewDataSource> dataSource() const { return m_dataSource; }
     void setDataSource(std::weak_ptr<WaterflowViewDataSource> dataSource) { m_dataSource = std::move(dataSource); }
-    // The delegate is the scroll view's delegate too.
-    std::weak_ptr<WaterflowViewDelegate> delegate() const { return m_delegate; }
+    // The grid's delegate is the scroll view's one delegate, however it was set: the scroll
+    // view's delegate when that is a WaterflowViewDelegate, else none.
+    std::weak_ptr<WaterflowViewDelegate> delegate() const { return flowDelegate(); }
     void setDelegate(std::weak_ptr<WaterflowViewDelegate> delegate);
 
     int numberOfColumms() const { return static_cast<int>(m_columns.size()); }
@@ -81,6 +82,7 @@ private:
         double height = 0;
     };
 
+    std::shared_ptr<WaterflowViewDelegate> flowDelegate() const;
     void createColumns();
     void resetView();
     void recycleShownCells();
@@ -96,7 +98,6 @@ private:
     static std::string reuseKey(const std::string& identifier);
 
     std::weak_ptr<WaterflowViewDataSource> m_dataSource;
-    std::weak_ptr<WaterflowViewDelegate> m_delegate;
     std::vector<Column> m_columns;
     std::vector<pf::IndexPath> m_indexPaths;
     std::vector<std::pair<int, int>> m_placement; // row → column, position

@@ -4,7 +4,9 @@
 #include "platform/net/HttpConnectionDelegate.h"
 #include "platform/net/UrlRequest.h"
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 namespace pf {
 
@@ -52,6 +54,8 @@ private:
     bool m_progress = false; // bytes arrived since the time-out was last restarted
     bool m_running = false;
     std::string m_pending; // body bytes read but not yet delivered
+    size_t m_received = 0; // decoded body bytes read so far
+    bool m_tooLarge = false;
     char m_errorBuffer[256] = {};
 };
 

@@ -70,9 +70,18 @@ void configure(CURL* curl, const UrlRequest& request, curl_slist* headers) {
     }
 }
 
+// The body of a blocking transfer and its cap.
+struct BoundedBody {
+    std::string bytes;
+    size_t max = kDefaultMaxReplyBytes;
+};
+
 size_t appendTo(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto& body = *static_cast<BoundedBody*>(user);
+    const size_t n = size * count;
+    if (n > body.max - body.bytes.size()) return 0; // the transfer fails at once
+    body.bytes.append(data, n);
+    return n;
 }
 
 std::string trimmed(std::string_view s) {
@@ -84,6 +93,7 @@ std::string trimmed(std::string_view s) {
 
 constexpr int kTimedOut = CURLE_OPERATION_TIMEDOUT;
 static_assert(kNotConnected == CURLE_COULDNT_CONNECT);
+static_assert(kReplyTooLarge == CURLE_FILESIZE_EXCEEDED);
 
 } // namespace
 
@@ -147,9 +157,16 @@ size_t HttpEngine::onHeader(char* data, size_t size, size_t count, void* user) {
 
 size_t HttpEngine::onBody(char* data, size_t size, size_t count, void* user) {
     auto& c = *static_cast<HttpConnection*>(user);
+    const size_t n = size * count;
     c.m_progress = true;
-    c.m_pending.append(data, size * count);
-    return size * count;
+    // Counted after decoding, so a small compressed reply cannot grow past the cap in memory.
+    if (n > c.m_request.maxBodyBytes - c.m_received) {
+        c.m_tooLarge = true;
+        return 0; // curl ends the transfer with a write error
+    }
+    c.m_received += n;
+    c.m_pending.append(data, n);
+    return n;
 }
 
 void HttpEngine::begin(const std::shared_ptr<HttpConnection>& connection) {
@@ -259,6 +276,10 @@ void HttpEngine::finish(const std::shared_ptr<HttpConnection>& connection, int c
     error.code = code;
     error.message = c.m_errorBuffer[0] ? std::string(c.m_errorBuffer) : curl_easy_strerror(static_cast<CURLcode>(code));
     error.timedOut = code == kTimedOut;
+    if (c.m_tooLarge) {
+        error.code = kReplyTooLarge;
+        error.message = "The reply is larger than " + std::to_string(c.m_request.maxBodyBytes) + " bytes.";
+    }
     auto delegate = c.m_delegate.lock();
     auto retained = end(c);
     if (delegate) delegate->didFail(c, error);
@@ -309,7 +330,8 @@ std::optional<std::string> HttpEngine::sendSynchronous(const UrlRequest& request
     if (!curl) return std::nullopt;
     auto* headers = headerList(request.headers);
     configure(curl, request, headers);
-    std::string body;
+    BoundedBody body;
+    body.max = request.maxBodyBytes;
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendTo);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(effectiveTimeout(request.timeout) * 1000));
@@ -320,7 +342,7 @@ std::optional<std::string> HttpEngine::sendSynchronous(const UrlRequest& request
     curl_slist_free_all(headers);
     if (code != CURLE_OK) return std::nullopt;
     if (status) *status = responseCode;
-    return body;
+    return std::move(body.bytes);
 }
 
 } // namespace pf

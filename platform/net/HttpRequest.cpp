@@ -90,6 +90,7 @@ UrlRequest HttpRequest::buildRequest() const {
     r.method = requestMethod();
     r.headers = m_headers;
     r.timeout = m_timeout;
+    r.maxBodyBytes = m_maxResponseBytes;
     if (r.method == "GET" || r.method == "HEAD") return r;
 
     std::string contentType;

@@ -8,6 +8,7 @@
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/net/UrlRequest.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,6 +45,9 @@ public:
     // Seconds without news before the request fails; 10 by default.
     void setTimeOutSeconds(double seconds) { m_timeout = seconds; }
     double timeOutSeconds() const { return m_timeout; }
+    // The longest body accepted, counted after decoding; a longer reply fails.
+    void setMaxResponseBytes(size_t bytes) { m_maxResponseBytes = bytes; }
+    size_t maxResponseBytes() const { return m_maxResponseBytes; }
 
     void setDelegate(std::weak_ptr<HttpRequestDelegate> delegate) { m_delegate = std::move(delegate); }
     // Blocks run after the delegate's operation; capture the owner weakly.
@@ -83,6 +87,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_fields;
     std::vector<FilePart> m_files;
     double m_timeout = 10;
+    size_t m_maxResponseBytes = kDefaultMaxReplyBytes;
     std::weak_ptr<HttpRequestDelegate> m_delegate;
     std::function<void(HttpRequest&)> m_completion;
     std::function<void(HttpRequest&)> m_failed;

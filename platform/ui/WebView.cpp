@@ -1,5 +1,6 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
@@ -117,6 +118,8 @@ bool WebView::isLoadableURL(const std::string& url) {
     return scheme == "http" || scheme == "https" || asciiLower(trimmed(url)) == "about:blank";
 }
 
+std::string WebView::bundleBaseURL() { return "file://" + escapeURL(Bundle::resourceDirectory()) + "/"; }
+
 std::string WebView::resolve(const std::string& hrefIn) const {
     const std::string href = trimmed(hrefIn);
     if (!urlScheme(href).empty()) return href;
@@ -193,7 +196,9 @@ void WebView::loadRequest(const std::string& url) {
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
     auto self = sharedSelf<WebView>();
     UrlRequest request;
-    request.url = baseURL.empty() ? "about:blank" : baseURL;
+    // A page with the bundle's directory as base is still a page of text: nothing is loaded
+    // from that address, and its links load only over http and https.
+    request.url = baseURL.empty() || baseURL == bundleBaseURL() ? "about:blank" : baseURL;
     const auto started = startNavigation(request, WebViewNavigationType::Other, baseURL, html);
     if (!started) return;
     const unsigned serial = *started;

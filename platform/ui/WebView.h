@@ -57,6 +57,9 @@ public:
     // Addresses refused for their scheme, oldest first.
     const std::vector<std::string>& refusedURLs() const { return m_refused; }
     static bool isLoadableURL(const std::string& url);
+    // The application bundle's directory as a file address ("file:///…/"), the one base
+    // address other than http and https that a page given as text may have.
+    static std::string bundleBaseURL();
     // An address as the page's link to `href` resolves it.
     std::string resolve(const std::string& href) const;
 

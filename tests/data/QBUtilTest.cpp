@@ -7,7 +7,7 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Log.h"
-#include "platform/net/ImageDownloadCache.h"
+#include "platform/ui/ImageDownloadCache.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RichTextLabel.h"
 #include "testkit/TestEnvironment.h"
@@ -254,6 +254,24 @@ TEST_F(QBUtilTest, MarkupOfTopicsMentionsShortLinksAndFaces) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(QBUtil::markupForText(c.text, faces), c.markup);
     }
+}
+
+TEST_F(QBUtilTest, MarkupCutsAtTheRightPlacesAroundCharactersOfTwoUnits) {
+    const pf::Value faces = {{"[哈哈]", "haha.png"}};
+    // Pictures of two UTF-16 units before, between and inside the matches of every pass.
+    const std::string text = "😀@张三😀#话题😀#[没有]😀[哈哈]看http://t.cn/a😀b & @李四";
+    EXPECT_EQ(QBUtil::markupForText(text, faces), "😀" + link("@张三") + "😀" + link("#话题😀#") +
+                                                      "[没有]😀<img src =haha.png> 看" + link("http://t.cn/a😀b") +
+                                                      " &amp; " + link("@李四"));
+
+    std::string many;
+    std::string expected;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string name = "@戏迷" + std::to_string(i);
+        many += name + "😀";
+        expected += link(name) + "😀";
+    }
+    EXPECT_EQ(QBUtil::markupForText(many, faces), expected);
 }
 
 TEST_F(QBUtilTest, MarkupOfTextThatTriesToInjectMarkup) {

@@ -7,7 +7,7 @@
 #include "platform/foundation/SecretStore.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/net/ImageDownloadCache.h"
+#include "platform/ui/ImageDownloadCache.h"
 #include "platform/ui/Application.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,17 +41,53 @@ struct Recorder : pf::HttpConnectionDelegate {
     bool ended() const { return !events.empty() && (events.back() == "finished" || events.back() == "failed"); }
 };
 
+// A gzip stream of `decoded` zero bytes, made piece by piece: about a thousandth its size.
+std::string gzipBomb(size_t decoded) {
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string zeros(1 << 20, '\0');
+    std::string out;
+    char buffer[1 << 16];
+    for (size_t left = decoded; left > 0 || zs.avail_in > 0;) {
+        if (zs.avail_in == 0) {
+            const size_t piece = std::min(left, zeros.size());
+            zs.next_in = reinterpret_cast<Bytef*>(zeros.data());
+            zs.avail_in = static_cast<uInt>(piece);
+            left -= piece;
+        }
+        zs.next_out = reinterpret_cast<Bytef*>(buffer);
+        zs.avail_out = sizeof buffer;
+        deflate(&zs, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - zs.avail_out);
+    }
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        zs.next_out = reinterpret_cast<Bytef*>(buffer);
+        zs.avail_out = sizeof buffer;
+        rc = deflate(&zs, Z_FINISH);
+        out.append(buffer, sizeof buffer - zs.avail_out);
+    }
+    deflateEnd(&zs);
+    return out;
+}
+
+tk::Reply gzipped(std::string encoded) {
+    return tk::Reply::bytes(std::move(encoded), "application/json; charset=utf-8").header("Content-Encoding", "gzip");
+}
+
 class HttpConnectionTest : public ::testing::Test {
 protected:
     tk::FakeServer server; // outlives the environment, whose engine closes its connections first
     tk::TestEnvironment te{tk::serving(server.host())};
 
     std::shared_ptr<pf::HttpConnection> get(const std::string& path, std::shared_ptr<Recorder> recorder,
-                                            pf::HttpHeaders headers = {}, double timeout = 10) {
+                                            pf::HttpHeaders headers = {}, double timeout = 10,
+                                            size_t maxBodyBytes = pf::kDefaultMaxReplyBytes) {
         pf::UrlRequest request;
         request.url = server.url(path);
         request.headers = std::move(headers);
         request.timeout = timeout;
+        request.maxBodyBytes = maxBodyBytes;
         return pf::HttpConnection::start(request, recorder);
     }
     // Runs a second transfer to its end: what the first would have reported has arrived.
@@ -82,6 +120,64 @@ TEST_F(HttpConnectionTest, HeadersArriveAsSetAndAGzipBodyIsDecoded) {
     size_t encodings = 0;
     for (const auto& [name, value] : sent.headers) encodings += name == "Accept-Encoding";
     EXPECT_EQ(encodings, 1u);
+}
+
+TEST_F(HttpConnectionTest, ABodyPastItsCapFailsWithoutBeingKept) {
+    constexpr size_t kCap = 64 * 1024;
+    struct Case {
+        std::string name;
+        tk::Reply reply;
+        bool fits;
+    };
+    const std::vector<Case> cases{
+        {"at the cap", tk::Reply::text(std::string(kCap, 'x')), true},
+        {"one byte over", tk::Reply::text(std::string(kCap + 1, 'x')), false},
+        {"far over", tk::Reply::text(std::string(40 * kCap, 'x')), false},
+        {"gzip at the cap", gzipped(gzipBomb(kCap)), true},
+        // 256 MiB of zeros in about a quarter of a megabyte.
+        {"gzip bomb", gzipped(gzipBomb(size_t(256) << 20)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("/big", c.reply);
+        auto recorder = std::make_shared<Recorder>();
+        auto connection = get("/big", recorder, {}, 10, kCap);
+        ASSERT_TRUE(te.runUntil([&] { return recorder->ended(); }, 30));
+        te.advance(30);
+        EXPECT_LE(recorder->body.size(), kCap) << "never more than the cap held";
+        if (c.fits) {
+            EXPECT_EQ(recorder->events.back(), "finished");
+            EXPECT_EQ(recorder->body.size(), kCap);
+            continue;
+        }
+        EXPECT_EQ(recorder->events.back(), "failed");
+        EXPECT_EQ(std::count(recorder->events.begin(), recorder->events.end(), "failed"), 1);
+        ASSERT_TRUE(recorder->error);
+        EXPECT_EQ(recorder->error->code, pf::kReplyTooLarge);
+        EXPECT_FALSE(recorder->error->timedOut);
+        EXPECT_FALSE(connection->isRunning());
+    }
+}
+
+TEST_F(HttpConnectionTest, RepliesAreCappedBySixteenMegabytesUnlessSaidOtherwise) {
+    EXPECT_EQ(pf::UrlRequest{}.maxBodyBytes, size_t(16) << 20);
+    server.route("/bomb", gzipped(gzipBomb(size_t(17) << 20)));
+    auto recorder = std::make_shared<Recorder>();
+    get("/bomb", recorder);
+    ASSERT_TRUE(te.runUntil([&] { return recorder->ended(); }, 30));
+    EXPECT_EQ(recorder->events.back(), "failed");
+    EXPECT_LE(recorder->body.size(), size_t(16) << 20);
+
+    pf::UrlRequest request;
+    request.url = server.url("/bomb");
+    request.timeout = 10;
+    request.maxBodyBytes = 1 << 20;
+    long status = 0;
+    EXPECT_FALSE(pf::HttpEngine::sendSynchronous(request, &status).has_value()) << "blocking transfers too";
+    request.maxBodyBytes = size_t(32) << 20;
+    auto body = pf::HttpEngine::sendSynchronous(request, &status);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->size(), size_t(17) << 20);
 }
 
 TEST_F(HttpConnectionTest, AnyStatusIsAFinishedReply) {

@@ -158,6 +158,33 @@ TEST_F(HttpRequestTest, FailureTimeOutAndCancel) {
     EXPECT_EQ(owner->heard.size(), 2u);
 }
 
+TEST_F(HttpRequestTest, AReplyPastItsCapIsAFailure) {
+    server.route("/long", tk::Reply::text(std::string(5000, 'x')));
+    auto request = pf::HttpRequest::requestWithURL(server.url("/long"));
+    EXPECT_EQ(request->maxResponseBytes(), size_t(16) << 20);
+    request->setTag(4);
+    request->setMaxResponseBytes(4096);
+    request->setDelegate(owner);
+    int failedBlocks = 0;
+    request->setFailedBlock([&](pf::HttpRequest& r) {
+        ++failedBlocks;
+        ASSERT_TRUE(r.error());
+        EXPECT_EQ(r.error()->code, pf::kReplyTooLarge);
+        EXPECT_LE(r.responseData().size(), 4096u);
+    });
+    request->startAsynchronous();
+    ASSERT_TRUE(waitHeard(1));
+    te.advance(30);
+    EXPECT_EQ(owner->heard, std::vector<std::string>{"failed 4"});
+    EXPECT_EQ(failedBlocks, 1);
+
+    request->setMaxResponseBytes(5000);
+    request->startAsynchronous();
+    ASSERT_TRUE(waitHeard(2));
+    EXPECT_EQ(owner->heard.back(), "finished 4");
+    EXPECT_EQ(request->responseData().size(), 5000u);
+}
+
 TEST_F(HttpRequestTest, AnOwnerGoneBeforeTheReplyIsNotCalled) {
     server.route("/slow", tk::Reply::text("x"));
     auto request = pf::HttpRequest::requestWithURL(server.url("/slow"));

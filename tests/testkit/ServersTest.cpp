@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace servers_test {
 
 std::optional<std::string> fetch(const std::string& url, long* status = nullptr) {
@@ -45,6 +50,29 @@ TEST(FakeServer, StopsWhileARequestHangsAndTheEnvironmentEndsWithItRunning) {
     // The environment goes with the request still running: nothing reported, nothing leaked.
     request->setCompletionBlock([](pf::HttpRequest&) { ADD_FAILURE() << "reported after the end"; });
     request->setFailedBlock([](pf::HttpRequest&) { ADD_FAILURE() << "reported after the end"; });
+}
+
+TEST(FakeServer, AnswersEveryRequestOfManyParallelClients) {
+    // Many more clients than cores: a client may be set aside between its connect and its
+    // request, and the server must wait for the request rather than close the connection.
+    tk::FakeServer server;
+    server.route("/ping", tk::Reply::bytes("pong"));
+    constexpr int kClients = 64;
+    constexpr int kEach = 64;
+    std::atomic<int> dropped{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&, c] {
+            for (int i = 0; i < kEach; ++i) {
+                long status = 0;
+                auto body = fetch(server.url("/ping?c=" + std::to_string(c) + "&i=" + std::to_string(i)), &status);
+                if (body != "pong" || status != 200) ++dropped;
+            }
+        });
+    }
+    for (auto& client : clients) client.join();
+    EXPECT_EQ(dropped.load(), 0);
+    EXPECT_EQ(server.requestCount(), size_t(kClients * kEach));
 }
 
 TEST(SampleServer, ServesJsonFilesByPathAndMethod) {

@@ -1,3 +1,5 @@
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/WebView.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"
@@ -115,6 +117,22 @@ TEST(WebView, OnlyHttpHttpsAndAboutBlankLoad) {
     EXPECT_TRUE(f.web->userDidTapLink("mail"));
     EXPECT_EQ(f.recorder->events, std::vector<std::string>{"should-start link mailto:a@b.c"});
     EXPECT_EQ(f.web->refusedURLs().back(), "mailto:a@b.c");
+}
+
+TEST(WebView, APageGivenAsTextMayHaveTheBundleDirectoryAsBaseAddress) {
+    Fixture f;
+    const std::string bundle = pf::WebView::bundleBaseURL();
+    EXPECT_EQ(bundle, "file://" + pf::escapeURL(pf::Bundle::resourceDirectory()) + "/");
+    f.web->loadHTMLString("<a href=\"secret.txt\">file</a>", bundle);
+    EXPECT_EQ(f.web->baseURL(), bundle);
+    EXPECT_EQ(f.web->html(), "<a href=\"secret.txt\">file</a>");
+    EXPECT_TRUE(f.web->refusedURLs().empty());
+    f.t.advance(0);
+    EXPECT_FALSE(f.web->isLoading());
+    // Its links still load only over http and https.
+    EXPECT_TRUE(f.web->userDidTapLink("file"));
+    ASSERT_EQ(f.web->refusedURLs().size(), 1u);
+    EXPECT_FALSE(f.web->isLoading());
 }
 
 TEST(WebView, ScriptsAreRecordedAndAnsweredByTheEvaluator) {

@@ -1,8 +1,10 @@
 #include "widgets/AlertWebImageView.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "testkit/TestEnvironment.h"
@@ -55,6 +57,23 @@ TEST(AlertWebImageView, ShowsTheLargeFileFirstThenThePlainOneAndOtherwiseNothing
         EXPECT_EQ(view->indicatorView()->style(), pf::ActivityIndicatorStyle::Gray);
         t.advance(0);
         EXPECT_TRUE(view->indicatorView()->isHidden());
+    }
+}
+
+TEST(AlertWebImageView, ItsPageHasTheBundleDirectoryAsBaseAddress) {
+    tk::TestEnvironment t;
+    const std::string bundle = "file://" + pf::escapeURL(pf::Bundle::resourceDirectory()) + "/";
+    for (const char* file : {"pic_large_1200", "pic_small_1200"}) {
+        SCOPED_TRACE(file);
+        pf::Files::removeContents(pf::Paths::tmp());
+        pf::Files::writeAtomic(cacheFile(file), widgets_test::pngBytes(8, 8, 600));
+        auto view = AlertWebImageView::initWithFrame({10, 100, 100, 80}, "pic_small_1", "");
+        EXPECT_EQ(view->baseURL(), bundle);
+        EXPECT_NE(view->html().find(cacheFile(file)), std::string::npos);
+        EXPECT_TRUE(view->refusedURLs().empty());
+        t.advance(0);
+        EXPECT_FALSE(view->isLoading());
+        EXPECT_TRUE(view->indicatorView()->isHidden()) << "the load finished";
     }
 }
 

@@ -125,6 +125,29 @@ TEST(CustomAlertView, TwoToastsFadeEachOnItsOwnClock) {
     EXPECT_TRUE(s.screen()->subviews().empty());
 }
 
+TEST(CustomAlertView, AShowDuringAnEarlierOneGetsItsWholeTime) {
+    // The second show during the first one's fade-in, hold and fade-out.
+    for (double second : {0.2, 1.0, 1.5}) {
+        SCOPED_TRACE(second);
+        ToastScene s;
+        auto toast = CustomAlertView::initWithFrame({0, 254, 320, 60}, "已收藏");
+        s.screen()->addSubview(toast);
+        toast->show();
+        s.t.advance(second);
+        toast->show();
+        s.t.advance(0.5 + 0.8 - 0.01);
+        EXPECT_EQ(toast->alpha(), 1) << "shown and held in full";
+        EXPECT_EQ(toast->superview(), s.screen().get());
+        s.t.advance(0.02);
+        EXPECT_EQ(toast->alpha(), 0) << "then fading out";
+        EXPECT_EQ(toast->superview(), s.screen().get());
+        s.t.advance(0.8 - 0.02);
+        EXPECT_EQ(toast->superview(), s.screen().get());
+        s.t.advance(0.02);
+        EXPECT_EQ(toast->superview(), nullptr) << "and gone after its own fade-out";
+    }
+}
+
 TEST(CustomAlertView, TypedToastsDrawTheirBandsAndBoxes) {
     struct Case {
         bool tablet;

@@ -133,6 +133,32 @@ TEST(QZAlertView, DismissBlockRunsBeforeTheButtonsBlockWhileTheDialogFades) {
     }
 }
 
+TEST(QZAlertView, ASecondCloseDuringTheFadeRunsNothingAgain) {
+    DialogScene s;
+    auto alert = QZAlertView::initWithText("确定退出登录?", "确定", std::string("取消"));
+    std::weak_ptr<QZAlertView> weak = alert;
+    std::vector<std::string> order;
+    alert->setDismissBlock([&] { order.push_back("dismiss"); });
+    alert->setLeftBlock([&] { order.push_back("left"); });
+    alert->setRightBlock([&] { order.push_back("right"); });
+    alert->show();
+    alert.reset();
+    s.t.advance(0.1);
+
+    EXPECT_TRUE(s.ui.tapText("确定"));
+    s.t.advance(0.05); // half-way through the fade
+    auto live = weak.lock();
+    ASSERT_TRUE(live);
+    live->dismissAlert();
+    live->rightBtnClicked(*live->rightBtn());
+    EXPECT_EQ(order, (std::vector<std::string>{"dismiss", "left"}));
+
+    live.reset();
+    s.t.advance(0.05);
+    EXPECT_TRUE(weak.expired()) << "gone once the first fade ends";
+    EXPECT_EQ(s.window->subviews().size(), 1u);
+}
+
 TEST(QZAlertView, RightButtonWithoutABlockOnlyCloses) {
     DialogScene s;
     auto alert = QZAlertView::initWithText("确定退出登录?", "确定", std::string("取消"));

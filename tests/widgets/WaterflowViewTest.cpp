@@ -136,6 +136,30 @@ TEST(WaterflowView, OneColumnWithThirteenPointMarginsStacksLikeTheHomeList) {
     EXPECT_EQ(s.grid->contentSize().height, 3 * (100 + 13) + 13);
 }
 
+TEST(WaterflowView, ADelegateSetAsTheScrollViewsIsTheGridsToo) {
+    Screen s(false);
+    s.layout->columns = 1;
+    s.layout->everyMargin = 13;
+    s.layout->heights = {100, 100, 100};
+    s.cards->count = 3;
+    pf::ScrollView& scroll = *s.grid;
+    scroll.setDelegate(s.layout);
+    s.reload();
+    EXPECT_EQ(s.grid->numberOfColumms(), 1);
+    EXPECT_EQ(s.frameOf(2), pf::Rect(13, 239, 294, 100));
+    EXPECT_EQ(s.grid->delegate().lock(), s.layout);
+
+    // And one set as the grid's is the scroll view's; clearing either clears both.
+    s.grid->setDelegate(std::shared_ptr<Layout>());
+    EXPECT_EQ(scroll.delegate().lock(), nullptr);
+    s.grid->setDelegate(s.layout);
+    EXPECT_EQ(scroll.delegate().lock(), s.layout);
+    scroll.setDelegate(std::weak_ptr<pf::ScrollViewDelegate>());
+    EXPECT_EQ(s.grid->delegate().lock(), nullptr);
+    s.reload();
+    EXPECT_EQ(s.grid->numberOfColumms(), 2) << "back to the defaults";
+}
+
 TEST(WaterflowView, AnEmptyDataSourceGivesTheBottomMarginAndNoCells) {
     Screen s;
     s.cards->count = 0;

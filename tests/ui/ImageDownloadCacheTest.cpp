@@ -1,6 +1,7 @@
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Files.h"
-#include "platform/net/ImageDownloadCache.h"
+#include "platform/ui/ImageDownloadCache.h"
+#include "platform/ui/Image.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"
 
@@ -14,7 +15,7 @@ class ImageDownloadCacheTest : public ::testing::Test {
 protected:
     tk::FakeServer server;
     tk::TestEnvironment te{tk::serving(server.host())};
-    const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const std::string png = pf::Image::withColor(pf::Color::rgb(200, 30, 40))->pngData().value();
 };
 
 TEST_F(ImageDownloadCacheTest, DownloadsOnceStoresPrivatelyAndServesHitsWithoutARequest) {
@@ -64,6 +65,33 @@ TEST_F(ImageDownloadCacheTest, AFailedOrEmptyDownloadAnswersNothingAndStoresNoth
         ASSERT_TRUE(te.runUntil([&] { return answered; })) << url;
     }
     EXPECT_EQ(cache->diskSize(), 0u);
+}
+
+TEST_F(ImageDownloadCacheTest, KeepsOnlyBytesThatArePictures) {
+    auto cache = pf::ImageDownloadCache::current();
+    const std::string url = server.url("/get.mvc/getTheImage?fileName=b.jpg&appid=1217&width=100");
+    const std::string notPictures[] = {
+        "<html><body>502 Bad Gateway</body></html>",
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), // a picture's start only
+    };
+    size_t requests = 0;
+    for (const std::string& body : notPictures) {
+        server.route("/get.mvc/getTheImage", tk::Reply::text(body, 200, "text/html"));
+        bool answered = false;
+        cache->fetch(url, [&](std::optional<std::string>) { answered = true; });
+        ASSERT_TRUE(te.runUntil([&] { return answered; }));
+        EXPECT_EQ(server.requestCount(), ++requests) << "asked again: nothing was kept";
+        EXPECT_FALSE(cache->cachedData(url));
+        EXPECT_EQ(cache->diskSize(), 0u);
+    }
+
+    server.route("/get.mvc/getTheImage", tk::Reply::bytes(png, "image/png"));
+    std::optional<std::string> answer;
+    cache->fetch(url, [&](std::optional<std::string> bytes) { answer = std::move(bytes); });
+    ASSERT_TRUE(te.runUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer, png);
+    EXPECT_EQ(cache->cachedData(url), png);
+    EXPECT_EQ(server.requestCount(), requests + 1);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The image download cache: picture bytes by URL, kept in a private disk cache under
-// <home>/Library/Caches/images (one file per URL, named by the MD5 of the URL). Bytes only:
-// decoding is the picture views' business.
+// <home>/Library/Caches/images (one file per URL, named by the MD5 of the URL). Only bytes
+// that decode as a picture are kept; callers get the bytes and decode them themselves.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,7 +23,8 @@ public:
     explicit ImageDownloadCache(std::string directory);
     ~ImageDownloadCache();
 
-    // Answers with the bytes (nullopt when the download fails or the reply is no success).
+    // Answers with the bytes (nullopt when the download fails or the reply is no success),
+    // pictures or not; only pictures are kept for later asks.
     // A cache hit answers on the next turn of the loop, never inside the call. Several asks
     // for one URL share one download.
     void fetch(const std::string& url, std::function<void(std::optional<std::string> bytes)> done);

@@ -1,4 +1,4 @@
-#include "platform/net/ImageDownloadCache.h"
+#include "platform/ui/ImageDownloadCache.h"
 
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Environment.h"
@@ -6,6 +6,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpConnection.h"
+#include "platform/ui/Image.h"
 
 namespace pf {
 
@@ -79,6 +80,7 @@ void ImageDownloadCache::fetch(const std::string& url, std::function<void(std::o
     UrlRequest request;
     request.url = url;
     request.timeout = kDownloadTimeout;
+    request.maxBodyBytes = kMaxPictureBytes;
     download->connection = HttpConnection::start(std::move(request), download);
 }
 
@@ -87,7 +89,9 @@ void ImageDownloadCache::downloadEnded(const std::string& url, std::optional<std
     if (it == m_downloads.end()) return;
     auto download = it->second;
     m_downloads.erase(it);
-    if (bytes) store(url, *bytes);
+    // Kept for good only when it is a picture: an error page served with a success status
+    // would otherwise stand for the picture from then on.
+    if (bytes && Image::fromData(*bytes)) store(url, *bytes);
     for (auto& done : download->waiting) {
         if (done) done(bytes);
     }
