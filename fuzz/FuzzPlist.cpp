@@ -1,27 +1,23 @@
 // Property-list bytes (XML or binary) through the reader, and what it reads written back as
 // XML: a value the app stores must read back from the file it wrote. Input that is JSON
 // also goes through the writer the same way, as a reply the app would store.
+#include "fuzz/FuzzRequire.h"
 #include "platform/foundation/Plist.h"
 #include "platform/foundation/Value.h"
 
 #include <nlohmann/json.hpp>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace {
 
-void require(bool holds) {
-    if (!holds) std::abort();
-}
-
 void writeAndReadBack(const pf::Value& value) {
     const std::string xml = pf::Plist::toXML(value);
-    require(!xml.empty());
-    require(pf::Plist::parse(xml).has_value());
+    FUZZ_REQUIRE(!xml.empty());
+    FUZZ_REQUIRE(pf::Plist::parse(xml).has_value());
 }
 
 } // namespace

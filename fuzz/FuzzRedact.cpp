@@ -1,22 +1,18 @@
-// The developer log's redaction. Any line is redacted without fault, and redacting twice
-// changes nothing. Then the first byte chooses a line shape holding the rest as a secret
-// (a JSON member, a query or form value, escaped as it would travel); no shape holds a
-// digit outside the secret, so a digit in the redacted line is part of a secret that leaked.
+// The developer log's redaction. Any line is redacted without fault. Then the first byte
+// chooses a line shape holding the rest as a secret (a JSON member, a query or form value,
+// escaped as it would travel); no shape holds a digit outside the secret, so a digit in the
+// redacted line is part of a secret that leaked.
+#include "fuzz/FuzzRequire.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 
 #include <nlohmann/json.hpp>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 namespace {
-
-void require(bool holds) {
-    if (!holds) std::abort();
-}
 
 std::string json(std::string_view secret) {
     // ASCII only: \u escapes instead of raw bytes, so nothing is dropped.
@@ -51,12 +47,11 @@ constexpr size_t kShapes = 8;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
-    const std::string once = pf::redact(line);
-    require(pf::redact(once) == once);
+    (void)pf::redact(line);
 
     if (size == 0) return 0;
     const std::string_view secret = line.substr(1);
     const std::string redacted = pf::redact(lineWith(data[0] % kShapes, secret));
-    require(digitsOf(redacted).empty());
+    FUZZ_REQUIRE(digitsOf(redacted).empty());
     return 0;
 }

@@ -1,11 +1,11 @@
 // Reply text through the JSON reader, the tolerant readers and back: every value that parses
 // writes out as text that parses to the same value, and no reader throws on any node.
+#include "fuzz/FuzzRequire.h"
 #include "platform/foundation/Value.h"
 
 #include <nlohmann/json.hpp>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,10 +44,6 @@ void readEveryNode(const pf::Value& root) {
     }
 }
 
-void require(bool holds) {
-    if (!holds) std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -56,15 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Any bytes as a text value: the readers take it, and written out it is valid JSON.
     const pf::Value asText = std::string(text);
     readAll(asText);
-    require(pf::parseJSON(pf::toJSON(asText)).has_value());
+    FUZZ_REQUIRE(pf::parseJSON(pf::toJSON(asText)).has_value());
 
     std::optional<pf::Value> parsed = pf::parseJSON(text);
     if (!parsed) return 0;
     readEveryNode(*parsed);
     const std::string written = pf::toJSON(*parsed);
     std::optional<pf::Value> again = pf::parseJSON(written);
-    require(again.has_value());
-    require(*again == *parsed);
-    require(pf::toJSON(*again) == written);
+    FUZZ_REQUIRE(again.has_value());
+    FUZZ_REQUIRE(*again == *parsed);
+    FUZZ_REQUIRE(pf::toJSON(*again) == written);
     return 0;
 }
