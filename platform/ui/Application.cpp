@@ -5,6 +5,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cctype>
 
@@ -71,6 +72,8 @@ void Application::unregisterForRemoteNotifications() {
     ++m_remoteUnregistrations;
     m_remoteRegistered = false;
 }
+
+bool Application::deliverLaunch() { return deliverLaunch(Value::object()); }
 
 bool Application::deliverLaunch(const Value& options) {
     if (!m_delegate) return false;

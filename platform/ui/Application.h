@@ -5,7 +5,6 @@
 // deliver... calls, which a test (or the host) makes.
 #include "platform/foundation/Value.h"
 
-#include <nlohmann/json.hpp>
 #include <functional>
 #include <memory>
 #include <set>
@@ -122,7 +121,8 @@ public:
     UserNotificationTypes remoteNotificationTypes() const { return m_remoteTypes; }
 
     // What the system answers, delivered to the delegate.
-    bool deliverLaunch(const Value& options = Value::object());
+    bool deliverLaunch();
+    bool deliverLaunch(const Value& options);
     void deliverUserNotificationSettings(); // the types last asked for
     void deliverDeviceToken(const std::string& token);
     void deliverRemoteRegistrationFailure(const std::string& error);

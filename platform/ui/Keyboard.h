@@ -13,7 +13,6 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/Geometry.h"
 
-#include <nlohmann/json.hpp>
 #include <memory>
 #include <string>
 
