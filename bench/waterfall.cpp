@@ -18,12 +18,13 @@ constexpr double kFrameMs = 1000.0 / 60;
 // A card like the video and wallpaper cells: a picture and a caption.
 class Card : public WaterflowCell {
 public:
-    Card() : WaterflowCell("card") {
+    explicit Card(Token token) : WaterflowCell(token, "card") {
         picture = pf::ImageView::create();
         caption = pf::Label::create();
         addSubview(picture);
         addSubview(caption);
     }
+    static std::shared_ptr<Card> create() { return std::make_shared<Card>(Token{}); }
     void layoutSubviews() override {
         picture->setFrame({0, 0, bounds().width(), bounds().height() - 30});
         caption->setFrame({0, bounds().height() - 30, bounds().width(), 30});
@@ -37,7 +38,7 @@ public:
     int flowViewNumberOfCells(WaterflowView&) override { return kCells; }
     std::shared_ptr<WaterflowCell> flowViewCellAtIndexPath(WaterflowView& grid, const pf::IndexPath& p) override {
         auto cell = std::static_pointer_cast<Card>(grid.dequeueReusableCellWithReuseIdentifier("card"));
-        if (!cell) cell = std::make_shared<Card>();
+        if (!cell) cell = Card::create();
         cell->caption->setText("京剧《霸王别姬》选段 " + std::to_string(p.row));
         return cell;
     }

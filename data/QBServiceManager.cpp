@@ -8,7 +8,7 @@
 
 std::shared_ptr<QBServiceManager> QBServiceManager::create() {
     auto manager = std::make_shared<QBServiceManager>(Token{});
-    manager->m_requests = std::make_shared<QBServiceRequests>(
+    manager->m_requests = QBServiceRequests::create(
         [] { return "http://" + QBServer::contentHost(); }, true,
         QBServiceRequests::reportsTo(std::weak_ptr<QBServiceManager>(manager)));
     return manager;

@@ -27,8 +27,13 @@ public:
 };
 
 class QBServiceManager {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     static std::shared_ptr<QBServiceManager> create();
+    explicit QBServiceManager(Token);
     ~QBServiceManager(); // running requests end unheard
     QBServiceManager(const QBServiceManager&) = delete;
     QBServiceManager& operator=(const QBServiceManager&) = delete;
@@ -56,9 +61,6 @@ public:
     // The network notice: nothing on Wi-Fi, else a one-button dialog about the cellular
     // connection or the missing network (widgets/QBServiceManagerCheckNetwork.cpp).
     static void checkNetwork();
-
-    struct Token {};
-    explicit QBServiceManager(Token);
 
 private:
     std::shared_ptr<QBServiceRequests> m_requests;

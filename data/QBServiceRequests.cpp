@@ -16,7 +16,12 @@ namespace {
 
 } // namespace
 
-QBServiceRequests::QBServiceRequests(std::function<std::string()> referer, bool logs, Reports reports)
+std::shared_ptr<QBServiceRequests> QBServiceRequests::create(std::function<std::string()> referer, bool logs,
+                                                             Reports reports) {
+    return std::make_shared<QBServiceRequests>(Token{}, std::move(referer), logs, std::move(reports));
+}
+
+QBServiceRequests::QBServiceRequests(Token, std::function<std::string()> referer, bool logs, Reports reports)
     : m_referer(std::move(referer)), m_logs(logs), m_reports(std::move(reports)) {}
 
 QBServiceRequests::~QBServiceRequests() { cancelAll(); }

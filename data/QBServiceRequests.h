@@ -16,6 +16,10 @@ class HttpConnection;
 
 class QBServiceRequests final : public pf::HttpConnectionDelegate,
                                 public std::enable_shared_from_this<QBServiceRequests> {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     // How a manager tells its delegate; each is asked anew at every report.
     struct Reports {
@@ -50,7 +54,8 @@ public:
     }
 
     // referer gives the "referer" header's value at each send.
-    QBServiceRequests(std::function<std::string()> referer, bool logs, Reports reports);
+    static std::shared_ptr<QBServiceRequests> create(std::function<std::string()> referer, bool logs, Reports reports);
+    QBServiceRequests(Token, std::function<std::string()> referer, bool logs, Reports reports);
     ~QBServiceRequests() override;
 
     // Opens a GET of the URL as given (already escaped).

@@ -23,8 +23,13 @@ public:
 };
 
 class WDServiceManager {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     static std::shared_ptr<WDServiceManager> create();
+    explicit WDServiceManager(Token);
     ~WDServiceManager();
     WDServiceManager(const WDServiceManager&) = delete;
     WDServiceManager& operator=(const WDServiceManager&) = delete;
@@ -41,9 +46,6 @@ public:
     static bool hasNetWork();
     // The network notice of this twin does nothing.
     static void checkNetwork() {}
-
-    struct Token {};
-    explicit WDServiceManager(Token);
 
 private:
     std::shared_ptr<QBServiceRequests> m_requests;

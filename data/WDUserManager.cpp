@@ -154,7 +154,7 @@ std::shared_ptr<WDUserManager> WDUserManager::sharedUserManager() {
     return pf::Environment::current().service<WDUserManager>();
 }
 
-std::shared_ptr<WDUserManager> WDUserManager::make() { return std::make_shared<WDUserManager>(); }
+std::shared_ptr<WDUserManager> WDUserManager::create() { return std::make_shared<WDUserManager>(Token{}); }
 
 // Login record
 

@@ -25,10 +25,15 @@ inline constexpr const char* kReceiveMessageFailedNotification = "ReceiveMessage
 inline constexpr const char* kMessageWasReadNotification = "MessageWasRead";
 
 class WDUserManager final : public pf::HttpRequestDelegate, public std::enable_shared_from_this<WDUserManager> {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     // The one instance: the delegate of the system-message request.
     static std::shared_ptr<WDUserManager> sharedUserManager();
-    static std::shared_ptr<WDUserManager> make();
+    static std::shared_ptr<WDUserManager> create();
+    explicit WDUserManager(Token) {}
 
     // Login record "LocalUserInfo": "sid", "pkey", "isQQWeiboLogin", "phone", "password",
     // "singername", "sex", "headpicguid", "headpicUrl", "myCity". Logout stores {}.
@@ -108,6 +113,4 @@ public:
 
     void requestFinished(pf::HttpRequest& request) override;
     void requestFailed(pf::HttpRequest& request) override;
-
-    WDUserManager() = default;
 };

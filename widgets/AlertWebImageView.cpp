@@ -22,15 +22,15 @@ std::string attributePath(const std::string& path) {
 
 } // namespace
 
-AlertWebImageView::AlertWebImageView(const pf::Rect& frame) : pf::WebView(frame) {}
+AlertWebImageView::AlertWebImageView(Token token, const pf::Rect& frame) : pf::WebView(token, frame) {}
 
 std::shared_ptr<AlertWebImageView> AlertWebImageView::initWithFrame(const pf::Rect& frame) {
-    return std::make_shared<AlertWebImageView>(frame);
+    return std::make_shared<AlertWebImageView>(Token{}, frame);
 }
 
 std::shared_ptr<AlertWebImageView> AlertWebImageView::initWithFrame(const pf::Rect& frame, const std::string& imageGuid,
                                                                     const std::string& largeImageUrl) {
-    auto view = std::make_shared<AlertWebImageView>(frame);
+    auto view = std::make_shared<AlertWebImageView>(Token{}, frame);
     view->setBackgroundColor(pf::Color::black());
     view->scrollView()->setBackgroundColor(pf::Color::clear());
     view->setDelegate(std::weak_ptr<pf::WebViewDelegate>(view));

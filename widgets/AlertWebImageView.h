@@ -15,7 +15,7 @@ class AlertWebImageView : public pf::WebView, public pf::WebViewDelegate, public
 public:
     static constexpr double kAnimationDuration = 0.5;
 
-    explicit AlertWebImageView(const pf::Rect& frame);
+    AlertWebImageView(Token token, const pf::Rect& frame);
     // An empty viewer.
     static std::shared_ptr<AlertWebImageView> initWithFrame(const pf::Rect& frame);
     // The viewer of the picture cached for imageGuid at the frame's pixel width, its large

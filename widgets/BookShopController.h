@@ -21,6 +21,7 @@ public:
     static constexpr const char* kDidDismissedNotification = "BookShopControllerDidDismissed";
     static constexpr const char* kLayoutName = "BookShopController";
 
+    explicit BookShopController(Token token) : pf::ViewController(token) {}
     // The layout file of the class's name.
     static std::shared_ptr<BookShopController> create();
     static std::shared_ptr<BookShopController> initWithNibName(const std::string& nibName);

@@ -32,18 +32,18 @@ std::shared_ptr<pf::Label> centredLabel(const pf::Rect& frame, const std::string
 } // namespace
 
 std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame(const pf::Rect& frame) {
-    return std::make_shared<CustomAlertView>(frame);
+    return std::make_shared<CustomAlertView>(Token{}, frame);
 }
 
 std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame(const pf::Rect& frame, const std::string& titleText) {
-    auto toast = std::make_shared<CustomAlertView>(frame);
+    auto toast = std::make_shared<CustomAlertView>(Token{}, frame);
     toast->loadBox(titleText);
     return toast;
 }
 
 std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame(const pf::Rect& frame, int type,
                                                                 const std::string& titleText) {
-    auto toast = std::make_shared<CustomAlertView>(frame);
+    auto toast = std::make_shared<CustomAlertView>(Token{}, frame);
     toast->loadTyped(type, titleText);
     return toast;
 }

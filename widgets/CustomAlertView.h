@@ -13,7 +13,7 @@ public:
     static constexpr double kHoldDuration = 0.8;
     static constexpr double kFadeOutDuration = 0.8;
 
-    explicit CustomAlertView(const pf::Rect& frame) : pf::View(frame) {}
+    CustomAlertView(Token token, const pf::Rect& frame) : pf::View(token, frame) {}
 
     // A plain view without content.
     static std::shared_ptr<CustomAlertView> initWithFrame(const pf::Rect& frame);

@@ -11,7 +11,7 @@ class JCNavigationController : public pf::NavigationController, public pf::Gestu
 public:
     using pf::NavigationController::NavigationController;
     static std::shared_ptr<JCNavigationController> create(const std::shared_ptr<pf::ViewController>& root = nullptr) {
-        return std::make_shared<JCNavigationController>(root);
+        return std::make_shared<JCNavigationController>(Token{}, root);
     }
 
     void viewDidLoad() override;

@@ -7,10 +7,10 @@ namespace {
 constexpr const char* kLoadingCaption = "刷新中...";
 }
 
-LoadView::LoadView(const pf::Rect& frame) : pf::View(frame) {}
+LoadView::LoadView(Token token, const pf::Rect& frame) : pf::View(token, frame) {}
 
 std::shared_ptr<LoadView> LoadView::initWithFrame(const pf::Rect& frame) {
-    auto view = std::make_shared<LoadView>(frame);
+    auto view = std::make_shared<LoadView>(Token{}, frame);
     const double w = frame.width();
     view->m_loadImage = pf::ImageView::create({w / 2 - 45, 25, 20, 20});
     view->m_loadImage->setImage(pf::Image::named("iconfont-loading"));
@@ -27,7 +27,7 @@ std::shared_ptr<LoadView> LoadView::initWithFrame(const pf::Rect& frame) {
 }
 
 std::shared_ptr<LoadView> LoadView::initWithFrame(const pf::Rect& frame, const std::string& title) {
-    auto view = std::make_shared<LoadView>(frame);
+    auto view = std::make_shared<LoadView>(Token{}, frame);
     view->m_loadImage = pf::ImageView::create({10, 0, 32, 32});
     view->m_loadImage->setImage(pf::Image::named("iconfont-loading"));
     view->m_loadImage->layer().setCornerRadius(16);

@@ -11,7 +11,7 @@ class LoadView : public pf::View {
 public:
     static constexpr const char* kRotationAnimationKey = "rotationAnimation";
 
-    explicit LoadView(const pf::Rect& frame);
+    LoadView(Token token, const pf::Rect& frame);
     // The icon left of the caption "刷新中...".
     static std::shared_ptr<LoadView> initWithFrame(const pf::Rect& frame);
     // The icon in the top-left corner with the title centred under it; starts hidden.

@@ -6,10 +6,10 @@ namespace {
 constexpr const char* kLoadingTitle = "刷新中...";
 } // namespace
 
-NIVRefreshTableFooterView::NIVRefreshTableFooterView(const pf::Rect& frame) : pf::View(frame) {}
+NIVRefreshTableFooterView::NIVRefreshTableFooterView(Token token, const pf::Rect& frame) : pf::View(token, frame) {}
 
 std::shared_ptr<NIVRefreshTableFooterView> NIVRefreshTableFooterView::initWithFrame(const pf::Rect& frame) {
-    auto footer = std::make_shared<NIVRefreshTableFooterView>(frame);
+    auto footer = std::make_shared<NIVRefreshTableFooterView>(Token{}, frame);
     const double w = frame.width();
     const double h = frame.height();
     footer->setBackgroundColor(pf::Color::rgb(226, 231, 237));

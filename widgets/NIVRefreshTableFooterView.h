@@ -16,7 +16,7 @@ public:
     static constexpr int kLoading = 2;
     static constexpr double kTriggerDistance = 65;
 
-    explicit NIVRefreshTableFooterView(const pf::Rect& frame);
+    NIVRefreshTableFooterView(Token token, const pf::Rect& frame);
     static std::shared_ptr<NIVRefreshTableFooterView> initWithFrame(const pf::Rect& frame);
 
     std::weak_ptr<NIVRefreshTableDelegate> delegate() const { return m_delegate; }

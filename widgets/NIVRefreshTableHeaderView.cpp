@@ -12,7 +12,7 @@ constexpr const char* kDefaultArrow = "blueArrow.png";
 constexpr const char* kLastUpdatedFormat = "最近更新 ";
 } // namespace
 
-NIVRefreshTableHeaderView::NIVRefreshTableHeaderView(const pf::Rect& frame) : pf::View(frame) {
+NIVRefreshTableHeaderView::NIVRefreshTableHeaderView(Token token, const pf::Rect& frame) : pf::View(token, frame) {
     setAutoresizingMask(pf::Autoresizing::FlexibleWidth);
 }
 
@@ -23,7 +23,7 @@ std::shared_ptr<NIVRefreshTableHeaderView> NIVRefreshTableHeaderView::initWithFr
 std::shared_ptr<NIVRefreshTableHeaderView> NIVRefreshTableHeaderView::initWithFrame(const pf::Rect& frame,
                                                                                    const std::string& arrowImageName,
                                                                                    const pf::Color& textColor) {
-    auto header = std::make_shared<NIVRefreshTableHeaderView>(frame);
+    auto header = std::make_shared<NIVRefreshTableHeaderView>(Token{}, frame);
     const double w = frame.width();
     const double h = frame.height();
     header->setBackgroundColor(pf::Color::clear());
@@ -54,7 +54,7 @@ std::shared_ptr<NIVRefreshTableHeaderView> NIVRefreshTableHeaderView::initWithFr
 std::shared_ptr<NIVRefreshTableHeaderView> NIVRefreshTableHeaderView::initWithFrame(const pf::Rect& frame,
                                                                                    pf::ImagePtr lightImage,
                                                                                    pf::ImagePtr darkImage) {
-    auto header = std::make_shared<NIVRefreshTableHeaderView>(frame);
+    auto header = std::make_shared<NIVRefreshTableHeaderView>(Token{}, frame);
     const bool pad = pf::Environment::current().device().isPad();
     header->setBackgroundColor(pad ? pf::Color::clear() : pf::Color::rgb(159, 26, 42));
     if (!lightImage) lightImage = pf::Image::named(pad ? "ipad_lightface.png" : "lightface.png");

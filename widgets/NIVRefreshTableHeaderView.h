@@ -24,7 +24,7 @@ public:
     static constexpr double kLoadingInset = 60;
     static constexpr const char* kLastRefreshKey = "NIVRefreshTableView_LastRefresh";
 
-    explicit NIVRefreshTableHeaderView(const pf::Rect& frame);
+    NIVRefreshTableHeaderView(Token token, const pf::Rect& frame);
     // The arrow variant with "blueArrow.png" and white text.
     static std::shared_ptr<NIVRefreshTableHeaderView> initWithFrame(const pf::Rect& frame);
     static std::shared_ptr<NIVRefreshTableHeaderView> initWithFrame(const pf::Rect& frame,

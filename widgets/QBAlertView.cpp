@@ -1,8 +1,9 @@
 #include "widgets/QBAlertView.h"
 
 std::shared_ptr<QBAlertView> QBAlertView::initWithFrame(const pf::Rect& frame) {
-    auto alert = std::make_shared<QBAlertView>(std::string(), std::string(), std::weak_ptr<pf::AlertViewDelegate>(),
-                                               std::string(), std::vector<std::string>());
+    auto alert = std::make_shared<QBAlertView>(Token{}, std::string(), std::string(),
+                                               std::weak_ptr<pf::AlertViewDelegate>(), std::string(),
+                                               std::vector<std::string>());
     alert->setFrame(frame);
     return alert;
 }
@@ -11,7 +12,7 @@ std::shared_ptr<QBAlertView> QBAlertView::initWithText(const std::string& text, 
                                                        const std::optional<std::string>& rightButtonTitle) {
     std::vector<std::string> others;
     if (rightButtonTitle) others.push_back(*rightButtonTitle);
-    auto alert = std::make_shared<QBAlertView>(std::string(), text, std::weak_ptr<pf::AlertViewDelegate>(),
+    auto alert = std::make_shared<QBAlertView>(Token{}, std::string(), text, std::weak_ptr<pf::AlertViewDelegate>(),
                                                leftButtonTitle, others);
     std::shared_ptr<pf::AlertViewDelegate> self = alert;
     alert->setDelegate(self);

@@ -8,7 +8,7 @@ class QBButton : public pf::Button {
 public:
     using pf::Button::Button;
     static std::shared_ptr<QBButton> create(pf::ButtonType type = pf::ButtonType::Custom, const pf::Rect& frame = {}) {
-        return std::make_shared<QBButton>(type, frame);
+        return std::make_shared<QBButton>(Token{}, type, frame);
     }
 
     void setHighlighted(bool) override {}

@@ -7,10 +7,10 @@ namespace {
 constexpr const char* kLoadFailed = "图片加载失败,失败原因:";
 }
 
-QBDirectImage::QBDirectImage(const pf::Rect& frame) : pf::View(frame) {}
+QBDirectImage::QBDirectImage(Token token, const pf::Rect& frame) : pf::View(token, frame) {}
 
 std::shared_ptr<QBDirectImage> QBDirectImage::initWithFrame(const pf::Rect& frame) {
-    auto view = std::make_shared<QBDirectImage>(frame);
+    auto view = std::make_shared<QBDirectImage>(Token{}, frame);
     view->setBackgroundColor(pf::Color::clear());
     const double w = frame.width();
     auto disc = pf::View::create({0, 0, w, w});

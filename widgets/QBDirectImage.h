@@ -8,7 +8,7 @@
 
 class QBDirectImage : public pf::View {
 public:
-    explicit QBDirectImage(const pf::Rect& frame);
+    QBDirectImage(Token token, const pf::Rect& frame);
     static std::shared_ptr<QBDirectImage> initWithFrame(const pf::Rect& frame);
 
     const std::string& imageUrl() const { return m_imageUrl; }

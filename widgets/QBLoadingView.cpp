@@ -31,7 +31,7 @@ std::shared_ptr<QBLoadingView> QBLoadingView::initWithTitleText(const std::strin
 }
 
 std::shared_ptr<QBLoadingView> QBLoadingView::initWithTitleText(const std::string& titleText, const pf::Rect& frame) {
-    auto view = std::make_shared<QBLoadingView>(frame);
+    auto view = std::make_shared<QBLoadingView>(Token{}, frame);
     view->loadData();
     view->loadSubiews(titleText);
     view->doanimation();
@@ -39,12 +39,12 @@ std::shared_ptr<QBLoadingView> QBLoadingView::initWithTitleText(const std::strin
 }
 
 std::shared_ptr<QBLoadingView> QBLoadingView::initWithFrame(const pf::Rect& frame) {
-    return std::make_shared<QBLoadingView>(frame);
+    return std::make_shared<QBLoadingView>(Token{}, frame);
 }
 
 std::shared_ptr<QBLoadingView> QBLoadingView::initWithFrame(const pf::Rect& frame, int type,
                                                             const std::string& titleText) {
-    auto view = std::make_shared<QBLoadingView>(frame);
+    auto view = std::make_shared<QBLoadingView>(Token{}, frame);
     view->loadBand(type, titleText);
     return view;
 }

@@ -15,7 +15,7 @@ public:
     // The face pulses between these opacities while waiting.
     static constexpr double kFaceDimOpacity = 0.3;
 
-    explicit QBLoadingView(const pf::Rect& frame) : pf::View(frame) {}
+    QBLoadingView(Token token, const pf::Rect& frame) : pf::View(token, frame) {}
 
     // Over the whole screen (1024 by 768 on the tablet).
     static std::shared_ptr<QBLoadingView> initWithTitleText(const std::string& titleText);

@@ -34,7 +34,7 @@ pf::Rect QBNavgationbar::barFrame() { return {0, 0, barWidth(), barHeight()}; }
 std::shared_ptr<QBNavgationbar> QBNavgationbar::initWithNavgationbarColorType(
     int type, bool showChangeFontButton, const std::optional<std::string>& titleText, bool showDefaultLeftButton,
     bool showDefaultRightButton) {
-    auto bar = std::make_shared<QBNavgationbar>(barFrame());
+    auto bar = std::make_shared<QBNavgationbar>(Token{}, barFrame());
     bar->setBarBgWithType(type);
     if (showChangeFontButton) bar->loadChangeFontSizeView();
     bar->loadTitleLabelWithText(titleText, type == 0 ? pf::Color::rgb(51, 51, 51) : pf::Color::whiteColor());
@@ -51,7 +51,7 @@ std::shared_ptr<QBNavgationbar> QBNavgationbar::initWithBackgroundImage(pf::Imag
                                                                         const std::optional<std::string>& titleText,
                                                                         pf::ImagePtr leftButtonImage,
                                                                         pf::ImagePtr rightButtonImage) {
-    auto bar = std::make_shared<QBNavgationbar>(barFrame());
+    auto bar = std::make_shared<QBNavgationbar>(Token{}, barFrame());
     const bool hasBackground = backgroundImage != nullptr;
     if (hasBackground) {
         bar->addSubview(layerView(bar->bounds(), std::move(backgroundImage), "backgroundImageView"));
@@ -67,21 +67,21 @@ std::shared_ptr<QBNavgationbar> QBNavgationbar::initWithBackgroundImage(pf::Imag
 
 std::shared_ptr<QBNavgationbar> QBNavgationbar::initWithTabBarControllerSelectedIndex(int selectedIndex,
                                                                                       bool backBarButtonIsShow) {
-    auto bar = std::make_shared<QBNavgationbar>(pf::Rect{0, modernSystem() ? 23.5 : 3.5, barWidth(), 61});
+    auto bar = std::make_shared<QBNavgationbar>(Token{}, pf::Rect{0, modernSystem() ? 23.5 : 3.5, barWidth(), 61});
     bar->loadTabHeader(selectedIndex, backBarButtonIsShow);
     return bar;
 }
 
 std::shared_ptr<QBNavgationbar> QBNavgationbar::initwithHeadView(const std::shared_ptr<pf::View>& headView,
                                                                  const pf::Rect&) {
-    auto bar = std::make_shared<QBNavgationbar>(barFrame());
+    auto bar = std::make_shared<QBNavgationbar>(Token{}, barFrame());
     bar->m_headView = headView;
     if (headView) bar->addSubview(headView);
     return bar;
 }
 
 std::shared_ptr<QBNavgationbar> QBNavgationbar::initWithFrame(const pf::Rect& frame) {
-    return std::make_shared<QBNavgationbar>(frame);
+    return std::make_shared<QBNavgationbar>(Token{}, frame);
 }
 
 void QBNavgationbar::setBarBgWithType(int type) {

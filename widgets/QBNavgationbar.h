@@ -21,7 +21,7 @@ class QBNavgationbar : public pf::View, public SingleButtonsViewDelegate {
 public:
     using Block = std::function<void()>;
 
-    explicit QBNavgationbar(const pf::Rect& frame) : pf::View(frame) {}
+    QBNavgationbar(Token token, const pf::Rect& frame) : pf::View(token, frame) {}
 
     // The bar's frame on this device: screen-wide (1024 on the tablet), 60 high from system
     // version 7.0, 40 before.

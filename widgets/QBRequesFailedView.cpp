@@ -7,7 +7,7 @@ std::shared_ptr<QBRequesFailedView> QBRequesFailedView::initWithFrame(const pf::
 }
 
 std::shared_ptr<QBRequesFailedView> QBRequesFailedView::initWithFrame(const pf::Rect& frame, bool showType) {
-    auto view = std::make_shared<QBRequesFailedView>(frame);
+    auto view = std::make_shared<QBRequesFailedView>(Token{}, frame);
     view->build(showType);
     return view;
 }

@@ -12,7 +12,7 @@ class QBRequesFailedView : public pf::View {
 public:
     using Block = std::function<void()>;
 
-    explicit QBRequesFailedView(const pf::Rect& frame) : pf::View(frame) {}
+    QBRequesFailedView(Token token, const pf::Rect& frame) : pf::View(token, frame) {}
 
     // The layout of the current idiom.
     static std::shared_ptr<QBRequesFailedView> initWithFrame(const pf::Rect& frame);

@@ -24,8 +24,8 @@ bool isMicroblogPicture(const std::string& url) {
 
 } // namespace
 
-QBWebViewWithImage::QBWebViewWithImage(const pf::Rect& frame, std::string url, std::string guid)
-    : pf::View(frame), m_guid(std::move(guid)), m_url(std::move(url)) {}
+QBWebViewWithImage::QBWebViewWithImage(Token token, const pf::Rect& frame, std::string url, std::string guid)
+    : pf::View(token, frame), m_guid(std::move(guid)), m_url(std::move(url)) {}
 
 QBWebViewWithImage::~QBWebViewWithImage() {
     // A reply arriving after the view is gone reaches nobody.
@@ -34,7 +34,7 @@ QBWebViewWithImage::~QBWebViewWithImage() {
 
 std::shared_ptr<QBWebViewWithImage> QBWebViewWithImage::initWithFrame(const pf::Rect& frame, const std::string& imgURL,
                                                                       const std::string& imgGuid) {
-    auto view = std::make_shared<QBWebViewWithImage>(frame, imgURL, imgGuid);
+    auto view = std::make_shared<QBWebViewWithImage>(Token{}, frame, imgURL, imgGuid);
     view->m_serviceManager = QBServiceManager::create();
     view->m_serviceManager->setDelegate(std::weak_ptr<QBServiceManagerDelegate>(view));
     view->m_tap = pf::TapGestureRecognizer::create();

@@ -23,7 +23,7 @@ public:
     static constexpr size_t kShortestPicture = 499;
     static constexpr double kFadeDuration = 0.5;
 
-    QBWebViewWithImage(const pf::Rect& frame, std::string url, std::string guid);
+    QBWebViewWithImage(Token token, const pf::Rect& frame, std::string url, std::string guid);
     ~QBWebViewWithImage() override;
     // Creates the view without loading: the caller sets what it needs, then sends
     // startRequestImage.

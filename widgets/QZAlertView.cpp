@@ -18,12 +18,12 @@ std::shared_ptr<pf::Button> dialogButton(const pf::Rect& frame, const std::strin
 } // namespace
 
 std::shared_ptr<QZAlertView> QZAlertView::initWithFrame(const pf::Rect& frame) {
-    return std::make_shared<QZAlertView>(frame);
+    return std::make_shared<QZAlertView>(Token{}, frame);
 }
 
 std::shared_ptr<QZAlertView> QZAlertView::initWithText(const std::string& text, const std::string& leftButtonTitle,
                                                        const std::optional<std::string>& rightButtonTitle) {
-    auto alert = std::make_shared<QZAlertView>(pf::Rect{});
+    auto alert = std::make_shared<QZAlertView>(Token{}, pf::Rect{});
     alert->build(text, leftButtonTitle, rightButtonTitle);
     return alert;
 }

@@ -18,7 +18,7 @@ public:
     static constexpr double kFadeDuration = 0.1;
     static constexpr double kBackdropAlpha = 0.53;
 
-    explicit QZAlertView(const pf::Rect& frame) : pf::View(frame) {}
+    QZAlertView(Token token, const pf::Rect& frame) : pf::View(token, frame) {}
 
     static double alertWidth() { return 245; }
     static double alertHeight() { return 135.5; }

@@ -11,7 +11,7 @@ constexpr double kArrowFadeDuration = 0.2;
 std::shared_ptr<SingleButtonsView> SingleButtonsView::initWithFrame(const pf::Rect& frame,
                                                                     const std::vector<std::string>& titles,
                                                                     double spaceWidth) {
-    auto strip = std::make_shared<SingleButtonsView>(frame);
+    auto strip = std::make_shared<SingleButtonsView>(Token{}, frame);
     strip->build(titles, spaceWidth);
     return strip;
 }

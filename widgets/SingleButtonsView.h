@@ -18,7 +18,7 @@ public:
     static constexpr int kPillTagBase = 10000;
     static constexpr double kSelectedAlpha = 0.5;
 
-    explicit SingleButtonsView(const pf::Rect& frame) : pf::View(frame) {}
+    SingleButtonsView(Token token, const pf::Rect& frame) : pf::View(token, frame) {}
 
     static std::shared_ptr<SingleButtonsView> initWithFrame(const pf::Rect& frame, const std::vector<std::string>& titles,
                                                             double spaceWidth);

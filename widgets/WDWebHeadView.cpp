@@ -11,10 +11,10 @@ std::shared_ptr<pf::View> ring(const pf::Rect& frame, const pf::Color& colour) {
 
 } // namespace
 
-WDWebHeadView::WDWebHeadView(const pf::Rect& frame) : pf::View(frame) {}
+WDWebHeadView::WDWebHeadView(Token token, const pf::Rect& frame) : pf::View(token, frame) {}
 
 std::shared_ptr<WDWebHeadView> WDWebHeadView::initWithFrame(const pf::Rect& frame) {
-    auto head = std::make_shared<WDWebHeadView>(frame);
+    auto head = std::make_shared<WDWebHeadView>(Token{}, frame);
     const double w = frame.width();
     const double h = frame.height();
     head->addSubview(ring({0, 0, w, h}, pf::Color::whiteColor()));

@@ -7,7 +7,7 @@
 
 class WDWebHeadView : public pf::View {
 public:
-    explicit WDWebHeadView(const pf::Rect& frame);
+    WDWebHeadView(Token token, const pf::Rect& frame);
     static std::shared_ptr<WDWebHeadView> initWithFrame(const pf::Rect& frame);
 
     // The picture; the owner gives it its address with setUrl.

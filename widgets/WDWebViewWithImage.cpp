@@ -4,8 +4,8 @@
 #include "platform/foundation/Log.h"
 #include "widgets/QBWebViewWithImage.h"
 
-WDWebViewWithImage::WDWebViewWithImage(const pf::Rect& frame, std::string url, std::string guid)
-    : pf::View(frame), m_guid(std::move(guid)), m_url(std::move(url)) {}
+WDWebViewWithImage::WDWebViewWithImage(Token token, const pf::Rect& frame, std::string url, std::string guid)
+    : pf::View(token, frame), m_guid(std::move(guid)), m_url(std::move(url)) {}
 
 WDWebViewWithImage::~WDWebViewWithImage() {
     if (m_serviceManager) m_serviceManager->setDelegate({});
@@ -13,7 +13,7 @@ WDWebViewWithImage::~WDWebViewWithImage() {
 
 std::shared_ptr<WDWebViewWithImage> WDWebViewWithImage::initWithFrame(const pf::Rect& frame, const std::string& imgURL,
                                                                       const std::string& imgGuid) {
-    auto view = std::make_shared<WDWebViewWithImage>(frame, imgURL, imgGuid);
+    auto view = std::make_shared<WDWebViewWithImage>(Token{}, frame, imgURL, imgGuid);
     view->setBackgroundColor(pf::Color::rgb(254, 109, 52));
     view->m_serviceManager = WDServiceManager::create();
     view->m_serviceManager->setDelegate(std::weak_ptr<WDServiceManagerDelegate>(view));

@@ -15,7 +15,7 @@
 
 class WDWebViewWithImage : public pf::View, public WDServiceManagerDelegate {
 public:
-    WDWebViewWithImage(const pf::Rect& frame, std::string url, std::string guid);
+    WDWebViewWithImage(Token token, const pf::Rect& frame, std::string url, std::string guid);
     ~WDWebViewWithImage() override;
     // Starts loading at once when a guid is given.
     static std::shared_ptr<WDWebViewWithImage> initWithFrame(const pf::Rect& frame, const std::string& imgURL,

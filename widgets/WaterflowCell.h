@@ -8,7 +8,7 @@
 
 class WaterflowCell : public pf::View {
 public:
-    explicit WaterflowCell(std::string reuseIdentifier);
+    WaterflowCell(Token token, std::string reuseIdentifier);
     static std::shared_ptr<WaterflowCell> initWithReuseIdentifier(const std::string& reuseIdentifier);
 
     const std::string& reuseIdentifier() const { return m_reuseIdentifier; }

@@ -14,10 +14,12 @@ bool partlyVisible(const pf::Rect& rect, int offset, int height) {
 
 } // namespace
 
-WaterflowView::WaterflowView(const pf::Rect& frame) : pf::ScrollView(frame) { setAlwaysBounceVertical(true); }
+WaterflowView::WaterflowView(Token token, const pf::Rect& frame) : pf::ScrollView(token, frame) {
+    setAlwaysBounceVertical(true);
+}
 
 std::shared_ptr<WaterflowView> WaterflowView::initWithFrame(const pf::Rect& frame) {
-    auto grid = std::make_shared<WaterflowView>(frame);
+    auto grid = std::make_shared<WaterflowView>(Token{}, frame);
     grid->m_tapGestureRecognizer = pf::TapGestureRecognizer::create();
     grid->m_tapGestureRecognizer->addTarget(grid, &WaterflowView::tapped);
     grid->addGestureRecognizer(grid->m_tapGestureRecognizer);

@@ -26,7 +26,7 @@ public:
     static constexpr const char* kWaterflowViewDefaultReusableIdentifier = "kWaterflowViewDefaultReusableIdentifier";
     static constexpr size_t kMaxReusableCells = 10;
 
-    explicit WaterflowView(const pf::Rect& frame);
+    WaterflowView(Token token, const pf::Rect& frame);
     // A grid with vertical bouncing, its tap recogniser and two columns.
     static std::shared_ptr<WaterflowView> initWithFrame(const pf::Rect& frame);
 

@@ -9,7 +9,7 @@ class XHBaseNavigationController : public pf::NavigationController {
 public:
     using pf::NavigationController::NavigationController;
     static std::shared_ptr<XHBaseNavigationController> create(const std::shared_ptr<pf::ViewController>& root = nullptr) {
-        return std::make_shared<XHBaseNavigationController>(root);
+        return std::make_shared<XHBaseNavigationController>(Token{}, root);
     }
 
     void pushViewController(const std::shared_ptr<pf::ViewController>& controller, bool animated) override;

@@ -7,7 +7,9 @@
 class XHBaseTabBarController : public pf::TabBarController {
 public:
     using pf::TabBarController::TabBarController;
-    static std::shared_ptr<XHBaseTabBarController> create() { return std::make_shared<XHBaseTabBarController>(); }
+    static std::shared_ptr<XHBaseTabBarController> create() {
+        return std::make_shared<XHBaseTabBarController>(Token{});
+    }
 
     bool shouldAutorotate() const override { return false; }
     pf::InterfaceOrientationMask supportedInterfaceOrientations() const override {

@@ -21,7 +21,7 @@ public:
 
     using pf::NavigationController::NavigationController;
     static std::shared_ptr<XXNavigationController> create(const std::shared_ptr<pf::ViewController>& root = nullptr) {
-        return std::make_shared<XXNavigationController>(root);
+        return std::make_shared<XXNavigationController>(Token{}, root);
     }
 
     void viewDidLoad() override;

@@ -59,10 +59,10 @@ public:
         m_order.push_back(key);
         return made;
     }
-    // Same, keyed by type, made with T::make().
+    // Same, keyed by type, made with T::create().
     template <class T>
     std::shared_ptr<T> service() {
-        return shared<T>(std::string("type:") + typeid(T).name(), [] { return T::make(); });
+        return shared<T>(std::string("type:") + typeid(T).name(), [] { return T::create(); });
     }
     // Replaces (or installs) a shared object, e.g. a stand-in a test scripts.
     void setShared(const std::string& key, std::shared_ptr<void> object);

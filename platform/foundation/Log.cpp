@@ -216,7 +216,7 @@ std::string redact(std::string_view s) {
 
 Log& Log::shared() { return *Environment::current().service<Log>(); }
 
-std::shared_ptr<Log> Log::make() { return std::shared_ptr<Log>(new Log()); }
+std::shared_ptr<Log> Log::create() { return std::make_shared<Log>(Token{}); }
 
 void Log::write(std::string_view line) {
     std::string clean = redact(line);

@@ -18,9 +18,14 @@ std::string redact(std::string_view text);
 void devLog(std::string_view line);
 
 class Log {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     static Log& shared();
-    static std::shared_ptr<Log> make();
+    static std::shared_ptr<Log> create();
+    explicit Log(Token) {}
 
     void write(std::string_view line);
     void setEnabled(bool enabled) { m_enabled = enabled; }
@@ -29,7 +34,6 @@ public:
     void clear() { m_lines.clear(); }
 
 private:
-    Log() = default;
     bool m_enabled = false;
     std::vector<std::string> m_lines;
 };

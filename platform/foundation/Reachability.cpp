@@ -7,7 +7,7 @@ namespace pf {
 
 Reachability& Reachability::shared() { return *Environment::current().service<Reachability>(); }
 
-std::shared_ptr<Reachability> Reachability::make() { return std::shared_ptr<Reachability>(new Reachability()); }
+std::shared_ptr<Reachability> Reachability::create() { return std::make_shared<Reachability>(Token{}); }
 
 void Reachability::setStatus(NetworkStatus status) {
     if (status == m_status) return;

@@ -11,9 +11,14 @@ enum class NetworkStatus { None, WiFi, Cellular };
 inline constexpr const char* kReachabilityChangedNotification = "kNetworkReachabilityChangedNotification";
 
 class Reachability {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     static Reachability& shared();
-    static std::shared_ptr<Reachability> make();
+    static std::shared_ptr<Reachability> create();
+    explicit Reachability(Token) {}
 
     NetworkStatus status() const { return m_status; }
     void setStatus(NetworkStatus status);
@@ -22,7 +27,6 @@ public:
     bool isWiFi() const { return m_status == NetworkStatus::WiFi; }
 
 private:
-    Reachability() = default;
     NetworkStatus m_status = NetworkStatus::WiFi;
 };
 

@@ -37,7 +37,7 @@ void RunLoop::post(std::function<void()> fn) { m_tasks.push_back(std::move(fn));
 
 std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> fn) {
     if (!(interval >= 0)) interval = 0; // a negative delay or one that is no number: now
-    auto timer = std::shared_ptr<Timer>(new Timer());
+    auto timer = std::make_shared<Timer>(Timer::Token{});
     timer->m_fireDate = now() + interval;
     timer->m_interval = interval;
     timer->m_repeats = repeats;
@@ -173,18 +173,18 @@ RunLoop& mainLoop() { return Environment::current().runLoop(); }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::main() {
     return Environment::current().shared<DispatchQueue>("queue:main", [] {
-        return std::make_shared<DispatchQueue>("com.apple.main-thread");
+        return std::make_shared<DispatchQueue>(Token{}, "com.apple.main-thread");
     });
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::global() {
     return Environment::current().shared<DispatchQueue>("queue:global", [] {
-        return std::make_shared<DispatchQueue>("global");
+        return std::make_shared<DispatchQueue>(Token{}, "global");
     });
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label) {
-    return std::make_shared<DispatchQueue>(std::move(label));
+    return std::make_shared<DispatchQueue>(Token{}, std::move(label));
 }
 
 void DispatchQueue::async(std::function<void()> fn) { mainLoop().post(std::move(fn)); }

@@ -14,8 +14,16 @@ class Clock;
 class VirtualClock;
 class RunLoop;
 
+// Made only by the run loop (scheduleTimer, after).
 class Timer : public std::enable_shared_from_this<Timer> {
+    friend class RunLoop;
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
+    explicit Timer(Token) {}
+
     double fireDate() const { return m_fireDate; }
     // Moves the next firing; kDistantFuture keeps the timer silent until moved back.
     // A date that is no number keeps it silent too.
@@ -28,8 +36,6 @@ public:
     void fire();
 
 private:
-    friend class RunLoop;
-    Timer() = default;
     double m_fireDate = 0;
     double m_interval = 0;
     bool m_repeats = false;
@@ -102,6 +108,10 @@ private:
 // Dispatch queues: the main queue, global queues and named serial queues all
 // run their blocks as tasks on the main run loop, in order.
 class DispatchQueue {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     static std::shared_ptr<DispatchQueue> main();
     static std::shared_ptr<DispatchQueue> global();
@@ -111,7 +121,7 @@ public:
     void async(std::function<void()> fn);
     void after(double delay, std::function<void()> fn);
 
-    explicit DispatchQueue(std::string label) : m_label(std::move(label)) {}
+    DispatchQueue(Token, std::string label) : m_label(std::move(label)) {}
 
 private:
     std::string m_label;

@@ -12,8 +12,8 @@ namespace pf {
 
 SecretStore& SecretStore::shared() { return *Environment::current().service<SecretStore>(); }
 
-std::shared_ptr<SecretStore> SecretStore::make() {
-    std::shared_ptr<SecretStore> made(new SecretStore());
+std::shared_ptr<SecretStore> SecretStore::create() {
+    auto made = std::make_shared<SecretStore>(Token{});
     made->m_path = Paths::join(Paths::join(Paths::library(), "Keychain"), "secrets.json");
     made->loaded();
     return made;

@@ -15,9 +15,14 @@
 namespace pf {
 
 class SecretStore {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     static SecretStore& shared();
-    static std::shared_ptr<SecretStore> make();
+    static std::shared_ptr<SecretStore> create();
+    explicit SecretStore(Token) {}
 
     std::optional<std::string> get(const std::string& key) const;
     // False when the store could not be written: nothing changed, the caller still holds
@@ -29,7 +34,6 @@ public:
     std::string filePath() const;
 
 private:
-    SecretStore() = default;
     // Reads the file when it has not been read yet; false while it is there and unreadable.
     bool loaded() const;
     bool write(const Value& store) const;

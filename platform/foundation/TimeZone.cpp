@@ -13,7 +13,7 @@ namespace {
 // The default zone an environment was told to use.
 struct DefaultZoneSetting {
     std::string id;
-    static std::shared_ptr<DefaultZoneSetting> make() { return std::make_shared<DefaultZoneSetting>(); }
+    static std::shared_ptr<DefaultZoneSetting> create() { return std::make_shared<DefaultZoneSetting>(); }
 };
 
 std::string hostZone() {

@@ -15,8 +15,8 @@ constexpr const char* kDataTag = "$data";
 
 UserDefaults& UserDefaults::standard() { return *Environment::current().service<UserDefaults>(); }
 
-std::shared_ptr<UserDefaults> UserDefaults::make() {
-    std::shared_ptr<UserDefaults> made(new UserDefaults());
+std::shared_ptr<UserDefaults> UserDefaults::create() {
+    auto made = std::make_shared<UserDefaults>(Token{});
     made->m_path = Paths::join(Paths::join(Paths::library(), "Preferences"), "defaults.json");
     made->loaded();
     return made;

@@ -22,10 +22,15 @@
 namespace pf {
 
 class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     // The environment's store (an environment service).
     static UserDefaults& standard();
-    static std::shared_ptr<UserDefaults> make();
+    static std::shared_ptr<UserDefaults> create();
+    explicit UserDefaults(Token) {}
     ~UserDefaults();
 
     // Null when absent.
@@ -55,7 +60,6 @@ public:
     std::string filePath() const;
 
 private:
-    UserDefaults() = default;
     // Reads the file when it has not been read yet; false while it is there and unreadable.
     bool loaded() const;
     void changed();

@@ -14,10 +14,15 @@ class HttpEngine;
 class Timer;
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     // Starts the transfer on the current environment's engine. A delegate that is gone by
     // the time an event arrives is not called (and the transfer is dropped).
     static std::shared_ptr<HttpConnection> start(UrlRequest request, std::weak_ptr<HttpConnectionDelegate> delegate);
+    HttpConnection(Token, UrlRequest request, std::weak_ptr<HttpConnectionDelegate> delegate);
 
     ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;
@@ -35,12 +40,6 @@ public:
 
 private:
     friend class HttpEngine;
-    struct Token {};
-
-public:
-    HttpConnection(Token, UrlRequest request, std::weak_ptr<HttpConnectionDelegate> delegate);
-
-private:
     UrlRequest m_request;
     std::weak_ptr<HttpConnectionDelegate> m_delegate;
     std::weak_ptr<HttpEngine> m_engine;

@@ -111,11 +111,11 @@ std::string headerValue(const HttpHeaders& headers, const std::string& name) {
 
 // ---- engine ----
 
-std::shared_ptr<HttpEngine> HttpEngine::make() { return std::make_shared<HttpEngine>(); }
+std::shared_ptr<HttpEngine> HttpEngine::create() { return std::make_shared<HttpEngine>(Token{}); }
 
 std::shared_ptr<HttpEngine> HttpEngine::current() { return Environment::current().service<HttpEngine>(); }
 
-HttpEngine::HttpEngine() {
+HttpEngine::HttpEngine(Token) {
     globalInit();
     m_multi = curl_multi_init();
     m_loop = &Environment::current().runLoop();

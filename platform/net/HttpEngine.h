@@ -15,12 +15,16 @@ class HttpConnection;
 class HttpConnectionDelegate;
 
 class HttpEngine final : public RunLoopSource, public std::enable_shared_from_this<HttpEngine> {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     // The service of the current environment: Environment::current().service<HttpEngine>().
-    static std::shared_ptr<HttpEngine> make();
+    static std::shared_ptr<HttpEngine> create();
     static std::shared_ptr<HttpEngine> current();
 
-    HttpEngine();
+    explicit HttpEngine(Token);
     ~HttpEngine() override;
     HttpEngine(const HttpEngine&) = delete;
     HttpEngine& operator=(const HttpEngine&) = delete;

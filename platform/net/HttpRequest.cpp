@@ -48,10 +48,10 @@ private:
 };
 
 std::shared_ptr<HttpRequest> HttpRequest::requestWithURL(std::string url) {
-    return std::make_shared<HttpRequest>(std::move(url));
+    return std::make_shared<HttpRequest>(Token{}, std::move(url));
 }
 
-HttpRequest::HttpRequest(std::string url) : m_url(std::move(url)), m_userInfo(std::make_unique<Value>()) {}
+HttpRequest::HttpRequest(Token, std::string url) : m_url(std::move(url)), m_userInfo(std::make_unique<Value>()) {}
 
 HttpRequest::~HttpRequest() {
     if (m_connection) m_connection->cancel();

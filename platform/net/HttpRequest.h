@@ -21,8 +21,13 @@ namespace pf {
 class HttpConnection;
 
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     static std::shared_ptr<HttpRequest> requestWithURL(std::string url);
+    HttpRequest(Token, std::string url);
     ~HttpRequest();
 
     const std::string& url() const { return m_url; }
@@ -67,8 +72,6 @@ public:
 
     // The request as it goes on the wire (method, headers, body).
     UrlRequest buildRequest() const;
-
-    explicit HttpRequest(std::string url);
 
 private:
     class Listener;

@@ -9,7 +9,7 @@ namespace pf {
 namespace {
 
 struct MailState {
-    static std::shared_ptr<MailState> make() { return std::make_shared<MailState>(); }
+    static std::shared_ptr<MailState> create() { return std::make_shared<MailState>(); }
     bool canSend = true;
     std::vector<std::weak_ptr<MailComposeViewController>> showing;
 };
@@ -20,7 +20,7 @@ MailState& state() { return *Environment::current().service<MailState>(); }
 
 std::shared_ptr<MailComposeViewController> MailComposeViewController::create() {
     if (!canSendMail()) return nullptr;
-    return std::make_shared<MailComposeViewController>();
+    return std::make_shared<MailComposeViewController>(Token{});
 }
 
 bool MailComposeViewController::canSendMail() { return state().canSend; }

@@ -31,7 +31,7 @@ public:
 
 class MailComposeViewController : public ViewController {
 public:
-    MailComposeViewController() = default;
+    explicit MailComposeViewController(Token token) : ViewController(token) {}
     // nullptr when the device cannot send mail.
     static std::shared_ptr<MailComposeViewController> create();
     static bool canSendMail();

@@ -28,13 +28,13 @@ size_t pictureNumber(const std::string& path) {
 
 } // namespace
 
-std::shared_ptr<PhotoAlbum> PhotoAlbum::make() {
-    return std::make_shared<PhotoAlbum>(Paths::join(Paths::library(), "PhotoAlbum"));
+std::shared_ptr<PhotoAlbum> PhotoAlbum::create() {
+    return std::make_shared<PhotoAlbum>(Token{}, Paths::join(Paths::library(), "PhotoAlbum"));
 }
 
 PhotoAlbum& PhotoAlbum::shared() { return *Environment::current().service<PhotoAlbum>(); }
 
-PhotoAlbum::PhotoAlbum(std::string directory) : m_directory(std::move(directory)) {}
+PhotoAlbum::PhotoAlbum(Token, std::string directory) : m_directory(std::move(directory)) {}
 
 std::vector<std::string> PhotoAlbum::savedFiles() const {
     std::vector<std::string> out;

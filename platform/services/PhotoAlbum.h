@@ -21,13 +21,17 @@ struct PhotoAlbumError {
 };
 
 class PhotoAlbum {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     using Completion = std::function<void(const std::optional<PhotoAlbumError>& error)>;
 
-    static std::shared_ptr<PhotoAlbum> make();
+    static std::shared_ptr<PhotoAlbum> create();
     // The current environment's album.
     static PhotoAlbum& shared();
-    explicit PhotoAlbum(std::string directory);
+    PhotoAlbum(Token, std::string directory);
 
     // The platform's "write image to saved photos album" with its completion.
     void saveImage(const ImagePtr& image, Completion completion);

@@ -2,10 +2,10 @@
 
 namespace pf {
 
-ActionSheet::ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
+ActionSheet::ActionSheet(Token token, std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
                          const std::string& cancelButtonTitle, const std::string& destructiveButtonTitle,
                          const std::vector<std::string>& otherButtonTitles)
-    : m_delegate(std::move(delegate)) {
+    : SystemDialog(token), m_delegate(std::move(delegate)) {
     m_title = std::move(title);
     if (!destructiveButtonTitle.empty()) m_destructiveIndex = addButtonWithTitle(destructiveButtonTitle);
     for (const auto& t : otherButtonTitles) addButtonWithTitle(t);
@@ -16,7 +16,7 @@ std::shared_ptr<ActionSheet> ActionSheet::create(std::string title, std::weak_pt
                                                  const std::string& cancelButtonTitle,
                                                  const std::string& destructiveButtonTitle,
                                                  const std::vector<std::string>& otherButtonTitles) {
-    return std::make_shared<ActionSheet>(std::move(title), std::move(delegate), cancelButtonTitle,
+    return std::make_shared<ActionSheet>(Token{}, std::move(title), std::move(delegate), cancelButtonTitle,
                                          destructiveButtonTitle, otherButtonTitles);
 }
 

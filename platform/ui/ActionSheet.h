@@ -21,8 +21,9 @@ public:
 
 class ActionSheet : public SystemDialog {
 public:
-    ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate, const std::string& cancelButtonTitle,
-                const std::string& destructiveButtonTitle, const std::vector<std::string>& otherButtonTitles);
+    ActionSheet(Token token, std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
+                const std::string& cancelButtonTitle, const std::string& destructiveButtonTitle,
+                const std::vector<std::string>& otherButtonTitles);
     // The platform's "init with title, delegate, cancel, destructive and other buttons";
     // empty titles mean no such button.
     static std::shared_ptr<ActionSheet> create(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,

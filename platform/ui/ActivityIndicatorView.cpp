@@ -2,8 +2,9 @@
 
 namespace pf {
 
-ActivityIndicatorView::ActivityIndicatorView(ActivityIndicatorStyle style)
-    : View(style == ActivityIndicatorStyle::WhiteLarge ? Rect(0, 0, 37, 37) : Rect(0, 0, 20, 20)), m_style(style),
+ActivityIndicatorView::ActivityIndicatorView(Token token, ActivityIndicatorStyle style)
+    : View(token, style == ActivityIndicatorStyle::WhiteLarge ? Rect(0, 0, 37, 37) : Rect(0, 0, 20, 20)),
+      m_style(style),
       m_color(style == ActivityIndicatorStyle::Gray ? Color::gray() : Color::whiteColor()) {
     setUserInteractionEnabled(false);
     setHidden(true);

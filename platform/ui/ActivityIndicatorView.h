@@ -8,9 +8,9 @@ enum class ActivityIndicatorStyle { WhiteLarge, White, Gray };
 
 class ActivityIndicatorView : public View {
 public:
-    explicit ActivityIndicatorView(ActivityIndicatorStyle style = ActivityIndicatorStyle::White);
+    explicit ActivityIndicatorView(Token token, ActivityIndicatorStyle style = ActivityIndicatorStyle::White);
     static std::shared_ptr<ActivityIndicatorView> create(ActivityIndicatorStyle style = ActivityIndicatorStyle::White) {
-        return std::make_shared<ActivityIndicatorView>(style);
+        return std::make_shared<ActivityIndicatorView>(Token{}, style);
     }
 
     ActivityIndicatorStyle style() const { return m_style; }

@@ -2,9 +2,9 @@
 
 namespace pf {
 
-AlertView::AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
+AlertView::AlertView(Token token, std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
                      const std::string& cancelButtonTitle, const std::vector<std::string>& otherButtonTitles)
-    : m_message(std::move(message)), m_delegate(std::move(delegate)) {
+    : SystemDialog(token), m_message(std::move(message)), m_delegate(std::move(delegate)) {
     m_title = std::move(title);
     if (!cancelButtonTitle.empty()) m_cancelIndex = addButtonWithTitle(cancelButtonTitle);
     for (const auto& t : otherButtonTitles) addButtonWithTitle(t);
@@ -14,8 +14,8 @@ std::shared_ptr<AlertView> AlertView::create(std::string title, std::string mess
                                              std::weak_ptr<AlertViewDelegate> delegate,
                                              const std::string& cancelButtonTitle,
                                              const std::vector<std::string>& otherButtonTitles) {
-    return std::make_shared<AlertView>(std::move(title), std::move(message), std::move(delegate), cancelButtonTitle,
-                                       otherButtonTitles);
+    return std::make_shared<AlertView>(Token{}, std::move(title), std::move(message), std::move(delegate),
+                                       cancelButtonTitle, otherButtonTitles);
 }
 
 void AlertView::clicked(int index) {

@@ -20,7 +20,7 @@ public:
 
 class AlertView : public SystemDialog {
 public:
-    AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
+    AlertView(Token token, std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
               const std::string& cancelButtonTitle, const std::vector<std::string>& otherButtonTitles);
     // The platform's "init with title, message, delegate, cancel and other buttons"; an empty
     // cancel title means no cancel button.

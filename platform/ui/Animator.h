@@ -52,9 +52,14 @@ struct AnimationRecord {
 };
 
 class Animator {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
-    static std::shared_ptr<Animator> make() { return std::make_shared<Animator>(); }
+    static std::shared_ptr<Animator> create() { return std::make_shared<Animator>(Token{}); }
     static Animator& shared();
+    explicit Animator(Token) {}
     ~Animator();
 
     void animate(double duration, double delay, AnimationOptions options, const std::function<void()>& animations,

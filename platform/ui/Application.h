@@ -76,9 +76,14 @@ public:
 };
 
 class Application {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
-    static std::shared_ptr<Application> make() { return std::make_shared<Application>(); }
+    static std::shared_ptr<Application> create() { return std::make_shared<Application>(Token{}); }
     static Application& shared();
+    explicit Application(Token) {}
 
     // The application keeps its delegate for the whole run, as the platform's start-up does.
     std::shared_ptr<ApplicationDelegate> delegate() const { return m_delegate; }

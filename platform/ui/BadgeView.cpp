@@ -6,9 +6,9 @@
 
 namespace pf {
 
-BadgeView::BadgeView(std::string text, Color textColor, Color insetColor, bool hasFrame, Color frameColor,
-                     double scale, bool shining)
-    : m_text(std::move(text)), m_textColor(textColor), m_insetColor(insetColor), m_hasFrame(hasFrame),
+BadgeView::BadgeView(Token token, std::string text, Color textColor, Color insetColor, bool hasFrame,
+                     Color frameColor, double scale, bool shining)
+    : View(token), m_text(std::move(text)), m_textColor(textColor), m_insetColor(insetColor), m_hasFrame(hasFrame),
       m_frameColor(frameColor), m_scale(scale > 0 ? scale : 1), m_shining(shining) {
     setUserInteractionEnabled(false);
     resize();
@@ -16,7 +16,8 @@ BadgeView::BadgeView(std::string text, Color textColor, Color insetColor, bool h
 
 std::shared_ptr<BadgeView> BadgeView::create(std::string text, Color textColor, Color insetColor, bool hasFrame,
                                              Color frameColor, double scale, bool shining) {
-    return std::make_shared<BadgeView>(std::move(text), textColor, insetColor, hasFrame, frameColor, scale, shining);
+    return std::make_shared<BadgeView>(Token{}, std::move(text), textColor, insetColor, hasFrame, frameColor, scale,
+                                       shining);
 }
 
 Size BadgeView::sizeThatFits(Size) const {

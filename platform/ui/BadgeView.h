@@ -13,8 +13,8 @@ namespace pf {
 
 class BadgeView : public View {
 public:
-    BadgeView(std::string text, Color textColor, Color insetColor, bool hasFrame, Color frameColor, double scale,
-              bool shining);
+    BadgeView(Token token, std::string text, Color textColor, Color insetColor, bool hasFrame, Color frameColor,
+              double scale, bool shining);
     // The badge package's "badge with string, string colour, inset colour, frame, frame
     // colour, scale and shining".
     static std::shared_ptr<BadgeView> create(std::string text, Color textColor = Color::whiteColor(),

@@ -5,11 +5,11 @@
 
 namespace pf {
 
-BlurImageView::BlurImageView() = default;
+BlurImageView::BlurImageView(Token token, const Rect& frame) : ImageView(token, frame) {}
 
-BlurImageView::BlurImageView(const Rect& frame) : ImageView(frame) {}
-
-std::shared_ptr<BlurImageView> BlurImageView::create(const Rect& frame) { return std::make_shared<BlurImageView>(frame); }
+std::shared_ptr<BlurImageView> BlurImageView::create(const Rect& frame) {
+    return std::make_shared<BlurImageView>(Token{}, frame);
+}
 
 void BlurImageView::setImageToBlur(ImagePtr image, double blurRadius, std::function<void()> completion) {
     setImage(std::move(image));

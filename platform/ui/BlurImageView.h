@@ -10,8 +10,7 @@ namespace pf {
 
 class BlurImageView : public ImageView {
 public:
-    BlurImageView();
-    explicit BlurImageView(const Rect& frame);
+    explicit BlurImageView(Token token, const Rect& frame = {});
     static std::shared_ptr<BlurImageView> create(const Rect& frame = {});
 
     // The blurred-picture operation: sets the picture, records the radius, and runs the

@@ -4,10 +4,8 @@
 
 namespace pf {
 
-Button::Button(ButtonType type) : Button(type, Rect()) {}
-
-Button::Button(ButtonType type, const Rect& frame)
-    : Control(frame), m_type(type), m_titleLabel(std::make_shared<Label>()), m_imageView(std::make_shared<ImageView>()) {
+Button::Button(Token token, ButtonType type, const Rect& frame)
+    : Control(token, frame), m_type(type), m_titleLabel(Label::create()), m_imageView(ImageView::create()) {
     m_titleLabel->setFont(Font::systemFont(type == ButtonType::Custom ? 18 : 15));
     m_titleLabel->setTextAlignment(TextAlignment::Center);
     refresh();

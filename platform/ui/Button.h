@@ -15,11 +15,10 @@ enum class ButtonType { Custom, System, DetailDisclosure, InfoLight, InfoDark, C
 
 class Button : public Control {
 public:
-    explicit Button(ButtonType type = ButtonType::Custom);
-    Button(ButtonType type, const Rect& frame);
+    explicit Button(Token token, ButtonType type = ButtonType::Custom, const Rect& frame = {});
     // The platform's "button with type".
     static std::shared_ptr<Button> create(ButtonType type = ButtonType::Custom, const Rect& frame = {}) {
-        return std::make_shared<Button>(type, frame);
+        return std::make_shared<Button>(Token{}, type, frame);
     }
 
     ButtonType buttonType() const { return m_type; }

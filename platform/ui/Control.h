@@ -46,8 +46,8 @@ class Control : public View {
 public:
     using Action = std::function<void(Control& sender)>;
 
-    Control() = default;
-    explicit Control(const Rect& frame) : View(frame) {}
+    explicit Control(Token token, const Rect& frame = {}) : View(token, frame) {}
+    static std::shared_ptr<Control> create(const Rect& frame = {}) { return std::make_shared<Control>(Token{}, frame); }
 
     bool isEnabled() const { return m_enabled; }
     virtual void setEnabled(bool on);

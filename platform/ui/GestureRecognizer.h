@@ -34,11 +34,19 @@ public:
     }
 };
 
+// Made only by the subclasses' factories; their constructors take a Token that only this
+// class and its subclasses can make.
 class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
+protected:
+    struct Token {
+        explicit Token() = default;
+    };
+
+    GestureRecognizer() = default;
+
 public:
     using Action = std::function<void(GestureRecognizer&)>;
 
-    GestureRecognizer() = default;
     virtual ~GestureRecognizer();
     GestureRecognizer(const GestureRecognizer&) = delete;
     GestureRecognizer& operator=(const GestureRecognizer&) = delete;

@@ -53,7 +53,7 @@ double scaleFromName(const std::string& file) {
 // cache of what was loaded.
 class ImageResources {
 public:
-    static std::shared_ptr<ImageResources> make() { return std::make_shared<ImageResources>(); }
+    static std::shared_ptr<ImageResources> create() { return std::make_shared<ImageResources>(); }
 
     ImageResources() {
         std::filesystem::path root = Bundle::resourceDirectory();

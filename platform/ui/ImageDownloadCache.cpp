@@ -43,15 +43,15 @@ private:
     std::string m_body;
 };
 
-std::shared_ptr<ImageDownloadCache> ImageDownloadCache::make() {
-    return std::make_shared<ImageDownloadCache>(Paths::join(Paths::caches(), "images"));
+std::shared_ptr<ImageDownloadCache> ImageDownloadCache::create() {
+    return std::make_shared<ImageDownloadCache>(Token{}, Paths::join(Paths::caches(), "images"));
 }
 
 std::shared_ptr<ImageDownloadCache> ImageDownloadCache::current() {
     return Environment::current().service<ImageDownloadCache>();
 }
 
-ImageDownloadCache::ImageDownloadCache(std::string directory) : m_directory(std::move(directory)) {}
+ImageDownloadCache::ImageDownloadCache(Token, std::string directory) : m_directory(std::move(directory)) {}
 
 ImageDownloadCache::~ImageDownloadCache() {
     for (auto& [url, download] : m_downloads) {

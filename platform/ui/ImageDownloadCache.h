@@ -15,12 +15,16 @@ namespace pf {
 class HttpConnection;
 
 class ImageDownloadCache : public std::enable_shared_from_this<ImageDownloadCache> {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     // The service of the current environment: Environment::current().service<ImageDownloadCache>().
-    static std::shared_ptr<ImageDownloadCache> make();
+    static std::shared_ptr<ImageDownloadCache> create();
     static std::shared_ptr<ImageDownloadCache> current();
 
-    explicit ImageDownloadCache(std::string directory);
+    ImageDownloadCache(Token, std::string directory);
     ~ImageDownloadCache();
 
     // Answers with the bytes (nullopt when the download fails or the reply is no success),

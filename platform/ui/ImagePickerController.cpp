@@ -11,7 +11,7 @@ namespace pf {
 namespace {
 
 struct PickerState {
-    static std::shared_ptr<PickerState> make() { return std::make_shared<PickerState>(); }
+    static std::shared_ptr<PickerState> create() { return std::make_shared<PickerState>(); }
     std::set<ImagePickerSourceType> unavailable;
     std::vector<std::weak_ptr<ImagePickerController>> showing;
 };

@@ -33,8 +33,8 @@ public:
 
 class ImagePickerController : public ViewController {
 public:
-    ImagePickerController() = default;
-    static std::shared_ptr<ImagePickerController> create() { return std::make_shared<ImagePickerController>(); }
+    explicit ImagePickerController(Token token) : ViewController(token) {}
+    static std::shared_ptr<ImagePickerController> create() { return std::make_shared<ImagePickerController>(Token{}); }
 
     static bool isSourceTypeAvailable(ImagePickerSourceType type);
     // For tests and the host: whether this device has the source.

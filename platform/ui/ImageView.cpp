@@ -6,13 +6,13 @@
 
 namespace pf {
 
-ImageView::ImageView() { setUserInteractionEnabled(false); }
+ImageView::ImageView(Token token, const Rect& frame) : View(token, frame) { setUserInteractionEnabled(false); }
 
-ImageView::ImageView(const Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
-
-ImageView::ImageView(ImagePtr image) : m_image(std::move(image)) {
-    setUserInteractionEnabled(false);
-    if (m_image) setFrame({0, 0, m_image->size().width, m_image->size().height});
+std::shared_ptr<ImageView> ImageView::withImage(ImagePtr image) {
+    auto view = create();
+    view->setImage(std::move(image));
+    if (const auto& shown = view->image()) view->setFrame({0, 0, shown->size().width, shown->size().height});
+    return view;
 }
 
 double ImageView::animationDuration() const {

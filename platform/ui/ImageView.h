@@ -8,12 +8,12 @@ namespace pf {
 
 class ImageView : public View {
 public:
-    ImageView();
-    explicit ImageView(const Rect& frame);
+    explicit ImageView(Token token, const Rect& frame = {});
+    static std::shared_ptr<ImageView> create(const Rect& frame = {}) {
+        return std::make_shared<ImageView>(Token{}, frame);
+    }
     // Sized to the picture.
-    explicit ImageView(ImagePtr image);
-    static std::shared_ptr<ImageView> create(const Rect& frame = {}) { return std::make_shared<ImageView>(frame); }
-    static std::shared_ptr<ImageView> withImage(ImagePtr image) { return std::make_shared<ImageView>(std::move(image)); }
+    static std::shared_ptr<ImageView> withImage(ImagePtr image);
 
     const ImagePtr& image() const { return m_image; }
     void setImage(ImagePtr image) { m_image = std::move(image); }

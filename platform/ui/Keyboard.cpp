@@ -16,7 +16,7 @@ constexpr int kAnimationCurve = 7; // the keyboard's own curve, as the platform 
 
 Keyboard& Keyboard::shared() { return *Environment::current().service<Keyboard>(); }
 
-Keyboard::Keyboard() {
+Keyboard::Keyboard(Token) {
     const Rect screen = Screen::mainScreen().bounds();
     m_frame = {0, screen.height(), screen.width(), systemKeyboardHeight()};
 }

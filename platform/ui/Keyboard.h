@@ -24,6 +24,10 @@ class View;
 class Window;
 
 class Keyboard {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     static constexpr const char* kWillShowNotification = "UIKeyboardWillShowNotification";
     static constexpr const char* kDidShowNotification = "UIKeyboardDidShowNotification";
@@ -38,10 +42,10 @@ public:
     static constexpr const char* kAnimationCurveUserInfoKey = "UIKeyboardAnimationCurveUserInfoKey";
     static constexpr double kAnimationDuration = 0.25;
 
-    static std::shared_ptr<Keyboard> make() { return std::make_shared<Keyboard>(); }
+    static std::shared_ptr<Keyboard> create() { return std::make_shared<Keyboard>(Token{}); }
     // The current environment's keyboard.
     static Keyboard& shared();
-    Keyboard();
+    explicit Keyboard(Token);
     ~Keyboard();
 
     bool isVisible() const { return m_visible; }

@@ -5,9 +5,7 @@
 
 namespace pf {
 
-Label::Label() { setUserInteractionEnabled(false); }
-
-Label::Label(const Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
+Label::Label(Token token, const Rect& frame) : View(token, frame) { setUserInteractionEnabled(false); }
 
 void Label::setText(std::string text) {
     m_text = std::move(text);

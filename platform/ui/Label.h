@@ -22,9 +22,8 @@ struct AttributedText {
 
 class Label : public View {
 public:
-    Label();
-    explicit Label(const Rect& frame);
-    static std::shared_ptr<Label> create(const Rect& frame = {}) { return std::make_shared<Label>(frame); }
+    explicit Label(Token token, const Rect& frame = {});
+    static std::shared_ptr<Label> create(const Rect& frame = {}) { return std::make_shared<Label>(Token{}, frame); }
 
     const std::string& text() const { return m_text; }
     void setText(std::string text);

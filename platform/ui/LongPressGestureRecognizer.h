@@ -10,9 +10,11 @@ class Timer;
 
 class LongPressGestureRecognizer : public GestureRecognizer {
 public:
-    LongPressGestureRecognizer() = default;
+    explicit LongPressGestureRecognizer(Token) {}
     ~LongPressGestureRecognizer() override;
-    static std::shared_ptr<LongPressGestureRecognizer> create() { return std::make_shared<LongPressGestureRecognizer>(); }
+    static std::shared_ptr<LongPressGestureRecognizer> create() {
+        return std::make_shared<LongPressGestureRecognizer>(Token{});
+    }
     bool isContinuous() const override { return true; }
 
     double minimumPressDuration() const { return m_duration; }

@@ -9,11 +9,9 @@
 
 namespace pf {
 
-NavigationController::NavigationController() : NavigationController(nullptr) {}
-
-NavigationController::NavigationController(const std::shared_ptr<ViewController>& root)
-    : m_transition(std::make_shared<NavigationInteractiveTransition>(*this)),
-      m_popRecognizer(std::make_shared<PanGestureRecognizer>()) {
+NavigationController::NavigationController(Token token, const std::shared_ptr<ViewController>& root)
+    : ViewController(token), m_transition(NavigationInteractiveTransition::create(*this)),
+      m_popRecognizer(PanGestureRecognizer::create()) {
     m_popRecognizer->setDelegate(m_transition);
     m_popRecognizer->addTarget(m_transition, &NavigationInteractiveTransition::handleNavigationTransition);
     if (root) {
@@ -42,9 +40,9 @@ std::shared_ptr<ViewController> NavigationController::visibleViewController() co
 }
 
 void NavigationController::loadView() {
-    auto v = std::make_shared<View>(Screen::mainScreen().bounds());
+    auto v = View::create(Screen::mainScreen().bounds());
     v->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-    m_bar = std::make_shared<View>(Rect(0, 20, v->bounds().width(), kBarHeight));
+    m_bar = View::create(Rect(0, 20, v->bounds().width(), kBarHeight));
     m_bar->setName("navigationBar");
     m_bar->setAutoresizingMask(Autoresizing::FlexibleWidth);
     m_bar->setHidden(m_barHidden);

@@ -17,11 +17,10 @@ public:
     static constexpr double kTransitionDuration = 0.35;
     static constexpr double kBarHeight = 44;
 
-    NavigationController();
-    explicit NavigationController(const std::shared_ptr<ViewController>& root);
+    explicit NavigationController(Token token, const std::shared_ptr<ViewController>& root = nullptr);
     ~NavigationController() override;
     static std::shared_ptr<NavigationController> create(const std::shared_ptr<ViewController>& root = nullptr) {
-        return std::make_shared<NavigationController>(root);
+        return std::make_shared<NavigationController>(Token{}, root);
     }
 
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return childViewControllers(); }

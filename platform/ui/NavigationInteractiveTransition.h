@@ -12,10 +12,17 @@ class PanGestureRecognizer;
 
 class NavigationInteractiveTransition : public GestureRecognizerDelegate,
                                         public std::enable_shared_from_this<NavigationInteractiveTransition> {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     static constexpr double kEdgeWidth = 20;
 
-    explicit NavigationInteractiveTransition(NavigationController& owner) : m_owner(&owner) {}
+    NavigationInteractiveTransition(Token, NavigationController& owner) : m_owner(&owner) {}
+    static std::shared_ptr<NavigationInteractiveTransition> create(NavigationController& owner) {
+        return std::make_shared<NavigationInteractiveTransition>(Token{}, owner);
+    }
     void ownerGone() { m_owner = nullptr; }
 
     void handleNavigationTransition(PanGestureRecognizer& pan);

@@ -7,9 +7,10 @@ namespace pf {
 
 class PageControl : public Control {
 public:
-    PageControl() = default;
-    explicit PageControl(const Rect& frame) : Control(frame) {}
-    static std::shared_ptr<PageControl> create(const Rect& frame = {}) { return std::make_shared<PageControl>(frame); }
+    explicit PageControl(Token token, const Rect& frame = {}) : Control(token, frame) {}
+    static std::shared_ptr<PageControl> create(const Rect& frame = {}) {
+        return std::make_shared<PageControl>(Token{}, frame);
+    }
 
     int numberOfPages() const { return m_pages; }
     void setNumberOfPages(int n);

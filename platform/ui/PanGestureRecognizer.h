@@ -8,8 +8,8 @@ namespace pf {
 
 class PanGestureRecognizer : public GestureRecognizer {
 public:
-    PanGestureRecognizer() = default;
-    static std::shared_ptr<PanGestureRecognizer> create() { return std::make_shared<PanGestureRecognizer>(); }
+    explicit PanGestureRecognizer(Token) {}
+    static std::shared_ptr<PanGestureRecognizer> create() { return std::make_shared<PanGestureRecognizer>(Token{}); }
     bool isContinuous() const override { return true; }
 
     int minimumNumberOfTouches() const { return m_minTouches; }

@@ -10,7 +10,7 @@ namespace pf {
 namespace {
 
 struct VisiblePopovers {
-    static std::shared_ptr<VisiblePopovers> make() { return std::make_shared<VisiblePopovers>(); }
+    static std::shared_ptr<VisiblePopovers> create() { return std::make_shared<VisiblePopovers>(); }
     std::vector<std::shared_ptr<PopoverController>> popovers;
 };
 
@@ -20,12 +20,12 @@ constexpr double kArrow = 13; // the arrow's length between the rectangle and th
 
 } // namespace
 
-PopoverController::PopoverController(std::shared_ptr<ViewController> content) : m_content(std::move(content)) {}
+PopoverController::PopoverController(Token, std::shared_ptr<ViewController> content) : m_content(std::move(content)) {}
 
 PopoverController::~PopoverController() = default;
 
 std::shared_ptr<PopoverController> PopoverController::create(std::shared_ptr<ViewController> content) {
-    return std::make_shared<PopoverController>(std::move(content));
+    return std::make_shared<PopoverController>(Token{}, std::move(content));
 }
 
 std::vector<std::shared_ptr<PopoverController>> PopoverController::visiblePopovers() { return visible().popovers; }

@@ -32,8 +32,12 @@ public:
 };
 
 class PopoverController : public std::enable_shared_from_this<PopoverController> {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
-    explicit PopoverController(std::shared_ptr<ViewController> content);
+    PopoverController(Token, std::shared_ptr<ViewController> content);
     ~PopoverController();
     // The platform's "init with content view controller".
     static std::shared_ptr<PopoverController> create(std::shared_ptr<ViewController> content);

@@ -4,7 +4,7 @@
 
 namespace pf {
 
-ProgressView::ProgressView(ProgressViewStyle style) : View(Rect(0, 0, 150, 2)), m_style(style) {
+ProgressView::ProgressView(Token token, ProgressViewStyle style) : View(token, Rect(0, 0, 150, 2)), m_style(style) {
     setUserInteractionEnabled(false);
 }
 

@@ -8,9 +8,9 @@ enum class ProgressViewStyle { Default, Bar };
 
 class ProgressView : public View {
 public:
-    explicit ProgressView(ProgressViewStyle style = ProgressViewStyle::Default);
+    explicit ProgressView(Token token, ProgressViewStyle style = ProgressViewStyle::Default);
     static std::shared_ptr<ProgressView> create(ProgressViewStyle style = ProgressViewStyle::Default) {
-        return std::make_shared<ProgressView>(style);
+        return std::make_shared<ProgressView>(Token{}, style);
     }
 
     ProgressViewStyle style() const { return m_style; }

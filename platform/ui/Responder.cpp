@@ -8,7 +8,7 @@ namespace pf {
 
 namespace {
 struct FirstResponderSlot {
-    static std::shared_ptr<FirstResponderSlot> make() { return std::make_shared<FirstResponderSlot>(); }
+    static std::shared_ptr<FirstResponderSlot> create() { return std::make_shared<FirstResponderSlot>(); }
     std::weak_ptr<Responder> current;
 };
 

@@ -57,10 +57,19 @@ struct Event {
     double timestamp = 0;
 };
 
+// Views and controllers are made only by their static factories (create(), initWith...),
+// which return them fully built. Constructors are public for std::make_shared but take a
+// Token, which only this class and its subclasses can make.
 class Responder : public std::enable_shared_from_this<Responder> {
+protected:
+    struct Token {
+        explicit Token() = default;
+    };
+
+    Responder() = default;
+
 public:
     virtual ~Responder() = default;
-    Responder() = default;
     Responder(const Responder&) = delete;
     Responder& operator=(const Responder&) = delete;
 

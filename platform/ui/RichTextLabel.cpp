@@ -48,13 +48,13 @@ struct Atom {
 
 } // namespace
 
-RichTextLabel::RichTextLabel() = default;
-
-RichTextLabel::RichTextLabel(const Rect& frame) : View(frame) {}
+RichTextLabel::RichTextLabel(Token token, const Rect& frame) : View(token, frame) {}
 
 RichTextLabel::~RichTextLabel() = default;
 
-std::shared_ptr<RichTextLabel> RichTextLabel::create(const Rect& frame) { return std::make_shared<RichTextLabel>(frame); }
+std::shared_ptr<RichTextLabel> RichTextLabel::create(const Rect& frame) {
+    return std::make_shared<RichTextLabel>(Token{}, frame);
+}
 
 void RichTextLabel::setText(std::string markup) {
     m_text = TextBuffer::validUtf8(markup);

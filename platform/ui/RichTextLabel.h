@@ -32,8 +32,7 @@ public:
         std::vector<Rect> rects;   // one per line the link covers, in the label's coordinates
     };
 
-    RichTextLabel();
-    explicit RichTextLabel(const Rect& frame);
+    explicit RichTextLabel(Token token, const Rect& frame = {});
     ~RichTextLabel() override;
     static std::shared_ptr<RichTextLabel> create(const Rect& frame = {});
 

@@ -2,12 +2,10 @@
 
 namespace pf {
 
-RoundedImageView::RoundedImageView() : RoundedImageView(Rect{}) {}
-
-RoundedImageView::RoundedImageView(const Rect& frame) : ImageView(frame) { setClipsToBounds(true); }
+RoundedImageView::RoundedImageView(Token token, const Rect& frame) : ImageView(token, frame) { setClipsToBounds(true); }
 
 std::shared_ptr<RoundedImageView> RoundedImageView::create(const Rect& frame) {
-    return std::make_shared<RoundedImageView>(frame);
+    return std::make_shared<RoundedImageView>(Token{}, frame);
 }
 
 std::string RoundedImageView::dumpAttributes() const {

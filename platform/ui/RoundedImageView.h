@@ -18,8 +18,7 @@ constexpr RectCorners AllCorners = TopLeft | TopRight | BottomLeft | BottomRight
 
 class RoundedImageView : public ImageView {
 public:
-    RoundedImageView();
-    explicit RoundedImageView(const Rect& frame);
+    explicit RoundedImageView(Token token, const Rect& frame = {});
     static std::shared_ptr<RoundedImageView> create(const Rect& frame = {});
 
     double cornerRadius() const { return layer().cornerRadius(); }

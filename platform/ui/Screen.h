@@ -7,9 +7,14 @@
 namespace pf {
 
 class Screen {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
-    static std::shared_ptr<Screen> make() { return std::make_shared<Screen>(); }
+    static std::shared_ptr<Screen> create() { return std::make_shared<Screen>(Token{}); }
     static Screen& mainScreen();
+    explicit Screen(Token) {}
 
     // Points, origin (0, 0).
     Rect bounds() const;

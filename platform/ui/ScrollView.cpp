@@ -8,9 +8,7 @@
 
 namespace pf {
 
-ScrollView::ScrollView() : ScrollView(Rect{}) {}
-
-ScrollView::ScrollView(const Rect& frame) : View(frame), m_pan(PanGestureRecognizer::create()) {
+ScrollView::ScrollView(Token token, const Rect& frame) : View(token, frame), m_pan(PanGestureRecognizer::create()) {
     // The recogniser lives in this view, so it never outlives it.
     m_pan->addAction([this](GestureRecognizer& g) { handlePan(static_cast<PanGestureRecognizer&>(g)); });
     addGestureRecognizer(m_pan);
@@ -20,7 +18,9 @@ ScrollView::~ScrollView() {
     if (m_decelerationTimer) m_decelerationTimer->invalidate();
 }
 
-std::shared_ptr<ScrollView> ScrollView::create(const Rect& frame) { return std::make_shared<ScrollView>(frame); }
+std::shared_ptr<ScrollView> ScrollView::create(const Rect& frame) {
+    return std::make_shared<ScrollView>(Token{}, frame);
+}
 
 void ScrollView::setContentSize(Size size) {
     m_contentSize = size;

@@ -30,8 +30,7 @@ public:
     static constexpr double kDecelerationDuration = 0.5;
     static constexpr double kAnimationDuration = 0.3;
 
-    ScrollView();
-    explicit ScrollView(const Rect& frame);
+    explicit ScrollView(Token token, const Rect& frame = {});
     ~ScrollView() override;
     static std::shared_ptr<ScrollView> create(const Rect& frame = {});
 

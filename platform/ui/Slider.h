@@ -10,9 +10,8 @@ namespace pf {
 
 class Slider : public Control {
 public:
-    Slider() = default;
-    explicit Slider(const Rect& frame) : Control(frame) {}
-    static std::shared_ptr<Slider> create(const Rect& frame = {}) { return std::make_shared<Slider>(frame); }
+    explicit Slider(Token token, const Rect& frame = {}) : Control(token, frame) {}
+    static std::shared_ptr<Slider> create(const Rect& frame = {}) { return std::make_shared<Slider>(Token{}, frame); }
 
     double value() const { return m_value; }
     // Kept within the minimum and maximum.

@@ -17,8 +17,10 @@ class SwipeGestureRecognizer : public GestureRecognizer {
 public:
     static constexpr double kMinimumDistance = 50;
 
-    SwipeGestureRecognizer() = default;
-    static std::shared_ptr<SwipeGestureRecognizer> create() { return std::make_shared<SwipeGestureRecognizer>(); }
+    explicit SwipeGestureRecognizer(Token) {}
+    static std::shared_ptr<SwipeGestureRecognizer> create() {
+        return std::make_shared<SwipeGestureRecognizer>(Token{});
+    }
 
     SwipeDirections direction() const { return m_direction; }
     void setDirection(SwipeDirections d) { m_direction = d; }

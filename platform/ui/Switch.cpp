@@ -2,9 +2,7 @@
 
 namespace pf {
 
-Switch::Switch() : Switch(Rect()) {}
-
-Switch::Switch(const Rect& frame) : Control({frame.origin, {51, 31}}) {}
+Switch::Switch(Token token, const Rect& frame) : Control(token, {frame.origin, {51, 31}}) {}
 
 void Switch::touchesEnded(const TouchSet& touches, const Event* event) {
     bool wasTracking = isTracking();

@@ -6,9 +6,8 @@ namespace pf {
 
 class Switch : public Control {
 public:
-    Switch();
-    explicit Switch(const Rect& frame);
-    static std::shared_ptr<Switch> create(const Rect& frame = {}) { return std::make_shared<Switch>(frame); }
+    explicit Switch(Token token, const Rect& frame = {});
+    static std::shared_ptr<Switch> create(const Rect& frame = {}) { return std::make_shared<Switch>(Token{}, frame); }
 
     bool isOn() const { return m_on; }
     void setOn(bool on, bool animated = false) { m_on = on; }

@@ -10,7 +10,7 @@ namespace {
 
 // The dialogs on screen in the current environment; holding them keeps them alive.
 struct ShownDialogs {
-    static std::shared_ptr<ShownDialogs> make() { return std::make_shared<ShownDialogs>(); }
+    static std::shared_ptr<ShownDialogs> create() { return std::make_shared<ShownDialogs>(); }
     std::vector<std::shared_ptr<SystemDialog>> dialogs;
 };
 

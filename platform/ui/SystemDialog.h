@@ -43,7 +43,7 @@ public:
     std::string dumpAttributes() const override;
 
 protected:
-    SystemDialog() = default;
+    explicit SystemDialog(Token token) : View(token) {}
     void present();
     virtual void clicked(int index) = 0;
     virtual void didDismiss(int index) = 0;

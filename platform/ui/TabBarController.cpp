@@ -14,10 +14,10 @@ std::shared_ptr<TabBarController> ViewController::tabBarController() const {
 }
 
 void TabBarController::loadView() {
-    auto v = std::make_shared<View>(Screen::mainScreen().bounds());
+    auto v = View::create(Screen::mainScreen().bounds());
     v->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     Rect b = v->bounds();
-    m_tabBar = std::make_shared<View>(Rect(0, b.height() - kTabBarHeight, b.width(), kTabBarHeight));
+    m_tabBar = View::create(Rect(0, b.height() - kTabBarHeight, b.width(), kTabBarHeight));
     m_tabBar->setName("tabBar");
     m_tabBar->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin);
     m_tabBar->setHidden(m_tabBarHidden);

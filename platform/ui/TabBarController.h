@@ -10,8 +10,8 @@ class TabBarController : public ViewController {
 public:
     static constexpr double kTabBarHeight = 49;
 
-    TabBarController() = default;
-    static std::shared_ptr<TabBarController> create() { return std::make_shared<TabBarController>(); }
+    explicit TabBarController(Token token) : ViewController(token) {}
+    static std::shared_ptr<TabBarController> create() { return std::make_shared<TabBarController>(Token{}); }
 
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return childViewControllers(); }
     void setViewControllers(const std::vector<std::shared_ptr<ViewController>>& controllers, bool animated = false);

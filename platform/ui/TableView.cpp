@@ -23,7 +23,7 @@ double TableViewDelegate::tableViewHeightForFooterInSection(TableView& tableView
     return tableView.sectionFooterHeight();
 }
 
-TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), m_style(style) {
+TableView::TableView(Token token, const Rect& frame, TableViewStyle style) : ScrollView(token, frame), m_style(style) {
     if (style == TableViewStyle::Grouped) {
         m_sectionHeaderHeight = 10;
         m_sectionFooterHeight = 10;
@@ -36,7 +36,7 @@ TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame
 TableView::~TableView() = default;
 
 std::shared_ptr<TableView> TableView::create(const Rect& frame, TableViewStyle style) {
-    return std::make_shared<TableView>(frame, style);
+    return std::make_shared<TableView>(Token{}, frame, style);
 }
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource) {

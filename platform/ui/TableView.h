@@ -44,7 +44,7 @@ class TableView : public ScrollView {
 public:
     static constexpr double kDefaultRowHeight = 44;
 
-    TableView(const Rect& frame, TableViewStyle style);
+    TableView(Token token, const Rect& frame, TableViewStyle style);
     ~TableView() override;
     static std::shared_ptr<TableView> create(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
 

@@ -14,8 +14,8 @@ constexpr double kAccessoryWidth = 33; // a standard accessory and its margin
 constexpr double kTapSlop = 10;
 } // namespace
 
-TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
-    : View(Rect(0, 0, 320, TableView::kDefaultRowHeight)), m_style(style),
+TableViewCell::TableViewCell(Token token, TableViewCellStyle style, std::string reuseIdentifier)
+    : View(token, Rect(0, 0, 320, TableView::kDefaultRowHeight)), m_style(style),
       m_reuseIdentifier(std::move(reuseIdentifier)), m_contentView(View::create(bounds())) {
     setBackgroundColor(Color::whiteColor());
     m_contentView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
@@ -25,7 +25,7 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
 TableViewCell::~TableViewCell() = default;
 
 std::shared_ptr<TableViewCell> TableViewCell::create(TableViewCellStyle style, std::string reuseIdentifier) {
-    return std::make_shared<TableViewCell>(style, std::move(reuseIdentifier));
+    return std::make_shared<TableViewCell>(Token{}, style, std::move(reuseIdentifier));
 }
 
 std::shared_ptr<Label> TableViewCell::textLabel() {

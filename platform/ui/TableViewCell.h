@@ -21,7 +21,7 @@ enum class TableViewCellEditingStyle { None, Delete, Insert };
 
 class TableViewCell : public View {
 public:
-    TableViewCell(TableViewCellStyle style, std::string reuseIdentifier);
+    TableViewCell(Token token, TableViewCellStyle style, std::string reuseIdentifier);
     ~TableViewCell() override;
     // The platform's "init with style and reuse identifier"; 320 × 44 until placed.
     static std::shared_ptr<TableViewCell> create(TableViewCellStyle style = TableViewCellStyle::Default,

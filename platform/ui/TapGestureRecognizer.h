@@ -13,9 +13,9 @@ public:
     static constexpr double kTapInterval = 0.35;
     static constexpr double kAllowableMovement = 10;
 
-    TapGestureRecognizer() = default;
+    explicit TapGestureRecognizer(Token) {}
     ~TapGestureRecognizer() override;
-    static std::shared_ptr<TapGestureRecognizer> create() { return std::make_shared<TapGestureRecognizer>(); }
+    static std::shared_ptr<TapGestureRecognizer> create() { return std::make_shared<TapGestureRecognizer>(Token{}); }
 
     int numberOfTapsRequired() const { return m_tapsRequired; }
     void setNumberOfTapsRequired(int n) { m_tapsRequired = n < 1 ? 1 : n; }

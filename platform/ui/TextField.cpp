@@ -2,13 +2,11 @@
 
 namespace pf {
 
-TextField::TextField() = default;
-
-TextField::TextField(const Rect& frame) : Control(frame) {}
+TextField::TextField(Token token, const Rect& frame) : Control(token, frame) {}
 
 TextField::~TextField() = default;
 
-std::shared_ptr<TextField> TextField::create(const Rect& frame) { return std::make_shared<TextField>(frame); }
+std::shared_ptr<TextField> TextField::create(const Rect& frame) { return std::make_shared<TextField>(Token{}, frame); }
 
 void TextField::setText(std::string text) { m_buffer.setText(std::move(text)); }
 

@@ -20,8 +20,7 @@ enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
 
 class TextField : public Control, public TextInput {
 public:
-    TextField();
-    explicit TextField(const Rect& frame);
+    explicit TextField(Token token, const Rect& frame = {});
     ~TextField() override;
     static std::shared_ptr<TextField> create(const Rect& frame = {});
 

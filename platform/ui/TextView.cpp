@@ -10,13 +10,13 @@ namespace {
 constexpr double kTextInset = 8;
 } // namespace
 
-TextView::TextView() = default;
-
-TextView::TextView(const Rect& frame) : ScrollView(frame) { setBackgroundColor(Color::whiteColor()); }
+TextView::TextView(Token token, const Rect& frame) : ScrollView(token, frame) {
+    setBackgroundColor(Color::whiteColor());
+}
 
 TextView::~TextView() = default;
 
-std::shared_ptr<TextView> TextView::create(const Rect& frame) { return std::make_shared<TextView>(frame); }
+std::shared_ptr<TextView> TextView::create(const Rect& frame) { return std::make_shared<TextView>(Token{}, frame); }
 
 void TextView::setDelegate(std::weak_ptr<TextViewDelegate> d) {
     m_delegate = d;

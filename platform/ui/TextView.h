@@ -18,8 +18,7 @@ namespace pf {
 
 class TextView : public ScrollView, public TextInput {
 public:
-    TextView();
-    explicit TextView(const Rect& frame);
+    explicit TextView(Token token, const Rect& frame = {});
     ~TextView() override;
     static std::shared_ptr<TextView> create(const Rect& frame = {});
 

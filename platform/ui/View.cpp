@@ -21,7 +21,7 @@ namespace {
 // Views that asked for layout; one pass per turn of the loop lays out their windows.
 class LayoutScheduler {
 public:
-    static std::shared_ptr<LayoutScheduler> make() { return std::make_shared<LayoutScheduler>(); }
+    static std::shared_ptr<LayoutScheduler> create() { return std::make_shared<LayoutScheduler>(); }
 
     void request(const std::shared_ptr<View>& view) {
         m_views.push_back(view);
@@ -93,9 +93,7 @@ void resizeAxis(double& origin, double& length, double oldSuper, double newSuper
 
 } // namespace
 
-View::View() = default;
-
-View::View(const Rect& frame) : m_frame(frame) {}
+View::View(Token, const Rect& frame) : m_frame(frame) {}
 
 View::~View() {
     for (auto& sub : m_subviews) {
@@ -104,7 +102,7 @@ View::~View() {
     for (auto& r : m_recognizers) r->setView(nullptr);
 }
 
-std::shared_ptr<View> View::create(const Rect& frame) { return std::make_shared<View>(frame); }
+std::shared_ptr<View> View::create(const Rect& frame) { return std::make_shared<View>(Token{}, frame); }
 
 std::string View::className() const { return demangledClassName(typeid(*this)); }
 

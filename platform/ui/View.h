@@ -56,8 +56,7 @@ constexpr AutoresizingMask FlexibleBottomMargin = 1u << 5;
 
 class View : public Responder {
 public:
-    View();
-    explicit View(const Rect& frame);
+    explicit View(Token, const Rect& frame = {});
     ~View() override;
     // The platform's "init with frame".
     static std::shared_ptr<View> create(const Rect& frame = {});

@@ -38,7 +38,7 @@ void ViewController::setView(const std::shared_ptr<View>& view) {
 }
 
 void ViewController::loadView() {
-    auto v = std::make_shared<View>(Screen::mainScreen().bounds());
+    auto v = View::create(Screen::mainScreen().bounds());
     v->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     setView(v);
 }

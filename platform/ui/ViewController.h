@@ -30,15 +30,14 @@ class ViewController : public Responder {
 public:
     static constexpr double kModalTransitionDuration = 0.4;
 
-    ViewController() = default;
-    explicit ViewController(std::string layoutName) : m_nibName(std::move(layoutName)) {}
+    explicit ViewController(Token) {}
     ~ViewController() override;
     // The platform's plain "init".
-    static std::shared_ptr<ViewController> create() { return std::make_shared<ViewController>(); }
+    static std::shared_ptr<ViewController> create() { return std::make_shared<ViewController>(Token{}); }
     // A controller of type T "from the layout file" `name`.
     template <class T = ViewController, class... Args>
     static std::shared_ptr<T> fromLayout(const std::string& name, Args&&... args) {
-        auto c = std::make_shared<T>(std::forward<Args>(args)...);
+        auto c = std::make_shared<T>(Token{}, std::forward<Args>(args)...);
         c->m_nibName = name;
         return c;
     }

@@ -99,9 +99,7 @@ private:
     std::string m_body;
 };
 
-WebView::WebView() : WebView(Rect{}) {}
-
-WebView::WebView(const Rect& frame) : View(frame), m_scrollView(ScrollView::create(bounds())) {
+WebView::WebView(Token token, const Rect& frame) : View(token, frame), m_scrollView(ScrollView::create(bounds())) {
     m_request.url = "about:blank";
     m_scrollView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     addSubview(m_scrollView);
@@ -111,7 +109,7 @@ WebView::~WebView() {
     if (m_connection) m_connection->cancel();
 }
 
-std::shared_ptr<WebView> WebView::create(const Rect& frame) { return std::make_shared<WebView>(frame); }
+std::shared_ptr<WebView> WebView::create(const Rect& frame) { return std::make_shared<WebView>(Token{}, frame); }
 
 bool WebView::isLoadableURL(const std::string& url) {
     const std::string scheme = urlScheme(url);

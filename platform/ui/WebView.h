@@ -34,8 +34,7 @@ public:
         std::string text; // shown text, tags dropped
     };
 
-    WebView();
-    explicit WebView(const Rect& frame);
+    explicit WebView(Token token, const Rect& frame = {});
     ~WebView() override;
     static std::shared_ptr<WebView> create(const Rect& frame = {});
 

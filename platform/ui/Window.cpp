@@ -18,11 +18,11 @@ constexpr double kMultiTapInterval = 0.35;
 constexpr double kMultiTapDistance = 20;
 } // namespace
 
-Window::Window(const Rect& frame) : View(frame) {}
+Window::Window(Token token, const Rect& frame) : View(token, frame) {}
 
 Window::~Window() = default;
 
-std::shared_ptr<Window> Window::create(const Rect& frame) { return std::make_shared<Window>(frame); }
+std::shared_ptr<Window> Window::create(const Rect& frame) { return std::make_shared<Window>(Token{}, frame); }
 
 std::shared_ptr<Window> Window::create() { return create(Screen::mainScreen().bounds()); }
 

@@ -11,7 +11,7 @@ class ViewController;
 
 class Window : public View {
 public:
-    explicit Window(const Rect& frame);
+    Window(Token, const Rect& frame);
     ~Window() override;
     static std::shared_ptr<Window> create(const Rect& frame);
     // A window over the main screen's bounds.

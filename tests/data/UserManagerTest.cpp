@@ -34,8 +34,8 @@ int fileMode(const std::string& path) {
 
 // Forgets the in-memory stores, as a restart does: the next reads come from the files.
 void reloadStores(pf::Environment& env) {
-    env.setService<pf::UserDefaults>(pf::UserDefaults::make());
-    env.setService<pf::SecretStore>(pf::SecretStore::make());
+    env.setService<pf::UserDefaults>(pf::UserDefaults::create());
+    env.setService<pf::SecretStore>(pf::SecretStore::create());
 }
 
 // Counts the store's notifications.

@@ -17,6 +17,8 @@ namespace dump_and_driver_test {
 // page control, a hidden panel, a half-faded caption and an invisible cover.
 class SampleScreen final : public pf::ViewController {
 public:
+    using pf::ViewController::ViewController;
+    static std::shared_ptr<SampleScreen> create() { return std::make_shared<SampleScreen>(Token{}); }
     int backTaps = 0;
 
     void viewDidLoad() override {
@@ -65,7 +67,7 @@ public:
 TEST(Dump, SampleScreen) {
     tk::TestEnvironment t;
     auto window = pf::Window::create();
-    auto screen = std::make_shared<SampleScreen>();
+    auto screen = SampleScreen::create();
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
     EXPECT_EQ(pf::dumpKeyWindow(),
@@ -85,7 +87,7 @@ TEST(Dump, SampleScreen) {
 TEST(Driver, FindsVisibleViewsAndTapsThroughHitTesting) {
     tk::TestEnvironment t;
     auto window = pf::Window::create();
-    auto screen = std::make_shared<SampleScreen>();
+    auto screen = SampleScreen::create();
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
     tk::UIDriver ui;

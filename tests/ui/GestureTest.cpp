@@ -15,6 +15,9 @@ namespace gesture_test {
 class TouchLog final : public pf::View {
 public:
     using pf::View::View;
+    static std::shared_ptr<TouchLog> create(const pf::Rect& frame) {
+        return std::make_shared<TouchLog>(Token{}, frame);
+    }
     std::vector<std::string> touches;
     void touchesBegan(const pf::TouchSet&, const pf::Event*) override { touches.push_back("began"); }
     void touchesMoved(const pf::TouchSet&, const pf::Event*) override { touches.push_back("moved"); }
@@ -39,14 +42,14 @@ struct Delegate final : pf::GestureRecognizerDelegate {
 struct Fixture {
     tk::TestEnvironment t;
     std::shared_ptr<pf::Window> window = pf::Window::create();
-    std::shared_ptr<TouchLog> view = std::make_shared<TouchLog>(pf::Rect(20, 100, 200, 200));
+    std::shared_ptr<TouchLog> view = TouchLog::create(pf::Rect(20, 100, 200, 200));
     tk::UIDriver ui{window};
     Fixture() { window->addSubview(view); }
 };
 
 template <class R>
 std::shared_ptr<R> attach(pf::View& v, std::vector<std::string>& log, const std::string& name) {
-    auto r = std::make_shared<R>();
+    auto r = R::create();
     r->addAction([&log, name](pf::GestureRecognizer& g) {
         log.push_back(name + " " + pf::gestureStateName(g.state()) + " " + pf::describe(g.locationInView(g.view())));
     });
@@ -120,7 +123,7 @@ TEST(Gesture, PanReportsStatesTranslationAndVelocity) {
 
 TEST(Gesture, DelegateDecidesBeginningReceivingAndRecognisingTogether) {
     Fixture f;
-    auto inner = std::make_shared<TouchLog>(pf::Rect(50, 50, 50, 50));
+    auto inner = TouchLog::create(pf::Rect(50, 50, 50, 50));
     f.view->addSubview(inner);
     std::vector<std::string> log;
     auto outerTap = attach<pf::TapGestureRecognizer>(*f.view, log, "outer");

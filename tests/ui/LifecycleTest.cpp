@@ -15,7 +15,11 @@ using Log = std::vector<std::string>;
 
 class Recorder final : public pf::ViewController {
 public:
-    Recorder(std::string name, std::shared_ptr<Log> log) : m_name(std::move(name)), m_log(std::move(log)) {}
+    Recorder(Token token, std::string name, std::shared_ptr<Log> log)
+        : pf::ViewController(token), m_name(std::move(name)), m_log(std::move(log)) {}
+    static std::shared_ptr<Recorder> create(std::string name, std::shared_ptr<Log> log) {
+        return std::make_shared<Recorder>(Token{}, std::move(name), std::move(log));
+    }
     void viewDidLoad() override { m_log->push_back(m_name + ".load"); }
     void viewWillAppear(bool) override { m_log->push_back(m_name + ".willAppear"); }
     void viewDidAppear(bool) override { m_log->push_back(m_name + ".didAppear"); }
@@ -35,7 +39,7 @@ struct Scene {
     std::shared_ptr<pf::TabBarController> tab;
 
     std::shared_ptr<pf::ViewController> make(const std::string& name) {
-        auto c = std::make_shared<Recorder>(name, log);
+        auto c = Recorder::create(name, log);
         vc[name] = c;
         return c;
     }
@@ -242,7 +246,11 @@ TEST(Lifecycle, NavigationStackOperations) {
 // A controller that pushes from its viewDidLoad, like the first tab's empty root.
 class PushesOnLoad final : public pf::ViewController {
 public:
-    explicit PushesOnLoad(std::shared_ptr<pf::ViewController> next) : m_next(std::move(next)) {}
+    PushesOnLoad(Token token, std::shared_ptr<pf::ViewController> next)
+        : pf::ViewController(token), m_next(std::move(next)) {}
+    static std::shared_ptr<PushesOnLoad> create(std::shared_ptr<pf::ViewController> next) {
+        return std::make_shared<PushesOnLoad>(Token{}, std::move(next));
+    }
     void viewDidLoad() override { navigationController()->pushViewController(m_next, false); }
 
 private:
@@ -253,7 +261,7 @@ TEST(Lifecycle, PushInViewDidLoadOfTheRootShowsThePushedScreenFirst) {
     tk::TestEnvironment t;
     Scene s;
     auto home = s.make("Home");
-    auto empty = std::make_shared<PushesOnLoad>(home);
+    auto empty = PushesOnLoad::create(home);
     s.nav = pf::NavigationController::create(empty);
     s.tab = pf::TabBarController::create();
     auto other = s.make("Other");

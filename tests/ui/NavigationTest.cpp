@@ -13,6 +13,8 @@ namespace navigation_test {
 // own interactive transition (as the phone tabs do).
 class FullPagePop final : public pf::NavigationController, public pf::GestureRecognizerDelegate {
 public:
+    using pf::NavigationController::NavigationController;
+    static std::shared_ptr<FullPagePop> create() { return std::make_shared<FullPagePop>(Token{}); }
     bool panEnable = true;
     void viewDidLoad() override {
         auto target = std::dynamic_pointer_cast<pf::NavigationInteractiveTransition>(
@@ -77,7 +79,7 @@ TEST(Navigation, EdgePanPopsPastHalfTheWidth) {
 
 TEST(Navigation, FullPagePanDrivesThePlatformPop) {
     Scene s;
-    auto nav = std::make_shared<FullPagePop>();
+    auto nav = FullPagePop::create();
     nav->pushViewController(pf::ViewController::create(), false);
     s.show(nav);
     nav->panEnable = false;

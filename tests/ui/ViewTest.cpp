@@ -12,7 +12,10 @@ namespace view_test {
 
 class Hooked final : public pf::View {
 public:
-    explicit Hooked(std::vector<std::string>& log) : m_log(log) {}
+    Hooked(Token token, std::vector<std::string>& log) : pf::View(token), m_log(log) {}
+    static std::shared_ptr<Hooked> create(std::vector<std::string>& log) {
+        return std::make_shared<Hooked>(Token{}, log);
+    }
     void willMoveToSuperview(pf::View* s) override { m_log.push_back(s ? "willMove" : "willMove(nil)"); }
     void didMoveToSuperview() override { m_log.push_back(superview() ? "didMove" : "didMove(nil)"); }
     void layoutSubviews() override { m_log.push_back("layout " + pf::describe(bounds().size)); }
@@ -59,6 +62,8 @@ TEST(View, OrderOfSubviewsAndLookupByTag) {
 // A dialog box that puts its backdrop into the new superview just before it arrives.
 class Dialog final : public pf::View {
 public:
+    using pf::View::View;
+    static std::shared_ptr<Dialog> create() { return std::make_shared<Dialog>(Token{}); }
     std::shared_ptr<pf::View> backdrop = pf::View::create();
     void willMoveToSuperview(pf::View* s) override {
         if (s && !backdrop->superview()) s->addSubview(backdrop);
@@ -68,7 +73,7 @@ public:
 TEST(View, ViewsAddedByTheMoveHookLieBelowTheArrivingView) {
     tk::TestEnvironment t;
     auto window = pf::Window::create();
-    auto dialog = std::make_shared<Dialog>();
+    auto dialog = Dialog::create();
     window->addSubview(dialog);
     ASSERT_EQ(window->subviews().size(), 2u);
     EXPECT_EQ(window->subviews()[0], dialog->backdrop);
@@ -79,7 +84,7 @@ TEST(View, HooksLayoutAutoresizingAndConversion) {
     tk::TestEnvironment t;
     std::vector<std::string> log;
     auto window = pf::Window::create();
-    auto child = std::make_shared<Hooked>(log);
+    auto child = Hooked::create(log);
     child->setFrame({10, 20, 100, 50});
     child->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleTopMargin);
     auto parent = pf::View::create({0, 100, 200, 200});
@@ -110,6 +115,8 @@ TEST(View, HooksLayoutAutoresizingAndConversion) {
 
 class QuietButton final : public pf::Button {
 public:
+    using pf::Button::Button;
+    static std::shared_ptr<QuietButton> create() { return std::make_shared<QuietButton>(Token{}); }
     void setHighlighted(bool) override {} // never shows a highlighted state
 };
 
@@ -146,7 +153,7 @@ TEST(Controls, ButtonStatesTargetsAndTheOtherControls) {
     ui.touchUp({150, 20});
     EXPECT_TRUE(events.empty()) << "lifted outside";
 
-    auto quiet = std::make_shared<QuietButton>();
+    auto quiet = QuietButton::create();
     quiet->setFrame({0, 100, 100, 40});
     window->addSubview(quiet);
     ui.touchDown({50, 120});

@@ -131,7 +131,7 @@ TEST(Driver, TapsKeysOfACustomInputView) {
     Fixture f;
     auto field = pf::TextField::create({10, 10, 300, 30});
     auto keys = pf::View::create({0, 0, 320, 216});
-    auto key = std::make_shared<pf::Control>(pf::Rect{10, 10, 45, 45});
+    auto key = pf::Control::create(pf::Rect{10, 10, 45, 45});
     keys->addSubview(key);
     int pressed = 0;
     key->addAction([&](pf::Control&) { ++pressed; }, pf::ControlEvent::TouchUpInside);

@@ -19,6 +19,8 @@ class Screen : public pf::ViewController,
                public pf::MailComposeViewControllerDelegate,
                public pf::PopoverControllerDelegate {
 public:
+    using pf::ViewController::ViewController;
+    static std::shared_ptr<Screen> create() { return std::make_shared<Screen>(Token{}); }
     std::vector<std::string> events;
     pf::ImagePickerInfo picked;
     void imagePickerControllerDidFinishPickingMediaWithInfo(pf::ImagePickerController& picker,
@@ -42,7 +44,7 @@ public:
 struct Fixture {
     tk::TestEnvironment t;
     std::shared_ptr<pf::Window> window = pf::Window::create();
-    std::shared_ptr<Screen> screen = std::make_shared<Screen>();
+    std::shared_ptr<Screen> screen = Screen::create();
     tk::UIDriver ui{window};
     Fixture() {
         window->setRootViewController(screen);

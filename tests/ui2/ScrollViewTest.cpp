@@ -193,6 +193,9 @@ TEST(ScrollView, OffsetChangesLayOutTheContentBeforeTheReport) {
     class Counting : public pf::ScrollView {
     public:
         using pf::ScrollView::ScrollView;
+        static std::shared_ptr<Counting> create(const pf::Rect& frame) {
+            return std::make_shared<Counting>(Token{}, frame);
+        }
         int layouts = 0;
         void layoutSubviews() override { ++layouts; }
     };
@@ -202,7 +205,7 @@ TEST(ScrollView, OffsetChangesLayOutTheContentBeforeTheReport) {
         void scrollViewDidScroll(pf::ScrollView& s) override { seen.push_back(static_cast<Counting&>(s).layouts); }
     };
     tk::TestEnvironment t;
-    auto scroll = std::make_shared<Counting>(pf::Rect{0, 0, 320, 400});
+    auto scroll = Counting::create(pf::Rect{0, 0, 320, 400});
     scroll->setContentSize({320, 1000});
     scroll->layoutIfNeeded();
     auto checker = std::make_shared<Checker>();
