@@ -39,14 +39,19 @@ constexpr std::initializer_list<const char*> kTencentQQSecrets{"QQAccessTokenKey
 
 pf::UserDefaults& defaults() { return pf::UserDefaults::standard(); }
 
+// Unwritten, a change stays in memory and goes with the store's next write.
+void synchronizeDefaults(const std::string& key) {
+    if (!defaults().synchronize()) pf::devLog("User defaults could not be written: " + key + " kept in memory");
+}
+
 void store(const std::string& key, const pf::Value& value) {
     defaults().setObject(key, value);
-    defaults().synchronize();
+    synchronizeDefaults(key);
 }
 
 void removeKey(const std::string& key) {
     defaults().removeObjectForKey(key);
-    defaults().synchronize();
+    synchronizeDefaults(key);
 }
 
 std::optional<std::string> storedText(const std::string& key) { return pf::optText(defaults().objectForKey(key)); }
@@ -329,10 +334,11 @@ void WDUserManager::saveMessage(const pf::Value& list) {
 // Other
 
 bool WDUserManager::clearSystemImageCache() {
-    pf::ImageDownloadCache::current()->clearDisk();
+    if (!pf::ImageDownloadCache::current()->clearDisk()) pf::devLog("Picture cache could not be emptied entirely");
     // Later pictures, uploads and emoji records are written into the temporary directory,
     // so it is emptied, not removed.
-    pf::Files::removeContents(pf::Paths::tmp());
+    if (!pf::Files::removeContents(pf::Paths::tmp())) pf::devLog("Temporary directory could not be emptied entirely");
+    // Answers yes whatever happened, as the settings pages expect.
     return true;
 }
 

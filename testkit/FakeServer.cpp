@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <ctime>
 #include <stdexcept>
@@ -59,15 +59,9 @@ Pairs splitPairs(std::string_view text) {
     return out;
 }
 
-bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
 const std::string* find(const Pairs& pairs, const std::string& key, bool anyCase) {
     for (const auto& [k, v] : pairs) {
-        if (anyCase ? sameName(k, key) : k == key) return &v;
+        if (anyCase ? pf::equalsIgnoringASCIICase(k, key) : k == key) return &v;
     }
     return nullptr;
 }

@@ -396,7 +396,7 @@ TEST(UserManager, ClearingThePictureCachesEmptiesTheTemporaryDirectory) {
     ASSERT_TRUE(pf::Files::writeAtomic(pf::Paths::join(tmp, "emojiRecords.plist"), "<plist/>"));
     ASSERT_TRUE(pf::Files::writeAtomic(pf::Paths::join(pf::Paths::join(tmp, "sub"), "f"), "y"));
     auto cache = pf::ImageDownloadCache::current();
-    cache->store("http://127.0.0.1:1/p.jpg", std::string(700, 'p'));
+    ASSERT_TRUE(cache->store("http://127.0.0.1:1/p.jpg", std::string(700, 'p')));
     ASSERT_GT(cache->diskSize(), 0u);
 
     EXPECT_TRUE(WDUserManager::clearSystemImageCache());
