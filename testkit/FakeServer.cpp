@@ -1,5 +1,6 @@
 #include "testkit/FakeServer.h"
 
+#include "platform/foundation/CHandle.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
@@ -71,6 +72,7 @@ std::string gzipCompress(const std::string& data) {
     if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         throw std::runtime_error("deflateInit2");
     }
+    const pf::CHandle<z_stream, &deflateEnd> ended(&zs); // the stream's state is freed on every path
     std::string out(deflateBound(&zs, static_cast<uLong>(data.size())) + 32, '\0');
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     zs.avail_in = static_cast<uInt>(data.size());
@@ -78,7 +80,6 @@ std::string gzipCompress(const std::string& data) {
     zs.avail_out = static_cast<uInt>(out.size());
     deflate(&zs, Z_FINISH);
     out.resize(zs.total_out);
-    deflateEnd(&zs);
     return out;
 }
 
