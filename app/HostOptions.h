@@ -19,11 +19,11 @@ struct HostOptions {
 };
 
 // Options from the command line; nullopt and a message on anything unknown or malformed.
-std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string& error);
+[[nodiscard]] std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string& error);
 std::string hostUsage();
 
 // The configuration file the host runs with (pf::Config::loadFile), refused when it lacks a
 // host or the client id: error then names every missing key.
-std::optional<pf::Value> loadHostConfig(const std::string& path, std::string& error);
+[[nodiscard]] std::optional<pf::Value> loadHostConfig(const std::string& path, std::string& error);
 
 } // namespace app

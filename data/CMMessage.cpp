@@ -10,13 +10,13 @@ void CMMessage::encodeWithCoder(pf::KeyedArchiver& coder) const {
     coder.encodeString("messageDateString", messageDateString);
 }
 
-std::shared_ptr<CMMessage> CMMessage::initWithCoder(const pf::KeyedUnarchiver& coder) {
-    auto message = std::make_shared<CMMessage>();
-    message->messageWasRead = coder.decodeBool("messageWasRead");
-    message->messageID = coder.decodeInt64("messageID");
-    message->messageTitle = coder.decodeString("messageTitle");
-    message->messageDescription = coder.decodeString("messageDescription");
-    message->messageDateString = coder.decodeString("messageDateString");
+CMMessage CMMessage::initWithCoder(const pf::KeyedUnarchiver& coder) {
+    CMMessage message;
+    message.messageWasRead = coder.decodeBool("messageWasRead");
+    message.messageID = coder.decodeInt64("messageID");
+    message.messageTitle = coder.decodeString("messageTitle");
+    message.messageDescription = coder.decodeString("messageDescription");
+    message.messageDateString = coder.decodeString("messageDateString");
     return message;
 }
 
@@ -26,7 +26,8 @@ std::string CMMessage::archivedData() const {
     return coder.data();
 }
 
-std::shared_ptr<CMMessage> CMMessage::unarchive(std::string_view bytes) {
+std::optional<CMMessage> CMMessage::unarchive(std::string_view bytes) {
     std::optional<pf::KeyedUnarchiver> coder = pf::KeyedUnarchiver::fromData(bytes);
-    return coder ? initWithCoder(*coder) : nullptr;
+    if (!coder) return std::nullopt;
+    return initWithCoder(*coder);
 }

@@ -3,8 +3,9 @@
 #include "platform/foundation/KeyedArchiver.h"
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 struct CMMessage {
     bool messageWasRead = false;
@@ -14,10 +15,12 @@ struct CMMessage {
     std::string messageDateString; // "yyyy/MM/dd"
 
     void encodeWithCoder(pf::KeyedArchiver& coder) const;
-    static std::shared_ptr<CMMessage> initWithCoder(const pf::KeyedUnarchiver& coder);
+    static CMMessage initWithCoder(const pf::KeyedUnarchiver& coder);
 
-    // The message's archive, and a message read back from one (nullptr for bytes that are
+    // The message's archive, and a message read back from one (nullopt for bytes that are
     // no archive).
     std::string archivedData() const;
-    static std::shared_ptr<CMMessage> unarchive(std::string_view bytes);
+    [[nodiscard]] static std::optional<CMMessage> unarchive(std::string_view bytes);
+
+    bool operator==(const CMMessage&) const = default;
 };

@@ -15,14 +15,14 @@ int int32(const pf::Value& v) {
 
 } // namespace
 
-std::shared_ptr<ColumnInfo> ColumnInfo::initWithDict(const pf::Value& dict) {
-    auto info = std::make_shared<ColumnInfo>();
+ColumnInfo ColumnInfo::initWithDict(const pf::Value& dict) {
+    ColumnInfo info;
     if (!dict.is_object()) return info;
-    for (auto it = dict.begin(); it != dict.end(); ++it) info->setValue(it.value(), it.key());
+    for (auto it = dict.begin(); it != dict.end(); ++it) info.setValue(it.value(), it.key());
     return info;
 }
 
-std::shared_ptr<ColumnInfo> ColumnInfo::infoWithDict(const pf::Value& dict) { return initWithDict(dict); }
+ColumnInfo ColumnInfo::infoWithDict(const pf::Value& dict) { return initWithDict(dict); }
 
 void ColumnInfo::setValue(const pf::Value& value, const std::string& key) {
     if (key == "attachmentid") attachmentid = int32(value);

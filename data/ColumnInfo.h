@@ -3,7 +3,6 @@
 // key names, so it fills itself from the entry; keys that name no field are skipped.
 #include "platform/foundation/Value.h"
 
-#include <memory>
 #include <string>
 
 struct ColumnInfo {
@@ -18,9 +17,11 @@ struct ColumnInfo {
     int spvid = 0; // the video within the theme
     std::string videositeurl;
 
-    static std::shared_ptr<ColumnInfo> initWithDict(const pf::Value& dict);
-    static std::shared_ptr<ColumnInfo> infoWithDict(const pf::Value& dict);
+    static ColumnInfo initWithDict(const pf::Value& dict);
+    static ColumnInfo infoWithDict(const pf::Value& dict);
     // Sets the field named by key; a key that names no field does nothing. JSON null
     // empties the field.
     void setValue(const pf::Value& value, const std::string& key);
+
+    bool operator==(const ColumnInfo&) const = default;
 };

@@ -21,4 +21,6 @@ struct QBBiZhi {
     std::string bizhiPaperID; // never filled
     std::string bizhiPapername; // never filled
     std::string bizhiSize; // file size text of "attachmentsize"
+
+    bool operator==(const QBBiZhi&) const = default;
 };

@@ -6,4 +6,6 @@
 struct QBCategory {
     std::string categoryID; // decimal digits, as text
     std::string categoryName;
+
+    bool operator==(const QBCategory&) const = default;
 };

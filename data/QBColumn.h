@@ -13,4 +13,6 @@ struct QBColumn {
     int spvid = 0;
     std::string senddate;
     std::string videositeurl;
+
+    bool operator==(const QBColumn&) const = default;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // One entry of a content list: a news article, a video, a poem or an item of another
-// category, as the parser chose by the entry's category.
+// category, as the parser chose by the entry's category. Shared, unlike the other models:
+// the article screen sets the comment count on the very item the home lists (the headline
+// carousel too) hold and show again.
 #include "data/QBItem.h"
 #include "data/QBNews.h"
 #include "data/QBPoem.h"

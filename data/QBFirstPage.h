@@ -10,4 +10,6 @@ struct QBFirstPage {
     std::string videoUrl;
     int imageWidth = 0;
     int imageHeight = 0;
+
+    bool operator==(const QBFirstPage&) const = default;
 };

@@ -11,4 +11,6 @@ struct QBInfo {
     std::string infoStartTime;
     std::string infoEndTime;
     std::string infoUrl;
+
+    bool operator==(const QBInfo&) const = default;
 };

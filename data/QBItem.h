@@ -15,4 +15,6 @@ struct QBItem {
     std::string itemImageUrl;
     int itemImageWidth = 0;
     int itemImageHeight = 0;
+
+    bool operator==(const QBItem&) const = default;
 };

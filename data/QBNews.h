@@ -13,4 +13,6 @@ struct QBNews {
     std::string newsImageUrl;
     int newsImageWidth = 0;
     int newsImageHeight = 0;
+
+    bool operator==(const QBNews&) const = default;
 };

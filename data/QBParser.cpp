@@ -152,19 +152,19 @@ public:
         for (size_t i = 0, n = pf::count(list); i < n; ++i) {
             const pf::Value& e = pf::element(list, i);
             const pf::Value& attachment = pf::member(e, "attachment");
-            auto t = std::make_shared<QBTouPiao>();
-            t->toupiaoID = int32At(e, "voteid");
-            t->toupiaoTitle = pf::textAt(e, "votetitle");
-            t->toupiaoDate = displayDate(pf::member(e, "datetime"));
-            t->toupiaoVoteContent = pf::textAt(e, "votecontent");
-            t->Jointoupiao = std::to_string(int32At(e, "voteusercount"));
-            t->toupiaovoteid = pf::member(e, "voteid");
-            t->toupiaoAttachmentid = pf::member(e, "attachmentid");
-            t->toupiaoIsVote = pf::member(e, "isover");
-            t->toupiaoImageUrl = pf::textAt(attachment, "attachmentimgurl");
-            t->toupiaoImageGuid = pf::textAt(attachment, "attachmentguid");
-            t->toupiaoImageWidth = truncated(pf::numberAt(attachment, "attachmentwidth"));
-            t->toupiaoImageHeight = truncated(pf::numberAt(attachment, "attachmentheight"));
+            QBTouPiao t;
+            t.toupiaoID = int32At(e, "voteid");
+            t.toupiaoTitle = pf::textAt(e, "votetitle");
+            t.toupiaoDate = displayDate(pf::member(e, "datetime"));
+            t.toupiaoVoteContent = pf::textAt(e, "votecontent");
+            t.Jointoupiao = std::to_string(int32At(e, "voteusercount"));
+            t.toupiaovoteid = pf::member(e, "voteid");
+            t.toupiaoAttachmentid = pf::member(e, "attachmentid");
+            t.toupiaoIsVote = pf::member(e, "isover");
+            t.toupiaoImageUrl = pf::textAt(attachment, "attachmentimgurl");
+            t.toupiaoImageGuid = pf::textAt(attachment, "attachmentguid");
+            t.toupiaoImageWidth = truncated(pf::numberAt(attachment, "attachmentwidth"));
+            t.toupiaoImageHeight = truncated(pf::numberAt(attachment, "attachmentheight"));
             votes.push_back(std::move(t));
         }
         return votes;
@@ -176,16 +176,16 @@ public:
         for (size_t i = 0, n = pf::count(list); i < n; ++i) {
             const pf::Value& e = pf::element(list, i);
             const pf::Value& attachment = pf::member(e, "attachment");
-            auto b = std::make_shared<QBBiZhi>();
-            b->bizhiID = int32At(e, "paperid");
-            b->bizhiTitle = pf::textAt(e, "papername");
-            b->bizhiDate = displayDate(pf::member(e, "datetime"));
-            b->bizhiAttachmentid = pf::member(e, "attachmentid");
-            b->bizhiSize = QBUtil::calculateSize(pf::integerAt(attachment, "attachmentsize"));
-            b->bizhiImageUrl = pf::textAt(attachment, "attachmentimgurl");
-            b->bizhiImageGuid = pf::textAt(attachment, "attachmentguid");
-            b->bizhiImageWidth = toFloat(pf::numberAt(attachment, "attachmentwidth"));
-            b->bizhiImageHeight = toFloat(pf::numberAt(attachment, "attachmentheight"));
+            QBBiZhi b;
+            b.bizhiID = int32At(e, "paperid");
+            b.bizhiTitle = pf::textAt(e, "papername");
+            b.bizhiDate = displayDate(pf::member(e, "datetime"));
+            b.bizhiAttachmentid = pf::member(e, "attachmentid");
+            b.bizhiSize = QBUtil::calculateSize(pf::integerAt(attachment, "attachmentsize"));
+            b.bizhiImageUrl = pf::textAt(attachment, "attachmentimgurl");
+            b.bizhiImageGuid = pf::textAt(attachment, "attachmentguid");
+            b.bizhiImageWidth = toFloat(pf::numberAt(attachment, "attachmentwidth"));
+            b.bizhiImageHeight = toFloat(pf::numberAt(attachment, "attachmentheight"));
             papers.push_back(std::move(b));
         }
         return papers;
@@ -195,21 +195,21 @@ private:
     pf::DateFormatter m_display;
 };
 
-std::vector<std::shared_ptr<QBShow>> shows(const pf::Value& list) {
-    std::vector<std::shared_ptr<QBShow>> shows;
+std::vector<QBShow> shows(const pf::Value& list) {
+    std::vector<QBShow> shows;
     for (size_t i = 0, n = pf::count(list); i < n; ++i) {
         const pf::Value& e = pf::element(list, i);
-        auto show = std::make_shared<QBShow>();
-        show->title = pf::textAt(e, "stagetitle");
-        show->url = pf::textAt(e, "stageurl");
-        if (!show->url.empty() && show->url.find("http://") == std::string::npos) show->url.insert(0, "http://");
-        show->city = pf::textAt(e, "stagecity");
-        show->theater = pf::textAt(e, "stagetheater");
-        show->starttime = QBParser::dateFromJsonStr(pf::textAt(e, "starttime"));
-        show->endtime = QBParser::dateFromJsonStr(pf::textAt(e, "endtime"));
+        QBShow show;
+        show.title = pf::textAt(e, "stagetitle");
+        show.url = pf::textAt(e, "stageurl");
+        if (!show.url.empty() && show.url.find("http://") == std::string::npos) show.url.insert(0, "http://");
+        show.city = pf::textAt(e, "stagecity");
+        show.theater = pf::textAt(e, "stagetheater");
+        show.starttime = QBParser::dateFromJsonStr(pf::textAt(e, "starttime"));
+        show.endtime = QBParser::dateFromJsonStr(pf::textAt(e, "endtime"));
         shows.push_back(std::move(show));
     }
-    std::stable_sort(shows.begin(), shows.end(), [](const auto& a, const auto& b) { return a->starttime < b->starttime; });
+    std::stable_sort(shows.begin(), shows.end(), [](const auto& a, const auto& b) { return a.starttime < b.starttime; });
     return shows;
 }
 
@@ -219,11 +219,12 @@ QBStageDays stages(const pf::Value& content) {
     const pf::Value& list = pf::member(content, "countlist");
     for (size_t i = 0, n = pf::count(list); i < n; ++i) {
         const pf::Value& e = pf::element(list, i);
-        auto stage = std::make_shared<QBStage>();
-        stage->date = QBParser::dateFromJsonStr(pf::textAt(e, "showdatetime"));
-        stage->showcount = int32At(e, "datecount");
-        stage->showlist = shows(pf::member(e, "stagelist"));
-        days[dayKey.format(stage->date)] = std::move(stage);
+        QBStage stage;
+        stage.date = QBParser::dateFromJsonStr(pf::textAt(e, "showdatetime"));
+        stage.showcount = int32At(e, "datecount");
+        stage.showlist = shows(pf::member(e, "stagelist"));
+        const std::string key = dayKey.format(stage.date);
+        days[key] = std::move(stage);
     }
     return days;
 }
@@ -238,10 +239,7 @@ QBParsedContent QBParser::parseDataWithContent(const pf::Value& content) {
         const pf::Value& list = pf::member(content, "categorylist");
         for (size_t i = 0, n = pf::count(list); i < n; ++i) {
             const pf::Value& e = pf::element(list, i);
-            auto c = std::make_shared<QBCategory>();
-            c->categoryID = pf::textAt(e, "categoryid");
-            c->categoryName = pf::textAt(e, "categoryname");
-            categories.push_back(std::move(c));
+            categories.push_back({pf::textAt(e, "categoryid"), pf::textAt(e, "categoryname")});
         }
         return categories;
     }

@@ -24,9 +24,9 @@ struct QBItemLists {
     std::optional<pf::Value> specialthemelist;
 };
 
-using QBCategoryList = std::vector<std::shared_ptr<QBCategory>>;
-using QBTouPiaoList = std::vector<std::shared_ptr<QBTouPiao>>;
-using QBBiZhiList = std::vector<std::shared_ptr<QBBiZhi>>;
+using QBCategoryList = std::vector<QBCategory>;
+using QBTouPiaoList = std::vector<QBTouPiao>;
+using QBBiZhiList = std::vector<QBBiZhi>;
 
 // By "method": "category" a QBCategoryList; "contents", "news", "vidios" and "others" a
 // QBItemLists; "poems" one QBContentList (the carousel entries last); "vote" a QBTouPiaoList;

@@ -14,4 +14,6 @@ struct QBPoem {
     int poemImageWidth = 0;
     int poemImageHeight = 0;
     std::string poemStrabstract; // never filled by any reply
+
+    bool operator==(const QBPoem&) const = default;
 };

@@ -87,7 +87,7 @@ public:
 
     // A text from a reply as shown: one holding backslash-u is decoded from non-lossy
     // ASCII (nullopt when that fails: shown empty); any other text is unchanged.
-    static std::optional<std::string> decodedText(std::string_view text);
+    [[nodiscard]] static std::optional<std::string> decodedText(std::string_view text);
     // The same, with a failed decoding shown as the empty text.
     static std::string shownText(std::string_view text);
 

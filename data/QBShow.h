@@ -10,4 +10,6 @@ struct QBShow {
     std::string theater;
     double starttime = 0;
     double endtime = 0;
+
+    bool operator==(const QBShow&) const = default;
 };

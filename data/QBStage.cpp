@@ -8,10 +8,10 @@ QBStageDays QBStage::mockdata() {
     pf::DateFormatter formatter("yyyy-MM-dd");
     const double now = pf::Environment::current().now();
     for (int i = 0; i < 5; ++i) {
-        auto stage = std::make_shared<QBStage>();
-        stage->date = now - 86400.0 * i;
-        stage->showcount = 10 * (i + 1);
-        days[formatter.format(stage->date)] = stage;
+        QBStage stage;
+        stage.date = now - 86400.0 * i;
+        stage.showcount = 10 * (i + 1);
+        days[formatter.format(stage.date)] = stage;
     }
     return days;
 }

@@ -22,4 +22,6 @@ struct QBTouPiao {
     pf::Value toupiaovoteid;
     pf::Value toupiaoIsVote; // true once the vote has ended
     std::string toupiaoVoteContent;
+
+    bool operator==(const QBTouPiao&) const = default;
 };

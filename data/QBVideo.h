@@ -13,4 +13,6 @@ struct QBVideo {
     std::string videoImageUrl;
     int videoImageWidth = 0;
     int videoImageHeight = 0;
+
+    bool operator==(const QBVideo&) const = default;
 };

@@ -39,14 +39,19 @@ constexpr std::initializer_list<const char*> kTencentQQSecrets{"QQAccessTokenKey
 
 pf::UserDefaults& defaults() { return pf::UserDefaults::standard(); }
 
+// Unwritten, a change stays in memory and goes with the store's next write.
+void synchronizeDefaults(const std::string& key) {
+    if (!defaults().synchronize()) pf::devLog("User defaults could not be written: " + key + " kept in memory");
+}
+
 void store(const std::string& key, const pf::Value& value) {
     defaults().setObject(key, value);
-    defaults().synchronize();
+    synchronizeDefaults(key);
 }
 
 void removeKey(const std::string& key) {
     defaults().removeObjectForKey(key);
-    defaults().synchronize();
+    synchronizeDefaults(key);
 }
 
 std::optional<std::string> storedText(const std::string& key) { return pf::optText(defaults().objectForKey(key)); }
@@ -127,9 +132,10 @@ bool switchValue(const char* key) {
     return defaults().hasKey(key) ? defaults().boolForKey(key) : true;
 }
 
-std::shared_ptr<CMMessage> messageOf(const pf::Value& blob) {
+std::optional<CMMessage> messageOf(const pf::Value& blob) {
     auto bytes = pf::UserDefaults::bytesOf(blob);
-    return bytes ? CMMessage::unarchive(*bytes) : nullptr;
+    if (!bytes) return std::nullopt;
+    return CMMessage::unarchive(*bytes);
 }
 
 // Badge, sound and alert; without sound badge and alert. From system 8.0 through
@@ -271,18 +277,18 @@ void WDUserManager::requestFailed(pf::HttpRequest&) {
     pf::NotificationCenter::defaultCenter().post(kReceiveMessageFailedNotification);
 }
 
-std::vector<std::shared_ptr<CMMessage>> WDUserManager::getMessage() {
-    std::vector<std::shared_ptr<CMMessage>> messages;
+std::vector<CMMessage> WDUserManager::getMessage() {
+    std::vector<CMMessage> messages;
     const pf::Value stored = defaults().objectForKey(kMessageInfo);
     for (size_t i = 0, n = pf::count(stored); i < n; ++i) {
-        if (auto message = messageOf(pf::element(stored, i))) messages.push_back(std::move(message));
+        if (auto message = messageOf(pf::element(stored, i))) messages.push_back(std::move(*message));
     }
     return messages;
 }
 
 int WDUserManager::getNotReadMessageCount() {
     int unread = 0;
-    for (const auto& message : getMessage()) unread += message->messageWasRead ? 0 : 1;
+    for (const auto& message : getMessage()) unread += message.messageWasRead ? 0 : 1;
     return unread;
 }
 
@@ -290,22 +296,22 @@ void WDUserManager::messageWasReadWithMessageID(int64_t messageID) {
     auto messages = getMessage();
     bool found = false;
     for (auto& message : messages) {
-        if (message->messageID == messageID) {
-            message->messageWasRead = true;
+        if (message.messageID == messageID) {
+            message.messageWasRead = true;
             found = true;
             break;
         }
     }
     if (!found) return;
     pf::Value archives = pf::Value::array();
-    for (const auto& message : messages) archives.push_back(pf::UserDefaults::dataValue(message->archivedData()));
+    for (const auto& message : messages) archives.push_back(pf::UserDefaults::dataValue(message.archivedData()));
     store(kMessageInfo, archives);
     pf::NotificationCenter::defaultCenter().post(kMessageWasReadNotification);
 }
 
 void WDUserManager::saveMessage(const pf::Value& list) {
     std::unordered_set<int64_t> known;
-    for (const auto& message : getMessage()) known.insert(message->messageID);
+    for (const auto& message : getMessage()) known.insert(message.messageID);
     pf::DateFormatter display("yyyy/MM/dd");
     pf::Value archives = pf::Value::array();
     for (size_t i = 0, n = pf::count(list); i < n; ++i) {
@@ -329,10 +335,11 @@ void WDUserManager::saveMessage(const pf::Value& list) {
 // Other
 
 bool WDUserManager::clearSystemImageCache() {
-    pf::ImageDownloadCache::current()->clearDisk();
+    if (!pf::ImageDownloadCache::current()->clearDisk()) pf::devLog("Picture cache could not be emptied entirely");
     // Later pictures, uploads and emoji records are written into the temporary directory,
     // so it is emptied, not removed.
-    pf::Files::removeContents(pf::Paths::tmp());
+    if (!pf::Files::removeContents(pf::Paths::tmp())) pf::devLog("Temporary directory could not be emptied entirely");
+    // Answers yes whatever happened, as the settings pages expect.
     return true;
 }
 

@@ -96,7 +96,7 @@ public:
 
     // System messages, newest first, under "MessageInfo".
     static void requestMessage();
-    static std::vector<std::shared_ptr<CMMessage>> getMessage();
+    static std::vector<CMMessage> getMessage();
     static int getNotReadMessageCount();
     static void messageWasReadWithMessageID(int64_t messageID);
     // Merges the reply items of "pushinfolist" into the store: new ones first, in reply order.

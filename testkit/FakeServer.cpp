@@ -1,7 +1,9 @@
 #include "testkit/FakeServer.h"
 
+#include "platform/foundation/CHandle.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <ctime>
 #include <stdexcept>
@@ -59,15 +60,9 @@ Pairs splitPairs(std::string_view text) {
     return out;
 }
 
-bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
 const std::string* find(const Pairs& pairs, const std::string& key, bool anyCase) {
     for (const auto& [k, v] : pairs) {
-        if (anyCase ? sameName(k, key) : k == key) return &v;
+        if (anyCase ? pf::equalsIgnoringASCIICase(k, key) : k == key) return &v;
     }
     return nullptr;
 }
@@ -77,6 +72,7 @@ std::string gzipCompress(const std::string& data) {
     if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         throw std::runtime_error("deflateInit2");
     }
+    const pf::CHandle<z_stream, &deflateEnd> ended(&zs); // the stream's state is freed on every path
     std::string out(deflateBound(&zs, static_cast<uLong>(data.size())) + 32, '\0');
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     zs.avail_in = static_cast<uInt>(data.size());
@@ -84,7 +80,6 @@ std::string gzipCompress(const std::string& data) {
     zs.avail_out = static_cast<uInt>(out.size());
     deflate(&zs, Z_FINISH);
     out.resize(zs.total_out);
-    deflateEnd(&zs);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <algorithm>
@@ -114,7 +115,8 @@ void NIVRefreshTableHeaderView::refreshLastUpdatedDate() {
     if (m_lastUpdatedLabel) m_lastUpdatedLabel->setText(text);
     auto& defaults = pf::UserDefaults::standard();
     defaults.setObject(kLastRefreshKey, text);
-    defaults.synchronize();
+    // Unwritten, the text stays in memory and goes with the store's next write.
+    if (!defaults.synchronize()) pf::devLog("last refresh time could not be written");
 }
 
 bool NIVRefreshTableHeaderView::delegateIsLoading() {

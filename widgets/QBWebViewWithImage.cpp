@@ -96,7 +96,8 @@ void QBWebViewWithImage::forImageData(const std::string& data) {
         if (auto d = liveDelegate()) d->qbWebViewWithImageLoadFailed();
         return;
     }
-    pf::Files::writeAtomic(m_path, data);
+    // Unkept, the picture is shown all the same and asked for again next time.
+    if (!pf::Files::writeAtomic(m_path, data)) pf::devLog("picture file could not be written");
     show(picture);
 }
 

@@ -63,7 +63,8 @@ void WDWebViewWithImage::forImageData(const std::string& data) {
         pf::devLog("data is not image");
         return;
     }
-    if (!m_cannotCache) pf::Files::writeAtomic(m_path, data);
+    // Unkept, the picture is shown all the same and asked for again next time.
+    if (!m_cannotCache && !pf::Files::writeAtomic(m_path, data)) pf::devLog("picture file could not be written");
     show(picture);
 }
 

@@ -1,18 +1,18 @@
 #include "platform/foundation/Calendar.h"
 
+#include "platform/foundation/CHandle.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/TimeZone.h"
 
 #include <unicode/ucal.h>
 
 #include <cmath>
-#include <memory>
 
 namespace pf {
 
 namespace {
 
-using CalendarPtr = std::unique_ptr<UCalendar, decltype(&ucal_close)>;
+using CalendarPtr = CHandle<UCalendar, &ucal_close>;
 
 // A Gregorian calendar in zone (empty: the default zone) set to the given time. Null only
 // when ICU cannot make one at all.
@@ -20,9 +20,8 @@ CalendarPtr open(double secondsSince1970, const std::string& zone) {
     std::u16string id = toUTF16(zone.empty() ? TimeZone::defaultZone() : zone);
     UErrorCode status = U_ZERO_ERROR;
     CalendarPtr cal(ucal_open(reinterpret_cast<const UChar*>(id.data()), static_cast<int32_t>(id.size()),
-                              "en_US_POSIX@calendar=gregorian", UCAL_GREGORIAN, &status),
-                    &ucal_close);
-    if (U_FAILURE(status)) return CalendarPtr(nullptr, &ucal_close);
+                              "en_US_POSIX@calendar=gregorian", UCAL_GREGORIAN, &status));
+    if (U_FAILURE(status)) return nullptr;
     ucal_setMillis(cal.get(), std::floor(secondsSince1970 * 1000.0), &status);
     return cal;
 }

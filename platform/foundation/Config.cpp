@@ -1,6 +1,7 @@
 #include "platform/foundation/Config.h"
 
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/FileDescriptor.h"
 
 #include <nlohmann/json.hpp>
 #include <cerrno>
@@ -29,14 +30,13 @@ size_t lineOf(const std::string& text, size_t offset) {
 std::optional<Value> Config::loadFile(const std::string& path, std::string& error) {
     // Non-blocking, so that a FIFO in its place cannot hang the start; only a regular file
     // of bounded size is read, so that a device cannot feed it without end.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) {
         error = "Configuration file " + path + " is missing or cannot be read";
         return std::nullopt;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         error = "Configuration file " + path + " is not a regular file";
         return std::nullopt;
     }
@@ -44,13 +44,12 @@ std::optional<Value> Config::loadFile(const std::string& path, std::string& erro
     bool readFailed = false;
     char buffer[65536];
     while (text.size() <= kMaxFileSize) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) readFailed = true;
         if (n <= 0) break;
         text.append(buffer, static_cast<size_t>(n));
     }
-    ::close(fd);
     if (readFailed) {
         error = "Configuration file " + path + " cannot be read";
         return std::nullopt;

@@ -15,7 +15,7 @@ public:
     // object. On failure returns nullopt and sets error to a message naming the file and
     // what is wrong with it (missing or unreadable, no regular file, too large, nested too
     // deep, or malformed JSON with the line).
-    static std::optional<Value> loadFile(const std::string& path, std::string& error);
+    [[nodiscard]] static std::optional<Value> loadFile(const std::string& path, std::string& error);
 
     // The text at a dotted path of the current environment's configuration, e.g.
     // "hosts.content"; empty when absent.

@@ -1,5 +1,6 @@
 #include "platform/foundation/DateFormatter.h"
 
+#include "platform/foundation/CHandle.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/TimeZone.h"
 
@@ -10,11 +11,8 @@
 namespace pf {
 
 struct DateFormatter::Impl {
-    UDateFormat* format = nullptr;
+    CHandle<UDateFormat, &udat_close> format;
     std::string zone; // the zone it was built for
-    ~Impl() {
-        if (format) udat_close(format);
-    }
 };
 
 DateFormatter::DateFormatter() = default;
@@ -61,15 +59,14 @@ DateFormatter::Impl& DateFormatter::impl() const {
     std::u16string p = toUTF16(m_pattern);
     std::string locale = m_locale.empty() ? "en_US_POSIX" : m_locale;
     UErrorCode status = U_ZERO_ERROR;
-    m_impl->format = udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.c_str(), reinterpret_cast<const UChar*>(z.data()),
-                               static_cast<int32_t>(z.size()), reinterpret_cast<const UChar*>(p.data()),
-                               static_cast<int32_t>(p.size()), &status);
+    m_impl->format.reset(udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.c_str(), reinterpret_cast<const UChar*>(z.data()),
+                                   static_cast<int32_t>(z.size()), reinterpret_cast<const UChar*>(p.data()),
+                                   static_cast<int32_t>(p.size()), &status));
     if (U_FAILURE(status)) {
-        if (m_impl->format) udat_close(m_impl->format);
-        m_impl->format = nullptr;
+        m_impl->format.reset();
     } else {
         // The platform's formatters are strict by default.
-        udat_setLenient(m_impl->format, false);
+        udat_setLenient(m_impl->format.get(), false);
     }
     return *m_impl;
 }
@@ -79,11 +76,11 @@ std::string DateFormatter::format(double secondsSince1970) const {
     if (!i.format || !std::isfinite(secondsSince1970)) return {};
     UChar buffer[256];
     UErrorCode status = U_ZERO_ERROR;
-    int32_t length = udat_format(i.format, std::floor(secondsSince1970 * 1000.0), buffer, 256, nullptr, &status);
+    int32_t length = udat_format(i.format.get(), std::floor(secondsSince1970 * 1000.0), buffer, 256, nullptr, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         std::u16string big(static_cast<size_t>(length) + 1, u'\0');
         status = U_ZERO_ERROR;
-        length = udat_format(i.format, std::floor(secondsSince1970 * 1000.0), reinterpret_cast<UChar*>(big.data()),
+        length = udat_format(i.format.get(), std::floor(secondsSince1970 * 1000.0), reinterpret_cast<UChar*>(big.data()),
                              static_cast<int32_t>(big.size()), nullptr, &status);
         if (U_FAILURE(status)) return {};
         big.resize(static_cast<size_t>(length));
@@ -99,7 +96,7 @@ std::optional<double> DateFormatter::parse(std::string_view text) const {
     std::u16string u = toUTF16(text);
     int32_t position = 0;
     UErrorCode status = U_ZERO_ERROR;
-    UDate ms = udat_parse(i.format, reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()), &position,
+    UDate ms = udat_parse(i.format.get(), reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()), &position,
                           &status);
     if (U_FAILURE(status) || position != static_cast<int32_t>(u.size())) return std::nullopt;
     return ms / 1000.0;

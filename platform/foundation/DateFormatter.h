@@ -23,7 +23,7 @@ public:
 
     std::string format(double secondsSince1970) const;
     // Nullopt when the text does not match the pattern as a whole.
-    std::optional<double> parse(std::string_view text) const;
+    [[nodiscard]] std::optional<double> parse(std::string_view text) const;
 
 private:
     struct Impl;

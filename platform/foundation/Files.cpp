@@ -1,6 +1,7 @@
 #include "platform/foundation/Files.h"
 
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/FileDescriptor.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -33,14 +34,14 @@ std::optional<std::string> writeTemporary(const std::string& path, std::string_v
         if (!Files::createDirectories(target.parent_path().string())) return std::nullopt;
     }
     std::string temp = path + ".tmp-XXXXXX";
-    int fd = ::mkstemp(temp.data()); // 0600
-    if (fd < 0) return std::nullopt;
-    ::fchmod(fd, 0600);
+    FileDescriptor fd(::mkstemp(temp.data())); // 0600
+    if (!fd) return std::nullopt;
+    ::fchmod(fd.get(), 0600);
     const char* at = bytes.data();
     size_t left = bytes.size();
     bool ok = true;
     while (left > 0) {
-        ssize_t n = ::write(fd, at, left);
+        ssize_t n = ::write(fd.get(), at, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = false;
@@ -49,8 +50,8 @@ std::optional<std::string> writeTemporary(const std::string& path, std::string_v
         at += n;
         left -= static_cast<size_t>(n);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
+    if (ok && ::fsync(fd.get()) != 0) ok = false;
+    if (!fd.close()) ok = false;
     if (ok) return temp;
     ::unlink(temp.c_str());
     return std::nullopt;
@@ -60,8 +61,8 @@ std::optional<std::string> writeTemporary(const std::string& path, std::string_v
 
 FileContents Files::readContents(const std::string& path) {
     FileContents contents;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         if (errno == ENOENT) return contents;
         contents.status = FileContents::Status::Unreadable;
         contents.reason = std::strerror(errno);
@@ -69,25 +70,22 @@ FileContents Files::readContents(const std::string& path) {
     }
     contents.status = FileContents::Status::Unreadable;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         contents.reason = S_ISDIR(st.st_mode) ? "a folder is in its place" : "no regular file";
-        ::close(fd);
         return contents;
     }
     char buffer[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             contents.reason = std::strerror(errno);
             contents.bytes.clear();
-            ::close(fd);
             return contents;
         }
         if (n == 0) break;
         contents.bytes.append(buffer, static_cast<size_t>(n));
     }
-    ::close(fd);
     contents.status = FileContents::Status::Read;
     return contents;
 }

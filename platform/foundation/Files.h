@@ -27,27 +27,27 @@ struct FileContents {
 class Files {
 public:
     // The bytes of a regular file; nullopt when it is missing or does not read.
-    static std::optional<std::string> readFile(const std::string& path);
-    static FileContents readContents(const std::string& path);
+    [[nodiscard]] static std::optional<std::string> readFile(const std::string& path);
+    [[nodiscard]] static FileContents readContents(const std::string& path);
     // Creates missing parent folders (0700). False on failure, leaving any old file intact.
-    static bool writeAtomic(const std::string& path, std::string_view bytes);
+    [[nodiscard]] static bool writeAtomic(const std::string& path, std::string_view bytes);
     // Like writeAtomic, but never over a file that is there: false then.
-    static bool writeNew(const std::string& path, std::string_view bytes);
+    [[nodiscard]] static bool writeNew(const std::string& path, std::string_view bytes);
     // Renames a file aside as "<path>.<tag>", or "<path>.<tag>-2", "-3"... when that name is
     // taken, never replacing another file. The new path, or nullopt when it stays.
-    static std::optional<std::string> setAside(const std::string& path, const std::string& tag);
+    [[nodiscard]] static std::optional<std::string> setAside(const std::string& path, const std::string& tag);
     static bool exists(const std::string& path);
     static bool isDirectory(const std::string& path);
     static std::optional<uint64_t> fileSize(const std::string& path);
     // Creates the folder and missing parents with mode 0700.
-    static bool createDirectories(const std::string& path);
+    [[nodiscard]] static bool createDirectories(const std::string& path);
     // The entries directly inside dir with their own sizes; empty when dir does not read.
     static std::vector<DirectoryEntry> directoryEntrySizes(const std::string& dir);
     // Removes a file or a folder with everything in it. Symbolic links are removed, never
     // followed. True when nothing is left at path.
-    static bool removeRecursive(const std::string& path);
+    [[nodiscard]] static bool removeRecursive(const std::string& path);
     // Removes everything inside dir, keeping dir itself.
-    static bool removeContents(const std::string& dir);
+    [[nodiscard]] static bool removeContents(const std::string& dir);
     // A file name for outside input: the name itself when it matches [A-Za-z0-9_-]{1,64},
     // else its MD5 hex.
     static std::string safeName(std::string_view name);

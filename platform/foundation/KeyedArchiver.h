@@ -29,7 +29,7 @@ private:
 class KeyedUnarchiver {
 public:
     // Nullopt when the bytes are no archive of ours.
-    static std::optional<KeyedUnarchiver> fromData(std::string_view bytes);
+    [[nodiscard]] static std::optional<KeyedUnarchiver> fromData(std::string_view bytes);
 
     bool containsKey(const std::string& key) const;
     // Absent keys or other kinds decode as false, 0, 0.0, "" and null.

@@ -1,6 +1,7 @@
 #include "platform/foundation/Log.h"
 
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Text.h"
 
 #include <cstdio>
 #include <optional>
@@ -14,12 +15,9 @@ bool isWordChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Passwords, login keys, codes, tokens, secrets and outside-account ids.
 bool isSecretKey(std::string_view key) {
-    std::string k;
-    for (char c : key) k += lower(c);
+    const std::string k = asciiLower(key);
     for (const char* part : {"password", "token", "secret", "openid"}) {
         if (k.find(part) != std::string::npos) return true;
     }
@@ -125,7 +123,7 @@ bool endsQueryValue(char c) {
            c == '\n' || c == '\r';
 }
 
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (lower(c) >= 'a' && lower(c) <= 'f'); }
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (asciiLower(c) >= 'a' && asciiLower(c) <= 'f'); }
 
 // Length of a percent escape at i ("%3D"; "%253D" is the same escaped twice), 0 when there
 // is none. times tells how often it was escaped and code is its last hex pair, lower case.
@@ -138,7 +136,7 @@ size_t percentEscape(std::string_view s, size_t i, int& times, std::string& code
         ++times;
     }
     if (!isHexDigit(s[j]) || !isHexDigit(s[j + 1])) return 0;
-    code = {lower(s[j]), lower(s[j + 1])};
+    code = {asciiLower(s[j]), asciiLower(s[j + 1])};
     return j + 2 - i;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,8 @@ namespace pf {
 
 namespace {
 std::string ensured(std::string path) {
-    if (!Files::isDirectory(path)) Files::createDirectories(path);
+    // Files written there later fail and are reported by their writers.
+    if (!Files::isDirectory(path) && !Files::createDirectories(path)) devLog("Could not create the folder " + path);
     return path;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/foundation/Plist.h"
 
+#include "platform/foundation/CHandle.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Files.h"
 
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -23,7 +23,7 @@ namespace {
 constexpr double kReferenceDate = 978307200.0;
 constexpr int kMaxDepth = 256;
 
-using PlistPtr = std::unique_ptr<void, decltype(&plist_free)>;
+using PlistNode = CHandle<void, &plist_free>;
 
 // libplist asserts that a dictionary key is a C string, so a binary list with a key holding
 // U+0000 would abort the process: such a list is found before libplist reads it. A list this
@@ -160,23 +160,18 @@ Value toValue(plist_t node, int depth) {
     }
     case PLIST_DICT: {
         Value object = Value::object();
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        if (!it) return object;
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(node, &iter);
+        CMemory<void> owned(iter);
+        if (!iter) return object;
         for (;;) {
-            char* key = nullptr;
+            char* rawKey = nullptr;
             plist_t item = nullptr;
-            plist_dict_next_item(node, it, &key, &item);
-            if (!item) {
-                if (key) std::free(key);
-                break;
-            }
-            if (key) {
-                object[std::string(key)] = toValue(item, depth + 1);
-                std::free(key);
-            }
+            plist_dict_next_item(node, iter, &rawKey, &item);
+            CMemory<char> key(rawKey);
+            if (!item) break;
+            if (key) object[std::string(key.get())] = toValue(item, depth + 1);
         }
-        std::free(it);
         return object;
     }
     default:
@@ -184,31 +179,34 @@ Value toValue(plist_t node, int depth) {
     }
 }
 
-plist_t fromValue(const Value& v, int depth) {
-    if (depth > kMaxDepth) return plist_new_string("");
+// A new node; a parent takes its children over (release() hands them on).
+PlistNode fromValue(const Value& v, int depth) {
+    if (depth > kMaxDepth) return PlistNode(plist_new_string(""));
     switch (v.type()) {
     case Value::value_t::boolean:
-        return plist_new_bool(v.get<bool>() ? 1 : 0);
+        return PlistNode(plist_new_bool(v.get<bool>() ? 1 : 0));
     case Value::value_t::number_integer:
-        return plist_new_uint(static_cast<uint64_t>(v.get<int64_t>()));
+        return PlistNode(plist_new_uint(static_cast<uint64_t>(v.get<int64_t>())));
     case Value::value_t::number_unsigned:
-        return plist_new_uint(v.get<uint64_t>());
+        return PlistNode(plist_new_uint(v.get<uint64_t>()));
     case Value::value_t::number_float:
-        return plist_new_real(v.get<double>());
+        return PlistNode(plist_new_real(v.get<double>()));
     case Value::value_t::string:
-        return plist_new_string(v.get_ref<const std::string&>().c_str());
+        return PlistNode(plist_new_string(v.get_ref<const std::string&>().c_str()));
     case Value::value_t::array: {
-        plist_t array = plist_new_array();
-        for (const auto& item : v) plist_array_append_item(array, fromValue(item, depth + 1));
+        PlistNode array(plist_new_array());
+        for (const auto& item : v) plist_array_append_item(array.get(), fromValue(item, depth + 1).release());
         return array;
     }
     case Value::value_t::object: {
-        plist_t dict = plist_new_dict();
-        for (auto it = v.begin(); it != v.end(); ++it) plist_dict_set_item(dict, it.key().c_str(), fromValue(*it, depth + 1));
+        PlistNode dict(plist_new_dict());
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            plist_dict_set_item(dict.get(), it.key().c_str(), fromValue(*it, depth + 1).release());
+        }
         return dict;
     }
     default:
-        return plist_new_string("");
+        return PlistNode(plist_new_string(""));
     }
 }
 
@@ -217,11 +215,11 @@ plist_t fromValue(const Value& v, int depth) {
 std::optional<Value> Plist::parse(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
     if (BinaryListScan(bytes).refuse()) return std::nullopt;
-    plist_t root = nullptr;
-    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+    plist_t rawRoot = nullptr;
+    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &rawRoot);
+    PlistNode root(rawRoot);
     if (!root) return std::nullopt;
-    PlistPtr owned(root, &plist_free);
-    return toValue(root, 0);
+    return toValue(root.get(), 0);
 }
 
 std::optional<Value> Plist::readFile(const std::string& path) {
@@ -231,14 +229,13 @@ std::optional<Value> Plist::readFile(const std::string& path) {
 }
 
 std::string Plist::toXML(const Value& value) {
-    PlistPtr root(fromValue(value, 0), &plist_free);
-    char* xml = nullptr;
+    PlistNode root = fromValue(value, 0);
+    char* rawXML = nullptr;
     uint32_t length = 0;
-    plist_to_xml(root.get(), &xml, &length);
+    plist_to_xml(root.get(), &rawXML, &length);
+    CHandle<char, &plist_to_xml_free> xml(rawXML);
     if (!xml) return {};
-    std::string out(xml, length);
-    plist_to_xml_free(xml);
-    return out;
+    return std::string(xml.get(), length);
 }
 
 bool Plist::writeFile(const std::string& path, const Value& value) {

@@ -14,10 +14,10 @@ namespace pf {
 
 class Plist {
 public:
-    static std::optional<Value> readFile(const std::string& path);
-    static bool writeFile(const std::string& path, const Value& value);
-    static std::optional<Value> parse(std::string_view bytes);
-    static std::string toXML(const Value& value);
+    [[nodiscard]] static std::optional<Value> readFile(const std::string& path);
+    [[nodiscard]] static bool writeFile(const std::string& path, const Value& value);
+    [[nodiscard]] static std::optional<Value> parse(std::string_view bytes);
+    [[nodiscard]] static std::string toXML(const Value& value);
 };
 
 } // namespace pf

@@ -1,5 +1,6 @@
 #include "platform/foundation/Regex.h"
 
+#include "platform/foundation/CHandle.h"
 #include "platform/foundation/Text.h"
 
 #include <unicode/uregex.h>
@@ -7,10 +8,7 @@
 namespace pf {
 
 struct Regex::Impl {
-    URegularExpression* re = nullptr;
-    ~Impl() {
-        if (re) uregex_close(re);
-    }
+    CHandle<URegularExpression, &uregex_close> re;
 };
 
 namespace {
@@ -24,12 +22,9 @@ Regex::Regex(std::string_view pattern, bool caseInsensitive)
     std::u16string p = toUTF16(pattern);
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
-    m_impl->re = uregex_open(uchars(p), static_cast<int32_t>(p.size()), caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0,
-                             &parseError, &status);
-    if (U_FAILURE(status)) {
-        if (m_impl->re) uregex_close(m_impl->re);
-        m_impl->re = nullptr;
-    }
+    m_impl->re.reset(uregex_open(uchars(p), static_cast<int32_t>(p.size()),
+                                 caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, &parseError, &status));
+    if (U_FAILURE(status)) m_impl->re.reset();
 }
 
 Regex::~Regex() = default;
@@ -77,9 +72,9 @@ bool Regex::matches(std::string_view text) const {
     if (!isValid()) return false;
     std::u16string u = toUTF16(text);
     UErrorCode status = U_ZERO_ERROR;
-    uregex_setText(m_impl->re, uchars(u), static_cast<int32_t>(u.size()), &status);
-    bool result = U_SUCCESS(status) && uregex_matches(m_impl->re, 0, &status) && U_SUCCESS(status);
-    uregex_reset(m_impl->re, 0, &status);
+    uregex_setText(m_impl->re.get(), uchars(u), static_cast<int32_t>(u.size()), &status);
+    bool result = U_SUCCESS(status) && uregex_matches(m_impl->re.get(), 0, &status) && U_SUCCESS(status);
+    uregex_reset(m_impl->re.get(), 0, &status);
     return result;
 }
 
@@ -88,11 +83,11 @@ std::optional<RegexMatch> Regex::find(std::string_view text, size_t from) const 
     std::u16string u = toUTF16(text);
     if (from > u.size()) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
-    uregex_setText(m_impl->re, uchars(u), static_cast<int32_t>(u.size()), &status);
+    uregex_setText(m_impl->re.get(), uchars(u), static_cast<int32_t>(u.size()), &status);
     if (U_FAILURE(status)) return std::nullopt;
     std::optional<RegexMatch> found;
-    if (uregex_find(m_impl->re, static_cast<int32_t>(from), &status) && U_SUCCESS(status)) {
-        found = currentMatch(m_impl->re, u);
+    if (uregex_find(m_impl->re.get(), static_cast<int32_t>(from), &status) && U_SUCCESS(status)) {
+        found = currentMatch(m_impl->re.get(), u);
     }
     return found;
 }
@@ -102,9 +97,9 @@ std::vector<RegexMatch> Regex::findAll(std::string_view text) const {
     if (!isValid()) return all;
     std::u16string u = toUTF16(text);
     UErrorCode status = U_ZERO_ERROR;
-    uregex_setText(m_impl->re, uchars(u), static_cast<int32_t>(u.size()), &status);
-    while (U_SUCCESS(status) && uregex_findNext(m_impl->re, &status) && U_SUCCESS(status)) {
-        all.push_back(currentMatch(m_impl->re, u));
+    uregex_setText(m_impl->re.get(), uchars(u), static_cast<int32_t>(u.size()), &status);
+    while (U_SUCCESS(status) && uregex_findNext(m_impl->re.get(), &status) && U_SUCCESS(status)) {
+        all.push_back(currentMatch(m_impl->re.get(), u));
     }
     return all;
 }
@@ -114,14 +109,14 @@ std::string Regex::replace(std::string_view text, std::string_view replacement) 
     std::u16string u = toUTF16(text);
     std::u16string r = toUTF16(replacement);
     UErrorCode status = U_ZERO_ERROR;
-    uregex_setText(m_impl->re, uchars(u), static_cast<int32_t>(u.size()), &status);
+    uregex_setText(m_impl->re.get(), uchars(u), static_cast<int32_t>(u.size()), &status);
     if (U_FAILURE(status)) return std::string(text);
-    int32_t needed = uregex_replaceAll(m_impl->re, uchars(r), static_cast<int32_t>(r.size()), nullptr, 0, &status);
+    int32_t needed = uregex_replaceAll(m_impl->re.get(), uchars(r), static_cast<int32_t>(r.size()), nullptr, 0, &status);
     if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return std::string(text);
     std::u16string out(static_cast<size_t>(needed) + 1, u'\0');
     status = U_ZERO_ERROR;
-    uregex_reset(m_impl->re, 0, &status);
-    int32_t written = uregex_replaceAll(m_impl->re, uchars(r), static_cast<int32_t>(r.size()),
+    uregex_reset(m_impl->re.get(), 0, &status);
+    int32_t written = uregex_replaceAll(m_impl->re.get(), uchars(r), static_cast<int32_t>(r.size()),
                                         reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &status);
     if (U_FAILURE(status)) return std::string(text);
     out.resize(static_cast<size_t>(written));

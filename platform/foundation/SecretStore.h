@@ -36,7 +36,7 @@ public:
 private:
     // Reads the file when it has not been read yet; false while it is there and unreadable.
     bool loaded() const;
-    bool write(const Value& store) const;
+    [[nodiscard]] bool write(const Value& store) const;
 
     std::string m_path;
     // Read lazily while the file cannot be read, from const readers too.

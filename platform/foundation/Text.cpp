@@ -1,12 +1,13 @@
 #include "platform/foundation/Text.h"
 
+#include "platform/foundation/CHandle.h"
+
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
-#include <memory>
 
 namespace pf {
 
@@ -150,12 +151,20 @@ std::string urlScheme(std::string_view url) {
     return asciiLower(url.substr(0, colon));
 }
 
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string asciiLower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : out) c = asciiLower(c);
     return out;
+}
+
+bool equalsIgnoringASCIICase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+    }
+    return true;
 }
 
 bool isValidUTF8(std::string_view s) {
@@ -229,8 +238,8 @@ std::vector<std::u16string> composedCharacterSequences(std::string_view s) {
     std::u16string u = toUTF16(s);
     if (u.empty()) return out;
     UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator* it = ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(u.data()),
-                                   static_cast<int32_t>(u.size()), &status);
+    CHandle<UBreakIterator, &ubrk_close> it(
+        ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()), &status));
     if (U_FAILURE(status) || !it) {
         // Without break rules, code points are the best we can do.
         for (size_t i = 0; i < u.size();) {
@@ -240,11 +249,10 @@ std::vector<std::u16string> composedCharacterSequences(std::string_view s) {
         }
         return out;
     }
-    int32_t start = ubrk_first(it);
-    for (int32_t end = ubrk_next(it); end != UBRK_DONE; start = end, end = ubrk_next(it)) {
+    int32_t start = ubrk_first(it.get());
+    for (int32_t end = ubrk_next(it.get()); end != UBRK_DONE; start = end, end = ubrk_next(it.get())) {
         out.push_back(u.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
     }
-    ubrk_close(it);
     return out;
 }
 
@@ -371,7 +379,7 @@ size_t gb18030Length(std::string_view s) {
     std::u16string u = toUTF16(s);
     if (u.empty()) return 0;
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, decltype(&ucnv_close)> conv(ucnv_open("GB18030", &status), &ucnv_close);
+    CHandle<UConverter, &ucnv_close> conv(ucnv_open("GB18030", &status));
     if (U_FAILURE(status) || !conv) return s.size();
     status = U_ZERO_ERROR;
     int32_t length = ucnv_fromUChars(conv.get(), nullptr, 0, reinterpret_cast<const UChar*>(u.data()),

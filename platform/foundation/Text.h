@@ -15,8 +15,11 @@ std::u16string toUTF16(std::string_view s);
 std::string fromUTF16(std::u16string_view s);
 // Appends one code point in UTF-8; a surrogate or a value past U+10FFFF is written as U+FFFD.
 void appendUTF8(std::string& out, char32_t cp);
-// ASCII letters in lower case, every other byte as it is.
+// ASCII letters in lower case, every other byte as it is (whatever the C locale).
 std::string asciiLower(std::string_view s);
+char asciiLower(char c);
+// Equal but for the case of ASCII letters: header and attribute names, schemes, keywords.
+bool equalsIgnoringASCIICase(std::string_view a, std::string_view b);
 
 size_t utf16Length(std::string_view s);
 // The text from UTF-16 position start, at most len units (clamped to the text).
@@ -35,7 +38,7 @@ std::string trimWhitespaceAndNewlines(std::string_view s);
 // (lower-case hex, surrogate pairs beyond U+FFFF).
 std::string nonLossyASCIIEncode(std::string_view s);
 // The inverse; nullopt on an invalid escape, a lone surrogate or non-ASCII input.
-std::optional<std::string> nonLossyASCIIDecode(std::string_view s);
+[[nodiscard]] std::optional<std::string> nonLossyASCIIDecode(std::string_view s);
 
 // Escapes a whole URL: blanks, non-ASCII (as UTF-8), "%", "\", quote, <, >, ^, `, {, |, }
 // and control characters; keeps / ? & = : # + @ ; , $ and the rest of RFC 3986.
@@ -46,7 +49,7 @@ std::string escapeComponent(std::string_view text);
 // (RFC 3986: a letter, then letters, digits, "+", "-", ".").
 std::string urlScheme(std::string_view url);
 // Decodes %XX escapes ("+" stays); nullopt on a bad escape or when the result is not UTF-8.
-std::optional<std::string> percentDecode(std::string_view text);
+[[nodiscard]] std::optional<std::string> percentDecode(std::string_view text);
 
 // Length in bytes of the text in GB 18030.
 size_t gb18030Length(std::string_view s);

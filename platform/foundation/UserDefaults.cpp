@@ -23,8 +23,9 @@ std::shared_ptr<UserDefaults> UserDefaults::create() {
 }
 
 UserDefaults::~UserDefaults() {
-    // No new try at reading here: the environment may be going, its log too.
-    if (m_dirty && m_loaded) synchronize();
+    // No new try at reading here: the environment may be going, its log too, so a failed
+    // write has nobody left to tell.
+    if (m_dirty && m_loaded) (void)synchronize();
 }
 
 bool UserDefaults::loaded() const {
@@ -121,7 +122,8 @@ void UserDefaults::changed() {
     Environment::current().runLoop().post([weak] {
         if (auto self = weak.lock()) {
             self->m_writeScheduled = false;
-            if (self->m_dirty) self->synchronize();
+            // A failed write keeps the changes in memory, marked unwritten for the next try.
+            if (self->m_dirty && !self->synchronize()) devLog("User defaults could not be written; kept in memory");
         }
     });
 }

@@ -54,7 +54,7 @@ public:
 
     // Writes the store now. False when the file could not be written, or could not be read
     // and so was left alone.
-    bool synchronize();
+    [[nodiscard]] bool synchronize();
 
     // The file the store lives in.
     std::string filePath() const;

@@ -1,5 +1,7 @@
 #include "platform/foundation/Value.h"
 
+#include "platform/foundation/Text.h"
+
 #include <nlohmann/json.hpp>
 #include <cctype>
 #include <cmath>
@@ -112,7 +114,7 @@ bool boolean(const Value& v, bool fallback) {
         size_t i = 0;
         while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
         if (i >= s.size()) return false;
-        char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+        const char c = asciiLower(s[i]);
         if (c == 'y' || c == 't') return true;
         return leadingInteger(s, 0) != 0;
     }

@@ -54,7 +54,7 @@ constexpr int kMaxJSONDepth = 512;
 bool nestsTooDeep(std::string_view text);
 // JSON text to Value: nullopt on invalid text, invalid UTF-8 or nesting deeper than
 // kMaxJSONDepth. Never throws.
-std::optional<Value> parseJSON(std::string_view text);
+[[nodiscard]] std::optional<Value> parseJSON(std::string_view text);
 // Value to compact JSON text; invalid UTF-8 inside is replaced, never thrown.
 std::string toJSON(const Value& v);
 

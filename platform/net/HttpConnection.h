@@ -10,6 +10,7 @@
 
 namespace pf {
 
+class CurlTransfer;
 class HttpEngine;
 class Timer;
 
@@ -45,8 +46,7 @@ private:
     std::weak_ptr<HttpEngine> m_engine;
     std::shared_ptr<Timer> m_timeoutTimer;
     std::shared_ptr<void> m_retained;
-    void* m_handle = nullptr; // the transfer library's handle while running
-    void* m_headerList = nullptr;
+    std::unique_ptr<CurlTransfer> m_transfer; // while running over the network
     long m_status = 0;
     HttpHeaders m_responseHeaders;
     bool m_responseDelivered = false;

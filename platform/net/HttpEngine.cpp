@@ -2,13 +2,13 @@
 
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/foundation/Text.h"
+#include "platform/net/CurlTransfer.h"
 #include "platform/net/HttpConnection.h"
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cctype>
 #include <mutex>
 #include <vector>
 
@@ -30,18 +30,25 @@ bool safeHeaderPart(const std::string& s) { return s.find_first_of(std::string("
 // The header lines as curl takes them: "Name: value" with the value exactly as given, and
 // "Name;" for an empty value (curl would drop "Name:"). Lines that could split the request
 // are left out.
-curl_slist* headerList(const HttpHeaders& headers) {
-    curl_slist* list = nullptr;
+CurlHeaderList headerList(const HttpHeaders& headers) {
+    CurlHeaderList list;
+    auto append = [&list](const std::string& line) {
+        // A failed append leaves the list as it was.
+        if (curl_slist* longer = curl_slist_append(list.get(), line.c_str())) {
+            (void)list.release();
+            list.reset(longer);
+        }
+    };
     for (const auto& [name, value] : headers) {
         if (name.empty() || name.find_first_of(":; \t") != std::string::npos || !safeHeaderPart(name) ||
             !safeHeaderPart(value)) {
             continue;
         }
-        std::string line = value.empty() ? name + ";" : name + ": " + value;
-        list = curl_slist_append(list, line.c_str());
+        append(value.empty() ? name + ";" : name + ": " + value);
     }
     // No "Expect: 100-continue" round trip before a body.
-    return curl_slist_append(list, "Expect:");
+    append("Expect:");
+    return list;
 }
 
 // Options every transfer shares. The request (and so its body) must outlive the handle.
@@ -99,12 +106,7 @@ static_assert(kReplyTooLarge == CURLE_FILESIZE_EXCEEDED);
 
 std::string headerValue(const HttpHeaders& headers, const std::string& name) {
     for (const auto& [key, value] : headers) {
-        if (key.size() == name.size() &&
-            std::equal(key.begin(), key.end(), name.begin(), [](unsigned char a, unsigned char b) {
-                return std::tolower(a) == std::tolower(b);
-            })) {
-            return value;
-        }
+        if (equalsIgnoringASCIICase(key, name)) return value;
     }
     return {};
 }
@@ -115,9 +117,11 @@ std::shared_ptr<HttpEngine> HttpEngine::create() { return std::make_shared<HttpE
 
 std::shared_ptr<HttpEngine> HttpEngine::current() { return Environment::current().service<HttpEngine>(); }
 
+void HttpEngine::MultiCleanup::operator()(void* multi) const { curl_multi_cleanup(multi); }
+
 HttpEngine::HttpEngine(Token) {
     globalInit();
-    m_multi = curl_multi_init();
+    m_multi.reset(curl_multi_init());
     m_loop = &Environment::current().runLoop();
     m_loop->addSource(this);
 }
@@ -128,17 +132,7 @@ HttpEngine::~HttpEngine() {
     std::vector<std::shared_ptr<void>> retained;
     auto running = std::move(m_running);
     m_running.clear();
-    for (auto& [handle, connection] : running) {
-        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), static_cast<CURL*>(handle));
-        curl_easy_cleanup(static_cast<CURL*>(handle));
-        curl_slist_free_all(static_cast<curl_slist*>(connection->m_headerList));
-        connection->m_handle = nullptr;
-        connection->m_headerList = nullptr;
-        connection->m_running = false;
-        if (connection->m_timeoutTimer) connection->m_timeoutTimer->invalidate();
-        retained.push_back(std::move(connection->m_retained));
-    }
-    curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+    for (auto& [easy, connection] : running) retained.push_back(end(*connection));
     running.clear();
     retained.clear();
 }
@@ -171,33 +165,30 @@ size_t HttpEngine::onBody(char* data, size_t size, size_t count, void* user) {
 
 void HttpEngine::begin(const std::shared_ptr<HttpConnection>& connection) {
     auto& c = *connection;
-    if (!Reachability::shared().isReachable()) {
-        // Network off: the server is not contacted; the failure comes on a later turn, as
-        // a failed connection's would.
-        c.m_engine = weak_from_this();
-        c.m_running = true;
-        m_loop->post([connection, engine = weak_from_this()] {
-            auto e = engine.lock();
-            if (!e || !connection->m_running) return;
-            auto delegate = connection->m_delegate.lock();
-            auto retained = e->end(*connection);
-            if (delegate) delegate->didFail(*connection, HttpError{kNotConnected, "The Internet connection appears to be offline."});
-        });
-        return;
-    }
-    CURL* curl = curl_easy_init();
-    auto* headers = headerList(c.m_request.headers);
-    configure(curl, c.m_request, headers);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HttpEngine::onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &c);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpEngine::onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &c);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, c.m_errorBuffer);
-    c.m_handle = curl;
-    c.m_headerList = headers;
     c.m_engine = weak_from_this();
     c.m_running = true;
-    m_running.emplace(curl, connection);
+    if (!Reachability::shared().isReachable()) {
+        // Network off: the server is not contacted.
+        failLater(connection, HttpError{kNotConnected, "The Internet connection appears to be offline."});
+        return;
+    }
+    CurlHeaderList headers = headerList(c.m_request.headers);
+    CurlEasy curl(curl_easy_init());
+    if (curl) {
+        configure(curl.get(), c.m_request, headers.get());
+        curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &HttpEngine::onHeader);
+        curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &c);
+        curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &HttpEngine::onBody);
+        curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &c);
+        curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, c.m_errorBuffer);
+    }
+    auto transfer = std::make_unique<CurlTransfer>(m_multi.get(), std::move(curl), std::move(headers));
+    if (!transfer->attached()) {
+        failLater(connection, HttpError{CURLE_FAILED_INIT, "The transfer could not be started."});
+        return;
+    }
+    m_running.emplace(transfer->easy(), connection);
+    c.m_transfer = std::move(transfer);
     std::weak_ptr<HttpConnection> weak = connection;
     std::weak_ptr<HttpEngine> engine = weak_from_this();
     c.m_timeoutTimer = m_loop->after(effectiveTimeout(c.m_request.timeout), [weak, engine] {
@@ -205,26 +196,29 @@ void HttpEngine::begin(const std::shared_ptr<HttpConnection>& connection) {
         auto conn = weak.lock();
         if (e && conn && conn->m_running) e->timeOut(conn);
     });
-    curl_multi_add_handle(static_cast<CURLM*>(m_multi), curl);
+}
+
+void HttpEngine::failLater(const std::shared_ptr<HttpConnection>& connection, HttpError error) {
+    m_loop->post([connection, error = std::move(error), engine = weak_from_this()] {
+        auto e = engine.lock();
+        if (!e || !connection->m_running) return;
+        auto delegate = connection->m_delegate.lock();
+        auto retained = e->end(*connection);
+        if (delegate) delegate->didFail(*connection, error);
+    });
 }
 
 std::shared_ptr<void> HttpEngine::end(HttpConnection& c) {
     if (!c.m_running) return std::move(c.m_retained);
     c.m_running = false;
-    auto* curl = static_cast<CURL*>(c.m_handle);
-    if (curl) { // none when the network was off
-        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), curl);
-        curl_easy_cleanup(curl);
+    if (c.m_transfer) {
+        m_running.erase(c.m_transfer->easy()); // the caller holds the connection
+        c.m_transfer.reset();
     }
-    curl_slist_free_all(static_cast<curl_slist*>(c.m_headerList));
-    c.m_handle = nullptr;
-    c.m_headerList = nullptr;
     if (c.m_timeoutTimer) c.m_timeoutTimer->invalidate();
     c.m_timeoutTimer.reset();
     c.m_pending.clear();
-    auto retained = std::move(c.m_retained);
-    if (curl) m_running.erase(curl); // the caller holds the connection
-    return retained;
+    return std::move(c.m_retained);
 }
 
 void HttpEngine::restartTimer(HttpConnection& c) {
@@ -238,7 +232,7 @@ bool HttpEngine::tellResponse(HttpConnection& c, HttpConnectionDelegate& delegat
     if (c.m_responseDelivered) return true;
     c.m_responseDelivered = true;
     long status = 0;
-    curl_easy_getinfo(static_cast<CURL*>(c.m_handle), CURLINFO_RESPONSE_CODE, &status);
+    if (c.m_transfer) curl_easy_getinfo(c.m_transfer->easy(), CURLINFO_RESPONSE_CODE, &status);
     c.m_status = status;
     delegate.didReceiveResponse(c, status, c.m_responseHeaders);
     return c.m_running;
@@ -294,7 +288,7 @@ void HttpEngine::timeOut(const std::shared_ptr<HttpConnection>& connection) {
 
 void HttpEngine::poll(double maxWait) {
     if (m_running.empty()) return;
-    auto* multi = static_cast<CURLM*>(m_multi);
+    CURLM* multi = m_multi.get();
     for (int round = 0; round < 2 && !m_running.empty(); ++round) {
         int still = 0;
         curl_multi_perform(multi, &still);
@@ -326,20 +320,19 @@ void HttpEngine::poll(double maxWait) {
 std::optional<std::string> HttpEngine::sendSynchronous(const UrlRequest& request, long* status) {
     globalInit();
     if (status) *status = 0;
-    CURL* curl = curl_easy_init();
+    // The header list is declared first so that it outlives the easy handle.
+    CurlHeaderList headers = headerList(request.headers);
+    CurlEasy curl(curl_easy_init());
     if (!curl) return std::nullopt;
-    auto* headers = headerList(request.headers);
-    configure(curl, request, headers);
+    configure(curl.get(), request, headers.get());
     BoundedBody body;
     body.max = request.maxBodyBytes;
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendTo);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(effectiveTimeout(request.timeout) * 1000));
-    CURLcode code = curl_easy_perform(curl);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &appendTo);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(effectiveTimeout(request.timeout) * 1000));
+    CURLcode code = curl_easy_perform(curl.get());
     long responseCode = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &responseCode);
     if (code != CURLE_OK) return std::nullopt;
     if (status) *status = responseCode;
     return std::move(body.bytes);

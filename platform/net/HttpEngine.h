@@ -31,7 +31,7 @@ public:
 
     // A blocking transfer, limited to request.timeout real seconds. The body of any reply
     // (whatever its status), nullopt when none arrived. Needs no environment.
-    static std::optional<std::string> sendSynchronous(const UrlRequest& request, long* status = nullptr);
+    [[nodiscard]] static std::optional<std::string> sendSynchronous(const UrlRequest& request, long* status = nullptr);
 
     size_t runningCount() const { return m_running.size(); }
 
@@ -42,6 +42,8 @@ public:
 private:
     friend class HttpConnection;
     void begin(const std::shared_ptr<HttpConnection>& connection);
+    // Tells the failure on a later turn, as a transfer that failed would.
+    void failLater(const std::shared_ptr<HttpConnection>& connection, HttpError error);
     // Removes the transfer; reports nothing. Hands back what the connection kept alive, to
     // be let go once the last report is made.
     std::shared_ptr<void> end(HttpConnection& connection);
@@ -53,8 +55,14 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* user);
     static size_t onBody(char* data, size_t size, size_t count, void* user);
 
+    // The multi handle (a CURLM*), kept out of this header.
+    struct MultiCleanup {
+        void operator()(void* multi) const;
+    };
+
     RunLoop* m_loop = nullptr;
-    void* m_multi = nullptr;
+    std::unique_ptr<void, MultiCleanup> m_multi;
+    // By easy handle; a transfer that never reached the network is not here.
     std::unordered_map<void*, std::shared_ptr<HttpConnection>> m_running;
 };
 

@@ -5,8 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <cctype>
 
 namespace pf {
 
@@ -21,12 +19,6 @@ std::string partName(const std::string& s) {
         else out += c;
     }
     return out;
-}
-
-bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
 }
 
 } // namespace
@@ -70,7 +62,7 @@ const Value& HttpRequest::userInfo() const { return *m_userInfo; }
 
 void HttpRequest::addRequestHeader(const std::string& name, const std::string& value) {
     for (auto& [key, old] : m_headers) {
-        if (sameName(key, name)) {
+        if (equalsIgnoringASCIICase(key, name)) {
             old = value;
             return;
         }

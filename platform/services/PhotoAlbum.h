@@ -42,7 +42,7 @@ public:
     std::vector<std::string> savedFiles() const;
 
 private:
-    std::optional<PhotoAlbumError> write(const ImagePtr& image);
+    [[nodiscard]] std::optional<PhotoAlbumError> write(const ImagePtr& image);
 
     std::string m_directory;
     bool m_granted = true;

@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/CHandle.h"
 #include "platform/foundation/Environment.h"
 
 #include <stb_image.h>
@@ -137,14 +138,9 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
     if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return nullptr;
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || static_cast<int64_t>(w) * h > kMaxPixels) return nullptr;
     int dw = 0, dh = 0;
-    stbi_uc* decoded = stbi_load_from_memory(data, len, &dw, &dh, &channels, 4);
-    if (!decoded) return nullptr;
-    if (dw != w || dh != h) {
-        stbi_image_free(decoded);
-        return nullptr;
-    }
-    std::vector<uint8_t> pixels(decoded, decoded + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(decoded);
+    CHandle<stbi_uc, &stbi_image_free> decoded(stbi_load_from_memory(data, len, &dw, &dh, &channels, 4));
+    if (!decoded || dw != w || dh != h) return nullptr;
+    std::vector<uint8_t> pixels(decoded.get(), decoded.get() + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     return std::make_shared<Image>(w, h, scale, std::move(pixels), std::string(), format);
 }
 

@@ -21,9 +21,9 @@ public:
     static constexpr int64_t kMaxPixels = 40'000'000;
 
     // nullptr when the bytes are not a picture (or too large).
-    static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);
+    [[nodiscard]] static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);
     // nullptr when the file is missing or not a picture. "@2x"/"@3x" in the name set the scale.
-    static std::shared_ptr<Image> fromFile(const std::string& path);
+    [[nodiscard]] static std::shared_ptr<Image> fromFile(const std::string& path);
     // A picture from the application's resources by name, with or without its extension
     // ("tabbar_bg", "topBarImage.png"), preferring the device scale's "@2x" form. Never
     // nullptr: a missing or broken resource gives an empty image that keeps the name.
@@ -51,8 +51,8 @@ public:
     Color pixelAt(int x, int y) const; // clear outside the picture
 
     // Encoded forms; nullopt for an empty picture. Quality 0 to 1.
-    std::optional<std::string> jpegData(double quality) const;
-    std::optional<std::string> pngData() const;
+    [[nodiscard]] std::optional<std::string> jpegData(double quality) const;
+    [[nodiscard]] std::optional<std::string> pngData() const;
 
     // A new picture of `size` points at `scale`: stretched to fill it, or scaled to cover it
     // and cropped around the centre.

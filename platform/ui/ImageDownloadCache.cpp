@@ -3,6 +3,7 @@
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpConnection.h"
@@ -91,7 +92,9 @@ void ImageDownloadCache::downloadEnded(const std::string& url, std::optional<std
     m_downloads.erase(it);
     // Kept for good only when it is a picture: an error page served with a success status
     // would otherwise stand for the picture from then on.
-    if (bytes && Image::fromData(*bytes)) store(url, *bytes);
+    if (bytes && Image::fromData(*bytes) && !store(url, *bytes)) {
+        devLog("The picture cache could not keep " + url + "; it is downloaded again when asked");
+    }
     for (auto& done : download->waiting) {
         if (done) done(bytes);
     }
@@ -101,8 +104,8 @@ std::optional<std::string> ImageDownloadCache::cachedData(const std::string& url
     return Files::readFile(pathFor(url));
 }
 
-void ImageDownloadCache::store(const std::string& url, const std::string& bytes) {
-    Files::writeAtomic(pathFor(url), bytes);
+bool ImageDownloadCache::store(const std::string& url, const std::string& bytes) {
+    return Files::writeAtomic(pathFor(url), bytes);
 }
 
 uint64_t ImageDownloadCache::diskSize() const {
@@ -113,6 +116,8 @@ uint64_t ImageDownloadCache::diskSize() const {
     return total;
 }
 
-void ImageDownloadCache::clearDisk() { Files::removeContents(m_directory); }
+bool ImageDownloadCache::clearDisk() {
+    return !Files::isDirectory(m_directory) || Files::removeContents(m_directory);
+}
 
 } // namespace pf

@@ -33,11 +33,12 @@ public:
     // for one URL share one download.
     void fetch(const std::string& url, std::function<void(std::optional<std::string> bytes)> done);
     // The cached bytes, without any download.
-    std::optional<std::string> cachedData(const std::string& url) const;
-    void store(const std::string& url, const std::string& bytes);
-    // Bytes on disk, and clearing them (running downloads go on).
+    [[nodiscard]] std::optional<std::string> cachedData(const std::string& url) const;
+    // False when the bytes could not be written: later asks download them again.
+    [[nodiscard]] bool store(const std::string& url, const std::string& bytes);
+    // Bytes on disk, and clearing them (running downloads go on); false when some stay.
     uint64_t diskSize() const;
-    void clearDisk();
+    [[nodiscard]] bool clearDisk();
     const std::string& directory() const { return m_directory; }
 
 private:

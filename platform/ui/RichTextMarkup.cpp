@@ -110,7 +110,7 @@ std::optional<Color> RichTextMarkup::parseColor(std::string_view text) {
     if (text.size() != 6 && text.size() != 3) return std::nullopt;
     int digits[6] = {};
     for (size_t i = 0; i < text.size(); ++i) {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        const char c = asciiLower(text[i]);
         if (c >= '0' && c <= '9') digits[i] = c - '0';
         else if (c >= 'a' && c <= 'f') digits[i] = c - 'a' + 10;
         else return std::nullopt;

@@ -35,7 +35,7 @@ public:
     // The visible text of the markup: runs' text, a line break as "\n", pictures as nothing.
     static std::string plainText(const std::vector<RichTextRun>& runs);
     // "#rrggbb", "rrggbb" or "#rgb"; nullopt for anything else.
-    static std::optional<Color> parseColor(std::string_view text);
+    [[nodiscard]] static std::optional<Color> parseColor(std::string_view text);
     static std::string decodeEntities(std::string_view text);
 };
 

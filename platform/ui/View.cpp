@@ -1,5 +1,6 @@
 #include "platform/ui/View.h"
 
+#include "platform/foundation/CHandle.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -10,7 +11,6 @@
 #include <cxxabi.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <typeinfo>
 
@@ -61,9 +61,8 @@ private:
 std::string demangledClassName(const std::type_info& type) {
     const char* mangled = type.name();
     int status = 0;
-    char* out = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = (status == 0 && out) ? out : mangled;
-    std::free(out); // allocated by the demangler with malloc
+    const CMemory<char> out(abi::__cxa_demangle(mangled, nullptr, nullptr, &status)); // malloc'd
+    std::string name = (status == 0 && out) ? out.get() : mangled;
     if (name.rfind("pf::", 0) == 0) name.erase(0, 4);
     return name;
 }

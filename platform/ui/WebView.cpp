@@ -113,7 +113,7 @@ std::shared_ptr<WebView> WebView::create(const Rect& frame) { return std::make_s
 
 bool WebView::isLoadableURL(const std::string& url) {
     const std::string scheme = urlScheme(url);
-    return scheme == "http" || scheme == "https" || asciiLower(trimmed(url)) == "about:blank";
+    return scheme == "http" || scheme == "https" || equalsIgnoringASCIICase(trimmed(url), "about:blank");
 }
 
 std::string WebView::bundleBaseURL() { return "file://" + escapeURL(Bundle::resourceDirectory()) + "/"; }

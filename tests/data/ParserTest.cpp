@@ -242,7 +242,7 @@ TEST_F(Parser, VotesAndWallpapers) {
                     {"attachmentheight", "-360.7"}}}};
     auto votes = std::get<QBTouPiaoList>(QBParser::parseDataWithContent({{"method", "vote"}, {"votelist", {vote}}}));
     ASSERT_EQ(votes.size(), 1u);
-    const auto& t = *votes[0];
+    const auto& t = votes[0];
     EXPECT_EQ(t.toupiaoID, 21);
     EXPECT_EQ(t.toupiaoTitle, "最喜爱的剧目");
     EXPECT_EQ(t.toupiaoDate, "2015/01/01");
@@ -274,7 +274,7 @@ TEST_F(Parser, VotesAndWallpapers) {
                      {"attachmentwidth", "1080.5"}, {"attachmentheight", 1920}}}};
     auto papers = std::get<QBBiZhiList>(QBParser::parseDataWithContent({{"method", "paper"}, {"paperlist", {paper}}}));
     ASSERT_EQ(papers.size(), 1u);
-    const auto& b = *papers[0];
+    const auto& b = papers[0];
     EXPECT_EQ(b.bizhiID, 7);
     EXPECT_EQ(b.bizhiTitle, "贵妃醉酒");
     EXPECT_EQ(b.bizhiDate, "2015/01/01");
@@ -293,10 +293,10 @@ TEST_F(Parser, CategoriesKeepTheirIdsAsText) {
                    {"categorylist", {{{"categoryid", 1}, {"categoryname", "新闻"}}, {{"categoryid", "12"}, {"categoryname", "越剧"}}}}};
     auto categories = std::get<QBCategoryList>(QBParser::parseDataWithContent(reply));
     ASSERT_EQ(categories.size(), 2u);
-    EXPECT_EQ(categories[0]->categoryID, "1");
-    EXPECT_EQ(categories[0]->categoryName, "新闻");
-    EXPECT_EQ(categories[1]->categoryID, "12");
-    EXPECT_EQ(categories[1]->categoryName, "越剧");
+    EXPECT_EQ(categories[0].categoryID, "1");
+    EXPECT_EQ(categories[0].categoryName, "新闻");
+    EXPECT_EQ(categories[1].categoryID, "12");
+    EXPECT_EQ(categories[1].categoryName, "越剧");
 }
 
 std::string millis(double seconds) { return std::to_string(static_cast<int64_t>(seconds * 1000)); }
@@ -314,21 +314,21 @@ TEST_F(Parser, TheatreDaysSortTheirShowsAndKeepTheLaterEntryOfADay) {
                      {{"showdatetime", millis(day + 86400)}, {"datecount", 1}, {"stagelist", nullptr}}}}};
     auto days = std::get<QBStageDays>(QBParser::parseDataWithContent(reply));
     ASSERT_EQ(days.size(), 2u);
-    const auto& first = *days.at("2015-01-01");
+    const auto& first = days.at("2015-01-01");
     EXPECT_EQ(first.showcount, 2);
     EXPECT_DOUBLE_EQ(first.date, day + 7200);
     ASSERT_EQ(first.showlist.size(), 2u);
-    EXPECT_EQ(first.showlist[0]->title, "锁麟囊");
-    EXPECT_EQ(first.showlist[0]->url, "see http://example.org/2");
-    EXPECT_EQ(first.showlist[0]->city, "");
-    EXPECT_DOUBLE_EQ(first.showlist[0]->starttime, day + 14 * 3600);
-    EXPECT_DOUBLE_EQ(first.showlist[0]->endtime, 0);
-    EXPECT_EQ(first.showlist[1]->title, "霸王别姬");
-    EXPECT_EQ(first.showlist[1]->url, "http://www.example.org/show/1");
-    EXPECT_EQ(first.showlist[1]->city, "北京");
-    EXPECT_EQ(first.showlist[1]->theater, "长安大戏院");
-    EXPECT_DOUBLE_EQ(first.showlist[1]->endtime, day + 22 * 3600);
-    EXPECT_TRUE(days.at("2015-01-02")->showlist.empty());
+    EXPECT_EQ(first.showlist[0].title, "锁麟囊");
+    EXPECT_EQ(first.showlist[0].url, "see http://example.org/2");
+    EXPECT_EQ(first.showlist[0].city, "");
+    EXPECT_DOUBLE_EQ(first.showlist[0].starttime, day + 14 * 3600);
+    EXPECT_DOUBLE_EQ(first.showlist[0].endtime, 0);
+    EXPECT_EQ(first.showlist[1].title, "霸王别姬");
+    EXPECT_EQ(first.showlist[1].url, "http://www.example.org/show/1");
+    EXPECT_EQ(first.showlist[1].city, "北京");
+    EXPECT_EQ(first.showlist[1].theater, "长安大戏院");
+    EXPECT_DOUBLE_EQ(first.showlist[1].endtime, day + 22 * 3600);
+    EXPECT_TRUE(days.at("2015-01-02").showlist.empty());
 
     EXPECT_TRUE(std::get<QBStageDays>(QBParser::parseDataWithContent({{"method", "stagecount"}})).empty());
 }
@@ -401,16 +401,16 @@ TEST_F(Parser, ColumnInfoFillsItsFieldsByKey) {
                                           {"colstatus", 1},
                                           {"attachmentwidth", 640},
                                           {"unknownkey", {1, 2}}});
-    EXPECT_EQ(info->contentsid, 815);
-    EXPECT_EQ(info->spid, 3);
-    EXPECT_EQ(info->spvid, 12);
-    EXPECT_EQ(info->attachmentid, 0);
-    EXPECT_EQ(info->contentstitle, "游园惊梦");
-    EXPECT_EQ(info->contentsdate, "/Date(1420070400000)/");
-    EXPECT_EQ(info->videositeurl, "http://v/2.m3u8");
-    EXPECT_EQ(info->colstatus, "1");
-    EXPECT_EQ(info->senddate, "");
-    EXPECT_EQ(ColumnInfo::initWithDict(Value::array({1}))->contentsid, 0);
+    EXPECT_EQ(info.contentsid, 815);
+    EXPECT_EQ(info.spid, 3);
+    EXPECT_EQ(info.spvid, 12);
+    EXPECT_EQ(info.attachmentid, 0);
+    EXPECT_EQ(info.contentstitle, "游园惊梦");
+    EXPECT_EQ(info.contentsdate, "/Date(1420070400000)/");
+    EXPECT_EQ(info.videositeurl, "http://v/2.m3u8");
+    EXPECT_EQ(info.colstatus, "1");
+    EXPECT_EQ(info.senddate, "");
+    EXPECT_EQ(ColumnInfo::initWithDict(Value::array({1})).contentsid, 0);
 }
 
 TEST_F(Parser, MockTheatreDaysCountBackFromToday) {
@@ -420,13 +420,13 @@ TEST_F(Parser, MockTheatreDaysCountBackFromToday) {
     QBStageDays days = QBStage::mockdata();
     std::vector<std::pair<std::string, int>> got;
     for (const auto& [key, stage] : days) {
-        got.emplace_back(key, stage->showcount);
-        EXPECT_TRUE(stage->showlist.empty());
+        got.emplace_back(key, stage.showcount);
+        EXPECT_TRUE(stage.showlist.empty());
     }
     std::vector<std::pair<std::string, int>> expected{
         {"2015-02-27", 50}, {"2015-02-28", 40}, {"2015-03-01", 30}, {"2015-03-02", 20}, {"2015-03-03", 10}};
     EXPECT_EQ(got, expected);
-    EXPECT_DOUBLE_EQ(days.at("2015-03-01")->date, 1425384000 - 2 * 86400);
+    EXPECT_DOUBLE_EQ(days.at("2015-03-01").date, 1425384000 - 2 * 86400);
 }
 
 // Odd reply shapes through every branch: the parser answers with empty values of the
@@ -491,6 +491,24 @@ TEST_F(Parser, OddReplyShapesGiveEmptyValuesNeverACrash) {
         EXPECT_EQ(QBParser::parseDataWithContent(odd).index(), 0u);
         EXPECT_TRUE(QBParser::parseSearchResultWithContent(odd, 0).empty());
     }
+}
+
+// Records other than list entries are values: equal when their fields are, and a copy
+// changes alone.
+TEST_F(Parser, VotesAndTheatreDaysAreValues) {
+    const Value votes = {{"method", "vote"}, {"votelist", {{{"voteid", 1}, {"votetitle", "a"}}, {{"voteid", 2}}}}};
+    auto parsed = std::get<QBTouPiaoList>(QBParser::parseDataWithContent(votes));
+    const auto again = std::get<QBTouPiaoList>(QBParser::parseDataWithContent(votes));
+    EXPECT_EQ(parsed, again);
+    parsed[0].Jointoupiao = "99";
+    EXPECT_NE(parsed, again);
+    EXPECT_EQ(again[0].Jointoupiao, "0");
+
+    QBStageDays days = QBStage::mockdata();
+    const QBStageDays kept = days;
+    days.begin()->second.showlist.push_back(QBShow{});
+    EXPECT_NE(days, kept);
+    EXPECT_TRUE(kept.begin()->second.showlist.empty());
 }
 
 } // namespace

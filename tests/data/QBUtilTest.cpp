@@ -74,7 +74,7 @@ TEST_F(QBUtilTest, CacheSizeCountsTheImageCacheAndTheTemporaryDirectory) {
     ASSERT_TRUE(pf::Files::writeAtomic(pf::Paths::join(pf::Paths::tmp(), "guid150"), std::string(900, 'x')));
     EXPECT_EQ(QBUtil::getSystemImageCacheSize(), "900 B");
 
-    pf::ImageDownloadCache::current()->store("http://127.0.0.1/p.jpg", std::string(1234, 'y'));
+    ASSERT_TRUE(pf::ImageDownloadCache::current()->store("http://127.0.0.1/p.jpg", std::string(1234, 'y')));
     EXPECT_EQ(QBUtil::getSystemImageCacheSize(), "2.134 K");
 
     // A folder counts its own entry, not what it holds.

@@ -60,7 +60,7 @@ private:
 
 std::vector<int64_t> storedIDs() {
     std::vector<int64_t> ids;
-    for (const auto& m : WDUserManager::getMessage()) ids.push_back(m->messageID);
+    for (const auto& m : WDUserManager::getMessage()) ids.push_back(m.messageID);
     return ids;
 }
 
@@ -329,12 +329,12 @@ TEST_F(UserManagerMessages, NewMessagesComeFirstAndKnownOnesAreSkipped) {
     EXPECT_EQ(posts[kReceiveMessageSuccessNotification], 2);
     EXPECT_EQ(storedIDs(), (std::vector<int64_t>{7, 9, 8}));
     const auto messages = WDUserManager::getMessage();
-    EXPECT_EQ(messages[0]->messageTitle, "七");
-    EXPECT_EQ(messages[0]->messageDescription, "说明 七");
-    EXPECT_EQ(messages[0]->messageDateString, "2015/01/01");
-    EXPECT_FALSE(messages[0]->messageWasRead);
-    EXPECT_EQ(messages[2]->messageTitle, "八");
-    EXPECT_TRUE(messages[2]->messageWasRead);
+    EXPECT_EQ(messages[0].messageTitle, "七");
+    EXPECT_EQ(messages[0].messageDescription, "说明 七");
+    EXPECT_EQ(messages[0].messageDateString, "2015/01/01");
+    EXPECT_FALSE(messages[0].messageWasRead);
+    EXPECT_EQ(messages[2].messageTitle, "八");
+    EXPECT_TRUE(messages[2].messageWasRead);
     EXPECT_EQ(WDUserManager::getNotReadMessageCount(), 2);
 }
 
@@ -347,8 +347,8 @@ TEST_F(UserManagerMessages, SixtyFourBitIdsStayExact) {
     EXPECT_EQ(posts[kMessageWasReadNotification], 0);
     WDUserManager::messageWasReadWithMessageID(9007199254740993LL);
     EXPECT_EQ(posts[kMessageWasReadNotification], 1);
-    EXPECT_TRUE(WDUserManager::getMessage()[0]->messageWasRead);
-    EXPECT_FALSE(WDUserManager::getMessage()[1]->messageWasRead);
+    EXPECT_TRUE(WDUserManager::getMessage()[0].messageWasRead);
+    EXPECT_FALSE(WDUserManager::getMessage()[1].messageWasRead);
 }
 
 TEST_F(UserManagerMessages, AnyReplyPostsSuccessAndOnlyResult1000ChangesTheStore) {
@@ -385,8 +385,8 @@ TEST_F(UserManagerMessages, MarkingAnUnknownIdWritesAndPostsNothing) {
     EXPECT_EQ(posts[kMessageWasReadNotification], 1);
     reloadStores(env.env());
     EXPECT_EQ(WDUserManager::getNotReadMessageCount(), 1);
-    EXPECT_FALSE(WDUserManager::getMessage()[0]->messageWasRead);
-    EXPECT_TRUE(WDUserManager::getMessage()[1]->messageWasRead);
+    EXPECT_FALSE(WDUserManager::getMessage()[0].messageWasRead);
+    EXPECT_TRUE(WDUserManager::getMessage()[1].messageWasRead);
 }
 
 TEST(UserManager, ClearingThePictureCachesEmptiesTheTemporaryDirectory) {
@@ -396,7 +396,7 @@ TEST(UserManager, ClearingThePictureCachesEmptiesTheTemporaryDirectory) {
     ASSERT_TRUE(pf::Files::writeAtomic(pf::Paths::join(tmp, "emojiRecords.plist"), "<plist/>"));
     ASSERT_TRUE(pf::Files::writeAtomic(pf::Paths::join(pf::Paths::join(tmp, "sub"), "f"), "y"));
     auto cache = pf::ImageDownloadCache::current();
-    cache->store("http://127.0.0.1:1/p.jpg", std::string(700, 'p'));
+    ASSERT_TRUE(cache->store("http://127.0.0.1:1/p.jpg", std::string(700, 'p')));
     ASSERT_GT(cache->diskSize(), 0u);
 
     EXPECT_TRUE(WDUserManager::clearSystemImageCache());

@@ -15,6 +15,31 @@ struct Case {
     std::string out;
 };
 
+// Only ASCII letters fold, whatever the C locale; other bytes compare as they are.
+TEST(Text, ASCIICaseInsensitiveEquality) {
+    struct Pair {
+        std::string a, b;
+        bool equal;
+    };
+    const std::vector<Pair> cases{
+        {"Content-Type", "content-TYPE", true},
+        {"Zz", "zZ", true},
+        {"", "", true},
+        {std::string("a\0b", 3), std::string("A\0B", 3), true},
+        {"abc", "abd", false},
+        {"a", "ab", false},
+        {"[", "{", false}, // a byte apart by 0x20, but no letters
+        {"@", "`", false},
+        {"\xC4", "\xE4", false}, // Latin-1 letters in some C locales
+        {"É", "é", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pf::equalsIgnoringASCIICase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(pf::equalsIgnoringASCIICase(c.b, c.a), c.equal) << c.b << " / " << c.a;
+    }
+    EXPECT_EQ(pf::asciiLower("ÀBC-\xC4"), "Àbc-\xC4");
+}
+
 TEST(Text, WholeURLEscaping) {
     const std::vector<Case> cases{
         {"http://h:8/mivost/api?method=a&x=1#top", "http://h:8/mivost/api?method=a&x=1#top"},

@@ -195,7 +195,7 @@ TEST(SecretStore, KeepsSecretsApartInAPrivateFile) {
         EXPECT_TRUE(s.remove("QQToken"));
         EXPECT_EQ(modeOf(s.filePath()), 0600);
         pf::UserDefaults::standard().setObject("phone", "13800000000");
-        pf::UserDefaults::standard().synchronize();
+        ASSERT_TRUE(pf::UserDefaults::standard().synchronize());
         defaultsPath = pf::UserDefaults::standard().filePath();
     }
     auto env = home.open();

@@ -1,3 +1,4 @@
+#include "platform/foundation/CHandle.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/net/HttpConnection.h"
 #include "platform/net/HttpEngine.h"
@@ -45,6 +46,7 @@ struct Recorder : pf::HttpConnectionDelegate {
 std::string gzipBomb(size_t decoded) {
     z_stream zs{};
     EXPECT_EQ(deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    const pf::CHandle<z_stream, &deflateEnd> ended(&zs);
     std::string zeros(1 << 20, '\0');
     std::string out;
     char buffer[1 << 16];
@@ -67,7 +69,6 @@ std::string gzipBomb(size_t decoded) {
         rc = deflate(&zs, Z_FINISH);
         out.append(buffer, sizeof buffer - zs.avail_out);
     }
-    deflateEnd(&zs);
     return out;
 }
 
@@ -253,6 +254,30 @@ TEST_F(HttpConnectionTest, CancelReportsNothing) {
     EXPECT_TRUE(quick->events.empty());
     EXPECT_EQ(inside->events, std::vector<std::string>{"response"});
     EXPECT_EQ(pf::HttpEngine::current()->runningCount(), 0u);
+}
+
+// The engine going while transfers run ends them without a word and lets go of their
+// handles (the leak check sees them) and of what they kept alive.
+TEST(HttpEngineLifetime, AnEngineThatGoesEndsItsTransfersSilently) {
+    tk::FakeServer server;
+    server.route("/hang", tk::Reply::hang());
+    auto recorder = std::make_shared<Recorder>();
+    auto kept = std::make_shared<int>(0);
+    std::shared_ptr<pf::HttpConnection> connection;
+    {
+        tk::TestEnvironment te{tk::serving(server.host())};
+        pf::UrlRequest request;
+        request.url = server.url("/hang");
+        request.headers = {{"X-Kept", "1"}};
+        connection = pf::HttpConnection::start(request, recorder);
+        connection->retainWhileRunning(kept);
+        ASSERT_TRUE(server.waitForRequests(1));
+        EXPECT_EQ(kept.use_count(), 2);
+    }
+    EXPECT_FALSE(connection->isRunning());
+    EXPECT_EQ(kept.use_count(), 1);
+    connection->cancel();
+    EXPECT_TRUE(recorder->events.empty());
 }
 
 TEST_F(HttpConnectionTest, ADelegateGoneBeforeTheReplyGetsNoCall) {

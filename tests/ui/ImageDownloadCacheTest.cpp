@@ -47,7 +47,7 @@ TEST_F(ImageDownloadCacheTest, DownloadsOnceStoresPrivatelyAndServesHitsWithoutA
     EXPECT_TRUE(answered);
     EXPECT_EQ(server.requestCount(), 1u);
 
-    cache->clearDisk();
+    EXPECT_TRUE(cache->clearDisk());
     EXPECT_EQ(cache->diskSize(), 0u);
     EXPECT_FALSE(cache->cachedData(url));
 }

@@ -35,8 +35,8 @@ TEST(AlertWebImageView, ShowsTheLargeFileFirstThenThePlainOneAndOtherwiseNothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expectedFile);
-        pf::Files::removeContents(pf::Paths::tmp());
-        for (const auto& f : c.files) pf::Files::writeAtomic(cacheFile(f), picture);
+        ASSERT_TRUE(pf::Files::removeContents(pf::Paths::tmp()));
+        for (const auto& f : c.files) ASSERT_TRUE(pf::Files::writeAtomic(cacheFile(f), picture));
         auto view = AlertWebImageView::initWithFrame({10, 100, 100, 80}, "pic_small_1", "http://127.0.0.1:1/large.jpg");
         EXPECT_EQ(view->backgroundColor(), pf::Color::black());
         EXPECT_EQ(view->smallFrame(), pf::Rect(10, 100, 100, 80));
@@ -65,8 +65,8 @@ TEST(AlertWebImageView, ItsPageHasTheBundleDirectoryAsBaseAddress) {
     const std::string bundle = "file://" + pf::escapeURL(pf::Bundle::resourceDirectory()) + "/";
     for (const char* file : {"pic_large_1200", "pic_small_1200"}) {
         SCOPED_TRACE(file);
-        pf::Files::removeContents(pf::Paths::tmp());
-        pf::Files::writeAtomic(cacheFile(file), widgets_test::pngBytes(8, 8, 600));
+        ASSERT_TRUE(pf::Files::removeContents(pf::Paths::tmp()));
+        ASSERT_TRUE(pf::Files::writeAtomic(cacheFile(file), widgets_test::pngBytes(8, 8, 600)));
         auto view = AlertWebImageView::initWithFrame({10, 100, 100, 80}, "pic_small_1", "");
         EXPECT_EQ(view->baseURL(), bundle);
         EXPECT_NE(view->html().find(cacheFile(file)), std::string::npos);
@@ -88,7 +88,7 @@ TEST(AlertWebImageView, EscapesThePathItPutsIntoItsPage) {
         options.home = home.string();
         options.config = tk::testConfig();
         pf::Environment env(options);
-        pf::Files::writeAtomic(cacheFile("g200"), widgets_test::pngBytes(4, 4, 600));
+        ASSERT_TRUE(pf::Files::writeAtomic(cacheFile("g200"), widgets_test::pngBytes(4, 4, 600)));
         auto view = AlertWebImageView::initWithFrame({0, 0, 100, 50}, "g", "");
         const std::string escaped = base.string() + "/odd%20%22&amp;%3C&#39;%3E%20home/tmp/g200";
         // A guid without "small" is its own large form.
@@ -101,7 +101,7 @@ TEST(AlertWebImageView, GrowsOverTheKeyWindowAndShrinksAwayOnATap) {
     tk::TestEnvironment t;
     auto window = pf::Window::create();
     window->makeKeyAndVisible();
-    pf::Files::writeAtomic(cacheFile("g200"), widgets_test::pngBytes(8, 8, 600));
+    ASSERT_TRUE(pf::Files::writeAtomic(cacheFile("g200"), widgets_test::pngBytes(8, 8, 600)));
     auto view = AlertWebImageView::initWithFrame({10, 100, 100, 80}, "g", "");
     view->show();
     EXPECT_EQ(view->superview(), window.get());

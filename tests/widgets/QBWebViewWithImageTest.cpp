@@ -180,7 +180,7 @@ TEST_F(QBWebViewWithImageTest, StartingTwiceSendsOneRequestAndAShownPictureNever
     ASSERT_TRUE(env.runUntil([&] { return view->requestImageSuccessed(); }));
     env.advance(1);
     EXPECT_EQ(server.requestCount(), 1u);
-    pf::Files::removeRecursive(view->path());
+    ASSERT_TRUE(pf::Files::removeRecursive(view->path()));
     view->startRequestImage();
     env.advance(1);
     EXPECT_EQ(server.requestCount(), 1u);
