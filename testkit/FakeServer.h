@@ -92,8 +92,9 @@ public:
     // realTimeout seconds). A request is logged once its reply's hold or delay applies.
     bool waitForRequests(size_t n, double realTimeout = 5.0) const;
 
-    // Replies to requests for path that arrive from now on wait, made, until release(path):
-    // the client sees nothing of them till then.
+    // Replies to requests for path that arrive from now on are made, then wait until
+    // release(path): the client sees nothing of them till then. The server's thread waits;
+    // the test never does.
     void hold(const std::string& path);
     // Sends every held reply to path and stops holding it.
     void release(const std::string& path);
