@@ -13,6 +13,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <ctime>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -150,6 +152,104 @@ Reply& Reply::header(std::string name, std::string value) {
 
 // ---- FakeServer ----
 
+// Replies waiting on the server's threads: for release(), for the virtual clock, or for
+// stop(). Shared with the clock sources of the environments, which may outlive the server.
+struct FakeServer::Waits {
+    struct Entry {
+        std::string path;
+        bool held = false;
+        double delay = 0;   // seconds of virtual time still to pass; 0 once passed
+        bool timed = false; // a clock source counts its delay
+    };
+
+    std::mutex mutex;
+    std::condition_variable opened;
+    std::set<std::string> heldPaths;
+    std::map<std::string, double> delays;
+    std::vector<std::shared_ptr<Entry>> entries; // waiting now
+    bool stopping = false;
+
+    // The wait a request for path gets, or null when its reply goes at once.
+    std::shared_ptr<Entry> enter(const std::string& path) {
+        std::lock_guard lock(mutex);
+        auto entry = std::make_shared<Entry>();
+        entry->path = path;
+        entry->held = heldPaths.count(path) > 0;
+        if (auto it = delays.find(path); it != delays.end()) entry->delay = it->second;
+        if (!entry->held && entry->delay <= 0) return nullptr;
+        entries.push_back(entry);
+        return entry;
+    }
+
+    void wait(const std::shared_ptr<Entry>& entry) {
+        std::unique_lock lock(mutex);
+        opened.wait(lock, [&] { return stopping || (!entry->held && entry->delay <= 0); });
+        entries.erase(std::remove(entries.begin(), entries.end(), entry), entries.end());
+    }
+
+    void waitForStop() {
+        std::unique_lock lock(mutex);
+        opened.wait(lock, [&] { return stopping; });
+    }
+
+    bool delaying() {
+        std::lock_guard lock(mutex);
+        return !delays.empty();
+    }
+
+    static void pass(const std::weak_ptr<Waits>& weak, const std::shared_ptr<Entry>& entry) {
+        auto waits = weak.lock();
+        if (!waits) return;
+        {
+            std::lock_guard lock(waits->mutex);
+            entry->delay = 0;
+        }
+        waits->opened.notify_all();
+    }
+};
+
+// On the test's loop: starts the delay of each request it sees arrive, and lets the reply go
+// when the virtual clock has passed it. Kept by the environment, and ends with it.
+class FakeServer::ClockSource final : public pf::RunLoopSource {
+public:
+    ClockSource(pf::RunLoop& loop, std::weak_ptr<Waits> waits) : m_loop(loop), m_waits(std::move(waits)) {
+        m_loop.addSource(this);
+    }
+    ~ClockSource() override {
+        m_loop.removeSource(this);
+        // No later clock passes these delays, and their clients end with the environment.
+        for (const auto& entry : m_timed) Waits::pass(m_waits, entry);
+    }
+    ClockSource(const ClockSource&) = delete;
+    ClockSource& operator=(const ClockSource&) = delete;
+
+    void poll(double) override {
+        auto waits = m_waits.lock();
+        if (!waits) return;
+        std::vector<std::pair<std::shared_ptr<Waits::Entry>, double>> arrived;
+        {
+            std::lock_guard lock(waits->mutex);
+            for (const auto& entry : waits->entries) {
+                if (entry->timed || entry->delay <= 0) continue;
+                entry->timed = true;
+                arrived.emplace_back(entry, entry->delay);
+            }
+            m_timed.erase(std::remove_if(m_timed.begin(), m_timed.end(), [](const auto& e) { return e->delay <= 0; }),
+                          m_timed.end());
+        }
+        for (const auto& [entry, delay] : arrived) {
+            m_timed.push_back(entry);
+            m_loop.after(delay, [weak = m_waits, entry = entry] { Waits::pass(weak, entry); });
+        }
+    }
+    bool busy() const override { return false; }
+
+private:
+    pf::RunLoop& m_loop;
+    std::weak_ptr<Waits> m_waits;
+    std::vector<std::shared_ptr<Waits::Entry>> m_timed; // delays this loop counts
+};
+
 struct FakeServer::Impl {
     struct Route {
         std::string path;
@@ -160,13 +260,19 @@ struct FakeServer::Impl {
 
     httplib::Server server;
     std::thread thread;
-    mutable std::mutex mutex; // routes, log, stopping
-    std::condition_variable released;
+    mutable std::mutex mutex; // routes, log, stopped
     std::vector<Route> routes;
     Handler fallback;
     std::vector<RecordedRequest> log;
-    bool stopping = false;
     bool stopped = false;
+    std::shared_ptr<Waits> waits = std::make_shared<Waits>();
+    // Names this server's clock source in each environment.
+    const std::string clockKey = "testkit.FakeServer.clock." + std::to_string(nextId());
+
+    static uint64_t nextId() {
+        static std::atomic<uint64_t> next{0};
+        return ++next;
+    }
 
     RecordedRequest record(const httplib::Request& req) {
         RecordedRequest r;
@@ -192,6 +298,8 @@ struct FakeServer::Impl {
 
     void handle(const httplib::Request& req, httplib::Response& res) {
         RecordedRequest r = record(req);
+        // Entered before the request is logged: a test that saw it logged finds it waiting.
+        const auto wait = waits->enter(r.path);
         Handler handler;
         {
             std::lock_guard lock(mutex);
@@ -206,13 +314,12 @@ struct FakeServer::Impl {
             if (!handler) handler = fallback;
         }
         Reply reply = handler ? handler(r) : Reply::empty(404);
+        if (wait) waits->wait(wait);
         switch (reply.kind) {
-        case Reply::Kind::Hang: {
-            std::unique_lock lock(mutex);
-            released.wait(lock, [&] { return stopping; });
+        case Reply::Kind::Hang:
+            waits->waitForStop();
             res.status = 503;
             return;
-        }
         case Reply::Kind::Close:
             // Promise a body, then break off before any of it.
             res.status = 200;
@@ -275,9 +382,12 @@ void FakeServer::stop() {
         std::lock_guard lock(m->mutex);
         if (m->stopped) return;
         m->stopped = true;
-        m->stopping = true;
     }
-    m->released.notify_all();
+    {
+        std::lock_guard lock(m->waits->mutex);
+        m->waits->stopping = true;
+    }
+    m->waits->opened.notify_all();
     m->server.stop();
     if (m->thread.joinable()) m->thread.join();
 }
@@ -330,7 +440,40 @@ void FakeServer::clearRequests() {
 }
 
 bool FakeServer::waitForRequests(size_t n, double realTimeout) const {
+    if (m->waits->delaying()) watchClock();
     return pf::Environment::current().runLoop().runUntil([&] { return requestCount() >= n; }, realTimeout);
+}
+
+void FakeServer::hold(const std::string& path) {
+    std::lock_guard lock(m->waits->mutex);
+    m->waits->heldPaths.insert(path);
+}
+
+void FakeServer::release(const std::string& path) {
+    {
+        std::lock_guard lock(m->waits->mutex);
+        m->waits->heldPaths.erase(path);
+        for (const auto& entry : m->waits->entries) {
+            if (entry->path == path) entry->held = false;
+        }
+    }
+    m->waits->opened.notify_all();
+}
+
+void FakeServer::delay(const std::string& path, double seconds) {
+    {
+        std::lock_guard lock(m->waits->mutex);
+        if (seconds > 0) m->waits->delays[path] = seconds;
+        else m->waits->delays.erase(path);
+    }
+    watchClock();
+}
+
+void FakeServer::watchClock() const {
+    if (!pf::Environment::exists()) return;
+    auto& env = pf::Environment::current();
+    std::weak_ptr<Waits> waits = m->waits;
+    env.shared<ClockSource>(m->clockKey, [&] { return std::make_shared<ClockSource>(env.runLoop(), waits); });
 }
 
 } // namespace tk

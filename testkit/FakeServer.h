@@ -1,6 +1,7 @@
 #pragma once
 // A loopback HTTP server for tests: 127.0.0.1 on an ephemeral port, its own thread. Routes by
 // path and optionally by the `method` query value; canned replies; a log of every request.
+// A reply can be held until the test releases it, or delayed on the test's virtual clock.
 #include "platform/foundation/Value.h"
 
 #include <functional>
@@ -88,14 +89,29 @@ public:
     RecordedRequest lastRequest() const;
     void clearRequests();
     // Runs the current environment's loop until n requests are logged (false after
-    // realTimeout seconds).
+    // realTimeout seconds). A request is logged once its reply's hold or delay applies.
     bool waitForRequests(size_t n, double realTimeout = 5.0) const;
 
-    // Stops serving; hanging requests are let go. Idempotent.
+    // Replies to requests for path that arrive from now on are made, then wait until
+    // release(path): the client sees nothing of them till then. The server's thread waits;
+    // the test never does.
+    void hold(const std::string& path);
+    // Sends every held reply to path and stops holding it.
+    void release(const std::string& path);
+    // Replies to requests for path that arrive from now on are sent once the test's virtual
+    // clock has moved `seconds` past the turn of its loop that saw the request come (wait for
+    // it with waitForRequests before advancing). 0 sends them at once again. Call it, or
+    // waitForRequests, with the test's environment alive.
+    void delay(const std::string& path, double seconds);
+
+    // Stops serving; hanging, held and delayed requests are let go. Idempotent.
     void stop();
 
 private:
     struct Impl;
+    struct Waits;
+    class ClockSource;
+    void watchClock() const;
     std::unique_ptr<Impl> m;
     int m_port = 0;
 };

@@ -9,9 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include <string>
+#include <vector>
 
 namespace qb_service_manager_test {
 
@@ -195,12 +194,9 @@ TEST(QBServiceManagerTeardownTest, AManagerKeptByTheEnvironmentEndsWithItsReques
 }
 
 TEST_F(QBServiceManagerTest, TwoOverlappingSendsEachReportTheirOwnBody) {
-    std::atomic<bool> release{false};
     const std::string first(200000, 'a');
-    server.route("/mivost/first", [&](const tk::RecordedRequest&) {
-        for (int i = 0; i < 500 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return tk::Reply::text(first);
-    });
+    server.route("/mivost/first", tk::Reply::text(first));
+    server.hold("/mivost/first");
     server.route("/mivost/second", tk::Reply::jsonText(R"({"result":"1000","which":"second"})"));
 
     manager->sendUrlRequest(QBServer::contentURL("first"));
@@ -214,7 +210,7 @@ TEST_F(QBServiceManagerTest, TwoOverlappingSendsEachReportTheirOwnBody) {
     // The first still runs and is the one an owner would cancel now.
     EXPECT_EQ(manager->appListFeedConnection(), firstConnection);
 
-    release = true;
+    server.release("/mivost/first");
     ASSERT_TRUE(waitForEvents(4));
     EXPECT_EQ(recorder->events[2], "data:" + first);
     EXPECT_EQ(recorder->events[3], "finished:nil");

@@ -4,6 +4,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "testkit/TestEnvironment.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -61,21 +62,22 @@ TEST(Application, NotificationRegistrationsAreRecordedAndAnsweredByTheTest) {
     EXPECT_EQ(app.applicationIconBadgeNumber(), 3);
 }
 
-TEST(Application, OrientationsScreenAndStatusBar) {
-    tk::TestEnvironment t;
+TEST(Application, TheDelegateChoosesTheOrientationsOfAWindow) {
+    tk::TestScene s;
     auto& app = pf::Application::shared();
-    auto window = pf::Window::create();
-    window->setRootViewController(pf::ViewController::create());
-    window->makeKeyAndVisible();
-    EXPECT_EQ(app.keyWindow(), window);
-    EXPECT_EQ(app.supportedInterfaceOrientations(window.get()), pf::Orientation::MaskAllButUpsideDown);
+    EXPECT_EQ(app.keyWindow(), s.window);
+    EXPECT_EQ(app.supportedInterfaceOrientations(s.window.get()), pf::Orientation::MaskAllButUpsideDown);
     auto delegate = std::make_shared<Delegate>();
     delegate->mask = pf::Orientation::MaskPortrait;
     app.setDelegate(delegate);
-    EXPECT_EQ(app.supportedInterfaceOrientations(window.get()), 2u);
+    EXPECT_EQ(app.supportedInterfaceOrientations(s.window.get()), 2u);
     EXPECT_EQ(pf::Orientation::MaskLandscape, 24u);
     EXPECT_EQ(pf::Orientation::MaskAll, 30u);
+}
 
+TEST(Application, TheScreenFollowsTheDeviceAndTheStatusBar) {
+    tk::TestEnvironment t;
+    auto& app = pf::Application::shared();
     auto& screen = pf::Screen::mainScreen();
     EXPECT_EQ(screen.bounds(), pf::Rect(0, 0, 320, 568));
     EXPECT_EQ(screen.currentModeSize(), pf::Size(640, 1136));

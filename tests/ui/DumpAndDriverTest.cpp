@@ -6,7 +6,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewDump.h"
 #include "platform/ui/Window.h"
-#include "testkit/TestEnvironment.h"
+#include "testkit/TestScene.h"
 #include "testkit/UIDriver.h"
 
 #include <gtest/gtest.h>
@@ -65,11 +65,8 @@ public:
 };
 
 TEST(Dump, SampleScreen) {
-    tk::TestEnvironment t;
-    auto window = pf::Window::create();
-    auto screen = SampleScreen::create();
-    window->setRootViewController(screen);
-    window->makeKeyAndVisible();
+    tk::TestScene s;
+    s.window->setRootViewController(SampleScreen::create());
     EXPECT_EQ(pf::dumpKeyWindow(),
               "Window (0,0,320,568)\n"
               "  View (0,0,320,568)\n"
@@ -85,12 +82,10 @@ TEST(Dump, SampleScreen) {
 }
 
 TEST(Driver, FindsVisibleViewsAndTapsThroughHitTesting) {
-    tk::TestEnvironment t;
-    auto window = pf::Window::create();
+    tk::TestScene s;
     auto screen = SampleScreen::create();
-    window->setRootViewController(screen);
-    window->makeKeyAndVisible();
-    tk::UIDriver ui;
+    s.window->setRootViewController(screen);
+    tk::UIDriver ui; // on the key window
     EXPECT_EQ(ui.findName("titleLabel")->displayText(), "戏曲 \"频道\"");
     EXPECT_EQ(ui.findTag(5)->className(), "ImageView");
     EXPECT_EQ(ui.findClass("PageControl")->frame().y(), 350);
@@ -103,7 +98,7 @@ TEST(Driver, FindsVisibleViewsAndTapsThroughHitTesting) {
     EXPECT_EQ(screen->backTaps, 1);
     // A view laid over the button takes the tap.
     auto cover = pf::View::create({0, 0, 320, 100});
-    window->addSubview(cover);
+    s.window->addSubview(cover);
     EXPECT_FALSE(ui.tapName("leftButton"));
     EXPECT_EQ(screen->backTaps, 1);
     // Touching the page control's right half moves to the next page.
@@ -113,7 +108,7 @@ TEST(Driver, FindsVisibleViewsAndTapsThroughHitTesting) {
     // The back button's screen is gone: the target is not called.
     cover->removeFromSuperview();
     auto back = ui.findName<pf::Button>("leftButton");
-    window->setRootViewController(nullptr);
+    s.window->setRootViewController(nullptr);
     screen.reset();
     back->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
 }

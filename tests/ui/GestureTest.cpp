@@ -4,8 +4,7 @@
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
-#include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +38,8 @@ struct Delegate final : pf::GestureRecognizerDelegate {
     }
 };
 
-struct Fixture {
-    tk::TestEnvironment t;
-    std::shared_ptr<pf::Window> window = pf::Window::create();
+struct Fixture : tk::TestScene {
     std::shared_ptr<TouchLog> view = TouchLog::create(pf::Rect(20, 100, 200, 200));
-    tk::UIDriver ui{window};
     Fixture() { window->addSubview(view); }
 };
 
@@ -81,15 +77,15 @@ TEST(Gesture, SingleTapWaitsForTheDoubleTapToFail) {
     single->requireGestureRecognizerToFail(twice);
     f.ui.tap(*f.view);
     EXPECT_TRUE(log.empty());
-    f.t.advance(0.34);
+    f.advance(0.34);
     EXPECT_TRUE(log.empty());
-    f.t.advance(0.02);
+    f.advance(0.02);
     EXPECT_EQ(log, std::vector<std::string>{"single ended (100,100)"});
     log.clear();
     f.ui.tap(*f.view);
-    f.t.advance(0.2);
+    f.advance(0.2);
     f.ui.tap(*f.view);
-    f.t.advance(1);
+    f.advance(1);
     EXPECT_EQ(log, std::vector<std::string>{"double ended (100,100)"});
 }
 
@@ -101,7 +97,7 @@ TEST(Gesture, LongPressBeginsAfterItsMinimumDuration) {
     f.ui.longPress(*f.view, 0.9);
     EXPECT_TRUE(log.empty());
     f.ui.touchDown({120, 200});
-    f.t.advance(1.0);
+    f.advance(1.0);
     f.ui.touchMove({125, 205});
     f.ui.touchUp({125, 205});
     EXPECT_EQ(log, (std::vector<std::string>{"press began (100,100)", "press changed (105,105)", "press ended (105,105)"}));

@@ -1,7 +1,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
-#include "testkit/TestEnvironment.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -24,40 +24,38 @@ TEST(HitTest, SkipsHiddenFadedNonInteractiveAndOutsideViews) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        tk::TestEnvironment t;
-        auto window = pf::Window::create();
+        tk::TestScene s;
         auto panel = pf::View::create({0, 100, 320, 100});
-        window->addSubview(panel);
+        s.window->addSubview(panel);
         auto button = pf::Button::create(pf::ButtonType::Custom, {10, 10, 50, 30});
         panel->addSubview(button);
         int taps = 0;
         button->addAction([&](pf::Control&) { ++taps; }, pf::ControlEvent::TouchUpInside);
         c.change(*button);
         pf::Point p = button->convertPoint({25, 15}, nullptr);
-        pf::View* hit = window->viewAtPoint(p);
+        pf::View* hit = s.window->viewAtPoint(p);
         EXPECT_EQ(hit == button.get(), c.reachesButton);
-        auto touch = window->touchDown(p);
-        window->touchUp(touch, p);
+        auto touch = s.window->touchDown(p);
+        s.window->touchUp(touch, p);
         EXPECT_EQ(taps, c.reachesButton ? 1 : 0);
     }
 }
 
 TEST(HitTest, CoveringViewSwallowsTheTap) {
-    tk::TestEnvironment t;
-    auto window = pf::Window::create();
+    tk::TestScene s;
     auto button = pf::Button::create(pf::ButtonType::Custom, {10, 10, 100, 40});
-    window->addSubview(button);
+    s.window->addSubview(button);
     int taps = 0;
     button->addAction([&](pf::Control&) { ++taps; }, pf::ControlEvent::TouchUpInside);
-    auto cover = pf::View::create(window->bounds());
-    window->addSubview(cover);
-    auto touch = window->touchDown({50, 30});
-    window->touchUp(touch, {50, 30});
+    auto cover = pf::View::create(s.window->bounds());
+    s.window->addSubview(cover);
+    auto touch = s.window->touchDown({50, 30});
+    s.window->touchUp(touch, {50, 30});
     EXPECT_EQ(taps, 0);
-    EXPECT_EQ(window->viewAtPoint({50, 30}), cover.get());
+    EXPECT_EQ(s.window->viewAtPoint({50, 30}), cover.get());
     cover->removeFromSuperview();
-    touch = window->touchDown({50, 30});
-    window->touchUp(touch, {50, 30});
+    touch = s.window->touchDown({50, 30});
+    s.window->touchUp(touch, {50, 30});
     EXPECT_EQ(taps, 1);
 }
 

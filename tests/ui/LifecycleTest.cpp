@@ -2,7 +2,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "testkit/TestEnvironment.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +31,8 @@ private:
     std::shared_ptr<Log> m_log;
 };
 
-struct Scene {
+struct Scene : tk::TestScene {
     std::shared_ptr<Log> log = std::make_shared<Log>();
-    std::shared_ptr<pf::Window> window = pf::Window::create();
     std::map<std::string, std::shared_ptr<pf::ViewController>> vc;
     std::shared_ptr<pf::NavigationController> nav;
     std::shared_ptr<pf::TabBarController> tab;
@@ -45,7 +44,6 @@ struct Scene {
     }
     void show(const std::shared_ptr<pf::ViewController>& root) {
         window->setRootViewController(root);
-        window->makeKeyAndVisible();
         log->clear();
     }
 };
@@ -149,34 +147,32 @@ TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        tk::TestEnvironment t;
         Scene s;
         c.build(s);
         auto log = s.log;
-        const double start = t.env().now();
+        const double start = s.env().now();
         double doneAt = -1;
-        c.act(s, [log, &doneAt, &t, start] {
+        c.act(s, [log, &doneAt, &s, start] {
             log->push_back("done");
-            doneAt = t.env().now() - start;
+            doneAt = s.env().now() - start;
         });
         EXPECT_EQ(*s.log, c.atOnce);
         if (c.duration > 0) {
-            t.advance(c.duration - 0.001);
+            s.advance(c.duration - 0.001);
             EXPECT_EQ(*s.log, c.atOnce) << "nothing more before the end of the transition";
-            t.advance(0.002);
+            s.advance(0.002);
         }
         const bool doneLater = std::find(c.afterwards.begin(), c.afterwards.end(), "done") != c.afterwards.end();
         EXPECT_NEAR(doneAt, doneLater ? c.duration : 0, 1e-6) << "the completion comes at the end of the transition";
         Log all = c.atOnce;
         all.insert(all.end(), c.afterwards.begin(), c.afterwards.end());
         EXPECT_EQ(*s.log, all);
-        t.advance(5);
+        s.advance(5);
         EXPECT_EQ(*s.log, all) << "nothing runs twice";
     }
 }
 
 TEST(Lifecycle, ReplacedRootIsReleasedAndItsViewLeavesTheWindow) {
-    tk::TestEnvironment t;
     Scene s;
     s.show(s.make("A"));
     std::weak_ptr<pf::ViewController> a = s.vc["A"];
@@ -190,7 +186,6 @@ TEST(Lifecycle, ReplacedRootIsReleasedAndItsViewLeavesTheWindow) {
 }
 
 TEST(Lifecycle, PresentedScreenCoversTheWindowAndDismissalRestoresThePresenter) {
-    tk::TestEnvironment t;
     Scene s;
     s.nav = pf::NavigationController::create(s.make("A"));
     s.show(s.nav);
@@ -203,7 +198,7 @@ TEST(Lifecycle, PresentedScreenCoversTheWindowAndDismissalRestoresThePresenter) 
     EXPECT_EQ(s.vc["A"]->presentedViewController(), m);
     EXPECT_EQ(m->presentingViewController(), s.nav);
     EXPECT_EQ(m->lastTransitionStyle(), pf::ModalTransitionStyle::CrossDissolve);
-    t.advance(0.4);
+    s.advance(0.4);
     ASSERT_EQ(s.window->subviews().size(), 2u);
     EXPECT_EQ(s.window->subviews()[0], cover);
     EXPECT_EQ(s.window->subviews()[1], m->view());
@@ -215,7 +210,6 @@ TEST(Lifecycle, PresentedScreenCoversTheWindowAndDismissalRestoresThePresenter) 
 }
 
 TEST(Lifecycle, NavigationStackOperations) {
-    tk::TestEnvironment t;
     Scene s;
     s.nav = pf::NavigationController::create(s.make("A"));
     s.show(s.nav);
@@ -258,7 +252,6 @@ private:
 };
 
 TEST(Lifecycle, PushInViewDidLoadOfTheRootShowsThePushedScreenFirst) {
-    tk::TestEnvironment t;
     Scene s;
     auto home = s.make("Home");
     auto empty = PushesOnLoad::create(home);

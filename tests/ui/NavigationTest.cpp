@@ -2,8 +2,7 @@
 #include "platform/ui/NavigationInteractiveTransition.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Window.h"
-#include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -30,16 +29,12 @@ public:
     }
 };
 
-struct Scene {
-    tk::TestEnvironment t;
-    std::shared_ptr<pf::Window> window = pf::Window::create();
-    tk::UIDriver ui{window};
+struct Scene : tk::TestScene {
     std::shared_ptr<pf::ViewController> a = pf::ViewController::create();
     std::shared_ptr<pf::ViewController> b = pf::ViewController::create();
 
     void show(const std::shared_ptr<pf::NavigationController>& nav) {
         window->setRootViewController(nav);
-        window->makeKeyAndVisible();
         nav->pushViewController(a, false);
         nav->pushViewController(b, false);
     }
@@ -62,16 +57,16 @@ TEST(Navigation, EdgePanPopsPastHalfTheWidth) {
     s.ui.touchMove({105, 300});
     s.ui.touchUp({105, 300});
     EXPECT_EQ(s.b->view()->frame().x(), 0);
-    s.t.advance(0.35 * 100 / 320 + 0.001);
+    s.advance(0.35 * 100 / 320 + 0.001);
     EXPECT_EQ(nav->topViewController(), s.b);
     EXPECT_EQ(s.b->appearanceState(), pf::AppearanceState::Appeared);
     EXPECT_EQ(s.a->view()->superview(), nullptr);
     // Past half the width it pops, in the rest of the transition's time.
     s.ui.pan({5, 300}, {205, 300}, 4);
     EXPECT_EQ(nav->viewControllers().size(), 3u);
-    s.t.advance(0.35 * 120 / 320 - 0.001);
+    s.advance(0.35 * 120 / 320 - 0.001);
     EXPECT_EQ(nav->viewControllers().size(), 3u);
-    s.t.advance(0.002);
+    s.advance(0.002);
     EXPECT_EQ(nav->topViewController(), s.a);
     EXPECT_EQ(s.a->appearanceState(), pf::AppearanceState::Appeared);
     EXPECT_EQ(s.b->appearanceState(), pf::AppearanceState::Disappeared);
@@ -87,10 +82,10 @@ TEST(Navigation, FullPagePanDrivesThePlatformPop) {
     EXPECT_EQ(nav->topViewController(), s.b);
     nav->panEnable = true;
     s.ui.pan({100, 300}, {140, 300}); // still moving right when lifted
-    s.t.advance(1);
+    s.advance(1);
     EXPECT_EQ(nav->topViewController(), s.a);
     s.ui.pan({100, 300}, {300, 300});
-    s.t.advance(1);
+    s.advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     s.ui.pan({100, 300}, {300, 300});
     EXPECT_FALSE(nav->isInteractivePopInProgress()) << "never with one controller";

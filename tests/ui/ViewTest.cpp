@@ -4,7 +4,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -71,43 +71,61 @@ public:
 };
 
 TEST(View, ViewsAddedByTheMoveHookLieBelowTheArrivingView) {
-    tk::TestEnvironment t;
-    auto window = pf::Window::create();
+    tk::TestScene s;
     auto dialog = Dialog::create();
-    window->addSubview(dialog);
-    ASSERT_EQ(window->subviews().size(), 2u);
-    EXPECT_EQ(window->subviews()[0], dialog->backdrop);
-    EXPECT_EQ(window->subviews()[1], dialog);
+    s.screen()->addSubview(dialog);
+    ASSERT_EQ(s.screen()->subviews().size(), 2u);
+    EXPECT_EQ(s.screen()->subviews()[0], dialog->backdrop);
+    EXPECT_EQ(s.screen()->subviews()[1], dialog);
 }
 
-TEST(View, HooksLayoutAutoresizingAndConversion) {
-    tk::TestEnvironment t;
+// A child with hooks that takes changes of its parent's width and top margin, in a parent on
+// the window.
+struct HookedChild : tk::TestScene {
+    HookedChild() {
+        child->setFrame({10, 20, 100, 50});
+        child->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleTopMargin);
+        window->addSubview(parent);
+        parent->addSubview(child);
+    }
     std::vector<std::string> log;
-    auto window = pf::Window::create();
-    auto child = Hooked::create(log);
-    child->setFrame({10, 20, 100, 50});
-    child->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleTopMargin);
-    auto parent = pf::View::create({0, 100, 200, 200});
-    window->addSubview(parent);
-    parent->addSubview(child);
-    EXPECT_EQ(log, (std::vector<std::string>{"willMove", "didMove"}));
-    t.advance(0);
-    EXPECT_EQ(log.back(), "layout 100x50") << "laid out on the next turn of the loop";
-    parent->setFrame({0, 100, 300, 260});
-    EXPECT_EQ(child->frame(), pf::Rect(10, 80, 200, 50)) << "width and top margin take the change";
-    t.advance(0);
-    EXPECT_EQ(log.back(), "layout 200x50");
-    EXPECT_EQ(child->convertPoint({5, 5}, nullptr), pf::Point(15, 185));
-    EXPECT_EQ(parent->convertPointFrom({15, 185}, nullptr), pf::Point(15, 85));
-    EXPECT_EQ(window->convertRect(pf::Rect(15, 185, 1, 1), child.get()), pf::Rect(5, 5, 1, 1));
-    parent->setBounds({0, 30, 300, 260}); // scrolled by 30
-    EXPECT_EQ(child->convertPoint({0, 0}, nullptr), pf::Point(10, 150));
-    child->setCenter({100, 100});
-    EXPECT_EQ(child->frame(), pf::Rect(0, 75, 200, 50));
-    child->removeFromSuperview();
-    EXPECT_EQ(log[log.size() - 2], "willMove(nil)");
-    EXPECT_EQ(log.back(), "didMove(nil)");
-    auto shot = parent->snapshot(true);
+    std::shared_ptr<Hooked> child = Hooked::create(log);
+    std::shared_ptr<pf::View> parent = pf::View::create({0, 100, 200, 200});
+};
+
+TEST(View, MovingInAndOutCallsTheHooks) {
+    HookedChild s;
+    EXPECT_EQ(s.log, (std::vector<std::string>{"willMove", "didMove"}));
+    s.child->removeFromSuperview();
+    EXPECT_EQ(s.log, (std::vector<std::string>{"willMove", "didMove", "willMove(nil)", "didMove(nil)"}));
+}
+
+TEST(View, LaysOutOnTheNextTurnOfTheLoopAndResizesByItsMask) {
+    HookedChild s;
+    s.advance(0);
+    EXPECT_EQ(s.log.back(), "layout 100x50") << "laid out on the next turn of the loop";
+    s.parent->setFrame({0, 100, 300, 260});
+    EXPECT_EQ(s.child->frame(), pf::Rect(10, 80, 200, 50)) << "width and top margin take the change";
+    s.advance(0);
+    EXPECT_EQ(s.log.back(), "layout 200x50");
+}
+
+TEST(View, ConvertsThroughFramesAndScrolledBounds) {
+    HookedChild s;
+    s.parent->setFrame({0, 100, 300, 260});
+    s.child->setFrame({10, 80, 200, 50});
+    EXPECT_EQ(s.child->convertPoint({5, 5}, nullptr), pf::Point(15, 185));
+    EXPECT_EQ(s.parent->convertPointFrom({15, 185}, nullptr), pf::Point(15, 85));
+    EXPECT_EQ(s.window->convertRect(pf::Rect(15, 185, 1, 1), s.child.get()), pf::Rect(5, 5, 1, 1));
+    s.parent->setBounds({0, 30, 300, 260}); // scrolled by 30
+    EXPECT_EQ(s.child->convertPoint({0, 0}, nullptr), pf::Point(10, 150));
+    s.child->setCenter({100, 100});
+    EXPECT_EQ(s.child->frame(), pf::Rect(0, 75, 200, 50));
+}
+
+TEST(View, ASnapshotHasTheViewsSizeAtTheScreensScale) {
+    tk::TestEnvironment t;
+    auto shot = pf::View::create({0, 100, 300, 260})->snapshot(true);
     EXPECT_EQ(shot->size(), pf::Size(300, 260));
     EXPECT_EQ(shot->pixelWidth(), 600);
     EXPECT_EQ(shot->name(), "snapshot of View 300x260 opaque");
@@ -120,64 +138,93 @@ public:
     void setHighlighted(bool) override {} // never shows a highlighted state
 };
 
-TEST(Controls, ButtonStatesTargetsAndTheOtherControls) {
-    tk::TestEnvironment t;
-    auto window = pf::Window::create();
-    tk::UIDriver ui{window};
-    auto button = pf::Button::create(pf::ButtonType::Custom, {0, 0, 100, 40});
-    button->setTitle("关注");
-    button->setTitle("已关注", pf::ControlState::Selected);
-    button->setTitleColor(pf::Color::rgb(135, 135, 135), pf::ControlState::Normal);
-    button->setBackgroundImage(pf::Image::withColor(pf::Color::rgb(235, 235, 235)), pf::ControlState::Highlighted);
-    window->addSubview(button);
+// A follow button on the window that writes down its touch-down and touch-up targets.
+struct FollowButton : tk::TestScene {
+    FollowButton() {
+        button->setTitle("关注");
+        button->setTitle("已关注", pf::ControlState::Selected);
+        button->setTitleColor(pf::Color::rgb(135, 135, 135), pf::ControlState::Normal);
+        button->setBackgroundImage(pf::Image::withColor(pf::Color::rgb(235, 235, 235)), pf::ControlState::Highlighted);
+        window->addSubview(button);
+        button->addTarget(std::weak_ptr<void>(owner), [this](pf::Control& c) {
+            events.push_back(std::string("down ") + (static_cast<pf::Button&>(c).currentBackgroundImage() ? "lit" : "plain"));
+        }, pf::ControlEvent::TouchDown);
+        button->addAction([this](pf::Control& c) { events.push_back("up " + static_cast<pf::Button&>(c).currentTitle()); },
+                          pf::ControlEvent::TouchUpInside);
+    }
+    std::shared_ptr<pf::Button> button = pf::Button::create(pf::ButtonType::Custom, {0, 0, 100, 40});
+    std::shared_ptr<int> owner = std::make_shared<int>(0);
     std::vector<std::string> events;
-    auto owner = std::make_shared<int>(0);
-    button->addTarget(std::weak_ptr<void>(owner), [&](pf::Control& c) {
-        events.push_back(std::string("down ") + (static_cast<pf::Button&>(c).currentBackgroundImage() ? "lit" : "plain"));
-    }, pf::ControlEvent::TouchDown);
-    button->addAction([&](pf::Control& c) { events.push_back("up " + static_cast<pf::Button&>(c).currentTitle()); },
-                      pf::ControlEvent::TouchUpInside);
-    ui.tap(*button);
-    EXPECT_EQ(events, (std::vector<std::string>{"down lit", "up 关注"}));
-    button->setSelected(true);
-    EXPECT_EQ(button->currentTitle(), "已关注");
-    EXPECT_EQ(button->titleLabel()->text(), "已关注");
-    EXPECT_EQ(button->currentTitleColor(), pf::Color::rgb(135, 135, 135)) << "falls back to the normal state";
-    owner.reset();
-    button->setEnabled(false);
-    events.clear();
-    ui.tap(*button);
-    EXPECT_TRUE(events.empty()) << "disabled, and the touch-down target is gone";
-    button->setEnabled(true);
-    ui.touchDown({50, 20});
-    ui.touchUp({150, 20});
-    EXPECT_TRUE(events.empty()) << "lifted outside";
+};
 
+TEST(Controls, ATapLightsTheButtonAndReachesItsTargets) {
+    FollowButton s;
+    s.ui.tap(*s.button);
+    EXPECT_EQ(s.events, (std::vector<std::string>{"down lit", "up 关注"}));
+}
+
+TEST(Controls, ASelectedButtonShowsItsSelectedTitleAndFallsBackToNormalForTheRest) {
+    FollowButton s;
+    s.button->setSelected(true);
+    EXPECT_EQ(s.button->currentTitle(), "已关注");
+    EXPECT_EQ(s.button->titleLabel()->text(), "已关注");
+    EXPECT_EQ(s.button->currentTitleColor(), pf::Color::rgb(135, 135, 135));
+}
+
+TEST(Controls, ADisabledButtonTakesNoTap) {
+    FollowButton s;
+    s.button->setEnabled(false);
+    s.ui.tap(*s.button);
+    EXPECT_TRUE(s.events.empty());
+}
+
+TEST(Controls, ATargetWhoseOwnerIsGoneIsNotCalled) {
+    FollowButton s;
+    s.owner.reset();
+    s.ui.tap(*s.button);
+    EXPECT_EQ(s.events, (std::vector<std::string>{"up 关注"}));
+}
+
+TEST(Controls, ATouchLiftedOutsideIsNoTap) {
+    FollowButton s;
+    s.ui.touchDown({50, 20});
+    s.ui.touchUp({150, 20});
+    EXPECT_EQ(s.events, (std::vector<std::string>{"down lit"}));
+}
+
+TEST(Controls, AButtonThatNeverHighlightsStillTracksItsTouch) {
+    tk::TestScene s;
     auto quiet = QuietButton::create();
     quiet->setFrame({0, 100, 100, 40});
-    window->addSubview(quiet);
-    ui.touchDown({50, 120});
+    s.window->addSubview(quiet);
+    s.ui.touchDown({50, 120});
     EXPECT_FALSE(quiet->isHighlighted());
     EXPECT_TRUE(quiet->isTracking());
-    ui.touchUp({50, 120});
+    s.ui.touchUp({50, 120});
+}
 
+TEST(Controls, ATapTurnsASwitchAndReportsTheChange) {
+    tk::TestScene s;
     auto toggle = pf::Switch::create({0, 200, 0, 0});
-    window->addSubview(toggle);
+    s.window->addSubview(toggle);
     int changes = 0;
     toggle->addAction([&](pf::Control&) { ++changes; }, pf::ControlEvent::ValueChanged);
-    ui.tap(*toggle);
+    s.ui.tap(*toggle);
     EXPECT_TRUE(toggle->isOn());
     EXPECT_EQ(changes, 1);
+}
 
+TEST(Controls, ASliderFollowsADrag) {
+    tk::TestScene s;
     auto slider = pf::Slider::create({0, 300, 200, 30});
     slider->setMaximumValue(10);
-    window->addSubview(slider);
-    ui.pan({20, 310}, {150, 310}, 2);
+    s.window->addSubview(slider);
+    s.ui.pan({20, 310}, {150, 310}, 2);
     EXPECT_EQ(slider->value(), 7.5);
 }
 
 TEST(ViewController, MadeFromALayoutFileAndForwardingToChildren) {
-    tk::TestEnvironment t;
+    tk::TestScene s;
     auto screen = pf::ViewController::fromLayout<pf::ViewController>("WDSetUserInfoViewController_iphone5");
     EXPECT_EQ(screen->nibName(), "WDSetUserInfoViewController_iphone5");
     EXPECT_FALSE(screen->isViewLoaded());
@@ -185,9 +232,7 @@ TEST(ViewController, MadeFromALayoutFileAndForwardingToChildren) {
     screen->addChildViewController(child);
     screen->view()->addSubview(child->view());
     child->didMoveToParentViewController(screen.get());
-    auto window = pf::Window::create();
-    window->setRootViewController(screen);
-    window->makeKeyAndVisible();
+    s.window->setRootViewController(screen);
     EXPECT_EQ(child->appearanceState(), pf::AppearanceState::Appeared);
     EXPECT_EQ(child->parentViewController(), screen);
     child->removeFromParentViewController();

@@ -1,8 +1,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Window.h"
-#include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +27,8 @@ public:
     }
 };
 
-struct Fixture {
-    tk::TestEnvironment t;
-    std::shared_ptr<pf::Window> window = pf::Window::create();
-    tk::UIDriver ui{window};
+struct Fixture : tk::TestScene {
     std::shared_ptr<Answers> answers = std::make_shared<Answers>();
-    Fixture() { window->makeKeyAndVisible(); }
 };
 
 TEST(Dialogs, ActionSheetPutsTheDestructiveButtonFirstAndCancelLast) {

@@ -4,8 +4,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
-#include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +21,8 @@ public:
     }
 };
 
-struct Fixture {
-    tk::TestEnvironment t;
-    std::shared_ptr<pf::Window> window = pf::Window::create();
-    tk::UIDriver ui{window};
-    Fixture() { window->makeKeyAndVisible(); }
-};
-
 TEST(Driver, SwipesAPagerOntoAPageOrBackToItsOwn) {
-    Fixture f;
+    tk::TestScene f;
     auto pager = pf::ScrollView::create({0, 0, 320, 400});
     pager->setContentSize({320 * 5, 400});
     pager->setPagingEnabled(true);
@@ -70,7 +62,7 @@ public:
 };
 
 TEST(Driver, TapsRowsOnAndOffScreen) {
-    Fixture f;
+    tk::TestScene f;
     auto table = pf::TableView::create(f.window->bounds());
     auto titles = std::make_shared<Titles>();
     table->setDataSource(titles);
@@ -99,7 +91,7 @@ TEST(Driver, TypesIntoTheFocusedFieldOneCharacterAtATime) {
             return true;
         }
     };
-    Fixture f;
+    tk::TestScene f;
     auto field = pf::TextField::create({10, 10, 300, 30});
     field->setPlaceholder("请输入手机号");
     field->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
@@ -128,7 +120,7 @@ TEST(Driver, TypesIntoTheFocusedFieldOneCharacterAtATime) {
 }
 
 TEST(Driver, TapsKeysOfACustomInputView) {
-    Fixture f;
+    tk::TestScene f;
     auto field = pf::TextField::create({10, 10, 300, 30});
     auto keys = pf::View::create({0, 0, 320, 216});
     auto key = pf::Control::create(pf::Rect{10, 10, 45, 45});
@@ -147,7 +139,7 @@ TEST(Driver, TapsKeysOfACustomInputView) {
 namespace driver_test {
 
 TEST(Driver, APanOverATableScrollsItInsteadOfSelectingARow) {
-    Fixture f;
+    tk::TestScene f;
     auto table = pf::TableView::create(f.window->bounds());
     auto titles = std::make_shared<Titles>();
     table->setDataSource(titles);

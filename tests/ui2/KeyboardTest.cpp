@@ -3,7 +3,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
-#include "testkit/TestEnvironment.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -53,20 +53,12 @@ public:
     }
 };
 
-struct Screen {
-    tk::TestEnvironment t;
-    std::shared_ptr<pf::Window> window = pf::Window::create();
+struct Screen : tk::TestScene {
     std::shared_ptr<pf::TextField> field = pf::TextField::create({10, 10, 200, 30});
     std::shared_ptr<pf::TextField> other = pf::TextField::create({10, 50, 200, 30});
     std::shared_ptr<FieldDelegate> delegate = std::make_shared<FieldDelegate>();
     KeyboardLog log;
-    static tk::TestEnvironmentOptions options(bool tablet) {
-        tk::TestEnvironmentOptions o;
-        o.tablet = tablet;
-        return o;
-    }
-    explicit Screen(bool tablet = false) : t(options(tablet)) {
-        window->makeKeyAndVisible();
+    explicit Screen(bool tablet = false) : TestScene({.tablet = tablet}) {
         window->addSubview(field);
         window->addSubview(other);
         field->setDelegate(delegate);
@@ -77,7 +69,7 @@ TEST(Keyboard, FocusAndResignPostTheNotificationsWithTheBounds) {
     Screen s;
     ASSERT_TRUE(s.field->becomeFirstResponder());
     EXPECT_EQ(s.log.events, (std::vector<std::string>{"WillChangeFrame (0,0,320,216) y=352", "WillShow (0,0,320,216) y=352"}));
-    s.t.advance(pf::Keyboard::kAnimationDuration);
+    s.advance(pf::Keyboard::kAnimationDuration);
     EXPECT_EQ(s.log.events.size(), 4u);
     EXPECT_EQ(s.log.events[3], "DidShow (0,0,320,216) y=352");
     EXPECT_TRUE(pf::Keyboard::shared().isVisible());
@@ -91,7 +83,7 @@ TEST(Keyboard, FocusAndResignPostTheNotificationsWithTheBounds) {
 
     s.log.events.clear();
     EXPECT_TRUE(s.window->endEditing(true));
-    s.t.advance(1);
+    s.advance(1);
     EXPECT_EQ(s.log.events, (std::vector<std::string>{"WillChangeFrame (0,0,320,216) y=568", "WillHide (0,0,320,216) y=568",
                                                      "DidChangeFrame (0,0,320,216) y=568", "DidHide (0,0,320,216) y=568"}));
     EXPECT_FALSE(pf::Keyboard::shared().isVisible());

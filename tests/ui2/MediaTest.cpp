@@ -4,8 +4,7 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/Window.h"
-#include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -41,15 +40,9 @@ public:
     void popoverControllerDidDismissPopover(pf::PopoverController&) override { events.push_back("popover gone"); }
 };
 
-struct Fixture {
-    tk::TestEnvironment t;
-    std::shared_ptr<pf::Window> window = pf::Window::create();
-    std::shared_ptr<Screen> screen = Screen::create();
-    tk::UIDriver ui{window};
-    Fixture() {
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-    }
+struct Fixture : tk::TestScene {
+    std::shared_ptr<Screen> presenter = Screen::create();
+    Fixture() { window->setRootViewController(presenter); }
     static pf::ImagePtr picture(double w, double h) {
         return std::make_shared<pf::Image>(static_cast<int>(w), static_cast<int>(h), 1,
                                            std::vector<uint8_t>(static_cast<size_t>(w * h * 4), 200), "photo", "");
@@ -61,12 +54,12 @@ TEST(ImagePicker, TheDriverPicksOrCancels) {
     auto picker = pf::ImagePickerController::create();
     picker->setSourceType(pf::ImagePickerSourceType::SavedPhotosAlbum);
     picker->setAllowsEditing(true);
-    picker->setDelegate(f.screen);
-    f.screen->presentViewController(picker, false);
+    picker->setDelegate(f.presenter);
+    f.presenter->presentViewController(picker, false);
     ASSERT_TRUE(f.ui.pickImage(Fixture::picture(300, 200)));
-    EXPECT_EQ(f.screen->events, std::vector<std::string>{"picked"});
-    EXPECT_EQ(f.screen->picked.originalImage->size(), (pf::Size{300, 200}));
-    EXPECT_EQ(f.screen->picked.editedImage->size(), (pf::Size{200, 200}));
+    EXPECT_EQ(f.presenter->events, std::vector<std::string>{"picked"});
+    EXPECT_EQ(f.presenter->picked.originalImage->size(), (pf::Size{300, 200}));
+    EXPECT_EQ(f.presenter->picked.editedImage->size(), (pf::Size{200, 200}));
     EXPECT_TRUE(pf::ImagePickerController::showingPickers().empty());
     EXPECT_FALSE(f.ui.pickImage(Fixture::picture(10, 10)));
 
@@ -75,11 +68,11 @@ TEST(ImagePicker, TheDriverPicksOrCancels) {
     EXPECT_FALSE(pf::ImagePickerController::isSourceTypeAvailable(pf::ImagePickerSourceType::Camera));
     auto camera = pf::ImagePickerController::create();
     camera->setSourceType(pf::ImagePickerSourceType::Camera);
-    camera->setDelegate(f.screen);
-    f.screen->presentViewController(camera, false);
+    camera->setDelegate(f.presenter);
+    f.presenter->presentViewController(camera, false);
     EXPECT_FALSE(f.ui.pickImage(Fixture::picture(10, 10)));
     EXPECT_TRUE(f.ui.cancelImagePicker());
-    EXPECT_EQ(f.screen->events.back(), "cancelled");
+    EXPECT_EQ(f.presenter->events.back(), "cancelled");
 }
 
 TEST(MailComposer, FinishesWithTheDriversResult) {
@@ -89,14 +82,14 @@ TEST(MailComposer, FinishesWithTheDriversResult) {
     pf::MailComposeViewController::setCanSendMail(true);
     auto mail = pf::MailComposeViewController::create();
     ASSERT_TRUE(mail);
-    mail->setMailComposeDelegate(f.screen);
+    mail->setMailComposeDelegate(f.presenter);
     mail->setSubject("壁纸");
     mail->addAttachmentData("\xff\xd8jpeg", "jpg", "image.jpg");
-    f.screen->presentViewController(mail, false);
+    f.presenter->presentViewController(mail, false);
     ASSERT_EQ(pf::MailComposeViewController::showingComposers().size(), 1u);
     EXPECT_EQ(pf::MailComposeViewController::showingComposers()[0]->attachments()[0].mimeType, "jpg");
     EXPECT_TRUE(f.ui.finishMail(pf::MailComposeResult::Failed));
-    EXPECT_EQ(f.screen->events, std::vector<std::string>{"mail 3 error"});
+    EXPECT_EQ(f.presenter->events, std::vector<std::string>{"mail 3 error"});
     EXPECT_FALSE(f.ui.finishMail(pf::MailComposeResult::Sent));
 }
 
@@ -104,10 +97,10 @@ TEST(Popover, PresentsFromARectAndReportsOnlyTheUsersDismissal) {
     Fixture f;
     auto content = pf::ViewController::create();
     auto popover = pf::PopoverController::create(content);
-    popover->setDelegate(f.screen);
+    popover->setDelegate(f.presenter);
     popover->setPopoverContentSize({200, 100});
     auto anchor = pf::View::create({100, 300, 50, 40});
-    f.screen->view()->addSubview(anchor);
+    f.presenter->view()->addSubview(anchor);
     popover->presentPopoverFromRect(anchor->bounds(), *anchor, pf::PopoverArrowDirection::Down, true);
     EXPECT_TRUE(popover->isPopoverVisible());
     EXPECT_EQ(popover->popoverArrowDirection(), pf::PopoverArrowDirection::Down);
@@ -115,15 +108,15 @@ TEST(Popover, PresentsFromARectAndReportsOnlyTheUsersDismissal) {
     EXPECT_EQ(content->appearanceState(), pf::AppearanceState::Appeared);
     popover.reset(); // shown popovers stay alive
     EXPECT_TRUE(f.ui.tapOutsidePopover());
-    EXPECT_EQ(f.screen->events, std::vector<std::string>{"popover gone"});
+    EXPECT_EQ(f.presenter->events, std::vector<std::string>{"popover gone"});
     EXPECT_EQ(content->appearanceState(), pf::AppearanceState::Disappeared);
 
     auto again = pf::PopoverController::create(content);
-    again->setDelegate(f.screen);
+    again->setDelegate(f.presenter);
     again->presentPopoverFromRect({0, 0, 10, 10}, *anchor, pf::PopoverArrowDirection::Any, false);
     again->dismissPopoverAnimated(true);
     EXPECT_FALSE(again->isPopoverVisible());
-    EXPECT_EQ(f.screen->events.size(), 1u);
+    EXPECT_EQ(f.presenter->events.size(), 1u);
 }
 
 TEST(PhotoAlbum, SavesIntoThePrivateAlbumAndAnswersOnTheNextTurn) {
@@ -133,7 +126,7 @@ TEST(PhotoAlbum, SavesIntoThePrivateAlbumAndAnswersOnTheNextTurn) {
     auto note = [&](const std::optional<pf::PhotoAlbumError>& e) { answers.push_back(e ? e->message : "saved"); };
     album.saveImage(Fixture::picture(4, 4), note);
     EXPECT_TRUE(answers.empty());
-    f.t.advance(0);
+    f.advance(0);
     EXPECT_EQ(answers, std::vector<std::string>{"saved"});
     ASSERT_EQ(album.savedFiles().size(), 1u);
     struct stat st {};
@@ -146,7 +139,7 @@ TEST(PhotoAlbum, SavesIntoThePrivateAlbumAndAnswersOnTheNextTurn) {
     album.saveImage(nullptr, note);
     album.setAccessGranted(false);
     album.saveImage(Fixture::picture(4, 4), note);
-    f.t.advance(0);
+    f.advance(0);
     EXPECT_EQ(answers.size(), 3u);
     EXPECT_NE(answers[1], "saved");
     EXPECT_NE(answers[2], "saved");
@@ -161,7 +154,7 @@ TEST(BlurImageView, RecordsTheRadiusAndCompletesLater) {
     EXPECT_EQ(view->blurRadius(), 3.0);
     EXPECT_TRUE(view->image());
     EXPECT_FALSE(done);
-    f.t.advance(0);
+    f.advance(0);
     EXPECT_TRUE(done);
 }
 

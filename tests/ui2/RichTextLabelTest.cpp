@@ -1,8 +1,7 @@
 #include "platform/ui/BadgeView.h"
 #include "platform/ui/RichTextLabel.h"
-#include "platform/ui/Window.h"
 #include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -69,22 +68,19 @@ TEST(RichTextLabel, OptimumHeightCountsLinesAndTheSpacingBetweenThem) {
 }
 
 TEST(RichTextLabel, TapsReportTheLinkOrATapElsewhere) {
-    tk::TestEnvironment t;
-    auto window = pf::Window::create();
-    window->makeKeyAndVisible();
+    tk::TestScene s;
     auto label = pf::RichTextLabel::create({10, 100, 300, 100});
     label->setFont(pf::Font::systemFont(16));
     label->setText(kStatus);
-    window->addSubview(label);
+    s.screen()->addSubview(label);
     auto taps = std::make_shared<Taps>();
     label->setDelegate(taps);
-    tk::UIDriver ui(window);
-    EXPECT_TRUE(ui.tapLink(*label, "@ab"));
-    EXPECT_TRUE(ui.tapOutsideLinks(*label));
-    EXPECT_TRUE(ui.tapLink(*label, "#话题#"));
-    EXPECT_FALSE(ui.tapLink(*label, "你好"));
+    EXPECT_TRUE(s.ui.tapLink(*label, "@ab"));
+    EXPECT_TRUE(s.ui.tapOutsideLinks(*label));
+    EXPECT_TRUE(s.ui.tapLink(*label, "#话题#"));
+    EXPECT_FALSE(s.ui.tapLink(*label, "你好"));
     EXPECT_EQ(taps->events, (std::vector<std::string>{"link @ab", "elsewhere", "link #话题#"}));
-    EXPECT_EQ(ui.findText("#话题# 你好 @ab  "), label);
+    EXPECT_EQ(s.ui.findText("#话题# 你好 @ab  "), label);
 }
 
 TEST(RichTextLabel, ToleratesAnyMarkup) {

@@ -1,6 +1,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
-#include "testkit/TestEnvironment.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -70,9 +70,7 @@ public:
     }
 };
 
-struct Fixture {
-    tk::TestEnvironment t;
-    std::shared_ptr<pf::Window> window = pf::Window::create({0, 0, 320, 480});
+struct Fixture : tk::TestScene {
     std::shared_ptr<pf::TableView> table = pf::TableView::create({0, 0, 320, 480});
     std::shared_ptr<Rows> rows = std::make_shared<Rows>();
 

@@ -8,7 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 #include "tests/widgets/QBWebViewWithImageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -97,29 +97,39 @@ TEST(AlertWebImageView, EscapesThePathItPutsIntoItsPage) {
     std::filesystem::remove_all(base);
 }
 
-TEST(AlertWebImageView, GrowsOverTheKeyWindowAndShrinksAwayOnATap) {
-    tk::TestEnvironment t;
-    auto window = pf::Window::create();
-    window->makeKeyAndVisible();
-    ASSERT_TRUE(pf::Files::writeAtomic(cacheFile("g200"), widgets_test::pngBytes(8, 8, 600)));
-    auto view = AlertWebImageView::initWithFrame({10, 100, 100, 80}, "g", "");
-    view->show();
-    EXPECT_EQ(view->superview(), window.get());
-    EXPECT_EQ(view->frame(), window->bounds());
-    EXPECT_EQ(view->alpha(), 1);
-    t.advance(0.5);
+// A picture shown from a small frame, grown over the key window.
+struct ShownPicture : tk::TestScene {
+    ShownPicture() {
+        EXPECT_TRUE(pf::Files::writeAtomic(cacheFile("g200"), widgets_test::pngBytes(8, 8, 600)));
+        view = AlertWebImageView::initWithFrame({10, 100, 100, 80}, "g", "");
+        view->show();
+    }
+    std::shared_ptr<AlertWebImageView> view;
+};
 
-    // The page keeps its links: the view does not load other requests.
-    view->loadRequest(std::string("http://127.0.0.1:1/elsewhere"));
-    EXPECT_EQ(view->request().url, "about:blank");
+TEST(AlertWebImageView, GrowsOverTheKeyWindow) {
+    ShownPicture s;
+    EXPECT_EQ(s.view->superview(), s.window.get());
+    EXPECT_EQ(s.view->frame(), s.window->bounds());
+    EXPECT_EQ(s.view->alpha(), 1);
+}
 
-    tk::UIDriver driver(window);
-    driver.tapAt({160, 300});
-    EXPECT_EQ(view->frame(), pf::Rect(10, 100, 100, 80));
-    EXPECT_EQ(view->alpha(), 0);
-    EXPECT_EQ(view->superview(), window.get()); // until the animation ends
-    t.advance(0.5);
-    EXPECT_EQ(view->superview(), nullptr);
+TEST(AlertWebImageView, LoadsNoOtherRequestThanItsPicture) {
+    ShownPicture s;
+    s.advance(0.5);
+    s.view->loadRequest(std::string("http://127.0.0.1:1/elsewhere"));
+    EXPECT_EQ(s.view->request().url, "about:blank");
+}
+
+TEST(AlertWebImageView, ShrinksBackAndLeavesOnATap) {
+    ShownPicture s;
+    s.advance(0.5);
+    s.ui.tapAt({160, 300});
+    EXPECT_EQ(s.view->frame(), pf::Rect(10, 100, 100, 80));
+    EXPECT_EQ(s.view->alpha(), 0);
+    EXPECT_EQ(s.view->superview(), s.window.get()) << "until the animation ends";
+    s.advance(0.5);
+    EXPECT_EQ(s.view->superview(), nullptr);
 }
 
 } // namespace

@@ -4,14 +4,13 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "testkit/FakeServer.h"
-#include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace book_shop_controller_test {
 
@@ -27,16 +26,8 @@ protected:
                                                                    "<a href=\"file:///etc/passwd\">文件</a>"
                                                                    "<a href=\"tel:10086\">电话</a>"),
                                                  200, "text/html; charset=utf-8"));
-        // The second page waits (at most 5 s) until the test lets it go, so what shows
-        // before it arrives can be seen however fast loopback answers.
-        server.route("/shows/2", [this](const tk::RecordedRequest&) {
-            for (int i = 0; i < 5000 && !secondPageReleased; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            return tk::Reply::text(page("第二场"), 200, "text/html; charset=utf-8");
-        });
-        window->setRootViewController(opener);
-        window->makeKeyAndVisible();
+        server.route("/shows/2", tk::Reply::text(page("第二场"), 200, "text/html; charset=utf-8"));
+        scene.window->setRootViewController(opener);
         pf::NotificationCenter::defaultCenter().addObserver(
             observer, "BookShopControllerDidDismissed", [this](const pf::Notification&) { ++dismissals; });
     }
@@ -45,27 +36,24 @@ protected:
         auto browser = BookShopController::create();
         browser->setBaseUrl(address);
         opener->presentViewController(browser, true);
-        env.advance(0.4);
+        scene.advance(0.4);
         if (wait) {
             EXPECT_TRUE(loaded(*browser));
         }
         return browser;
     }
     bool loaded(BookShopController& b) {
-        return env.runUntil([&] { return !b.webView()->isLoading(); });
+        return scene.runUntil([&] { return !b.webView()->isLoading(); });
     }
 
-    std::atomic<bool> secondPageReleased{true};
     tk::FakeServer server;
-    tk::TestEnvironment env{tk::serving(server.host())};
-    std::shared_ptr<pf::Window> window = pf::Window::create();
+    tk::TestScene scene{{.serverHost = server.host()}};
     std::shared_ptr<pf::ViewController> opener = pf::ViewController::create();
     std::shared_ptr<int> observer = std::make_shared<int>(0);
     int dismissals = 0;
-    tk::UIDriver driver{window};
 };
 
-TEST_F(BookShopControllerTest, TheAddressFieldFollowsLoadsAndTheTitleComesFromThePage) {
+TEST_F(BookShopControllerTest, OpeningShowsTheAddressAndTheSpinnerUntilThePageGivesTheTitle) {
     auto browser = BookShopController::create();
     EXPECT_EQ(browser->nibName(), "BookShopController");
     browser->setBaseUrl(server.url("/shows/1"));
@@ -78,14 +66,17 @@ TEST_F(BookShopControllerTest, TheAddressFieldFollowsLoadsAndTheTitleComesFromTh
     EXPECT_FALSE(browser->activityIndicatorView()->isAnimating());
     EXPECT_EQ(browser->pageTitleLabel()->text(), "梨园剧场");
     EXPECT_EQ(browser->webView()->evaluatedScripts().back(), "document.title");
+}
 
-    // A followed link shows its address before its page arrives.
-    secondPageReleased = false;
-    ASSERT_TRUE(driver.tapLink(*browser->webView(), "下一场"));
+TEST_F(BookShopControllerTest, AFollowedLinkShowsItsAddressBeforeItsPageArrives) {
+    auto browser = open(server.url("/shows/1"));
+    server.hold("/shows/2");
+    ASSERT_TRUE(scene.ui.tapLink(*browser->webView(), "下一场"));
+    ASSERT_TRUE(server.waitForRequests(2));
     EXPECT_EQ(browser->textField()->text(), server.url("/shows/2"));
     EXPECT_TRUE(browser->activityIndicatorView()->isAnimating());
     EXPECT_EQ(browser->pageTitleLabel()->text(), "梨园剧场");
-    secondPageReleased = true;
+    server.release("/shows/2");
     ASSERT_TRUE(loaded(*browser));
     EXPECT_EQ(browser->pageTitleLabel()->text(), "第二场");
     EXPECT_EQ(server.lastRequest().path, "/shows/2");
@@ -104,10 +95,10 @@ TEST_F(BookShopControllerTest, ATypedAddressGetsHttpInFrontUnlessItHasAScheme) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        ASSERT_TRUE(driver.tap(browser->textField()));
-        ASSERT_TRUE(driver.tapClearButton(*browser->textField()));
-        ASSERT_TRUE(driver.typeText(c.typed));
-        ASSERT_TRUE(driver.pressReturn());
+        ASSERT_TRUE(scene.ui.tap(browser->textField()));
+        ASSERT_TRUE(scene.ui.tapClearButton(*browser->textField()));
+        ASSERT_TRUE(scene.ui.typeText(c.typed));
+        ASSERT_TRUE(scene.ui.pressReturn());
         EXPECT_EQ(browser->webView()->request().url, c.loaded);
         EXPECT_EQ(browser->textField()->text(), c.loaded);
         loaded(*browser);
@@ -117,8 +108,8 @@ TEST_F(BookShopControllerTest, ATypedAddressGetsHttpInFrontUnlessItHasAScheme) {
 
 TEST_F(BookShopControllerTest, TheSheetOpensTheCurrentPageInTheSystemBrowserAndTheBrowserStays) {
     auto browser = open(server.url("/shows/1"));
-    ASSERT_TRUE(driver.tap(browser->actionButton()));
-    auto dialogs = driver.dialogs();
+    ASSERT_TRUE(scene.ui.tap(browser->actionButton()));
+    auto dialogs = scene.ui.dialogs();
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0]->title(), "");
     EXPECT_EQ(dialogs[0]->buttonTitles(), (std::vector<std::string>{"在Safari中打开", "取消"}));
@@ -127,11 +118,11 @@ TEST_F(BookShopControllerTest, TheSheetOpensTheCurrentPageInTheSystemBrowserAndT
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->shownFromView(), browser->actionButton());
 
-    ASSERT_TRUE(driver.tapDialogButton("取消"));
+    ASSERT_TRUE(scene.ui.tapDialogButton("取消"));
     EXPECT_TRUE(pf::Application::shared().openedURLs().empty());
 
-    ASSERT_TRUE(driver.tap(browser->actionButton()));
-    ASSERT_TRUE(driver.tapDialogButton("在Safari中打开"));
+    ASSERT_TRUE(scene.ui.tap(browser->actionButton()));
+    ASSERT_TRUE(scene.ui.tapDialogButton("在Safari中打开"));
     EXPECT_EQ(pf::Application::shared().openedURLs(), std::vector<std::string>{server.url("/shows/1")});
     EXPECT_EQ(opener->presentedViewController(), browser);
     EXPECT_EQ(dismissals, 0);
@@ -140,8 +131,8 @@ TEST_F(BookShopControllerTest, TheSheetOpensTheCurrentPageInTheSystemBrowserAndT
 TEST_F(BookShopControllerTest, OnlyWebPagesGoToTheSystemBrowser) {
     auto browser = open("about:blank");
     EXPECT_EQ(browser->webView()->request().url, "about:blank");
-    ASSERT_TRUE(driver.tap(browser->actionButton()));
-    ASSERT_TRUE(driver.tapDialogButton("在Safari中打开"));
+    ASSERT_TRUE(scene.ui.tap(browser->actionButton()));
+    ASSERT_TRUE(scene.ui.tapDialogButton("在Safari中打开"));
     EXPECT_TRUE(pf::Application::shared().openedURLs().empty());
 }
 
@@ -149,15 +140,15 @@ TEST_F(BookShopControllerTest, ClosingPostsTheNotificationOnceAfterTheAnimation)
     auto browser = open(server.url("/shows/1"));
     std::weak_ptr<BookShopController> weak = browser;
     browser.reset(); // the opener keeps no reference
-    ASSERT_TRUE(driver.tapName("closeButton"));
+    ASSERT_TRUE(scene.ui.tapName("closeButton"));
     EXPECT_EQ(dismissals, 0);
-    env.advance(0.39);
+    scene.advance(0.39);
     EXPECT_EQ(dismissals, 0);
-    env.advance(0.01);
+    scene.advance(0.01);
     EXPECT_EQ(dismissals, 1);
     EXPECT_EQ(opener->presentedViewController(), nullptr);
     if (auto still = weak.lock()) still->closeView(*still->closeButton());
-    env.advance(1);
+    scene.advance(1);
     EXPECT_EQ(dismissals, 1);
     EXPECT_TRUE(weak.expired());
 }
@@ -167,7 +158,7 @@ TEST_F(BookShopControllerTest, LinksOfOtherSchemesAreRefusedAndThePageStays) {
     const size_t requests = server.requestCount();
     for (const char* link : {"脚本", "文件", "电话"}) {
         SCOPED_TRACE(link);
-        ASSERT_TRUE(driver.tapLink(*browser->webView(), link));
+        ASSERT_TRUE(scene.ui.tapLink(*browser->webView(), link));
         EXPECT_EQ(browser->textField()->text(), server.url("/shows/1"));
         EXPECT_EQ(browser->webView()->request().url, server.url("/shows/1"));
         EXPECT_FALSE(browser->webView()->isLoading());

@@ -3,17 +3,11 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
-#include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
-#include "tests/widgets/WidgetScene.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
 namespace custom_alert_view_test {
-
-using ToastScene = widgets_test::Scene;
 
 std::shared_ptr<pf::Label> labelIn(const pf::View& view) {
     for (const auto& sub : view.subviews()) {
@@ -52,7 +46,7 @@ TEST(CustomAlertView, BoxSizeAndPositionForShortAndLongTexts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text + (c.tablet ? " tablet" : " phone"));
-        ToastScene s(c.tablet);
+        tk::TestScene s{{.tablet = c.tablet}};
         auto toast = CustomAlertView::initWithFrame(c.frame, c.text);
         EXPECT_EQ(toast->alpha(), 0);
         EXPECT_TRUE(toast->backgroundColor().isClear());
@@ -74,7 +68,7 @@ TEST(CustomAlertView, BoxSizeAndPositionForShortAndLongTexts) {
 }
 
 TEST(CustomAlertView, FadesInHoldsFadesOutAndLeavesItsView) {
-    ToastScene s;
+    tk::TestScene s;
     auto toast = CustomAlertView::initWithFrame({0, 254, 320, 60}, "分享成功:)");
     std::weak_ptr<CustomAlertView> weak = toast;
     s.screen()->addSubview(toast);
@@ -89,38 +83,38 @@ TEST(CustomAlertView, FadesInHoldsFadesOutAndLeavesItsView) {
     EXPECT_DOUBLE_EQ(fadeIn.duration, 0.5);
     EXPECT_TRUE(s.ui.findText("分享成功:)"));
 
-    s.t.advance(0.5 + 0.8 - 0.01);
+    s.advance(0.5 + 0.8 - 0.01);
     EXPECT_EQ(live->alpha(), 1) << "held 0.8 s after the fade-in";
-    s.t.advance(0.02);
+    s.advance(0.02);
     EXPECT_EQ(live->alpha(), 0) << "fading out";
     EXPECT_DOUBLE_EQ(pf::Animator::shared().history().back().duration, 0.8);
     EXPECT_EQ(live->superview(), s.screen().get());
     EXPECT_FALSE(s.ui.findText("分享成功:)"));
 
-    s.t.advance(0.8 - 0.02);
+    s.advance(0.8 - 0.02);
     EXPECT_EQ(live->superview(), s.screen().get());
-    s.t.advance(0.02);
+    s.advance(0.02);
     EXPECT_EQ(live->superview(), nullptr) << "gone from its view once faded out";
     live.reset();
     EXPECT_TRUE(weak.expired());
 }
 
 TEST(CustomAlertView, TwoToastsFadeEachOnItsOwnClock) {
-    ToastScene s;
+    tk::TestScene s;
     auto first = CustomAlertView::initWithFrame({0, 254, 320, 60}, "第一条");
     auto second = CustomAlertView::initWithFrame({0, 254, 320, 60}, "第二条");
     s.screen()->addSubview(first);
     first->show();
-    s.t.advance(1.0);
+    s.advance(1.0);
     s.screen()->addSubview(second);
     second->show();
-    s.t.advance(0.31); // 1.31: the first fades, the second holds
+    s.advance(0.31); // 1.31: the first fades, the second holds
     EXPECT_EQ(first->alpha(), 0);
     EXPECT_EQ(second->alpha(), 1);
-    s.t.advance(0.8); // 2.11: the first is gone
+    s.advance(0.8); // 2.11: the first is gone
     EXPECT_EQ(first->superview(), nullptr);
     EXPECT_EQ(second->superview(), s.screen().get());
-    s.t.advance(1.0); // 3.11: so is the second
+    s.advance(1.0); // 3.11: so is the second
     EXPECT_EQ(second->superview(), nullptr);
     EXPECT_TRUE(s.screen()->subviews().empty());
 }
@@ -129,21 +123,21 @@ TEST(CustomAlertView, AShowDuringAnEarlierOneGetsItsWholeTime) {
     // The second show during the first one's fade-in, hold and fade-out.
     for (double second : {0.2, 1.0, 1.5}) {
         SCOPED_TRACE(second);
-        ToastScene s;
+        tk::TestScene s;
         auto toast = CustomAlertView::initWithFrame({0, 254, 320, 60}, "已收藏");
         s.screen()->addSubview(toast);
         toast->show();
-        s.t.advance(second);
+        s.advance(second);
         toast->show();
-        s.t.advance(0.5 + 0.8 - 0.01);
+        s.advance(0.5 + 0.8 - 0.01);
         EXPECT_EQ(toast->alpha(), 1) << "shown and held in full";
         EXPECT_EQ(toast->superview(), s.screen().get());
-        s.t.advance(0.02);
+        s.advance(0.02);
         EXPECT_EQ(toast->alpha(), 0) << "then fading out";
         EXPECT_EQ(toast->superview(), s.screen().get());
-        s.t.advance(0.8 - 0.02);
+        s.advance(0.8 - 0.02);
         EXPECT_EQ(toast->superview(), s.screen().get());
-        s.t.advance(0.02);
+        s.advance(0.02);
         EXPECT_EQ(toast->superview(), nullptr) << "and gone after its own fade-out";
     }
 }
@@ -180,7 +174,7 @@ TEST(CustomAlertView, TypedToastsDrawTheirBandsAndBoxes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + (c.tablet ? " tablet" : " phone"));
-        ToastScene s(c.tablet);
+        tk::TestScene s{{.tablet = c.tablet}};
         const std::string given = c.type == 2 ? "随便什么" : c.shown;
         auto toast = CustomAlertView::initWithFrame({0, 0, 320, 568}, c.type, given);
         EXPECT_EQ(toast->alpha(), 0);
@@ -213,25 +207,25 @@ TEST(CustomAlertView, TypedToastsDrawTheirBandsAndBoxes) {
 }
 
 TEST(CustomAlertView, AnyOtherTypeIsAnEmptyViewThatStillLeaves) {
-    ToastScene s;
+    tk::TestScene s;
     auto toast = CustomAlertView::initWithFrame({0, 0, 320, 60}, 7, "不显示");
     EXPECT_EQ(toast->alpha(), 1);
     EXPECT_TRUE(toast->subviews().empty());
     s.screen()->addSubview(toast);
     toast->show();
-    s.t.advance(0.5 + 0.8 + 0.8 + 0.01);
+    s.advance(0.5 + 0.8 + 0.8 + 0.01);
     EXPECT_EQ(toast->superview(), nullptr);
 }
 
 TEST(CustomAlertView, TypedToastFadesLikeTheCommonOne) {
-    ToastScene s;
+    tk::TestScene s;
     auto toast = CustomAlertView::initWithFrame({0, 0, 320, 40}, 1, "没有更多数据了");
     s.screen()->addSubview(toast);
     toast->show();
     EXPECT_TRUE(s.ui.findText("没有更多数据了"));
-    s.t.advance(1.31);
+    s.advance(1.31);
     EXPECT_FALSE(s.ui.findText("没有更多数据了"));
-    s.t.advance(0.8);
+    s.advance(0.8);
     EXPECT_EQ(toast->superview(), nullptr);
 }
 

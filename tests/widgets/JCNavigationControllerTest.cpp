@@ -4,22 +4,16 @@
 
 #include "platform/ui/Window.h"
 #include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
 namespace jc_navigation_controller_test {
 
-struct PanScene {
-    PanScene() {
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-    }
-    tk::TestEnvironment t;
-    std::shared_ptr<pf::Window> window = pf::Window::create();
-    tk::UIDriver ui{window};
-    std::shared_ptr<pf::ViewController> root = pf::ViewController::create();
-    std::shared_ptr<JCNavigationController> nav = JCNavigationController::create(root);
+struct PanScene : tk::TestScene {
+    PanScene() { window->setRootViewController(nav); }
+    std::shared_ptr<pf::ViewController> home = pf::ViewController::create();
+    std::shared_ptr<JCNavigationController> nav = JCNavigationController::create(home);
 };
 
 TEST(JCNavigationController, FullPagePanPopsOnlyWithTwoControllersAndPanEnable) {
@@ -31,14 +25,14 @@ TEST(JCNavigationController, FullPagePanPopsOnlyWithTwoControllersAndPanEnable) 
     s.nav->setPanEnable(true);
     EXPECT_FALSE(s.nav->gestureRecognizerShouldBegin(pan)) << "one child never starts the pan";
     s.ui.pan({100, 300}, {300, 300});
-    EXPECT_EQ(s.nav->topViewController(), s.root);
+    EXPECT_EQ(s.nav->topViewController(), s.home);
 
     auto page = pf::ViewController::create();
     s.nav->pushViewController(page, false);
     s.nav->setPanEnable(false);
     EXPECT_FALSE(s.nav->gestureRecognizerShouldBegin(pan));
     s.ui.pan({100, 300}, {300, 300});
-    s.t.advance(0.4);
+    s.advance(0.4);
     EXPECT_EQ(s.nav->topViewController(), page);
 
     s.nav->setPanEnable(true);
@@ -50,8 +44,8 @@ TEST(JCNavigationController, FullPagePanPopsOnlyWithTwoControllersAndPanEnable) 
     EXPECT_EQ(page->view()->frame().x(), 50);
     s.ui.touchMove({300, 300});
     s.ui.touchUp({300, 300});
-    s.t.advance(0.4);
-    EXPECT_EQ(s.nav->topViewController(), s.root);
+    s.advance(0.4);
+    EXPECT_EQ(s.nav->topViewController(), s.home);
     EXPECT_EQ(page->appearanceState(), pf::AppearanceState::Disappeared);
 }
 

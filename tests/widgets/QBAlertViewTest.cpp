@@ -1,10 +1,6 @@
 #include "widgets/QBAlertView.h"
 
-#include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
-
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +9,8 @@
 
 namespace qb_alert_view_test {
 
-struct AlertScene {
-    AlertScene() {
-        window->setRootViewController(pf::ViewController::create());
-        window->makeKeyAndVisible();
-    }
-    tk::TestEnvironment t{tk::serving("", true)};
-    std::shared_ptr<pf::Window> window = pf::Window::create();
-    tk::UIDriver ui{window};
-};
-
 TEST(QBAlertView, TheSystemAlertCarriesTheQuestion) {
-    AlertScene s;
+    tk::TestScene s{{.tablet = true}};
     auto alert = QBAlertView::initWithText("确定退出登录?", "确定", std::string("取消"));
     EXPECT_EQ(alert->title(), "");
     EXPECT_EQ(alert->message(), "确定退出登录?");
@@ -55,7 +41,7 @@ TEST(QBAlertView, TheSystemAlertCarriesTheQuestion) {
 }
 
 TEST(QBAlertView, OneButtonAndBlocksLeftUnset) {
-    AlertScene s;
+    tk::TestScene s{{.tablet = true}};
     auto alert = QBAlertView::initWithText("未登录状态，不能完成此状态", "马上登录", std::nullopt);
     EXPECT_EQ(alert->buttonTitles(), (std::vector<std::string>{"马上登录"}));
     int left = 0;

@@ -2,17 +2,11 @@
 
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
-#include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
-#include "tests/widgets/WidgetScene.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
 namespace qb_loading_view_test {
-
-using LoadingScene = widgets_test::Scene;
 
 std::shared_ptr<pf::Label> caption(const QBLoadingView& view) {
     for (const auto& sub : view.subviews()) {
@@ -40,7 +34,7 @@ TEST(QBLoadingView, BoxFaceAndCaptionByIdiom) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tablet ? "tablet" : "phone");
-        LoadingScene s(c.tablet);
+        tk::TestScene s{{.tablet = c.tablet}};
         auto view = QBLoadingView::initWithTitleText("加载中...");
         EXPECT_EQ(view->frame(), c.frame);
         EXPECT_TRUE(view->backgroundColor().isClear());
@@ -60,7 +54,7 @@ TEST(QBLoadingView, BoxFaceAndCaptionByIdiom) {
         EXPECT_EQ(label->textColor(), pf::Color::white(0.8));
         EXPECT_EQ(label->textAlignment(), pf::TextAlignment::Center);
     }
-    LoadingScene s;
+    tk::TestScene s;
     auto framed = QBLoadingView::initWithTitleText("发送中...", {0, 60, 320, 444});
     EXPECT_EQ(framed->frame(), pf::Rect(0, 60, 320, 444));
     EXPECT_EQ(framed->subviews().front()->frame(), pf::Rect(96.5, 138.5, 127, 127));
@@ -68,7 +62,7 @@ TEST(QBLoadingView, BoxFaceAndCaptionByIdiom) {
 }
 
 TEST(QBLoadingView, ShowingStartsTheLoopAndHidingEndsIt) {
-    LoadingScene s;
+    tk::TestScene s;
     auto view = QBLoadingView::initWithTitleText("加载中...");
     s.screen()->addSubview(view);
     EXPECT_TRUE(s.ui.findText("加载中...")) << "visible from the start";
@@ -89,37 +83,37 @@ TEST(QBLoadingView, ShowingStartsTheLoopAndHidingEndsIt) {
     EXPECT_EQ(pf::Animator::shared().runningCount(), 1u);
 
     // Pass after pass while shown.
-    s.t.advance(0.91);
+    s.advance(0.91);
     EXPECT_TRUE(view->isAnimating());
     EXPECT_EQ(pf::Animator::shared().runningCount(), 1u);
     EXPECT_NE(view->lightFaceView()->alpha(), firstPass) << "the face pulses";
-    s.t.advance(0.9 * 5);
+    s.advance(0.9 * 5);
     EXPECT_EQ(pf::Animator::shared().runningCount(), 1u);
 
     view->setHidden(true);
     EXPECT_TRUE(view->stop());
     EXPECT_FALSE(view->isAnimating());
     EXPECT_EQ(view->lightFaceView()->alpha(), 1);
-    s.t.advance(2);
+    s.advance(2);
     EXPECT_EQ(pf::Animator::shared().runningCount(), 0u);
 
     // Hidden and shown again within one turn: still one loop.
     view->setHidden(false);
     view->setHidden(true);
     view->setHidden(false);
-    s.t.advance(0);
-    s.t.advance(0.95);
+    s.advance(0);
+    s.advance(0.95);
     EXPECT_EQ(pf::Animator::shared().runningCount(), 1u);
     // Hiding a hidden view changes nothing.
     view->setHidden(true);
     view->setHidden(true);
     EXPECT_TRUE(view->isHidden());
-    s.t.advance(1);
+    s.advance(1);
     EXPECT_EQ(pf::Animator::shared().runningCount(), 0u);
 }
 
 TEST(QBLoadingView, TakesTheTouchesOverTheScreen) {
-    LoadingScene s;
+    tk::TestScene s;
     int taps = 0;
     auto button = pf::Button::create(pf::ButtonType::Custom, {100, 300, 120, 40});
     button->setTitle("重试");
@@ -135,7 +129,7 @@ TEST(QBLoadingView, TakesTheTouchesOverTheScreen) {
 }
 
 TEST(QBLoadingView, LongCaptionShrinksDownToHalfSize) {
-    LoadingScene s;
+    tk::TestScene s;
     auto fits = QBLoadingView::initWithTitleText("正在努力加载中...");
     auto label = caption(*fits);
     EXPECT_LT(label->displayFont().size, 18);
@@ -146,7 +140,7 @@ TEST(QBLoadingView, LongCaptionShrinksDownToHalfSize) {
 }
 
 TEST(QBLoadingView, BandForm) {
-    LoadingScene s;
+    tk::TestScene s;
     auto band0 = QBLoadingView::initWithFrame({0, 0, 320, 60}, 0, "网络无法连接!");
     EXPECT_EQ(band0->alpha(), 0);
     auto band = band0->subviews().front();

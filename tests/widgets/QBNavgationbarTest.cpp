@@ -1,11 +1,7 @@
 #include "widgets/QBNavgationbar.h"
 
 #include "platform/ui/ImageView.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
-#include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
-#include "tests/widgets/WidgetScene.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +11,8 @@
 
 namespace qb_navgationbar_test {
 
-struct BarScene : widgets_test::Scene {
-    explicit BarScene(bool tablet = false, const char* systemVersion = "8.0") : Scene(tablet, systemVersion) {}
+struct BarScene : tk::TestScene {
+    using TestScene::TestScene;
     void show(const std::shared_ptr<QBNavgationbar>& bar) { screen()->addSubview(bar); }
     std::shared_ptr<pf::Button> button(const char* name) { return ui.findName<pf::Button>(name); }
 };
@@ -57,7 +53,7 @@ TEST(QBNavgationbar, CommonBarOnPhoneAndTabletBySystemVersion) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tablet ? "tablet " : "phone ") + c.version);
-        BarScene s(c.tablet, c.version);
+        BarScene s{{.tablet = c.tablet, .systemVersion = c.version}};
         auto bar = QBNavgationbar::initWithNavgationbarColorType(0, true, std::string("设置"), true, true);
         s.show(bar);
         EXPECT_EQ(bar->frame(), c.frame);
@@ -194,7 +190,7 @@ TEST(QBNavgationbar, CategoryStripReportsToTheDelegate) {
 }
 
 TEST(QBNavgationbar, TabletTabHeaderZones) {
-    BarScene s(true);
+    BarScene s{{.tablet = true}};
     auto bar = QBNavgationbar::initWithTabBarControllerSelectedIndex(2, true);
     s.show(bar);
     EXPECT_EQ(bar->frame(), pf::Rect(0, 23.5, 1024, 61));
@@ -232,7 +228,7 @@ TEST(QBNavgationbar, TabletTabHeaderZones) {
 
 TEST(QBNavgationbar, TabHeaderBeforeSystem7AndOnThePhone) {
     {
-        BarScene s(true, "6.1");
+        BarScene s{{.tablet = true, .systemVersion = "6.1"}};
         EXPECT_EQ(QBNavgationbar::initWithTabBarControllerSelectedIndex(0, false)->frame(), pf::Rect(0, 3.5, 1024, 61));
     }
     BarScene s;

@@ -1,9 +1,7 @@
 #include "widgets/QBRequesFailedView.h"
 
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
 #include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -43,21 +41,17 @@ TEST(QBRequesFailedView, LayoutsByIdiomAndType) {
 }
 
 TEST(QBRequesFailedView, RefreshButtonRunsTheRetryBlockWhenSet) {
-    tk::TestEnvironment t;
-    auto window = pf::Window::create();
-    window->setRootViewController(pf::ViewController::create());
-    window->makeKeyAndVisible();
-    tk::UIDriver ui(window);
+    tk::TestScene s;
     auto view = QBRequesFailedView::initWithFrame({0, 64, 320, 504});
-    window->rootViewController()->view()->addSubview(view);
+    s.screen()->addSubview(view);
 
-    EXPECT_TRUE(ui.tapName("refreshButton")) << "without a block nothing happens";
+    EXPECT_TRUE(s.ui.tapName("refreshButton")) << "without a block nothing happens";
     int retries = 0;
     view->setRefreshButtonBlock([&] { ++retries; });
-    EXPECT_TRUE(ui.tapName("refreshButton"));
-    EXPECT_TRUE(ui.tapName("refreshButton"));
+    EXPECT_TRUE(s.ui.tapName("refreshButton"));
+    EXPECT_TRUE(s.ui.tapName("refreshButton"));
     EXPECT_EQ(retries, 2);
-    EXPECT_EQ(view->superview(), window->rootViewController()->view().get()) << "it never removes itself";
+    EXPECT_EQ(view->superview(), s.screen().get()) << "it never removes itself";
 }
 
 } // namespace

@@ -3,10 +3,7 @@
 #include "widgets/QZAlertView.h"
 
 #include "platform/foundation/Reachability.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
-#include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -24,30 +21,26 @@ TEST(QBServiceManagerCheckNetwork, NoticeByConnection) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notice ? c.notice : "Wi-Fi");
-        tk::TestEnvironment t;
-        auto window = pf::Window::create();
-        window->setRootViewController(pf::ViewController::create());
-        window->makeKeyAndVisible();
-        tk::UIDriver ui(window);
+        tk::TestScene s;
         pf::Reachability::shared().setStatus(c.status);
 
         WDServiceManager::checkNetwork(); // the twin does nothing
-        EXPECT_FALSE(ui.find<QZAlertView>());
+        EXPECT_FALSE(s.ui.find<QZAlertView>());
         QBServiceManager::checkNetwork();
-        auto alert = ui.find<QZAlertView>();
+        auto alert = s.ui.find<QZAlertView>();
         if (!c.notice) {
             EXPECT_FALSE(alert);
-            EXPECT_EQ(window->subviews().size(), 1u);
+            EXPECT_EQ(s.window->subviews().size(), 1u);
             continue;
         }
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->alertContentLabel()->text(), c.notice);
         EXPECT_FALSE(alert->rightBtn());
         EXPECT_EQ(alert->leftBtn()->frame().width(), 245);
-        EXPECT_TRUE(ui.tapText("确认"));
-        t.advance(0.1);
-        EXPECT_FALSE(ui.find<QZAlertView>());
-        EXPECT_EQ(window->subviews().size(), 1u) << "box and backdrop gone";
+        EXPECT_TRUE(s.ui.tapText("确认"));
+        s.advance(0.1);
+        EXPECT_FALSE(s.ui.find<QZAlertView>());
+        EXPECT_EQ(s.window->subviews().size(), 1u) << "box and backdrop gone";
     }
 }
 

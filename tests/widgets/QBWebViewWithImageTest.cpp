@@ -8,8 +8,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Window.h"
 #include "testkit/FakeServer.h"
-#include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 #include "tests/widgets/QBWebViewWithImageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +41,7 @@ protected:
             std::lock_guard<std::mutex> lock(mutex);
             return reply;
         });
-        env.env().mutableConfig()["weibo"]["pictureHost"] = "sinaimg.cn";
+        scene.env().mutableConfig()["weibo"]["pictureHost"] = "sinaimg.cn";
         serve(tk::Reply::bytes(pngBytes(300, 200, 2000), "image/png"));
     }
     void serve(tk::Reply r) {
@@ -59,7 +58,7 @@ protected:
         const size_t before = watcher->events.size();
         const size_t requests = server.requestCount();
         view.startRequestImage();
-        return env.runUntil([&] { return watcher->events.size() > before || (!view.isRequesting() && server.requestCount() > requests); });
+        return scene.runUntil([&] { return watcher->events.size() > before || (!view.isRequesting() && server.requestCount() > requests); });
     }
     static std::string tmpFile(const std::string& name) { return pf::Paths::join(pf::Paths::tmp(), name); }
     bool logged(const std::string& line) const {
@@ -68,7 +67,7 @@ protected:
     }
 
     tk::FakeServer server;
-    tk::TestEnvironment env{tk::serving(server.host())};
+    tk::TestScene scene{{.serverHost = server.host()}};
     std::shared_ptr<Watcher> watcher = std::make_shared<Watcher>();
     std::mutex mutex;
     tk::Reply reply;
@@ -82,7 +81,7 @@ TEST_F(QBWebViewWithImageTest, AsksForThePixelWidthOfTheScreenModeAndCachesUnder
     const Case cases[] = {{320, 568, 2, 200}, {320, 480, 1, 100}, {768, 1024, 1, 100}, {768, 1024, 2, 200}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
-        auto& device = env.env().device();
+        auto& device = scene.env().device();
         device.screenWidth = c.screenWidth;
         device.screenHeight = c.screenHeight;
         device.scale = c.scale;
@@ -113,7 +112,7 @@ TEST_F(QBWebViewWithImageTest, ASecondViewOfTheSamePictureAndWidthReadsTheFileWi
     EXPECT_TRUE(second->requestImageSuccessed());
     EXPECT_NE(second->imageView()->image(), nullptr);
     EXPECT_EQ(watcher->events.back(), "finished 6f1cab");
-    env.advance(1);
+    scene.advance(1);
     EXPECT_EQ(server.requestCount(), 1u);
 
     // A different width is another file and another request.
@@ -128,7 +127,7 @@ TEST_F(QBWebViewWithImageTest, RepliesOf499BytesAreDroppedAnd500AreKept) {
     auto view = make({0, 0, 100, 80}, "short");
     view->startRequestImage();
     ASSERT_TRUE(server.waitForRequests(1));
-    ASSERT_TRUE(env.runUntil([&] { return !view->isRequesting(); }));
+    ASSERT_TRUE(scene.runUntil([&] { return !view->isRequesting(); }));
     EXPECT_TRUE(logged("data is not image"));
     EXPECT_FALSE(pf::Files::exists(view->path()));
     EXPECT_EQ(view->imageView()->image(), nullptr);
@@ -177,12 +176,12 @@ TEST_F(QBWebViewWithImageTest, StartingTwiceSendsOneRequestAndAShownPictureNever
     auto view = make({0, 0, 100, 80}, "twice");
     view->startRequestImage();
     view->startRequestImage();
-    ASSERT_TRUE(env.runUntil([&] { return view->requestImageSuccessed(); }));
-    env.advance(1);
+    ASSERT_TRUE(scene.runUntil([&] { return view->requestImageSuccessed(); }));
+    scene.advance(1);
     EXPECT_EQ(server.requestCount(), 1u);
     ASSERT_TRUE(pf::Files::removeRecursive(view->path()));
     view->startRequestImage();
-    env.advance(1);
+    scene.advance(1);
     EXPECT_EQ(server.requestCount(), 1u);
     EXPECT_EQ(watcher->events, std::vector<std::string>{"finished twice"});
 }
@@ -268,12 +267,9 @@ TEST_F(QBWebViewWithImageTest, ProportionalResizeAndMaximumWidth) {
 }
 
 TEST_F(QBWebViewWithImageTest, ATapTellsTheDelegateWithTheView) {
-    auto window = pf::Window::create();
-    window->makeKeyAndVisible();
     auto view = make({20, 20, 100, 80}, "tapme");
-    window->addSubview(view);
-    tk::UIDriver driver(window);
-    EXPECT_TRUE(driver.tap(view));
+    scene.screen()->addSubview(view);
+    EXPECT_TRUE(scene.ui.tap(view));
     EXPECT_EQ(watcher->events, std::vector<std::string>{"clicked tapme"});
 }
 
@@ -282,8 +278,8 @@ TEST_F(QBWebViewWithImageTest, AReplyAfterTheViewIsGoneReachesNobody) {
     auto view = make({0, 0, 100, 80}, "gone");
     view->startRequestImage();
     view.reset();
-    env.advance(1);
-    env.runUntil([] { return false; }, 0.2);
+    scene.advance(1);
+    scene.runUntil([] { return false; }, 0.2);
     EXPECT_TRUE(watcher->events.empty());
 }
 

@@ -1,10 +1,7 @@
 #include "widgets/QZAlertView.h"
 
 #include "platform/ui/Animator.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
-#include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +10,8 @@
 
 namespace qz_alert_view_test {
 
-struct DialogScene {
-    explicit DialogScene(bool tablet = false) : t(tk::serving("", tablet)), window(pf::Window::create()), ui(window) {
-        window->setRootViewController(pf::ViewController::create());
-        window->makeKeyAndVisible();
-    }
-    tk::TestEnvironment t;
-    std::shared_ptr<pf::Window> window;
-    tk::UIDriver ui;
-};
-
 TEST(QZAlertView, TwoButtonBoxOverTheKeyWindow) {
-    DialogScene s;
+    tk::TestScene s;
     auto alert = QZAlertView::initWithText("未登录状态，不能完成此状态", "马上登录", std::string("暂不登录"));
     EXPECT_EQ(alert->superview(), nullptr) << "not on screen before show";
     EXPECT_EQ(QZAlertView::alertWidth(), 245);
@@ -72,13 +59,13 @@ TEST(QZAlertView, TwoButtonBoxOverTheKeyWindow) {
     const auto& fadeIn = pf::Animator::shared().history().back();
     EXPECT_DOUBLE_EQ(fadeIn.duration, 0.1);
     EXPECT_EQ(fadeIn.options & pf::AnimationOption::CurveMask, pf::AnimationOption::CurveEaseIn);
-    s.t.advance(0.1);
+    s.advance(0.1);
     EXPECT_DOUBLE_EQ(backdrop->alpha(), 0.53);
     EXPECT_EQ(shown->alpha(), 1);
 }
 
 TEST(QZAlertView, OneButtonAcrossTheBox) {
-    DialogScene s;
+    tk::TestScene s;
     auto alert = QZAlertView::initWithText("确定退出登录?", "确定", std::nullopt);
     EXPECT_FALSE(alert->rightBtn());
     EXPECT_EQ(alert->leftBtn()->frame(), pf::Rect(0, 84.5, 245, 51));
@@ -93,7 +80,7 @@ TEST(QZAlertView, OneButtonAcrossTheBox) {
 TEST(QZAlertView, DismissBlockRunsBeforeTheButtonsBlockWhileTheDialogFades) {
     for (bool leftButton : {true, false}) {
         SCOPED_TRACE(leftButton ? "left" : "right");
-        DialogScene s;
+        tk::TestScene s;
         auto alert = QZAlertView::initWithText("确定退出登录?", "确定", std::string("取消"));
         std::weak_ptr<QZAlertView> weak = alert;
         std::vector<std::string> order;
@@ -110,7 +97,7 @@ TEST(QZAlertView, DismissBlockRunsBeforeTheButtonsBlockWhileTheDialogFades) {
         alert->show();
         auto backdrop = alert->backImageView();
         alert.reset();
-        s.t.advance(0.1);
+        s.advance(0.1);
 
         EXPECT_TRUE(s.ui.tapText(leftButton ? "确定" : "取消"));
         EXPECT_EQ(order, (std::vector<std::string>{"dismiss", leftButton ? "left" : "right"}));
@@ -126,7 +113,7 @@ TEST(QZAlertView, DismissBlockRunsBeforeTheButtonsBlockWhileTheDialogFades) {
         EXPECT_EQ(order.size(), 2u);
 
         live.reset();
-        s.t.advance(0.1);
+        s.advance(0.1);
         EXPECT_TRUE(weak.expired()) << "box and backdrop gone after the fade";
         EXPECT_EQ(backdrop->superview(), nullptr);
         EXPECT_EQ(s.window->subviews().size(), 1u);
@@ -134,7 +121,7 @@ TEST(QZAlertView, DismissBlockRunsBeforeTheButtonsBlockWhileTheDialogFades) {
 }
 
 TEST(QZAlertView, ASecondCloseDuringTheFadeRunsNothingAgain) {
-    DialogScene s;
+    tk::TestScene s;
     auto alert = QZAlertView::initWithText("确定退出登录?", "确定", std::string("取消"));
     std::weak_ptr<QZAlertView> weak = alert;
     std::vector<std::string> order;
@@ -143,10 +130,10 @@ TEST(QZAlertView, ASecondCloseDuringTheFadeRunsNothingAgain) {
     alert->setRightBlock([&] { order.push_back("right"); });
     alert->show();
     alert.reset();
-    s.t.advance(0.1);
+    s.advance(0.1);
 
     EXPECT_TRUE(s.ui.tapText("确定"));
-    s.t.advance(0.05); // half-way through the fade
+    s.advance(0.05); // half-way through the fade
     auto live = weak.lock();
     ASSERT_TRUE(live);
     live->dismissAlert();
@@ -154,13 +141,13 @@ TEST(QZAlertView, ASecondCloseDuringTheFadeRunsNothingAgain) {
     EXPECT_EQ(order, (std::vector<std::string>{"dismiss", "left"}));
 
     live.reset();
-    s.t.advance(0.05);
+    s.advance(0.05);
     EXPECT_TRUE(weak.expired()) << "gone once the first fade ends";
     EXPECT_EQ(s.window->subviews().size(), 1u);
 }
 
 TEST(QZAlertView, RightButtonWithoutABlockOnlyCloses) {
-    DialogScene s;
+    tk::TestScene s;
     auto alert = QZAlertView::initWithText("确定退出登录?", "确定", std::string("取消"));
     int left = 0;
     alert->setLeftBlock([&] { ++left; });
@@ -168,17 +155,17 @@ TEST(QZAlertView, RightButtonWithoutABlockOnlyCloses) {
     alert->show();
     alert.reset();
     EXPECT_TRUE(s.ui.tapText("取消"));
-    s.t.advance(0.1);
+    s.advance(0.1);
     EXPECT_EQ(left, 0);
     EXPECT_TRUE(weak.expired());
 }
 
 TEST(QZAlertView, CentredOverTheTabletWindow) {
-    DialogScene s(true);
+    tk::TestScene s{{.tablet = true}};
     auto alert = QZAlertView::initWithText("确定退出登录?", "确定", std::string("取消"));
     alert->show();
-    EXPECT_EQ(alert->frame(), pf::Rect((768 - 245) / 2.0, (1024 - 135.5) / 2 - 50, 245, 135.5));
-    EXPECT_EQ(alert->backImageView()->frame(), pf::Rect(0, 0, 768, 1024));
+    EXPECT_EQ(alert->frame(), pf::Rect((1024 - 245) / 2.0, (768 - 135.5) / 2 - 50, 245, 135.5));
+    EXPECT_EQ(alert->backImageView()->frame(), pf::Rect(0, 0, 1024, 768));
 }
 
 } // namespace

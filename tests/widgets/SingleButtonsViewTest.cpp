@@ -1,10 +1,6 @@
 #include "widgets/SingleButtonsView.h"
 
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
-#include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
-#include "tests/widgets/WidgetScene.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +10,8 @@
 
 namespace single_buttons_view_test {
 
-struct StripScene : widgets_test::Scene {
-    using Scene::Scene;
+struct StripScene : tk::TestScene {
+    using TestScene::TestScene;
     std::shared_ptr<SingleButtonsView> strip(const std::vector<std::string>& titles) {
         auto s = SingleButtonsView::initWithFrame({0, 20, 320, 40}, titles, 14);
         screen()->addSubview(s);
@@ -87,13 +83,13 @@ TEST(SingleButtonsView, FourTitlesStartAtTheSpacingAndScroll) {
     EXPECT_EQ(strip->myScrollView()->contentOffset().x, 102);
     EXPECT_EQ(taps->taps.size(), 1u) << "selecting from outside tells nobody";
     // One beyond the left edge starts one spacing from it.
-    s.t.advance(0.3);
+    s.advance(0.3);
     strip->changeCurrentSelectedIndex(1);
     EXPECT_EQ(strip->myScrollView()->contentOffset().x, 102) << "pill 1 is in view";
     strip->changeCurrentSelectedIndex(0);
     EXPECT_EQ(strip->myScrollView()->contentOffset().x, 0);
     // Tapping a pill that shows partly scrolls it in as well.
-    s.t.advance(0.3);
+    s.advance(0.3);
     strip->myScrollView()->setContentOffset({50, 0});
     s.ui.tapAt({300, 40});
     EXPECT_EQ(strip->myScrollView()->contentOffset().x, 102);
@@ -122,7 +118,7 @@ TEST(SingleButtonsView, NoTitlesAndTheTabletLook) {
         empty->changeCurrentSelectedIndex(3); // out of range: nothing
         EXPECT_EQ(empty->myScrollView()->contentOffset().x, 0);
     }
-    StripScene s(true);
+    StripScene s{{.tablet = true}};
     auto strip = s.strip({"全部", "新闻"});
     auto first = pill(*strip, 0);
     EXPECT_EQ(first->backgroundColor(), pf::Color::whiteColor());
@@ -148,7 +144,7 @@ TEST(SingleButtonsView, EdgeArrowOperations) {
     strip->scrollViewDidScroll(*strip->myScrollView());
     EXPECT_EQ(left->alpha(), 1);
     EXPECT_EQ(right->alpha(), 0);
-    s.t.advance(0.3);
+    s.advance(0.3);
     // Left: the first pill still showing goes to 12 from the left edge.
     strip->promptLeftImageViewClick();
     EXPECT_EQ(strip->myScrollView()->contentOffset().x, 2);

@@ -1,9 +1,7 @@
 #include "widgets/UIButtonBadgelet.h"
 
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
 #include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -53,38 +51,57 @@ TEST(UIButtonBadgelet, NumbersAndTextsAtTheUpperRightCorner) {
     }
 }
 
-TEST(UIButtonBadgelet, ReplacingRemovingAndZero) {
-    tk::TestEnvironment t;
-    auto window = pf::Window::create();
-    window->setRootViewController(pf::ViewController::create());
-    window->makeKeyAndVisible();
-    tk::UIDriver ui(window);
-    auto button = pf::Button::create(pf::ButtonType::Custom, {100, 100, 44, 44});
+// A button on a phone page, counting its taps.
+struct ButtonScene : tk::TestScene {
+    ButtonScene() {
+        button->addAction([this](pf::Control&) { ++taps; }, pf::ControlEvent::TouchUpInside);
+        screen()->addSubview(button);
+    }
+    std::shared_ptr<pf::Button> button = pf::Button::create(pf::ButtonType::Custom, {100, 100, 44, 44});
     int taps = 0;
-    button->addAction([&](pf::Control&) { ++taps; }, pf::ControlEvent::TouchUpInside);
-    window->rootViewController()->view()->addSubview(button);
+};
 
-    UIButtonBadgelet::removeBadge(*button); // no badge: nothing
-    UIButtonBadgelet::setBadgeWithNumber(*button, 3);
-    auto first = UIButtonBadgelet::badge(*button);
-    EXPECT_TRUE(ui.findText("3"));
-    ui.tapAt({100 + 15 + 12, 100 + 12}); // on the badge: the button takes it
-    EXPECT_EQ(taps, 1);
+TEST(UIButtonBadgelet, RemovingWithoutABadgeDoesNothing) {
+    ButtonScene s;
+    const auto before = s.button->subviews();
+    UIButtonBadgelet::removeBadge(*s.button);
+    EXPECT_EQ(s.button->subviews(), before);
+    EXPECT_FALSE(UIButtonBadgelet::badge(*s.button));
+}
 
-    UIButtonBadgelet::setBadgeWithNumber(*button, 4);
-    EXPECT_EQ(first->superview(), nullptr) << "the old badge is replaced";
-    EXPECT_FALSE(ui.findText("3"));
-    EXPECT_TRUE(ui.findText("4"));
-    EXPECT_EQ(button->subviews().back(), UIButtonBadgelet::badge(*button));
+TEST(UIButtonBadgelet, ATapOnTheBadgeReachesTheButton) {
+    ButtonScene s;
+    UIButtonBadgelet::setBadgeWithNumber(*s.button, 3);
+    EXPECT_TRUE(s.ui.findText("3"));
+    s.ui.tapAt({100 + 15 + 12, 100 + 12});
+    EXPECT_EQ(s.taps, 1);
+}
 
-    UIButtonBadgelet::removeBadge(*button);
-    EXPECT_FALSE(ui.findText("4"));
-    EXPECT_TRUE(UIButtonBadgelet::badge(*button)) << "kept until the next setBadge";
+TEST(UIButtonBadgelet, ANewBadgeReplacesTheOld) {
+    ButtonScene s;
+    UIButtonBadgelet::setBadgeWithNumber(*s.button, 3);
+    auto first = UIButtonBadgelet::badge(*s.button);
+    UIButtonBadgelet::setBadgeWithNumber(*s.button, 4);
+    EXPECT_EQ(first->superview(), nullptr);
+    EXPECT_FALSE(s.ui.findText("3"));
+    EXPECT_TRUE(s.ui.findText("4"));
+    EXPECT_EQ(s.button->subviews().back(), UIButtonBadgelet::badge(*s.button));
+}
 
-    UIButtonBadgelet::setBadgeWithString(*button, "2");
-    UIButtonBadgelet::setBadgeWithNumber(*button, 0);
-    EXPECT_FALSE(ui.findText("2"));
-    EXPECT_FALSE(UIButtonBadgelet::badge(*button));
+TEST(UIButtonBadgelet, RemovingHidesTheBadgeButKeepsItUntilTheNextSet) {
+    ButtonScene s;
+    UIButtonBadgelet::setBadgeWithNumber(*s.button, 4);
+    UIButtonBadgelet::removeBadge(*s.button);
+    EXPECT_FALSE(s.ui.findText("4"));
+    EXPECT_TRUE(UIButtonBadgelet::badge(*s.button));
+}
+
+TEST(UIButtonBadgelet, ZeroTakesTheBadgeAway) {
+    ButtonScene s;
+    UIButtonBadgelet::setBadgeWithString(*s.button, "2");
+    UIButtonBadgelet::setBadgeWithNumber(*s.button, 0);
+    EXPECT_FALSE(s.ui.findText("2"));
+    EXPECT_FALSE(UIButtonBadgelet::badge(*s.button));
 }
 
 } // namespace

@@ -8,8 +8,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Window.h"
 #include "testkit/FakeServer.h"
-#include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 #include "tests/widgets/QBWebViewWithImageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +29,7 @@ public:
 class WDWebViewWithImageTest : public ::testing::Test {
 protected:
     WDWebViewWithImageTest() {
-        env.env().mutableConfig()["picture"]["refererToken"] = kToken;
+        scene.env().mutableConfig()["picture"]["refererToken"] = kToken;
         server.route("/get.mvc/getTheImage", [this](const tk::RecordedRequest& r) {
             std::lock_guard<std::mutex> lock(mutex);
             const std::string name = r.queryValue("fileName");
@@ -47,7 +46,7 @@ protected:
 
     static constexpr const char* kToken = "Zx9Yw8Vu7Ts6Rq5Po4Nm3Lk2Ji1Hg0Fe";
     tk::FakeServer server;
-    tk::TestEnvironment env{tk::serving(server.host())};
+    tk::TestScene scene{{.serverHost = server.host()}};
     std::mutex mutex;
 };
 
@@ -55,7 +54,7 @@ TEST_F(WDWebViewWithImageTest, StartsAtOnceWithAGuidAndAsksWithTheConfiguredRefe
     auto view = WDWebViewWithImage::initWithFrame({0, 0, 75, 75}, QBServer::imageURL("head1"), "head1");
     EXPECT_EQ(view->backgroundColor(), pf::Color::rgb(254, 109, 52));
     EXPECT_TRUE(view->isRequesting());
-    ASSERT_TRUE(env.runUntil([&] { return shown(*view); }));
+    ASSERT_TRUE(scene.runUntil([&] { return shown(*view); }));
     const auto request = server.lastRequest();
     EXPECT_EQ(request.header("referer"), kToken);
     EXPECT_EQ(request.queryValue("width"), "150");
@@ -72,7 +71,7 @@ TEST_F(WDWebViewWithImageTest, StartsAtOnceWithAGuidAndAsksWithTheConfiguredRefe
 
 TEST_F(WDWebViewWithImageTest, CachedFilesShowWithoutARequestUnlessTheViewMayNotCache) {
     auto first = WDWebViewWithImage::initWithFrame({0, 0, 75, 75}, QBServer::imageURL("cached"), "cached");
-    ASSERT_TRUE(env.runUntil([&] { return shown(*first); }));
+    ASSERT_TRUE(scene.runUntil([&] { return shown(*first); }));
     auto second = WDWebViewWithImage::initWithFrame({0, 0, 75, 75}, QBServer::imageURL("cached"), "cached");
     EXPECT_TRUE(shown(*second));
     EXPECT_FALSE(second->isRequesting());
@@ -81,7 +80,7 @@ TEST_F(WDWebViewWithImageTest, CachedFilesShowWithoutARequestUnlessTheViewMayNot
     auto view = WDWebViewWithImage::initWithFrame({0, 0, 50, 50}, "", "");
     view->setCannotCache(true);
     view->setUrl(QBServer::imageURL("private"), "private");
-    ASSERT_TRUE(env.runUntil([&] { return shown(*view); }));
+    ASSERT_TRUE(scene.runUntil([&] { return shown(*view); }));
     EXPECT_FALSE(pf::Files::exists(view->path()));
 }
 
@@ -90,7 +89,7 @@ TEST_F(WDWebViewWithImageTest, ShortRepliesAndRepliesThatAreNoPictureAreDropped)
         SCOPED_TRACE(guid);
         pf::Log::shared().clear();
         auto view = WDWebViewWithImage::initWithFrame({0, 0, 75, 75}, QBServer::imageURL(guid), guid);
-        ASSERT_TRUE(env.runUntil([&] { return !view->isRequesting(); }));
+        ASSERT_TRUE(scene.runUntil([&] { return !view->isRequesting(); }));
         EXPECT_TRUE(logged("data is not image"));
         EXPECT_FALSE(shown(*view));
         EXPECT_FALSE(pf::Files::exists(view->path()));
@@ -102,14 +101,14 @@ TEST_F(WDWebViewWithImageTest, ANewAddressLoadsAndTheSameAddressDoesNothing) {
     view->setUrl(QBServer::imageURL("a1"), "a1");
     // A second address while the first is under way: the first reply is dropped.
     view->setUrl(QBServer::imageURL("b2"), "b2");
-    ASSERT_TRUE(env.runUntil([&] { return shown(*view); }));
-    env.advance(1);
+    ASSERT_TRUE(scene.runUntil([&] { return shown(*view); }));
+    scene.advance(1);
     EXPECT_EQ(view->guid(), "b2");
     EXPECT_TRUE(pf::Files::exists(pf::Paths::join(pf::Paths::tmp(), "b2150")));
     EXPECT_FALSE(pf::Files::exists(pf::Paths::join(pf::Paths::tmp(), "a1150")));
     const size_t requests = server.requestCount();
     view->setUrl(QBServer::imageURL("b2"), "b2");
-    env.advance(1);
+    scene.advance(1);
     EXPECT_EQ(server.requestCount(), requests);
     EXPECT_FALSE(view->isRequesting());
 }
@@ -117,12 +116,12 @@ TEST_F(WDWebViewWithImageTest, ANewAddressLoadsAndTheSameAddressDoesNothing) {
 TEST_F(WDWebViewWithImageTest, AFailureIsOnlyLogged) {
     server.route("/get.mvc/getTheImage", tk::Reply::close());
     auto view = WDWebViewWithImage::initWithFrame({0, 0, 75, 75}, QBServer::imageURL("x"), "x");
-    ASSERT_TRUE(env.runUntil([&] { return !view->isRequesting(); }));
+    ASSERT_TRUE(scene.runUntil([&] { return !view->isRequesting(); }));
     EXPECT_TRUE(logged("request image failed"));
     EXPECT_FALSE(shown(*view));
 }
 
-TEST_F(WDWebViewWithImageTest, TheHeadViewRingsAroundAPictureThatTapsReport) {
+TEST_F(WDWebViewWithImageTest, TheHeadViewRingsAroundItsPicture) {
     auto head = WDWebHeadView::initWithFrame({10, 10, 60, 60});
     ASSERT_EQ(head->subviews().size(), 4u);
     EXPECT_EQ(head->subviews()[0]->frame(), pf::Rect(0, 0, 60, 60));
@@ -138,17 +137,17 @@ TEST_F(WDWebViewWithImageTest, TheHeadViewRingsAroundAPictureThatTapsReport) {
     EXPECT_EQ(server.requestCount(), 0u);
 
     head->webImage()->setUrl(QBServer::imageURL("face"), "face");
-    ASSERT_TRUE(env.runUntil([&] { return shown(*head->webImage()); }));
+    ASSERT_TRUE(scene.runUntil([&] { return shown(*head->webImage()); }));
     EXPECT_EQ(server.lastRequest().queryValue("width"), "100");
+}
 
-    auto window = pf::Window::create();
-    window->makeKeyAndVisible();
-    window->addSubview(head);
+TEST_F(WDWebViewWithImageTest, ATapOnTheHeadViewsPictureReportsItsIndex) {
+    auto head = WDWebHeadView::initWithFrame({10, 10, 60, 60});
+    scene.screen()->addSubview(head);
     auto taps = std::make_shared<Taps>();
     head->webImage()->setDelegate(taps);
     head->webImage()->setIndex(42);
-    tk::UIDriver driver(window);
-    EXPECT_TRUE(driver.tap(head->webImage()));
+    EXPECT_TRUE(scene.ui.tap(head->webImage()));
     EXPECT_EQ(taps->tapped, std::vector<int64_t>{42});
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Window.h"
 #include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,7 @@ public:
     }
 };
 
-struct Screen {
-    tk::TestEnvironment t;
+struct Screen : tk::TestScene {
     std::shared_ptr<WaterflowView> grid = WaterflowView::initWithFrame({0, 0, 320, 480});
     std::shared_ptr<Cards> cards = std::make_shared<Cards>();
     std::shared_ptr<Layout> layout = std::make_shared<Layout>();
@@ -222,21 +221,18 @@ TEST(WaterflowView, AtMostTenCellsOfAnIdentifierAreKeptForReuse) {
 TEST(WaterflowView, ATapSelectsTheCellUnderTheFingerAndATapBetweenCellsNothing) {
     Screen s;
     s.cards->count = 40;
-    auto window = pf::Window::create();
-    window->makeKeyAndVisible();
-    window->addSubview(s.grid);
+    s.screen()->addSubview(s.grid);
     s.reload();
     s.grid->setContentOffset({0, 300});
-    tk::UIDriver driver(window);
 
     auto cell = s.grid->cellAtIndexPath(pf::IndexPath::forRow(13, 0)); // right column, y 370
     ASSERT_NE(cell, nullptr);
-    EXPECT_TRUE(driver.tap(cell));
+    EXPECT_TRUE(s.ui.tap(cell));
     EXPECT_EQ(s.layout->selected, std::vector<int>{13});
     EXPECT_TRUE(cell->selected());
 
-    driver.tapAt({160, 100}); // the gap between the columns
-    driver.tapAt({50, 365});  // the gap above a row: 10 points between 360 and 370
+    s.ui.tapAt({160, 100}); // the gap between the columns
+    s.ui.tapAt({50, 365});  // the gap above a row: 10 points between 360 and 370
     EXPECT_EQ(s.layout->selected, std::vector<int>{13});
 
     // A recycled cell comes back deselected.

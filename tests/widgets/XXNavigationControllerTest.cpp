@@ -1,18 +1,16 @@
 #include "widgets/XXNavigationController.h"
 
 #include "platform/ui/Window.h"
-#include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
 namespace xx_navigation_controller_test {
 
 // A root and two pages pushed on it, on a 320 by 568 phone.
-struct DragScene {
+struct DragScene : tk::TestScene {
     DragScene() {
         window->setRootViewController(nav);
-        window->makeKeyAndVisible();
         nav->pushViewController(a, false);
         nav->pushViewController(b, false);
     }
@@ -25,11 +23,8 @@ struct DragScene {
     }
     pf::View& page() { return *nav->view(); }
 
-    tk::TestEnvironment t;
-    std::shared_ptr<pf::Window> window = pf::Window::create();
-    tk::UIDriver ui{window};
-    std::shared_ptr<pf::ViewController> root = pf::ViewController::create();
-    std::shared_ptr<XXNavigationController> nav = XXNavigationController::create(root);
+    std::shared_ptr<pf::ViewController> home = pf::ViewController::create();
+    std::shared_ptr<XXNavigationController> nav = XXNavigationController::create(home);
     std::shared_ptr<pf::ViewController> a = pf::ViewController::create();
     std::shared_ptr<pf::ViewController> b = pf::ViewController::create();
 };
@@ -74,7 +69,7 @@ TEST(XXNavigationController, ScreenshotFollowsTheDragWithParallax) {
     EXPECT_EQ(s.page().frame().x(), 320);
     EXPECT_NEAR(shot->frame().x(), 0, 1e-9) << "the page below reaches 0 with the top page at the edge";
     s.ui.touchUp({60, 300});
-    s.t.advance(0.3);
+    s.advance(0.3);
     EXPECT_FALSE(s.nav->isMoving());
     EXPECT_TRUE(backdrop->isHidden());
 }
@@ -84,7 +79,7 @@ TEST(XXNavigationController, ReleasingAfter100PointsReturnsAfter101Pops) {
     s.drag(60, 160);
     EXPECT_EQ(s.page().frame().x(), 0);
     EXPECT_TRUE(s.nav->isMoving());
-    s.t.advance(0.3);
+    s.advance(0.3);
     EXPECT_FALSE(s.nav->isMoving());
     EXPECT_TRUE(s.nav->backGroundView()->isHidden());
     EXPECT_EQ(s.nav->topViewController(), s.b);
@@ -92,9 +87,9 @@ TEST(XXNavigationController, ReleasingAfter100PointsReturnsAfter101Pops) {
 
     s.drag(60, 161);
     EXPECT_EQ(s.page().frame().x(), 320);
-    s.t.advance(0.29);
+    s.advance(0.29);
     EXPECT_EQ(s.nav->topViewController(), s.b) << "the pop comes 0.3 s after the release";
-    s.t.advance(0.02);
+    s.advance(0.02);
     EXPECT_EQ(s.nav->topViewController(), s.a);
     EXPECT_EQ(s.b->appearanceState(), pf::AppearanceState::Disappeared);
     EXPECT_EQ(s.page().frame().x(), 0);
@@ -108,7 +103,7 @@ TEST(XXNavigationController, NoDragWithTheRootAloneOrCanDragOff) {
     s.drag(60, 250);
     EXPECT_EQ(s.page().frame().x(), 0);
     EXPECT_FALSE(s.nav->isMoving());
-    s.t.advance(0.5);
+    s.advance(0.5);
     EXPECT_EQ(s.nav->topViewController(), s.b);
 
     s.nav->setCanDrag(true);
@@ -125,9 +120,9 @@ TEST(XXNavigationController, AnimatedPopSlidesForPointFourSeconds) {
     EXPECT_EQ(s.page().frame().x(), 320);
     EXPECT_FALSE(s.nav->backGroundView()->isHidden());
     EXPECT_EQ(s.nav->lastScreenShotView()->frame().x(), 0);
-    s.t.advance(0.39);
+    s.advance(0.39);
     EXPECT_EQ(s.nav->topViewController(), s.b);
-    s.t.advance(0.02);
+    s.advance(0.02);
     EXPECT_EQ(s.nav->topViewController(), s.a);
     EXPECT_EQ(s.page().frame().x(), 0);
     EXPECT_TRUE(s.nav->backGroundView()->isHidden());
@@ -138,7 +133,7 @@ TEST(XXNavigationController, AnimatedPopSlidesForPointFourSeconds) {
     s.nav->popViewControllerAnimated(false);
     s.nav->popViewControllerAnimated(true);
     EXPECT_EQ(s.page().frame().x(), 0);
-    s.t.advance(0.5);
+    s.advance(0.5);
     EXPECT_EQ(s.nav->viewControllers().size(), 1u);
 }
 
@@ -158,7 +153,7 @@ TEST(XXNavigationController, ScreenshotsStayInStepWithEveryKindOfPop) {
     s.nav->pushViewController(pf::ViewController::create(), false);
     s.nav->popToRootViewControllerAnimated(true);
     EXPECT_TRUE(s.nav->screenShotList().empty());
-    s.t.advance(0.4);
+    s.advance(0.4);
 
     // A new push: the drag shows the picture taken at that push, the page really below.
     auto d = pf::ViewController::create();
@@ -167,8 +162,8 @@ TEST(XXNavigationController, ScreenshotsStayInStepWithEveryKindOfPop) {
     const auto fresh = s.nav->screenShotList()[0];
     s.drag(60, 200);
     EXPECT_EQ(s.nav->lastScreenShotView()->image(), fresh);
-    s.t.advance(0.3);
-    EXPECT_EQ(s.nav->topViewController(), s.root);
+    s.advance(0.3);
+    EXPECT_EQ(s.nav->topViewController(), s.home);
     EXPECT_TRUE(s.nav->screenShotList().empty());
 }
 
