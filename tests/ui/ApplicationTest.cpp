@@ -1,11 +1,14 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NetworkActivity.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "testkit/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace application_test {
 
@@ -87,6 +90,29 @@ TEST(Application, OrientationsScreenAndStatusBar) {
     t.env().device().scale = 1;
     t.env().device().screenHeight = 480;
     EXPECT_EQ(screen.currentModeSize(), pf::Size(320, 480));
+}
+
+TEST(Application, EachNetworkActivityCountsOnceAndMayOutliveTheApplication) {
+    pf::NetworkActivity survivor;
+    {
+        tk::TestEnvironment t;
+        auto& app = pf::Application::shared();
+        auto first = pf::NetworkActivity::begin();
+        auto second = pf::NetworkActivity::begin();
+        EXPECT_EQ(app.runningNetworkRequests(), 2);
+        pf::NetworkActivity moved = std::move(first);
+        first.end(); // moved from: holds nothing
+        EXPECT_EQ(app.runningNetworkRequests(), 2);
+        moved.end();
+        moved.end();
+        EXPECT_EQ(app.runningNetworkRequests(), 1);
+        second = pf::NetworkActivity::begin(); // the one it held ends
+        EXPECT_EQ(app.runningNetworkRequests(), 1);
+        app.setNetworkActivityIndicatorVisible(false);
+        EXPECT_TRUE(app.isNetworkActivityIndicatorVisible()) << "a request still runs";
+        survivor = std::move(second);
+    }
+    survivor.end();
 }
 
 TEST(ImageView, AnimationStopsWhenTheClockPassesItsDuration) {
