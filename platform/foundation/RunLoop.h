@@ -82,7 +82,8 @@ public:
     bool stopped() const { return m_stopped; }
 
     // Virtual clock only: moves time forward, firing every due timer at its own time, in
-    // order, and delivering the network events that have arrived.
+    // order, and delivering the network events that have arrived. A turn cut short by the
+    // guard ends the firing there (time still moves to the end).
     void advance(double seconds);
     // Runs turns (without moving virtual time) until cond holds or realTimeout real
     // seconds pass. Returns cond().
