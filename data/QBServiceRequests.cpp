@@ -5,7 +5,6 @@
 #include "platform/foundation/Text.h"
 #include "platform/net/HttpConnection.h"
 #include "platform/net/HttpEngine.h"
-#include "platform/ui/Application.h"
 
 #include <algorithm>
 
@@ -33,11 +32,9 @@ void QBServiceRequests::send(const std::string& url) {
     request.method = "GET";
     request.timeout = QBServiceRequests::kTimeout;
     request.headers = {{"referer", m_referer()}, {"Accept-Encoding", " gzip, deflate"}};
-    auto application = pf::Environment::current().service<pf::Application>();
-    application->setNetworkActivityIndicatorVisible(true);
-    m_application = application;
+    auto activity = pf::NetworkActivity::begin();
     auto connection = pf::HttpConnection::start(std::move(request), weak_from_this());
-    m_running.push_back({connection, {}});
+    m_running.push_back({connection, {}, std::move(activity)});
 }
 
 void QBServiceRequests::cancelAll() {
@@ -45,7 +42,6 @@ void QBServiceRequests::cancelAll() {
     std::vector<Running> running;
     running.swap(m_running);
     for (Running& r : running) r.connection->cancel();
-    hideActivityIndicator();
 }
 
 pf::Value QBServiceRequests::sendSync(const std::string& url, bool returnJson) {
@@ -66,12 +62,7 @@ std::vector<QBServiceRequests::Running>::iterator QBServiceRequests::find(const 
 std::string QBServiceRequests::end(std::vector<Running>::iterator running) {
     std::string body = std::move(running->body);
     m_running.erase(running);
-    if (m_running.empty()) hideActivityIndicator(); // another send still runs otherwise
     return body;
-}
-
-void QBServiceRequests::hideActivityIndicator() {
-    if (auto application = m_application.lock()) application->setNetworkActivityIndicatorVisible(false);
 }
 
 void QBServiceRequests::didReceiveResponse(pf::HttpConnection& connection, long, const pf::HttpHeaders&) {

@@ -3,6 +3,7 @@
 // body buffer and reports its own outcome, so overlapping sends never mix their bodies.
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpConnectionDelegate.h"
+#include "platform/ui/NetworkActivity.h"
 
 #include <functional>
 #include <memory>
@@ -10,7 +11,6 @@
 #include <vector>
 
 namespace pf {
-class Application;
 class HttpConnection;
 }
 
@@ -83,18 +83,14 @@ private:
     struct Running {
         std::shared_ptr<pf::HttpConnection> connection;
         std::string body;
+        pf::NetworkActivity activity; // keeps the indicator on while it runs
     };
     std::vector<Running>::iterator find(const pf::HttpConnection& connection);
-    // Takes the connection off the running list, hiding the activity indicator when it was
-    // the last; its body.
+    // Takes the connection off the running list; its body.
     std::string end(std::vector<Running>::iterator running);
-    void hideActivityIndicator();
 
     std::function<std::string()> m_referer;
     bool m_logs;
     Reports m_reports;
     std::vector<Running> m_running; // in the order they were started
-    // Kept from the first send, so that cancelling while the environment goes needs no
-    // look-up of it.
-    std::weak_ptr<pf::Application> m_application;
 };

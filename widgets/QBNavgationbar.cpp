@@ -14,9 +14,6 @@ double titleY() { return modernSystem() ? 20 : 0; }
 double fontControlY() { return modernSystem() ? 27.5 : 7.5; }
 double stripY() { return modernSystem() ? 20 : 0; }
 
-// The tablet header's layers: bundle pictures of type "png".
-pf::ImagePtr bundlePicture(const std::string& name) { return pf::Image::named(name + ".png"); }
-
 std::shared_ptr<pf::ImageView> layerView(const pf::Rect& frame, pf::ImagePtr image, const char* name) {
     auto view = pf::ImageView::create(frame);
     view->setName(name);
@@ -162,18 +159,18 @@ void QBNavgationbar::loadTabHeader(int selectedIndex, bool backBarButtonIsShow) 
     m_indicatorFrameArray = {
         {635, 0, 72, 61}, {707, 0, 73, 61}, {780, 0, 72, 61}, {852, 0, 73, 61}, {925, 0, 79, 61},
     };
-    addSubview(layerView(bounds(), bundlePicture("ipad_nav_bg"), "backgroundImageView"));
+    addSubview(layerView(bounds(), pf::Image::named("ipad_nav_bg.png"), "backgroundImageView"));
     if (selectedIndex >= 0 && static_cast<size_t>(selectedIndex) < m_indicatorFrameArray.size()) {
         addSubview(layerView(m_indicatorFrameArray[static_cast<size_t>(selectedIndex)],
-                             bundlePicture("ipad_nav_selected"), "selectedImageView"));
+                             pf::Image::named("ipad_nav_selected.png"), "selectedImageView"));
     }
-    addSubview(layerView(bounds(), bundlePicture("ipad_nav_item"), "itemImageView"));
+    addSubview(layerView(bounds(), pf::Image::named("ipad_nav_item.png"), "itemImageView"));
     if (backBarButtonIsShow) {
         auto back = barButton({20, 0, 61, 61}, "leftButton", &QBNavgationbar::leftButtonClick);
         back->setImage(pf::Image::named("ipad_nav_back.png"));
         back->setShowsTouchWhenHighlighted(true);
     }
-    addSubview(layerView({backBarButtonIsShow ? 80.0 : 40.0, 0, 225, 61}, bundlePicture("ipad_nav_mivo"), "logoImageView"));
+    addSubview(layerView({backBarButtonIsShow ? 80.0 : 40.0, 0, 225, 61}, pf::Image::named("ipad_nav_mivo.png"), "logoImageView"));
 }
 
 void QBNavgationbar::leftButtonClick() {

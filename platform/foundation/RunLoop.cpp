@@ -2,20 +2,33 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Log.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace pf {
 
 void Timer::invalidate() {
+    if (!m_valid) return;
+    auto keep = shared_from_this(); // the loop's schedule may hold the last reference
     m_valid = false;
     m_callback = nullptr;
+    if (m_loop) m_loop->unschedule(*this);
 }
 
-void Timer::setFireDate(double date) { m_fireDate = std::isnan(date) ? kDistantFuture : date; }
+void Timer::setFireDate(double date) {
+    if (std::isnan(date)) date = kDistantFuture;
+    if (m_loop) {
+        m_loop->moveTimer(*this, date);
+    } else {
+        m_fireDate = date;
+    }
+}
 
 void Timer::fire() {
     if (!m_valid) return;
@@ -28,7 +41,12 @@ void Timer::fire() {
 RunLoop::RunLoop(Clock& clock) : m_clock(clock) {}
 
 RunLoop::~RunLoop() {
-    for (auto& t : m_timers) t->invalidate();
+    auto timers = std::move(m_timers);
+    m_timers.clear();
+    for (auto& entry : timers) {
+        entry.second->m_loop = nullptr;
+        entry.second->invalidate();
+    }
 }
 
 double RunLoop::now() const { return m_clock.now(); }
@@ -43,12 +61,18 @@ std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, std
     timer->m_repeats = repeats;
     timer->m_callback = std::move(fn);
     timer->m_sequence = ++m_sequence;
-    m_timers.push_back(timer);
+    timer->m_loop = this;
+    m_timers.emplace(TimerKey{timer->m_fireDate, timer->m_sequence}, timer);
     return timer;
 }
 
 std::shared_ptr<Timer> RunLoop::after(double delay, std::function<void()> fn) {
     return scheduleTimer(delay, false, [fn = std::move(fn)](Timer&) { fn(); });
+}
+
+void RunLoop::setLimits(Limits limits) {
+    m_limits.timersPerTurn = std::max<size_t>(limits.timersPerTurn, 1);
+    m_limits.turnsPerAdvance = std::max<size_t>(limits.turnsPerAdvance, 1);
 }
 
 void RunLoop::addSource(RunLoopSource* source) {
@@ -70,27 +94,36 @@ void RunLoop::runTasks() {
     }
 }
 
-std::shared_ptr<Timer> RunLoop::nextTimer() const {
-    std::shared_ptr<Timer> best;
-    for (const auto& t : m_timers) {
-        if (!t->m_valid) continue;
-        if (!best || t->m_fireDate < best->m_fireDate ||
-            (t->m_fireDate == best->m_fireDate && t->m_sequence < best->m_sequence)) {
-            best = t;
-        }
-    }
-    return best;
+std::optional<double> RunLoop::nextFireDate() const {
+    if (m_timers.empty()) return std::nullopt;
+    return m_timers.begin()->first.first;
+}
+
+void RunLoop::moveTimer(Timer& timer, double date) {
+    auto node = m_timers.extract(TimerKey{timer.m_fireDate, timer.m_sequence});
+    timer.m_fireDate = date;
+    if (node.empty()) return;
+    node.key() = TimerKey{date, timer.m_sequence};
+    m_timers.insert(std::move(node));
+}
+
+void RunLoop::unschedule(Timer& timer) {
+    timer.m_loop = nullptr;
+    m_timers.erase(TimerKey{timer.m_fireDate, timer.m_sequence});
+}
+
+void RunLoop::reportCut(std::string_view what) {
+    ++m_cutRuns;
+    devLog("run loop: " + std::string(what) + " cut short with timers still due");
 }
 
 bool RunLoop::fireDueTimers() {
-    bool any = false;
-    double current = now();
+    const double current = now();
     // Each pass fires the earliest due timer; a timer scheduled during a callback for "now"
-    // fires in this same turn only if due.
-    for (int guard = 0; guard < 100000; ++guard) {
-        auto timer = nextTimer();
-        if (!timer || timer->m_fireDate > current) break;
-        any = true;
+    // fires in this same turn.
+    for (size_t fired = 0; !m_timers.empty() && m_timers.begin()->first.first <= current; ++fired) {
+        if (fired == m_limits.timersPerTurn) return true;
+        auto timer = m_timers.begin()->second;
         if (timer->m_repeats) {
             // Missed firings are skipped, not burst: the next one is the first multiple of
             // the interval after now.
@@ -98,19 +131,16 @@ bool RunLoop::fireDueTimers() {
             double next = timer->m_fireDate + interval;
             if (next <= current) {
                 next = timer->m_fireDate + (std::floor((current - timer->m_fireDate) / interval) + 1) * interval;
-                if (next <= current) next = current + interval;
             }
-            timer->m_fireDate = next;
-            auto keep = timer;
+            if (!(next > current)) next = current + interval; // rounding, or a date of minus infinity
+            moveTimer(*timer, next);
             auto callback = timer->m_callback;
             if (callback) callback(*timer);
         } else {
             timer->fire();
         }
     }
-    m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [](const auto& t) { return !t->m_valid; }),
-                   m_timers.end());
-    return any;
+    return false;
 }
 
 void RunLoop::pollSources(double maxWait) {
@@ -127,15 +157,20 @@ void RunLoop::pollSources(double maxWait) {
     }
 }
 
-void RunLoop::runOnce(double maxWait) {
+bool RunLoop::turn(double maxWait) {
     runTasks();
-    fireDueTimers();
-    double wait = m_tasks.empty() ? maxWait : 0;
+    const bool cut = fireDueTimers();
+    double wait = m_tasks.empty() && !cut ? maxWait : 0;
     if (!m_clock.isVirtual()) {
-        if (auto t = nextTimer()) wait = std::min(wait, std::max(0.0, t->m_fireDate - now()));
+        if (auto date = nextFireDate()) wait = std::min(wait, std::max(0.0, *date - now()));
     }
     pollSources(wait);
     runTasks();
+    return cut;
+}
+
+void RunLoop::runOnce(double maxWait) {
+    if (turn(maxWait)) reportCut("a turn of the run loop");
 }
 
 void RunLoop::run() {
@@ -147,15 +182,21 @@ void RunLoop::advance(double seconds) {
     auto* vclock = dynamic_cast<VirtualClock*>(&m_clock);
     if (!vclock) return;
     const double target = vclock->now() + seconds;
-    runOnce(0);
-    for (int guard = 0; guard < 1000000; ++guard) {
-        auto t = nextTimer();
-        if (!t || t->m_fireDate > target) break;
-        if (t->m_fireDate > vclock->now()) vclock->set(t->m_fireDate);
-        runOnce(0);
+    // A cut turn means a runaway at one instant: the advance stops there rather than spin.
+    bool cut = turn(0);
+    for (size_t turns = 0; !cut; ++turns) {
+        auto date = nextFireDate();
+        if (!date || *date > target) break;
+        if (turns == m_limits.turnsPerAdvance) {
+            cut = true;
+            break;
+        }
+        if (*date > vclock->now()) vclock->set(*date);
+        cut = turn(0);
     }
     vclock->set(target);
-    runOnce(0);
+    if (!cut) cut = turn(0);
+    if (cut) reportCut("an advance of the virtual clock");
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& cond, double realTimeout) {

@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pf {
@@ -36,6 +40,7 @@ public:
     void fire();
 
 private:
+    RunLoop* m_loop = nullptr; // the loop whose schedule holds it; cleared when it leaves
     double m_fireDate = 0;
     double m_interval = 0;
     bool m_repeats = false;
@@ -83,7 +88,8 @@ public:
     bool stopped() const { return m_stopped; }
 
     // Virtual clock only: moves time forward, firing every due timer at its own time, in
-    // order, and delivering the network events that have arrived.
+    // order, and delivering the network events that have arrived. A turn cut short by the
+    // guard ends the firing there (time still moves to the end).
     void advance(double seconds);
     // Runs turns (without moving virtual time) until cond holds or realTimeout real
     // seconds pass. Returns cond().
@@ -91,18 +97,40 @@ public:
 
     size_t pendingTasks() const { return m_tasks.size(); }
 
+    // Guards against runaway timers (a callback that schedules another for now, forever):
+    // at most this many firings in one turn, and this many turns in one advance.
+    struct Limits {
+        size_t timersPerTurn = 100000;
+        size_t turnsPerAdvance = 1000000;
+    };
+    void setLimits(Limits limits);
+    // Runs (turns and advances) a guard stopped while timers were still due; each is also
+    // written to the developer log.
+    size_t cutRuns() const { return m_cutRuns; }
+
 private:
+    friend class Timer;
+    // Fire date, then scheduling order: timers due at the same time fire in the order they
+    // were scheduled.
+    using TimerKey = std::pair<double, uint64_t>;
+
+    bool turn(double maxWait); // true when the turn was cut short
     void runTasks();
-    bool fireDueTimers(); // fires at most the timers due now; true when any fired
-    std::shared_ptr<Timer> nextTimer() const;
+    bool fireDueTimers(); // fires the timers due now; true when cut short with some still due
+    std::optional<double> nextFireDate() const;
+    void moveTimer(Timer& timer, double date);
+    void unschedule(Timer& timer);
+    void reportCut(std::string_view what);
     void pollSources(double maxWait);
 
     Clock& m_clock;
     std::deque<std::function<void()>> m_tasks;
-    std::vector<std::shared_ptr<Timer>> m_timers;
+    std::map<TimerKey, std::shared_ptr<Timer>> m_timers; // valid timers only
     std::vector<RunLoopSource*> m_sources;
     uint64_t m_sequence = 0;
     bool m_stopped = false;
+    Limits m_limits;
+    size_t m_cutRuns = 0;
 };
 
 // Dispatch queues: the main queue, global queues and named serial queues all

@@ -14,6 +14,7 @@
 namespace pf {
 
 class Application;
+class NetworkActivity;
 class Window;
 
 enum class StatusBarStyle { Default = 0, LightContent = 1 };
@@ -102,8 +103,11 @@ public:
     void setStatusBarHidden(bool hidden, bool animated = false);
     StatusBarStyle statusBarStyle() const { return m_statusBarStyle; }
     void setStatusBarStyle(StatusBarStyle style, bool animated = false);
-    bool isNetworkActivityIndicatorVisible() const { return m_networkActivity; }
+    // Shown while set on or while any request holds a NetworkActivity, so one request
+    // ending never hides the indicator of another still running.
+    bool isNetworkActivityIndicatorVisible() const { return m_networkActivity || m_runningRequests > 0; }
     void setNetworkActivityIndicatorVisible(bool on) { m_networkActivity = on; }
+    int runningNetworkRequests() const { return m_runningRequests; }
 
     // URL opening. http and https always open (in the system browser); other schemes only
     // when an installed application claims them.
@@ -142,6 +146,12 @@ public:
     InterfaceOrientationMask supportedInterfaceOrientations(Window* window);
 
 private:
+    friend class NetworkActivity;
+    void beginNetworkActivity() { ++m_runningRequests; }
+    void endNetworkActivity() {
+        if (m_runningRequests > 0) --m_runningRequests;
+    }
+
     std::shared_ptr<ApplicationDelegate> m_delegate;
     std::weak_ptr<Window> m_keyWindow;
     std::vector<std::weak_ptr<Window>> m_windows;
@@ -150,6 +160,7 @@ private:
     bool m_statusBarHidden = false;
     StatusBarStyle m_statusBarStyle = StatusBarStyle::Default;
     bool m_networkActivity = false;
+    int m_runningRequests = 0;
     std::set<std::string> m_schemes;
     std::vector<std::string> m_opened;
     std::vector<std::string> m_canOpenQueries;

@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/ui/Image.h"
+
 #include <algorithm>
 
 namespace pf {
@@ -83,8 +85,8 @@ Size Button::sizeThatFits(Size) const {
 }
 
 std::string Button::displayImageName() const {
-    if (auto i = currentImage()) return i->name();
-    if (auto b = currentBackgroundImage()) return b->name();
+    if (auto i = currentImage()) return i->displayName();
+    if (auto b = currentBackgroundImage()) return b->displayName();
     return {};
 }
 

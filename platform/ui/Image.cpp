@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/CHandle.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Log.h"
 
 #include <stb_image.h>
 #include <stb_image_resize.h>
@@ -163,7 +164,11 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
     std::shared_ptr<Image> image;
     std::string path = res->find(name, Environment::current().device().scale);
     if (!path.empty()) image = fromFile(path);
-    if (!image) image = std::make_shared<Image>(0, 0, 1, std::vector<uint8_t>(), std::string(), std::string());
+    if (!image) {
+        image = std::make_shared<Image>(0, 0, 1, std::vector<uint8_t>(), std::string(), std::string());
+        image->m_missing = true;
+        devLog("missing picture: " + name);
+    }
     image->m_name = name;
     res->cache.emplace(name, image);
     return image;
@@ -180,6 +185,8 @@ std::shared_ptr<Image> Image::blank(Size size, double scale, std::string descrip
     if (!w || !h || static_cast<int64_t>(*w) * *h > kMaxPixels) w = h = 0;
     return std::make_shared<Image>(*w, *h, scale, std::vector<uint8_t>(), std::move(description), std::string());
 }
+
+std::string Image::displayName() const { return m_missing ? "missing:" + m_name : m_name; }
 
 Size Image::size() const { return {m_width / m_scale, m_height / m_scale}; }
 
@@ -218,7 +225,9 @@ std::shared_ptr<Image> Image::scaledTo(Size size, double scale) const {
     if (!isEmpty() && w > 0 && h > 0) {
         stbir_resize_uint8(m_pixels.data(), m_width, m_height, m_width * 4, out.data(), w, h, w * 4, 4);
     }
-    return std::make_shared<Image>(w, h, scale, std::move(out), m_name, std::string());
+    auto scaled = std::make_shared<Image>(w, h, scale, std::move(out), m_name, std::string());
+    scaled->m_missing = m_missing;
+    return scaled;
 }
 
 std::shared_ptr<Image> Image::scaledAndCroppedTo(Size size, double scale) const {

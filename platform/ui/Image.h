@@ -26,7 +26,8 @@ public:
     [[nodiscard]] static std::shared_ptr<Image> fromFile(const std::string& path);
     // A picture from the application's resources by name, with or without its extension
     // ("tabbar_bg", "topBarImage.png"), preferring the device scale's "@2x" form. Never
-    // nullptr: a missing or broken resource gives an empty image that keeps the name.
+    // nullptr: a missing or broken resource gives an empty image that keeps the name and
+    // is marked missing.
     static std::shared_ptr<Image> named(const std::string& name);
     // The full path of a named resource picture, or empty.
     static std::string pathForName(const std::string& name);
@@ -44,6 +45,10 @@ public:
     bool isEmpty() const { return m_width == 0 || m_height == 0; }
     // The resource name, file name or capture description it came from (may be empty).
     const std::string& name() const { return m_name; }
+    // A resource asked for by name that the bundle lacks (or that is no picture).
+    bool isMissing() const { return m_missing; }
+    // What a screen dump shows: the name, or "missing:NAME" for a missing resource.
+    std::string displayName() const;
     // "png", "jpeg", "gif", "bmp" for decoded pictures, "" for made ones.
     const std::string& sourceFormat() const { return m_format; }
     // RGBA, 8 bits each, rows top to bottom.
@@ -73,6 +78,7 @@ private:
     std::string m_name;
     std::string m_format;
     EdgeInsets m_caps;
+    bool m_missing = false;
 };
 
 using ImagePtr = std::shared_ptr<Image>;

@@ -1,6 +1,7 @@
 #include "platform/ui/ImageView.h"
 
 #include "platform/foundation/Environment.h"
+#include "platform/ui/Image.h"
 
 #include <cmath>
 
@@ -53,7 +54,7 @@ Size ImageView::sizeThatFits(Size) const {
 
 std::string ImageView::displayImageName() const {
     auto img = currentImage();
-    return img ? img->name() : std::string();
+    return img ? img->displayName() : std::string();
 }
 
 std::string ImageView::dumpAttributes() const {

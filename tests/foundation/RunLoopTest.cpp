@@ -1,12 +1,18 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +72,120 @@ TEST(RunLoop, DelaysThatAreNoNumberOrNegativeMeanNowAndDatesThatAreNoNumberNever
     env.runLoop().advance(2);
     EXPECT_EQ(fired, (std::vector<std::string>{"nan", "negative", "one second"}));
     EXPECT_EQ(ticks, 1);
+}
+
+TEST(RunLoop, ManyTimersFireInDateOrderAndEqualDatesInSchedulingOrder) {
+    pf::Environment env(virtualOptions());
+    auto& loop = env.runLoop();
+    const double start = env.now();
+    struct Planned {
+        double date;
+        int index;
+    };
+    std::vector<Planned> planned;
+    std::vector<std::shared_ptr<pf::Timer>> timers;
+    std::vector<int> fired;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double delay = static_cast<double>((seed >> 16) % 50); // many equal dates
+        timers.push_back(loop.after(delay, [&fired, i] { fired.push_back(i); }));
+        planned.push_back({delay, i});
+    }
+    // Moved and cancelled timers take their new place or leave.
+    for (int i = 0; i < 3000; i += 7) {
+        if (i % 2) {
+            timers[i]->invalidate();
+            planned[i].index = -1;
+        } else {
+            timers[i]->setFireDate(start + 25.5);
+            planned[i].date = 25.5;
+        }
+    }
+    std::erase_if(planned, [](const Planned& p) { return p.index < 0; });
+    std::stable_sort(planned.begin(), planned.end(), [](const Planned& a, const Planned& b) { return a.date < b.date; });
+    std::vector<int> expected;
+    for (const auto& p : planned) expected.push_back(p.index);
+    loop.advance(60);
+    EXPECT_EQ(fired, expected);
+    EXPECT_EQ(loop.cutRuns(), 0u);
+}
+
+TEST(RunLoop, TimerMovedEarlierByAnotherTimerFiresAtItsNewDate) {
+    pf::Environment env(virtualOptions());
+    auto& loop = env.runLoop();
+    const double start = env.now();
+    std::vector<std::pair<std::string, double>> fired;
+    auto late = loop.after(10, [&] { fired.emplace_back("late", env.now() - start); });
+    loop.after(1, [&] {
+        fired.emplace_back("mover", env.now() - start);
+        late->setFireDate(env.now() + 1);
+    });
+    loop.advance(20);
+    EXPECT_EQ(fired, (std::vector<std::pair<std::string, double>>{{"mover", 1.0}, {"late", 2.0}}));
+}
+
+TEST(RunLoop, RepeatingTimerAtMinusInfinityFiresOnceThenKeepsItsInterval) {
+    pf::Environment env(virtualOptions());
+    int ticks = 0;
+    auto timer = env.runLoop().scheduleTimer(3.0, true, [&](pf::Timer&) { ++ticks; });
+    timer->setFireDate(-std::numeric_limits<double>::infinity());
+    env.runLoop().advance(0);
+    EXPECT_EQ(ticks, 1);
+    env.runLoop().advance(3.0);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(env.runLoop().cutRuns(), 0u);
+}
+
+// A callback that schedules itself again for now, forever.
+void runaway(pf::RunLoop& loop, int& count) {
+    loop.after(0, [&loop, &count] {
+        ++count;
+        runaway(loop, count);
+    });
+}
+
+TEST(RunLoop, TurnCutShortByItsGuardIsCountedAndLogged) {
+    pf::Environment env(virtualOptions());
+    auto& loop = env.runLoop();
+    loop.setLimits({.timersPerTurn = 10, .turnsPerAdvance = 1000});
+    for (int i = 0; i < 10; ++i) loop.after(0, [] {});
+    loop.runOnce();
+    EXPECT_EQ(loop.cutRuns(), 0u) << "exactly the limit is not a cut";
+
+    int count = 0;
+    runaway(loop, count);
+    loop.runOnce();
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(loop.cutRuns(), 1u);
+    const auto& lines = pf::Log::shared().lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "run loop: a turn of the run loop cut short with timers still due"),
+              lines.end());
+
+    // An advance stops at the first cut turn instead of spinning, and says so once.
+    const double target = env.now() + 5;
+    loop.advance(5);
+    EXPECT_EQ(count, 20);
+    EXPECT_EQ(loop.cutRuns(), 2u);
+    EXPECT_EQ(env.now(), target);
+}
+
+TEST(RunLoop, AdvanceCutShortByItsTurnGuardIsCounted) {
+    pf::Environment env(virtualOptions());
+    auto& loop = env.runLoop();
+    loop.setLimits({.timersPerTurn = 100, .turnsPerAdvance = 5});
+    int ticks = 0;
+    auto timer = loop.scheduleTimer(1.0, true, [&](pf::Timer&) { ++ticks; });
+    loop.advance(5);
+    EXPECT_EQ(ticks, 5);
+    EXPECT_EQ(loop.cutRuns(), 0u);
+    loop.advance(100);
+    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(loop.cutRuns(), 1u);
+    const auto& lines = pf::Log::shared().lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "run loop: an advance of the virtual clock cut short with timers still due"),
+              lines.end());
 }
 
 TEST(RunLoop, PostedTasksRunInOrderOnTheNextTurn) {

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NetworkActivity.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -7,6 +8,8 @@
 #include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace application_test {
 
@@ -91,6 +94,29 @@ TEST(Application, TheScreenFollowsTheDeviceAndTheStatusBar) {
     EXPECT_EQ(screen.currentModeSize(), pf::Size(320, 480));
 }
 
+TEST(Application, EachNetworkActivityCountsOnceAndMayOutliveTheApplication) {
+    pf::NetworkActivity survivor;
+    {
+        tk::TestEnvironment t;
+        auto& app = pf::Application::shared();
+        auto first = pf::NetworkActivity::begin();
+        auto second = pf::NetworkActivity::begin();
+        EXPECT_EQ(app.runningNetworkRequests(), 2);
+        pf::NetworkActivity moved = std::move(first);
+        first.end(); // moved from: holds nothing
+        EXPECT_EQ(app.runningNetworkRequests(), 2);
+        moved.end();
+        moved.end();
+        EXPECT_EQ(app.runningNetworkRequests(), 1);
+        second = pf::NetworkActivity::begin(); // the one it held ends
+        EXPECT_EQ(app.runningNetworkRequests(), 1);
+        app.setNetworkActivityIndicatorVisible(false);
+        EXPECT_TRUE(app.isNetworkActivityIndicatorVisible()) << "a request still runs";
+        survivor = std::move(second);
+    }
+    survivor.end();
+}
+
 TEST(ImageView, AnimationStopsWhenTheClockPassesItsDuration) {
     tk::TestEnvironment t;
     auto still = pf::Image::named("mivo__00059");
@@ -104,12 +130,12 @@ TEST(ImageView, AnimationStopsWhenTheClockPassesItsDuration) {
     view->startAnimating();
     EXPECT_TRUE(view->isAnimating());
     t.advance(1.5);
-    EXPECT_EQ(view->displayImageName(), "mivo__00030");
+    EXPECT_EQ(view->displayImageName(), "missing:mivo__00030"); // frames the bundle does not have
     t.advance(1.499);
     EXPECT_TRUE(view->isAnimating());
     t.advance(0.002);
     EXPECT_FALSE(view->isAnimating());
-    EXPECT_EQ(view->displayImageName(), "mivo__00059") << "the still picture stays";
+    EXPECT_EQ(view->displayImageName(), "missing:mivo__00059") << "the still picture stays";
 }
 
 } // namespace

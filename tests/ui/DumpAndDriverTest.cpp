@@ -73,7 +73,7 @@ TEST(Dump, SampleScreen) {
               "    View \"navBar\" (0,0,320,60)\n"
               "      Label \"titleLabel\" (60,20,200,40) text=\"戏曲 \\\"频道\\\"\"\n"
               "      Button \"leftButton\" (5,23,35,30) image=\"user_iphone_back\"\n"
-              "    ImageView (0,60,320,200) image=\"banner\" tag=5\n"
+              "    ImageView (0,60,320,200) image=\"missing:banner\" tag=5\n"
               "    Button (10,300,100,40) text=\"登录\" selected\n"
               "    PageControl (0,350,320,37) page=1/3\n"
               "    View (0,400,320,100) hidden\n"

@@ -84,6 +84,12 @@ TEST(Image, NamedFilesScalingAndCentredCropping) {
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->isEmpty());
     EXPECT_EQ(missing->name(), "no_such_picture");
+    EXPECT_TRUE(missing->isMissing());
+    EXPECT_EQ(missing->displayName(), "missing:no_such_picture");
+    EXPECT_TRUE(missing->scaledTo({4, 4})->isMissing()) << "a scaled form of a missing picture is missing too";
+    auto bundled = pf::Image::named("lightface.png");
+    EXPECT_FALSE(bundled->isMissing());
+    EXPECT_EQ(bundled->displayName(), "lightface.png");
     EXPECT_FALSE(missing->pngData());
 
     std::string path = t.home() + "/tmp/face@2x.png";
