@@ -70,7 +70,8 @@ TEST(Image, BytesThatAreNoPictureOrTooLargeGiveNothing) {
 // A JPEG segment: marker, length (counting itself) and body.
 std::string jpegSegment(uint8_t marker, const std::string& body) {
     const size_t length = body.size() + 2;
-    return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8), static_cast<char>(length)} + body;
+    const char head[] = {'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8), static_cast<char>(length)};
+    return std::string(head, sizeof head) + body;
 }
 
 // A Huffman table segment: one table of class 0, slot 3 (no scan uses it), with the given
