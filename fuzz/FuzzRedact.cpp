@@ -1,7 +1,9 @@
 // The developer log's redaction. Any line is redacted without fault. Then the first byte
-// chooses a line shape holding the rest as a secret (a JSON member, a query or form value,
-// escaped as it would travel); no shape holds a digit outside the secret, so a digit in the
-// redacted line is part of a secret that leaked.
+// chooses a line shape holding the rest as a secret (a JSON member, JSON held in a JSON
+// text, an array or object value, a query or form value, a key percent-escaped in an address
+// given as a parameter; escaped as it would travel). Outside the secret a shape holds digits
+// only in its own percent escapes, so a redacted line whose digits are not the shape's own
+// leaked part of a secret.
 #include "fuzz/FuzzRequire.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
@@ -37,11 +39,19 @@ std::string lineWith(size_t shape, std::string_view secret) {
     case 5: return "reply {\"result\":\"ok\",\"access_token\":" + json(secret) + ",\"openid\":" + json(secret) + "}";
     case 6: return "grant_type=authorization_code&client_secret=" + pf::escapeComponent(secret) + "&code=" +
                    pf::escapeComponent(secret) + "#top";
-    default: return "{\"wbqqid\": " + json(secret) + ", \"refresh_token\": " + json(secret) + "}";
+    case 7: return "{\"wbqqid\": " + json(secret) + ", \"refresh_token\": " + json(secret) + "}";
+    case 8: return "{\"msg\":" + json("{\"pkey\":" + json(secret) + ",\"name\":\"chen\"}") + "}";
+    case 9: return "{\"log\":" + json("{\"msg\":" + json("{\"password\" : " + json(secret) + "}") + "}") + "}";
+    case 10: return "{\"token\":[" + json(secret) + ",{\"v\":" + json(secret) + "}],\"auth\":{\"secret\":{\"v\":" +
+                    json(secret) + "}}}";
+    default: {
+        const std::string address = "http://host.example/a?name=chen&pkey=" + pf::escapeComponent(secret) + "&city=beijing";
+        return "GET http://host.example/go?next=" + pf::escapeComponent(address) + "&lang=zh";
+    }
     }
 }
 
-constexpr size_t kShapes = 8;
+constexpr size_t kShapes = 12;
 
 } // namespace
 
@@ -51,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (size == 0) return 0;
     const std::string_view secret = line.substr(1);
-    const std::string redacted = pf::redact(lineWith(data[0] % kShapes, secret));
-    FUZZ_REQUIRE(digitsOf(redacted).empty());
+    const size_t shape = data[0] % kShapes;
+    const std::string redacted = pf::redact(lineWith(shape, secret));
+    FUZZ_REQUIRE(digitsOf(redacted) == digitsOf(lineWith(shape, "")));
     return 0;
 }

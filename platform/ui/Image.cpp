@@ -31,6 +31,46 @@ std::string sniffFormat(std::string_view b) {
     return {};
 }
 
+// The tables of one Huffman table segment (after its length): each a class and slot byte,
+// sixteen code counts and then that many values, filling the segment exactly.
+bool huffmanTablesFit(std::string_view segment) {
+    size_t at = 0;
+    while (at < segment.size()) {
+        if (segment.size() - at < 17) return false;
+        size_t codes = 0;
+        for (size_t i = 1; i <= 16; ++i) codes += static_cast<uint8_t>(segment[at + i]);
+        if (codes > 256 || segment.size() - at - 17 < codes) return false;
+        at += 17 + codes;
+    }
+    return true;
+}
+
+// stb_image 2.27 builds a Huffman table from its counts before checking them: more than 256
+// codes write past its arrays. So every table segment of a JPEG is checked first, those
+// between the scans of a progressive picture too. Markers are found as a decoder finds them:
+// bytes between segments and scan data are passed over, where 0xFF 0x00 is a data byte and
+// 0xFF 0xD0..0xD7 a restart. A segment running past the bytes is refused, and so is a picture
+// with no end marker, which the decoder refuses too.
+bool jpegTablesFit(std::string_view b) {
+    auto byteAt = [&](size_t i) { return static_cast<uint8_t>(b[i]); };
+    size_t at = 2; // past the start of image
+    while (at < b.size()) {
+        if (byteAt(at++) != 0xFF) continue;
+        while (at < b.size() && byteAt(at) == 0xFF) ++at; // fill bytes
+        if (at >= b.size()) break;
+        const uint8_t marker = byteAt(at++);
+        if (marker == 0xD9) return true;
+        const bool standalone = marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
+        if (standalone) continue;
+        if (b.size() - at < 2) return false;
+        const size_t length = static_cast<size_t>(byteAt(at)) << 8 | byteAt(at + 1);
+        if (length < 2 || b.size() - at < length) return false;
+        if (marker == 0xC4 && !huffmanTablesFit(b.substr(at + 2, length - 2))) return false;
+        at += length;
+    }
+    return false;
+}
+
 std::optional<std::string> readFile(const std::string& path) {
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
@@ -133,6 +173,7 @@ Image::Image(int width, int height, double scale, std::vector<uint8_t> pixels, s
 std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
     std::string format = sniffFormat(bytes);
     if (format.empty() || bytes.size() > kMaxFileBytes) return nullptr;
+    if (format == "jpeg" && !jpegTablesFit(bytes)) return nullptr;
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;

@@ -4,12 +4,15 @@
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Plist.h"
+#include "platform/foundation/Value.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -143,6 +146,20 @@ TEST(Plist, TextsHoldingNulReadWithTheirLength) {
     // A key cannot hold U+0000: such a list is none.
     EXPECT_FALSE(pf::Plist::parse(binaryPlist({"\xd1\x01\x02"s, utf16, "\x51v"s})));
     EXPECT_FALSE(pf::Plist::parse(binaryPlist({"\xd1\x01\x02"s, "\x52k\0"s, "\x51v"s})));
+}
+
+TEST(Plist, XmlListsHoldingNulReadWithoutFault) {
+    using namespace std::string_literals;
+    // By reference U+0000 comes into no text and no key: such a list is none.
+    for (const std::string& nul : {"&#0;"s, "&#x0;"s, "&#x00000;"s}) {
+        EXPECT_FALSE(pf::Plist::parse("<plist><array><string>a" + nul + "b</string></array></plist>")) << nul;
+        EXPECT_FALSE(pf::Plist::parse("<plist><dict><key>a" + nul + "b</key><true/></dict></plist>")) << nul;
+    }
+    // A raw NUL byte is no XML; what libplist makes of it is read without fault.
+    const auto text = pf::Plist::parse("<plist><array><string>a\0b</string></array></plist>"s);
+    EXPECT_TRUE(!text || (text->is_array() && text->size() == 1 && text->at(0).is_string()));
+    const auto key = pf::Plist::parse("<plist><dict><key>a\0b</key><true/></dict></plist>"s);
+    EXPECT_TRUE(!key || (key->is_object() && key->size() == 1));
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace image_test {
 
@@ -62,6 +65,57 @@ TEST(Image, BytesThatAreNoPictureOrTooLargeGiveNothing) {
         EXPECT_EQ(pf::Image::fromData(bytes), nullptr);
     }
     EXPECT_EQ(pf::Image::fromFile("/nonexistent/picture.png"), nullptr);
+}
+
+// A JPEG segment: marker, length (counting itself) and body.
+std::string jpegSegment(uint8_t marker, const std::string& body) {
+    const size_t length = body.size() + 2;
+    const char head[] = {'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8), static_cast<char>(length)};
+    return std::string(head, sizeof head) + body;
+}
+
+// A Huffman table segment: one table of class 0, slot 3 (no scan uses it), with the given
+// code counts per length and as many values as `values` says.
+std::string huffmanSegment(const std::vector<uint8_t>& counts, size_t values) {
+    std::string body(1, '\x03');
+    for (size_t i = 0; i < 16; ++i) body += static_cast<char>(i < counts.size() ? counts[i] : 0);
+    return jpegSegment(0xC4, body + std::string(values, '\x01'));
+}
+
+std::string insertedBefore(std::string jpeg, std::string_view marker, const std::string& bytes) {
+    return jpeg.insert(jpeg.rfind(marker), bytes);
+}
+
+TEST(Image, JpegHuffmanTablesAreCheckedBeforeDecoding) {
+    tk::TestEnvironment t;
+    const std::string jpeg = *pf::Image::withColor(pf::Color::rgb(10, 200, 10))->scaledTo({8, 8})->jpegData(0.9);
+    const std::string scan = "\xFF\xDA", frame = "\xFF\xC0", end = "\xFF\xD9";
+    const std::vector<uint8_t> tooMany(16, 17); // 272 codes
+    const std::vector<uint8_t> full{0, 0, 0, 0, 0, 0, 0, 255, 1}; // 256 codes: 8 bits, then one of 9
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"as written", jpeg, true},
+        {"a table of 256 codes", insertedBefore(jpeg, scan, huffmanSegment(full, 256)), true},
+        {"padding between segments", insertedBefore(jpeg, frame, std::string(3, '\0')), true},
+        {"counts over 256, header only", std::string("\xFF\xD8\xFF\xC4\x01\x00\x00\xD9\xD9", 9), false},
+        {"a table of 272 codes", insertedBefore(jpeg, scan, huffmanSegment(tooMany, 272)), false},
+        {"a table of 272 codes between scans", insertedBefore(jpeg, end, huffmanSegment(tooMany, 272)), false},
+        {"fewer values than counted", insertedBefore(jpeg, scan, huffmanSegment({4}, 3)), false},
+        {"more values than counted", insertedBefore(jpeg, scan, huffmanSegment({4}, 5)), false},
+        {"a table cut short", insertedBefore(jpeg, scan, jpegSegment(0xC4, std::string(10, '\0'))), false},
+        {"no end of image", jpeg.substr(0, jpeg.size() - 2), false},
+    };
+    for (const Case& c : cases) {
+        auto image = pf::Image::fromData(c.bytes);
+        EXPECT_EQ(image != nullptr, c.decodes) << c.name;
+        if (image) {
+            EXPECT_EQ(image->pixelWidth(), 8) << c.name;
+        }
+    }
 }
 
 TEST(Image, SizesThatAreNoSizeGiveNoPicture) {
