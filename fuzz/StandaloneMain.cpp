@@ -1,5 +1,6 @@
-// Runs a fuzz target once over every file of the given directories and files, so the test
-// command replays each corpus without libFuzzer (which GCC does not have).
+// Runs one fuzz target, named by the first argument, once over every file of the given
+// directories and files, so the test command replays each corpus without libFuzzer (which
+// GCC does not have).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -9,11 +10,26 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+using FuzzOne = int (*)(const uint8_t* data, size_t size);
+
+#define FUZZ_TARGET(name) extern "C" int fuzz_##name##_one(const uint8_t* data, size_t size);
+#include "FuzzTargets.inc"
+#undef FUZZ_TARGET
 
 namespace {
 
-bool runFile(const std::filesystem::path& path) {
+struct Target {
+    const char* name;
+    FuzzOne one;
+};
+
+constexpr Target kTargets[] = {
+#define FUZZ_TARGET(name) {#name, fuzz_##name##_one},
+#include "FuzzTargets.inc"
+#undef FUZZ_TARGET
+};
+
+bool runFile(FuzzOne one, const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
@@ -23,19 +39,23 @@ bool runFile(const std::filesystem::path& path) {
     // A copy of exactly the input's size, so reading past its end is caught.
     const std::vector<uint8_t> input(bytes.begin(), bytes.end());
     std::fprintf(stderr, "%s (%zu bytes)\n", path.c_str(), input.size());
-    LLVMFuzzerTestOneInput(input.data(), input.size());
+    one(input.data(), input.size());
     return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE_OR_DIRECTORY...\n", argv[0]);
+    FuzzOne one = nullptr;
+    for (const Target& target : kTargets) {
+        if (argc > 1 && std::string(argv[1]) == target.name) one = target.one;
+    }
+    if (argc < 3 || !one) {
+        std::fprintf(stderr, "usage: %s TARGET FILE_OR_DIRECTORY...\n", argv[0]);
         return 2;
     }
     size_t ran = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const std::filesystem::path arg(argv[i]);
         std::error_code error;
         if (std::filesystem::is_directory(arg, error)) {
@@ -46,11 +66,11 @@ int main(int argc, char** argv) {
             }
             std::sort(files.begin(), files.end());
             for (const auto& file : files) {
-                if (!runFile(file)) return 1;
+                if (!runFile(one, file)) return 1;
                 ++ran;
             }
         } else {
-            if (!runFile(arg)) return 1;
+            if (!runFile(one, arg)) return 1;
             ++ran;
         }
     }
