@@ -9,9 +9,9 @@ namespace app {
 namespace {
 
 // The keys the application builds its addresses and requests from.
-constexpr const char* kRequiredKeys[] = {
-    "hosts.content", "hosts.user", "hosts.weibo", "hosts.epg", "hosts.stream",
-    "hosts.share", "hosts.vote", "hosts.deviceVerify", "userServer.clientId"};
+constexpr const char* kRequiredKeys[] = {"hosts.content", "hosts.user",         "hosts.weibo",
+                                         "hosts.epg",     "hosts.stream",       "hosts.share",
+                                         "hosts.vote",    "hosts.deviceVerify", "userServer.clientId"};
 
 bool parseSize(const std::string& text, double& width, double& height) {
     auto x = text.find('x');

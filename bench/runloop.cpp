@@ -34,8 +34,8 @@ void BM_TickRepeatingTimers(benchmark::State& state) {
     int64_t ticks = 0;
     std::vector<std::shared_ptr<pf::Timer>> timers;
     for (int64_t i = 0; i < n; ++i) {
-        timers.push_back(loop.scheduleTimer(1.0 / 60 + static_cast<double>(i) * 1e-6, true,
-                                            [&ticks](pf::Timer&) { ++ticks; }));
+        timers.push_back(
+            loop.scheduleTimer(1.0 / 60 + static_cast<double>(i) * 1e-6, true, [&ticks](pf::Timer&) { ++ticks; }));
     }
     for (auto _ : state) loop.advance(1.0);
     for (auto& t : timers) t->invalidate();

@@ -8,7 +8,7 @@ struct QBItem {
     std::string categoryName;
     std::string commentCount = "0";
     std::string itemTitle;
-    std::string itemDate; // "yyyy/MM/dd", device time zone
+    std::string itemDate;   // "yyyy/MM/dd", device time zone
     std::string itemAuthor; // only the "others" lists and search fill it
     bool hasVideo = false;
     std::string itemImageGuid;

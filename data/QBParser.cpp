@@ -41,10 +41,14 @@ enum class Kind { News, Video, Poem, Item };
 
 Kind kindOfCategory(int64_t category) {
     switch (category) {
-    case kNews: return Kind::News;
-    case kVideo: return Kind::Video;
-    case kPoem: return Kind::Poem;
-    default: return Kind::Item;
+    case kNews:
+        return Kind::News;
+    case kVideo:
+        return Kind::Video;
+    case kPoem:
+        return Kind::Poem;
+    default:
+        return Kind::Item;
     }
 }
 
@@ -111,7 +115,8 @@ public:
             p->poemImageUrl = std::move(url);
             return p;
         }
-        case Kind::Item: break;
+        case Kind::Item:
+            break;
         }
         auto i = std::make_shared<QBItem>();
         i->categoryName = pf::textAt(e, "categoryname");
@@ -209,7 +214,8 @@ std::vector<QBShow> shows(const pf::Value& list) {
         show.endtime = QBParser::dateFromJsonStr(pf::textAt(e, "endtime"));
         shows.push_back(std::move(show));
     }
-    std::stable_sort(shows.begin(), shows.end(), [](const auto& a, const auto& b) { return a.starttime < b.starttime; });
+    std::stable_sort(shows.begin(), shows.end(),
+                     [](const auto& a, const auto& b) { return a.starttime < b.starttime; });
     return shows;
 }
 

@@ -9,8 +9,8 @@
 #include "data/QBTouPiao.h"
 #include "platform/foundation/Value.h"
 
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 #include <variant>

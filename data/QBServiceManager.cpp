@@ -2,15 +2,15 @@
 
 #include "data/QBServiceRequests.h"
 
-#include <nlohmann/json.hpp>
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Text.h"
+#include <nlohmann/json.hpp>
 
 std::shared_ptr<QBServiceManager> QBServiceManager::create() {
     auto manager = std::make_shared<QBServiceManager>(Token{});
-    manager->m_requests = QBServiceRequests::create(
-        [] { return "http://" + QBServer::contentHost(); }, true,
-        QBServiceRequests::reportsTo(std::weak_ptr<QBServiceManager>(manager)));
+    manager->m_requests =
+        QBServiceRequests::create([] { return "http://" + QBServer::contentHost(); }, true,
+                                  QBServiceRequests::reportsTo(std::weak_ptr<QBServiceManager>(manager)));
     return manager;
 }
 

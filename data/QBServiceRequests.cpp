@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // Null when the body is not UTF-8 JSON.
 
 } // namespace

@@ -11,8 +11,8 @@ struct QBStage;
 using QBStageDays = std::map<std::string, QBStage>;
 
 struct QBStage {
-    double date = 0; // seconds since 1970
-    int showcount = 0; // the day's badge
+    double date = 0;              // seconds since 1970
+    int showcount = 0;            // the day's badge
     std::vector<QBShow> showlist; // by start time, earliest first
 
     // Five sample days: today with 10 shows, then 20, 30, 40 and 50 for the four days before,

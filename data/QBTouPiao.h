@@ -7,7 +7,7 @@
 
 struct QBTouPiao {
     int toupiaoID = 0;
-    std::string commentCount; // never filled
+    std::string commentCount;  // never filled
     pf::Value toupiaoImageDic; // never filled
     std::string toupiaoTitle;
     std::string toupiaoDate; // "yyyy/MM/dd", device time zone

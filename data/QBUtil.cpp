@@ -6,6 +6,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Plist.h"
 #include "platform/foundation/Reachability.h"
@@ -13,9 +14,8 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Uuid.h"
-#include "platform/foundation/Log.h"
-#include "platform/ui/ImageDownloadCache.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageDownloadCache.h"
 #include "platform/ui/RichTextLabel.h"
 
 #include <algorithm>
@@ -43,9 +43,7 @@ struct SizeUnits {
 };
 
 std::string sizeText(int64_t n, const SizeUnits& units) {
-    auto with = [&](double quotient, const char* unit) {
-        return QBUtil::notRounding(quotient, units.places) + unit;
-    };
+    auto with = [&](double quotient, const char* unit) { return QBUtil::notRounding(quotient, units.places) + unit; };
     if (n > 1000000000000LL) return "大于1TB";
     if (n > 1000000000LL) return with(double(n) / 1e9, units.giga);
     if (n > 1000000LL) return with(double(n) / 1e6, units.mega);
@@ -74,12 +72,23 @@ std::string escapeMarkup(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -254,8 +263,8 @@ const pf::Value& QBUtil::faceTable() {
     return *table;
 }
 
-std::shared_ptr<pf::Image> QBUtil::imageByScalingAndCroppingForSize(pf::Size targetSize,
-                                                                   const std::shared_ptr<const pf::Image>& sourceImage) {
+std::shared_ptr<pf::Image>
+QBUtil::imageByScalingAndCroppingForSize(pf::Size targetSize, const std::shared_ptr<const pf::Image>& sourceImage) {
     const bool drawable = sourceImage && !sourceImage->isEmpty() && targetSize.width >= 1 && targetSize.height >= 1 &&
                           targetSize.width <= pf::Image::kMaxSide && targetSize.height <= pf::Image::kMaxSide;
     std::shared_ptr<pf::Image> scaled = drawable ? sourceImage->scaledAndCroppedTo(targetSize, 1) : nullptr;

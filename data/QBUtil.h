@@ -14,7 +14,7 @@
 namespace pf {
 class Image;
 class RichTextLabel;
-}
+} // namespace pf
 
 class QBUtil {
 public:
@@ -55,8 +55,8 @@ public:
     // A new picture of exactly the target size at scale 1: the source scaled by the larger
     // of the two ratios and cropped around the centre; a source of that size is copied.
     // Null, with the log line "could not scale image", when it cannot be drawn.
-    static std::shared_ptr<pf::Image> imageByScalingAndCroppingForSize(pf::Size targetSize,
-                                                                       const std::shared_ptr<const pf::Image>& sourceImage);
+    static std::shared_ptr<pf::Image>
+    imageByScalingAndCroppingForSize(pf::Size targetSize, const std::shared_ptr<const pf::Image>& sourceImage);
 
     // A new UUID as 32 lower-case hex digits.
     static std::string get_uuid();

@@ -12,8 +12,8 @@
 #include "platform/foundation/SecretStore.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpRequest.h"
-#include "platform/ui/ImageDownloadCache.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageDownloadCache.h"
 
 #include <initializer_list>
 #include <unordered_set>
@@ -57,8 +57,10 @@ void removeKey(const std::string& key) {
 std::optional<std::string> storedText(const std::string& key) { return pf::optText(defaults().objectForKey(key)); }
 
 void storeText(const std::string& key, const std::optional<std::string>& value) {
-    if (value) store(key, *value);
-    else removeKey(key);
+    if (value)
+        store(key, *value);
+    else
+        removeKey(key);
 }
 
 // Said when a secret could not be written to the secret store; never with the value.
@@ -94,8 +96,10 @@ void storeRecord(const std::string& key, const pf::Value& record, std::initializ
     for (const char* field : secretFields) {
         const std::string secretKey = key + "." + field;
         if (kept.is_object() && kept.contains(field)) {
-            if (pf::SecretStore::shared().set(secretKey, pf::toJSON(kept[field]))) kept.erase(field);
-            else reportUnwrittenSecret(secretKey, "kept in the user defaults");
+            if (pf::SecretStore::shared().set(secretKey, pf::toJSON(kept[field])))
+                kept.erase(field);
+            else
+                reportUnwrittenSecret(secretKey, "kept in the user defaults");
         } else if (!pf::SecretStore::shared().remove(secretKey)) {
             reportUnwrittenSecret(secretKey, "not removed");
         }
@@ -128,9 +132,7 @@ pf::Value storedLoginRecord() {
     return record.is_object() ? record : pf::Value::object();
 }
 
-bool switchValue(const char* key) {
-    return defaults().hasKey(key) ? defaults().boolForKey(key) : true;
-}
+bool switchValue(const char* key) { return defaults().hasKey(key) ? defaults().boolForKey(key) : true; }
 
 std::optional<CMMessage> messageOf(const pf::Value& blob) {
     auto bytes = pf::UserDefaults::bytesOf(blob);
@@ -247,8 +249,10 @@ bool WDUserManager::getMessageNeedReceivedStatus() { return switchValue(kMessage
 bool WDUserManager::getMessageSoundStatus() { return switchValue(kMessageSoundStatus); }
 
 void WDUserManager::setMessageNeedReceivedStatus(bool receive) {
-    if (receive) registerRemoteNotifications(getMessageSoundStatus());
-    else unregisterRemoteNotifications();
+    if (receive)
+        registerRemoteNotifications(getMessageSoundStatus());
+    else
+        unregisterRemoteNotifications();
     store(kMessageNeedReceived, receive);
 }
 
@@ -262,7 +266,8 @@ void WDUserManager::setMessageSoundStatus(bool sound) {
 // System messages
 
 void WDUserManager::requestMessage() {
-    auto request = pf::HttpRequest::requestWithURL(QBServer::url(QBServer::contentURL("pushinfo"), {{"method", "pushinfo"}}));
+    auto request =
+        pf::HttpRequest::requestWithURL(QBServer::url(QBServer::contentURL("pushinfo"), {{"method", "pushinfo"}}));
     request->setDelegate(sharedUserManager());
     request->startAsynchronous();
 }
@@ -376,8 +381,10 @@ void WDUserManager::removeNotificationInfoWithKey(const std::string& key, int64_
         const int64_t n = static_cast<int64_t>(pf::count(strings));
         // An index outside the day's list names nothing to remove.
         if (index < 0 || index >= n) return;
-        if (n >= 2) strings.erase(static_cast<size_t>(index));
-        else infos.erase(it);
+        if (n >= 2)
+            strings.erase(static_cast<size_t>(index));
+        else
+            infos.erase(it);
         store(kNofticationInfo, infos);
         return;
     }

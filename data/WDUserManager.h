@@ -12,9 +12,9 @@
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 
-#include <nlohmann/json.hpp>
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>

@@ -9,9 +9,9 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/RichTextMarkup.h"
 
-#include <nlohmann/json.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>

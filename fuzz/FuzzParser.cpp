@@ -5,10 +5,10 @@
 #include "fuzz/FuzzEnvironment.h"
 #include "platform/foundation/Value.h"
 
-#include <nlohmann/json.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 

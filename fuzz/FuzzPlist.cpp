@@ -5,9 +5,9 @@
 #include "platform/foundation/Plist.h"
 #include "platform/foundation/Value.h"
 
-#include <nlohmann/json.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

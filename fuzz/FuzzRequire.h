@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define FUZZ_REQUIRE(holds)                                                                              \
-    do {                                                                                                 \
-        if (!(holds)) {                                                                                  \
-            std::fprintf(stderr, "%s:%d: property does not hold: %s\n", __FILE__, __LINE__, #holds);    \
-            std::abort();                                                                                \
-        }                                                                                                \
+#define FUZZ_REQUIRE(holds)                                                                                            \
+    do {                                                                                                               \
+        if (!(holds)) {                                                                                                \
+            std::fprintf(stderr, "%s:%d: property does not hold: %s\n", __FILE__, __LINE__, #holds);                   \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (false)

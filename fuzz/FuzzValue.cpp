@@ -3,9 +3,9 @@
 #include "fuzz/FuzzRequire.h"
 #include "platform/foundation/Value.h"
 
-#include <nlohmann/json.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -53,8 +53,10 @@ Pairs splitPairs(std::string_view text) {
         auto piece = text.substr(0, amp);
         if (!piece.empty()) {
             auto eq = piece.find('=');
-            if (eq == std::string_view::npos) out.emplace_back(std::string(piece), "");
-            else out.emplace_back(std::string(piece.substr(0, eq)), std::string(piece.substr(eq + 1)));
+            if (eq == std::string_view::npos)
+                out.emplace_back(std::string(piece), "");
+            else
+                out.emplace_back(std::string(piece.substr(0, eq)), std::string(piece.substr(eq + 1)));
         }
         if (amp == std::string_view::npos) break;
         text.remove_prefix(amp + 1);
@@ -123,7 +125,9 @@ Reply Reply::text(std::string body, int status, std::string contentType) {
     return r;
 }
 
-Reply Reply::bytes(std::string body, std::string contentType) { return text(std::move(body), 200, std::move(contentType)); }
+Reply Reply::bytes(std::string body, std::string contentType) {
+    return text(std::move(body), 200, std::move(contentType));
+}
 
 Reply Reply::gzip(std::string body, std::string contentType) {
     Reply r = text(gzipCompress(body), 200, std::move(contentType));
@@ -290,8 +294,10 @@ struct FakeServer::Impl {
             for (const auto& [k, v] : splitPairs(req.body)) r.form.emplace_back(decode(k), decode(v));
         }
         for (const auto& [key, part] : req.files) {
-            if (part.filename.empty()) r.form.emplace_back(part.name, part.content);
-            else r.files.push_back(FilePart{part.name, part.filename, part.content_type, part.content});
+            if (part.filename.empty())
+                r.form.emplace_back(part.name, part.content);
+            else
+                r.files.push_back(FilePart{part.name, part.filename, part.content_type, part.content});
         }
         return r;
     }
@@ -323,8 +329,8 @@ struct FakeServer::Impl {
         case Reply::Kind::Close:
             // Promise a body, then break off before any of it.
             res.status = 200;
-            res.set_content_provider(
-                1024, "application/octet-stream", [](size_t, size_t, httplib::DataSink&) { return false; });
+            res.set_content_provider(1024, "application/octet-stream",
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
             return;
         case Reply::Kind::Normal:
             break;
@@ -463,8 +469,10 @@ void FakeServer::release(const std::string& path) {
 void FakeServer::delay(const std::string& path, double seconds) {
     {
         std::lock_guard lock(m->waits->mutex);
-        if (seconds > 0) m->waits->delays[path] = seconds;
-        else m->waits->delays.erase(path);
+        if (seconds > 0)
+            m->waits->delays[path] = seconds;
+        else
+            m->waits->delays.erase(path);
     }
     watchClock();
 }

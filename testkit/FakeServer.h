@@ -20,14 +20,14 @@ struct FilePart {
 };
 
 struct RecordedRequest {
-    std::string method;        // GET, POST, ...
-    std::string path;          // without the query
-    std::string target;        // path and query as sent
-    Pairs queryRaw;            // query pairs in order, as sent (still escaped)
-    Pairs query;               // the same, decoded
-    Pairs headers;             // header fields (names as sent; the server's order)
+    std::string method; // GET, POST, ...
+    std::string path;   // without the query
+    std::string target; // path and query as sent
+    Pairs queryRaw;     // query pairs in order, as sent (still escaped)
+    Pairs query;        // the same, decoded
+    Pairs headers;      // header fields (names as sent; the server's order)
     std::string body;
-    Pairs form;                // URL-encoded fields, or the plain fields of a multipart body
+    Pairs form;                  // URL-encoded fields, or the plain fields of a multipart body
     std::vector<FilePart> files; // multipart parts with a file name
 
     // First value of a query key (decoded), header (any case) or form field; "" when absent.
@@ -71,7 +71,7 @@ public:
     FakeServer& operator=(const FakeServer&) = delete;
 
     int port() const { return m_port; }
-    std::string host() const;                      // "127.0.0.1:PORT"
+    std::string host() const;                               // "127.0.0.1:PORT"
     std::string url(const std::string& pathAndQuery) const; // "http://127.0.0.1:PORT" + it
 
     // Any request to path (any `method` value) gets the reply. Later routes win.

@@ -9,7 +9,9 @@
 
 namespace tk {
 
-pf::TextInput* UIDriver::focusedInput() const { return dynamic_cast<pf::TextInput*>(pf::Responder::currentFirstResponder()); }
+pf::TextInput* UIDriver::focusedInput() const {
+    return dynamic_cast<pf::TextInput*>(pf::Responder::currentFirstResponder());
+}
 
 bool UIDriver::typeText(std::string_view text) {
     auto* input = focusedInput();
@@ -18,8 +20,10 @@ bool UIDriver::typeText(std::string_view text) {
     for (const auto& character : pf::TextBuffer::characters(text)) {
         // The input may lose the focus while typing (a delegate ends editing).
         if (focusedInput() != input) break;
-        if (character == "\n") input->returnKeyPressed();
-        else input->insertText(character);
+        if (character == "\n")
+            input->returnKeyPressed();
+        else
+            input->insertText(character);
     }
     advance(0);
     return true;

@@ -60,10 +60,9 @@ void AlertWebImageView::loadPicture(const std::string& path, bool large) {
     setScalesPageToFit(true);
     setOpaque(false);
     const std::string src = attributePath(path);
-    const std::string html =
-        large ? "<p><img src=\"" + src + "\" alt=\"picture\"/>"
-              : "<p style='width:100%;height:100%;margin:0 auto'><img src=\"" + src +
-                    "\" align=\"bottom\";alt=\"picture\"/>";
+    const std::string html = large ? "<p><img src=\"" + src + "\" alt=\"picture\"/>"
+                                   : "<p style='width:100%;height:100%;margin:0 auto'><img src=\"" + src +
+                                         "\" align=\"bottom\";alt=\"picture\"/>";
     loadHTMLString(html, bundleBaseURL());
 }
 

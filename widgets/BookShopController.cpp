@@ -1,7 +1,7 @@
 #include "widgets/BookShopController.h"
 
-#include "platform/foundation/Text.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/Application.h"
 
 #include <cctype>
@@ -142,7 +142,6 @@ void BookShopController::actionSheetClickedButtonAtIndex(pf::ActionSheet&, int b
 }
 
 void BookShopController::closeView(pf::Control&) {
-    dismissViewControllerAnimated(true, [] {
-        pf::NotificationCenter::defaultCenter().post(kDidDismissedNotification);
-    });
+    dismissViewControllerAnimated(true,
+                                  [] { pf::NotificationCenter::defaultCenter().post(kDidDismissedNotification); });
 }

@@ -14,7 +14,6 @@ namespace {
 constexpr const char* kLoadMoreText = "加载更多...";
 constexpr const char* kFacePicture = "load_face_dark";
 
-
 // The width the typed forms span: the screen on the phone, the landscape tablet's 1024.
 double spanWidth() { return pf::isPad() ? 1024 : pf::Screen::mainScreen().bounds().width(); }
 
@@ -95,8 +94,8 @@ void CustomAlertView::loadTyped(int type, const std::string& text) {
         auto face = pf::ImageView::create({s / 320 * 135, 11, 30, 37});
         face->setImage(pf::Image::named(kFacePicture));
         band->addSubview(face);
-        band->addSubview(centredLabel({face->frame().maxX() + 12, (60 - textHeight) / 2, s, textHeight}, kLoadMoreText,
-                                      15, grey73));
+        band->addSubview(
+            centredLabel({face->frame().maxX() + 12, (60 - textHeight) / 2, s, textHeight}, kLoadMoreText, 15, grey73));
         break;
     }
     case 3: {
@@ -110,7 +109,8 @@ void CustomAlertView::loadTyped(int type, const std::string& text) {
         box->addSubview(centredLabel({0, 115, 240, 19}, text, 20, grey73));
         break;
     }
-    default: return; // an empty view at alpha 1
+    default:
+        return; // an empty view at alpha 1
     }
     setAlpha(0);
 }
@@ -120,22 +120,26 @@ void CustomAlertView::show() {
     if (!self) return;
     // A later show takes over: the hold and fade-out of an earlier one no longer apply.
     const unsigned showing = ++m_showing;
-    pf::View::animate(kFadeInDuration, [self] { self->setAlpha(1); }, [self, showing](bool) {
-        if (showing != self->m_showing) return;
-        // The timer holds the toast until it fires, as the platform's timers hold their target.
-        pf::Environment::current().runLoop().after(kHoldDuration, [self, showing] {
-            if (showing == self->m_showing) self->disappear();
+    pf::View::animate(
+        kFadeInDuration, [self] { self->setAlpha(1); },
+        [self, showing](bool) {
+            if (showing != self->m_showing) return;
+            // The timer holds the toast until it fires, as the platform's timers hold their target.
+            pf::Environment::current().runLoop().after(kHoldDuration, [self, showing] {
+                if (showing == self->m_showing) self->disappear();
+            });
         });
-    });
 }
 
 void CustomAlertView::disappear() {
     auto self = sharedSelf<CustomAlertView>();
     if (!self) return;
     const unsigned showing = m_showing;
-    pf::View::animate(kFadeOutDuration, [self] { self->setAlpha(0); }, [self, showing](bool) {
-        // A transparent toast left behind would pile up in its view for the whole session;
-        // one shown again meanwhile stays.
-        if (showing == self->m_showing) self->removeFromSuperview();
-    });
+    pf::View::animate(
+        kFadeOutDuration, [self] { self->setAlpha(0); },
+        [self, showing](bool) {
+            // A transparent toast left behind would pile up in its view for the whole session;
+            // one shown again meanwhile stays.
+            if (showing == self->m_showing) self->removeFromSuperview();
+        });
 }

@@ -22,7 +22,8 @@ public:
     static std::shared_ptr<CustomAlertView> initWithFrame(const pf::Rect& frame, const std::string& titleText);
     // Type 0 a blue band, 1 a grey band, 2 the grey "load more" band, 3 a white box with the
     // face picture; any other type an empty view at alpha 1.
-    static std::shared_ptr<CustomAlertView> initWithFrame(const pf::Rect& frame, int type, const std::string& titleText);
+    static std::shared_ptr<CustomAlertView> initWithFrame(const pf::Rect& frame, int type,
+                                                          const std::string& titleText);
 
     // Fade in, hold, fade out; the faded toast removes itself from its view. A show while an
     // earlier one runs starts the whole sequence again.

@@ -35,7 +35,8 @@ void NIVRefreshTableFooterView::setState(int state) {
         break;
     case kNormal:
         if (m_state == kPulling) {
-            View::animate(niv_refresh::kArrowTurnDuration, [&] { m_arrowImage->setTransform(pf::Transform::identity()); });
+            View::animate(niv_refresh::kArrowTurnDuration,
+                          [&] { m_arrowImage->setTransform(pf::Transform::identity()); });
         }
         m_loadView->stopAnimation();
         m_arrowImage->setHidden(false);

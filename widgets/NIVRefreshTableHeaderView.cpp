@@ -22,8 +22,8 @@ std::shared_ptr<NIVRefreshTableHeaderView> NIVRefreshTableHeaderView::initWithFr
 }
 
 std::shared_ptr<NIVRefreshTableHeaderView> NIVRefreshTableHeaderView::initWithFrame(const pf::Rect& frame,
-                                                                                   const std::string& arrowImageName,
-                                                                                   const pf::Color& textColor) {
+                                                                                    const std::string& arrowImageName,
+                                                                                    const pf::Color& textColor) {
     auto header = std::make_shared<NIVRefreshTableHeaderView>(Token{}, frame);
     const double w = frame.width();
     const double h = frame.height();
@@ -52,9 +52,8 @@ std::shared_ptr<NIVRefreshTableHeaderView> NIVRefreshTableHeaderView::initWithFr
     return header;
 }
 
-std::shared_ptr<NIVRefreshTableHeaderView> NIVRefreshTableHeaderView::initWithFrame(const pf::Rect& frame,
-                                                                                   pf::ImagePtr lightImage,
-                                                                                   pf::ImagePtr darkImage) {
+std::shared_ptr<NIVRefreshTableHeaderView>
+NIVRefreshTableHeaderView::initWithFrame(const pf::Rect& frame, pf::ImagePtr lightImage, pf::ImagePtr darkImage) {
     auto header = std::make_shared<NIVRefreshTableHeaderView>(Token{}, frame);
     const bool pad = pf::Environment::current().device().isPad();
     header->setBackgroundColor(pad ? pf::Color::clear() : pf::Color::rgb(159, 26, 42));
@@ -84,7 +83,8 @@ void NIVRefreshTableHeaderView::setState(int state) {
         break;
     case kNormal:
         if (m_arrowImage && m_state == kPulling) {
-            View::animate(niv_refresh::kArrowTurnDuration, [&] { m_arrowImage->setTransform(pf::Transform::identity()); });
+            View::animate(niv_refresh::kArrowTurnDuration,
+                          [&] { m_arrowImage->setTransform(pf::Transform::identity()); });
         }
         if (m_loadView) m_loadView->stopAnimation();
         if (m_arrowImage) {

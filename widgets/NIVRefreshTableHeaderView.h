@@ -27,12 +27,11 @@ public:
     NIVRefreshTableHeaderView(Token token, const pf::Rect& frame);
     // The arrow variant with "blueArrow.png" and white text.
     static std::shared_ptr<NIVRefreshTableHeaderView> initWithFrame(const pf::Rect& frame);
-    static std::shared_ptr<NIVRefreshTableHeaderView> initWithFrame(const pf::Rect& frame,
-                                                                   const std::string& arrowImageName,
-                                                                   const pf::Color& textColor);
+    static std::shared_ptr<NIVRefreshTableHeaderView>
+    initWithFrame(const pf::Rect& frame, const std::string& arrowImageName, const pf::Color& textColor);
     // The face variant; null pictures take the idiom's defaults.
     static std::shared_ptr<NIVRefreshTableHeaderView> initWithFrame(const pf::Rect& frame, pf::ImagePtr lightImage,
-                                                                   pf::ImagePtr darkImage);
+                                                                    pf::ImagePtr darkImage);
 
     std::weak_ptr<NIVRefreshTableDelegate> delegate() const { return m_delegate; }
     void setDelegate(std::weak_ptr<NIVRefreshTableDelegate> delegate) { m_delegate = std::move(delegate); }

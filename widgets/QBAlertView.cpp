@@ -1,9 +1,9 @@
 #include "widgets/QBAlertView.h"
 
 std::shared_ptr<QBAlertView> QBAlertView::initWithFrame(const pf::Rect& frame) {
-    auto alert = std::make_shared<QBAlertView>(Token{}, std::string(), std::string(),
-                                               std::weak_ptr<pf::AlertViewDelegate>(), std::string(),
-                                               std::vector<std::string>());
+    auto alert =
+        std::make_shared<QBAlertView>(Token{}, std::string(), std::string(), std::weak_ptr<pf::AlertViewDelegate>(),
+                                      std::string(), std::vector<std::string>());
     alert->setFrame(frame);
     return alert;
 }

@@ -6,7 +6,6 @@
 
 namespace {
 
-
 struct Geometry {
     double side;
     double radius;
@@ -137,10 +136,12 @@ void QBLoadingView::doanimation() {
     m_dimPass = !m_dimPass;
     m_animating = true;
     auto face = m_lightFaceView;
-    pf::View::animate(kPassDuration, [face, target] { face->setAlpha(target); }, [weak, loop](bool) {
-        auto self = weak.lock();
-        if (!self || loop != self->m_loop) return;
-        self->m_animating = false;
-        if (!self->m_stop) self->doanimation();
-    });
+    pf::View::animate(
+        kPassDuration, [face, target] { face->setAlpha(target); },
+        [weak, loop](bool) {
+            auto self = weak.lock();
+            if (!self || loop != self->m_loop) return;
+            self->m_animating = false;
+            if (!self->m_stop) self->doanimation();
+        });
 }

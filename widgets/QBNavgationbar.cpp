@@ -28,9 +28,10 @@ constexpr double kStripSpacing = 14;
 
 pf::Rect QBNavgationbar::barFrame() { return {0, 0, barWidth(), barHeight()}; }
 
-std::shared_ptr<QBNavgationbar> QBNavgationbar::initWithNavgationbarColorType(
-    int type, bool showChangeFontButton, const std::optional<std::string>& titleText, bool showDefaultLeftButton,
-    bool showDefaultRightButton) {
+std::shared_ptr<QBNavgationbar>
+QBNavgationbar::initWithNavgationbarColorType(int type, bool showChangeFontButton,
+                                              const std::optional<std::string>& titleText, bool showDefaultLeftButton,
+                                              bool showDefaultRightButton) {
     auto bar = std::make_shared<QBNavgationbar>(Token{}, barFrame());
     bar->setBarBgWithType(type);
     if (showChangeFontButton) bar->loadChangeFontSizeView();
@@ -170,7 +171,8 @@ void QBNavgationbar::loadTabHeader(int selectedIndex, bool backBarButtonIsShow) 
         back->setImage(pf::Image::named("ipad_nav_back.png"));
         back->setShowsTouchWhenHighlighted(true);
     }
-    addSubview(layerView({backBarButtonIsShow ? 80.0 : 40.0, 0, 225, 61}, pf::Image::named("ipad_nav_mivo.png"), "logoImageView"));
+    addSubview(layerView({backBarButtonIsShow ? 80.0 : 40.0, 0, 225, 61}, pf::Image::named("ipad_nav_mivo.png"),
+                         "logoImageView"));
 }
 
 void QBNavgationbar::leftButtonClick() {

@@ -22,8 +22,8 @@ void QBRequesFailedView::build(bool tablet) {
     m_picture->setImage(pf::Image::named(tablet ? "ipad_request_failed_bg.png" : "request_failed_bg.png"));
     addSubview(m_picture);
 
-    const pf::Rect button = tablet ? pf::Rect{pic.x() + pic.width() - 82, pic.y() + 118, 82, 31}
-                                   : pf::Rect{pic.x() + 84, pic.y(), 54, 30};
+    const pf::Rect button =
+        tablet ? pf::Rect{pic.x() + pic.width() - 82, pic.y() + 118, 82, 31} : pf::Rect{pic.x() + 84, pic.y(), 54, 30};
     m_refreshButton = pf::Button::create(pf::ButtonType::Custom, button);
     m_refreshButton->setName("refreshButton");
     m_refreshButton->setImage(

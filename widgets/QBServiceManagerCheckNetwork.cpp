@@ -14,7 +14,7 @@ constexpr const char* kConfirm = "确认";
 void QBServiceManager::checkNetwork() {
     const auto& monitor = pf::Reachability::shared();
     if (monitor.isWiFi()) return;
-    auto alert = QZAlertView::initWithText(monitor.isReachable() ? kCellularNotice : kNoNetworkNotice, kConfirm,
-                                           std::nullopt);
+    auto alert =
+        QZAlertView::initWithText(monitor.isReachable() ? kCellularNotice : kNoNetworkNotice, kConfirm, std::nullopt);
     alert->show();
 }

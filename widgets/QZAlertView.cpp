@@ -87,8 +87,8 @@ void QZAlertView::willMoveToSuperview(pf::View* newSuperview) {
         window->addSubview(m_backImageView);
     }
     setAlpha(0);
-    setFrame({(bounds.width() - alertWidth()) / 2, (bounds.height() - alertHeight()) / 2 - 50, alertWidth(),
-              alertHeight()});
+    setFrame(
+        {(bounds.width() - alertWidth()) / 2, (bounds.height() - alertHeight()) / 2 - 50, alertWidth(), alertHeight()});
     auto backdrop = m_backImageView;
     auto self = sharedSelf<QZAlertView>();
     pf::View::animate(kFadeDuration, 0, pf::AnimationOption::CurveEaseIn, [backdrop, self] {
@@ -107,15 +107,18 @@ void QZAlertView::removeFromSuperview() {
     }
     m_closing = true;
     auto backdrop = m_backImageView;
-    pf::View::animate(kFadeDuration, 0, pf::AnimationOption::CurveEaseOut, [self, backdrop] {
-        if (backdrop) backdrop->setAlpha(0);
-        self->setAlpha(0);
-    }, [self](bool) {
-        if (self->m_backImageView) self->m_backImageView->removeFromSuperview();
-        self->m_backImageView.reset();
-        self->m_closing = false;
-        self->pf::View::removeFromSuperview();
-    });
+    pf::View::animate(
+        kFadeDuration, 0, pf::AnimationOption::CurveEaseOut,
+        [self, backdrop] {
+            if (backdrop) backdrop->setAlpha(0);
+            self->setAlpha(0);
+        },
+        [self](bool) {
+            if (self->m_backImageView) self->m_backImageView->removeFromSuperview();
+            self->m_backImageView.reset();
+            self->m_closing = false;
+            self->pf::View::removeFromSuperview();
+        });
 }
 
 void QZAlertView::dismissAlert() {

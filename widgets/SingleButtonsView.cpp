@@ -8,9 +8,8 @@ constexpr double kEdgeArrowMargin = 12;
 constexpr double kArrowFadeDuration = 0.2;
 } // namespace
 
-std::shared_ptr<SingleButtonsView> SingleButtonsView::initWithFrame(const pf::Rect& frame,
-                                                                    const std::vector<std::string>& titles,
-                                                                    double spaceWidth) {
+std::shared_ptr<SingleButtonsView>
+SingleButtonsView::initWithFrame(const pf::Rect& frame, const std::vector<std::string>& titles, double spaceWidth) {
     auto strip = std::make_shared<SingleButtonsView>(Token{}, frame);
     strip->build(titles, spaceWidth);
     return strip;

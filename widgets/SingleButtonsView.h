@@ -20,8 +20,8 @@ public:
 
     SingleButtonsView(Token token, const pf::Rect& frame) : pf::View(token, frame) {}
 
-    static std::shared_ptr<SingleButtonsView> initWithFrame(const pf::Rect& frame, const std::vector<std::string>& titles,
-                                                            double spaceWidth);
+    static std::shared_ptr<SingleButtonsView> initWithFrame(const pf::Rect& frame,
+                                                            const std::vector<std::string>& titles, double spaceWidth);
 
     std::weak_ptr<SingleButtonsViewDelegate> delegate() const { return m_delegate; }
     void setDelegate(std::weak_ptr<SingleButtonsViewDelegate> delegate) { m_delegate = std::move(delegate); }

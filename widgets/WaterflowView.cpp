@@ -54,7 +54,8 @@ double WaterflowView::columnWidth() {
 pf::Rect WaterflowView::rectFor(size_t column, int position) {
     const Column& c = m_columns[column];
     const double width = columnWidth();
-    const double x = static_cast<double>(column) * (width + margin(WaterflowMarginColumnGap)) + margin(WaterflowMarginLeft);
+    const double x =
+        static_cast<double>(column) * (width + margin(WaterflowMarginColumnGap)) + margin(WaterflowMarginLeft);
     return {x, c.tops[static_cast<size_t>(position)], width, heightFor(c.rows[static_cast<size_t>(position)])};
 }
 
@@ -205,7 +206,8 @@ void WaterflowView::endUpdates() { resetView(); }
 void WaterflowView::show(Column& column, int position, const pf::Rect& rect) {
     auto ds = m_dataSource.lock();
     if (!ds) return;
-    auto cell = ds->flowViewCellAtIndexPath(*this, pf::IndexPath::forRow(column.rows[static_cast<size_t>(position)], 0));
+    auto cell =
+        ds->flowViewCellAtIndexPath(*this, pf::IndexPath::forRow(column.rows[static_cast<size_t>(position)], 0));
     if (!cell) return;
     cell->setFrame(rect);
     addSubview(cell);
@@ -241,7 +243,8 @@ void WaterflowView::layoutColumn(size_t index) {
     while (column.bottom < last && whole(rectFor(index, column.bottom).maxY()) < offset + height) {
         ++column.bottom;
         const pf::Rect rect = rectFor(index, column.bottom);
-        if (partlyVisible(rect, offset, height) && !column.shown.count(column.bottom)) show(column, column.bottom, rect);
+        if (partlyVisible(rect, offset, height) && !column.shown.count(column.bottom))
+            show(column, column.bottom, rect);
     }
     while (column.top > 0 && whole(rectFor(index, column.top).y()) > offset) {
         --column.top;

@@ -74,10 +74,10 @@ public:
 
 private:
     struct Column {
-        std::vector<int> rows;     // the rows placed in the column, top to bottom
-        std::vector<double> tops;  // each one's top, whole points
+        std::vector<int> rows;                               // the rows placed in the column, top to bottom
+        std::vector<double> tops;                            // each one's top, whole points
         std::map<int, std::shared_ptr<WaterflowCell>> shown; // by position in the column
-        int top = -1;              // positions of the first and last cell on screen
+        int top = -1;                                        // positions of the first and last cell on screen
         int bottom = -1;
         double height = 0;
     };

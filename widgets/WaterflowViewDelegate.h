@@ -8,10 +8,10 @@ class WaterflowView;
 
 // The margins a grid asks for.
 enum WaterflowMarginType {
-    WaterflowMarginCellTop = 0,  // above each cell
-    WaterflowMarginLeft = 1,     // the left edge
-    WaterflowMarginRight = 2,    // the right edge
-    WaterflowMarginBottom = 3,   // below the tallest column: the end of the content
+    WaterflowMarginCellTop = 0, // above each cell
+    WaterflowMarginLeft = 1,    // the left edge
+    WaterflowMarginRight = 2,   // the right edge
+    WaterflowMarginBottom = 3,  // below the tallest column: the end of the content
     WaterflowMarginColumnGap = 4,
     WaterflowMarginCellBottom = 5, // after each cell
 };

@@ -8,7 +8,8 @@
 class XHBaseNavigationController : public pf::NavigationController {
 public:
     using pf::NavigationController::NavigationController;
-    static std::shared_ptr<XHBaseNavigationController> create(const std::shared_ptr<pf::ViewController>& root = nullptr) {
+    static std::shared_ptr<XHBaseNavigationController>
+    create(const std::shared_ptr<pf::ViewController>& root = nullptr) {
         return std::make_shared<XHBaseNavigationController>(Token{}, root);
     }
 

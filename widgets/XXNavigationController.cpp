@@ -29,8 +29,9 @@ void XXNavigationController::syncScreenShots() {
 
 std::shared_ptr<pf::Image> XXNavigationController::capture() {
     auto v = viewIfLoaded();
-    if (!v) return pf::Image::blank(pf::Screen::mainScreen().bounds().size, pf::Screen::mainScreen().scale(),
-                                    "snapshot of " + className());
+    if (!v)
+        return pf::Image::blank(pf::Screen::mainScreen().bounds().size, pf::Screen::mainScreen().scale(),
+                                "snapshot of " + className());
     return v->snapshot(v->isOpaque(), 0);
 }
 
@@ -76,8 +77,7 @@ void XXNavigationController::moveViewWithX(float x) {
     f.origin.x = clamped;
     v->setFrame(f);
     if (m_lastScreenShotView) {
-        m_lastScreenShotView->setFrame(
-            {kParallax * clamped - kParallax * screenWidth(), 0, f.width(), screenHeight()});
+        m_lastScreenShotView->setFrame({kParallax * clamped - kParallax * screenWidth(), 0, f.width(), screenHeight()});
     }
 }
 
@@ -100,13 +100,14 @@ void XXNavigationController::popAnimation() {
     prepareSlide();
     auto self = sharedSelf<XXNavigationController>();
     double width = view()->frame().width();
-    pf::View::animate(kPopSlideDuration, [self, width] { self->moveViewWithX(static_cast<float>(width)); },
-                      [self](bool) {
-                          self->gestureAnimation(false);
-                          self->resetViewX();
-                          self->m_isMoving = false;
-                          self->m_backGroundView->setHidden(true);
-                      });
+    pf::View::animate(
+        kPopSlideDuration, [self, width] { self->moveViewWithX(static_cast<float>(width)); },
+        [self](bool) {
+            self->gestureAnimation(false);
+            self->resetViewX();
+            self->m_isMoving = false;
+            self->m_backGroundView->setHidden(true);
+        });
 }
 
 void XXNavigationController::paningGestureReceive(pf::PanGestureRecognizer& recognizer) {
@@ -122,26 +123,32 @@ void XXNavigationController::paningGestureReceive(pf::PanGestureRecognizer& reco
     case pf::GestureState::Ended:
         if (point.x - m_startPoint.x > kDragPopDistance) {
             double width = screenWidth();
-            pf::View::animate(kDragSlideDuration, [self, width] { self->moveViewWithX(static_cast<float>(width)); },
-                              [self](bool) {
-                                  self->gestureAnimation(false);
-                                  self->resetViewX();
-                                  self->m_isMoving = false;
-                              });
+            pf::View::animate(
+                kDragSlideDuration, [self, width] { self->moveViewWithX(static_cast<float>(width)); },
+                [self](bool) {
+                    self->gestureAnimation(false);
+                    self->resetViewX();
+                    self->m_isMoving = false;
+                });
         } else {
-            pf::View::animate(kDragSlideDuration, [self] { self->moveViewWithX(0); }, [self](bool) {
-                self->m_isMoving = false;
-                self->m_backGroundView->setHidden(true);
-            });
+            pf::View::animate(
+                kDragSlideDuration, [self] { self->moveViewWithX(0); },
+                [self](bool) {
+                    self->m_isMoving = false;
+                    self->m_backGroundView->setHidden(true);
+                });
         }
         return;
     case pf::GestureState::Cancelled:
-        pf::View::animate(kDragSlideDuration, [self] { self->moveViewWithX(0); }, [self](bool) {
-            self->m_isMoving = false;
-            self->m_backGroundView->setHidden(true);
-        });
+        pf::View::animate(
+            kDragSlideDuration, [self] { self->moveViewWithX(0); },
+            [self](bool) {
+                self->m_isMoving = false;
+                self->m_backGroundView->setHidden(true);
+            });
         return;
-    default: break;
+    default:
+        break;
     }
     if (m_isMoving) moveViewWithX(static_cast<float>(point.x - m_startPoint.x));
 }

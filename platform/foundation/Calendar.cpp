@@ -76,9 +76,7 @@ double Calendar::date(const DateComponents& c, const std::string& zone) {
 
 double Calendar::addDays(double t, int days, const std::string& zone) { return added(t, UCAL_DATE, days, zone); }
 
-double Calendar::addMonths(double t, int months, const std::string& zone) {
-    return added(t, UCAL_MONTH, months, zone);
-}
+double Calendar::addMonths(double t, int months, const std::string& zone) { return added(t, UCAL_MONTH, months, zone); }
 
 double Calendar::startOfDay(double t, const std::string& zone) {
     DateComponents c = components(t, zone);

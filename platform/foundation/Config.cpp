@@ -3,10 +3,10 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileDescriptor.h"
 
-#include <nlohmann/json.hpp>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -80,8 +80,8 @@ std::string DateFormatter::format(double secondsSince1970) const {
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         std::u16string big(static_cast<size_t>(length) + 1, u'\0');
         status = U_ZERO_ERROR;
-        length = udat_format(i.format.get(), std::floor(secondsSince1970 * 1000.0), reinterpret_cast<UChar*>(big.data()),
-                             static_cast<int32_t>(big.size()), nullptr, &status);
+        length = udat_format(i.format.get(), std::floor(secondsSince1970 * 1000.0),
+                             reinterpret_cast<UChar*>(big.data()), static_cast<int32_t>(big.size()), nullptr, &status);
         if (U_FAILURE(status)) return {};
         big.resize(static_cast<size_t>(length));
         return fromUTF16(big);
@@ -96,8 +96,8 @@ std::optional<double> DateFormatter::parse(std::string_view text) const {
     std::u16string u = toUTF16(text);
     int32_t position = 0;
     UErrorCode status = U_ZERO_ERROR;
-    UDate ms = udat_parse(i.format.get(), reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()), &position,
-                          &status);
+    UDate ms = udat_parse(i.format.get(), reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()),
+                          &position, &status);
     if (U_FAILURE(status) || position != static_cast<int32_t>(u.size())) return std::nullopt;
     return ms / 1000.0;
 }

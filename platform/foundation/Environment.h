@@ -5,9 +5,9 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Value.h"
 
-#include <nlohmann/json.hpp>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -23,9 +23,9 @@ class NotificationCenter;
 struct EnvironmentOptions {
     bool virtualClock = false;
     double virtualStart = 1797242400.0; // 2026-12-14 10:00:00 UTC
-    std::string home;                    // the private app home (Documents, Library, tmp)
+    std::string home;                   // the private app home (Documents, Library, tmp)
     Device device;
-    Value config;                        // the loaded configuration
+    Value config; // the loaded configuration
 };
 
 class Environment {

@@ -3,8 +3,8 @@
 // exact; any bytes given to the unarchiver decode without a crash (they are no archive).
 #include "platform/foundation/Value.h"
 
-#include <nlohmann/json.hpp>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -31,8 +31,8 @@ void NotificationCenter::post(const Notification& n) {
         if (e.sender && e.sender != n.sender) continue;
         auto alive = e.observer.lock();
         if (!alive) continue;
-        bool stillThere = std::any_of(m_entries.begin(), m_entries.end(),
-                                      [&](const Entry& x) { return x.handler == e.handler; });
+        bool stillThere =
+            std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& x) { return x.handler == e.handler; });
         if (stillThere && *e.handler) (*e.handler)(n);
     }
 }
@@ -46,9 +46,8 @@ void NotificationCenter::post(const std::string& name, Value userInfo, const voi
 }
 
 size_t NotificationCenter::observerCount(const std::string& name) const {
-    return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
-        return !e.observer.expired() && e.name == name;
-    }));
+    return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(),
+                                             [&](const Entry& e) { return !e.observer.expired() && e.name == name; }));
 }
 
 } // namespace pf

@@ -4,9 +4,9 @@
 // skipped and forgotten.
 #include "platform/foundation/Value.h"
 
-#include <nlohmann/json.hpp>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

@@ -111,13 +111,15 @@ std::string Regex::replace(std::string_view text, std::string_view replacement) 
     UErrorCode status = U_ZERO_ERROR;
     uregex_setText(m_impl->re.get(), uchars(u), static_cast<int32_t>(u.size()), &status);
     if (U_FAILURE(status)) return std::string(text);
-    int32_t needed = uregex_replaceAll(m_impl->re.get(), uchars(r), static_cast<int32_t>(r.size()), nullptr, 0, &status);
+    int32_t needed =
+        uregex_replaceAll(m_impl->re.get(), uchars(r), static_cast<int32_t>(r.size()), nullptr, 0, &status);
     if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return std::string(text);
     std::u16string out(static_cast<size_t>(needed) + 1, u'\0');
     status = U_ZERO_ERROR;
     uregex_reset(m_impl->re.get(), 0, &status);
-    int32_t written = uregex_replaceAll(m_impl->re.get(), uchars(r), static_cast<int32_t>(r.size()),
-                                        reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &status);
+    int32_t written =
+        uregex_replaceAll(m_impl->re.get(), uchars(r), static_cast<int32_t>(r.size()),
+                          reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &status);
     if (U_FAILURE(status)) return std::string(text);
     out.resize(static_cast<size_t>(written));
     return fromUTF16(out);

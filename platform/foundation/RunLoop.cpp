@@ -213,15 +213,13 @@ RunLoop& mainLoop() { return Environment::current().runLoop(); }
 } // namespace
 
 std::shared_ptr<DispatchQueue> DispatchQueue::main() {
-    return Environment::current().shared<DispatchQueue>("queue:main", [] {
-        return std::make_shared<DispatchQueue>(Token{}, "com.apple.main-thread");
-    });
+    return Environment::current().shared<DispatchQueue>(
+        "queue:main", [] { return std::make_shared<DispatchQueue>(Token{}, "com.apple.main-thread"); });
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::global() {
-    return Environment::current().shared<DispatchQueue>("queue:global", [] {
-        return std::make_shared<DispatchQueue>(Token{}, "global");
-    });
+    return Environment::current().shared<DispatchQueue>(
+        "queue:global", [] { return std::make_shared<DispatchQueue>(Token{}, "global"); });
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label) {

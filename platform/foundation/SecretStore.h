@@ -7,8 +7,8 @@
 // each access, answers nothing from it and refuses every change until it has read it.
 #include "platform/foundation/Value.h"
 
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 

@@ -8,7 +8,6 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
-
 namespace pf {
 
 namespace {
@@ -238,8 +237,8 @@ std::vector<std::u16string> composedCharacterSequences(std::string_view s) {
     std::u16string u = toUTF16(s);
     if (u.empty()) return out;
     UErrorCode status = U_ZERO_ERROR;
-    CHandle<UBreakIterator, &ubrk_close> it(
-        ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()), &status));
+    CHandle<UBreakIterator, &ubrk_close> it(ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(u.data()),
+                                                      static_cast<int32_t>(u.size()), &status));
     if (U_FAILURE(status) || !it) {
         // Without break rules, code points are the best we can do.
         for (size_t i = 0; i < u.size();) {

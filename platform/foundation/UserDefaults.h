@@ -12,9 +12,9 @@
 // blobs kept inside arrays and dictionaries).
 #include "platform/foundation/Value.h"
 
-#include <nlohmann/json.hpp>
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>

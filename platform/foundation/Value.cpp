@@ -2,10 +2,10 @@
 
 #include "platform/foundation/Text.h"
 
-#include <nlohmann/json.hpp>
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace pf {
 
@@ -85,7 +85,7 @@ int64_t integer(const Value& v, int64_t fallback) {
     if (v.is_number_unsigned()) {
         uint64_t u = v.get<uint64_t>();
         return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
-                                                                               : static_cast<int64_t>(u);
+                                                                              : static_cast<int64_t>(u);
     }
     if (v.is_number_integer()) return v.get<int64_t>();
     if (v.is_number_float()) return clampDouble(v.get<double>());
@@ -127,8 +127,10 @@ bool nestsTooDeep(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {

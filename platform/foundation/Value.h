@@ -1,8 +1,8 @@
 #pragma once
 // Values from replies, user info and stored settings. Readers are tolerant: any shape of
 // JSON gives empty values, never a throw.
-#include <nlohmann/json_fwd.hpp>
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -19,7 +19,6 @@ namespace {
 // A time-out that is no positive number means the platform's default, never "no limit".
 double effectiveTimeout(double timeout) { return std::isfinite(timeout) && timeout > 0 ? timeout : 60.0; }
 
-
 void globalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace pf {
 
 namespace {
@@ -14,9 +13,12 @@ namespace {
 std::string partName(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '"') out += "%22";
-        else if (c == '\r' || c == '\n') out += ' ';
-        else out += c;
+        if (c == '"')
+            out += "%22";
+        else if (c == '\r' || c == '\n')
+            out += ' ';
+        else
+            out += c;
     }
     return out;
 }

@@ -23,8 +23,8 @@ struct UrlRequest {
     std::string url;
     std::string method = "GET";
     HttpHeaders headers;
-    std::string body;      // sent for methods other than GET and HEAD
-    double timeout = 60;   // seconds without any news from the server
+    std::string body;                            // sent for methods other than GET and HEAD
+    double timeout = 60;                         // seconds without any news from the server
     size_t maxBodyBytes = kDefaultMaxReplyBytes; // decoded body bytes; a longer reply fails
 };
 
@@ -36,7 +36,7 @@ inline constexpr int kNotConnected = 7;
 inline constexpr int kReplyTooLarge = 63;
 
 struct HttpError {
-    int code = 0;          // the transfer library's code (CURLcode) or kCancelled
+    int code = 0; // the transfer library's code (CURLcode) or kCancelled
     std::string message;
     bool timedOut = false;
 };

@@ -48,7 +48,8 @@ std::vector<std::string> PhotoAlbum::savedFiles() const {
 }
 
 std::optional<PhotoAlbumError> PhotoAlbum::write(const ImagePtr& image) {
-    if (!m_granted) return PhotoAlbumError{PhotoAlbumError::Code::AccessDenied, "the user denied access to the photo album"};
+    if (!m_granted)
+        return PhotoAlbumError{PhotoAlbumError::Code::AccessDenied, "the user denied access to the photo album"};
     if (!image || image->isEmpty()) return PhotoAlbumError{PhotoAlbumError::Code::NoPicture, "no picture to save"};
     const auto png = image->pngData();
     if (!png) return PhotoAlbumError{PhotoAlbumError::Code::NoPicture, "the picture could not be encoded"};

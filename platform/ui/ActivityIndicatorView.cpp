@@ -4,8 +4,7 @@ namespace pf {
 
 ActivityIndicatorView::ActivityIndicatorView(Token token, ActivityIndicatorStyle style)
     : View(token, style == ActivityIndicatorStyle::WhiteLarge ? Rect(0, 0, 37, 37) : Rect(0, 0, 20, 20)),
-      m_style(style),
-      m_color(style == ActivityIndicatorStyle::Gray ? Color::gray() : Color::whiteColor()) {
+      m_style(style), m_color(style == ActivityIndicatorStyle::Gray ? Color::gray() : Color::whiteColor()) {
     setUserInteractionEnabled(false);
     setHidden(true);
 }

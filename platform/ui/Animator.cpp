@@ -27,8 +27,8 @@ Animator::~Animator() {
     }
 }
 
-void Animator::animate(double duration, double delay, AnimationOptions options,
-                       const std::function<void()>& animations, AnimationCompletion completion, View* transitionView) {
+void Animator::animate(double duration, double delay, AnimationOptions options, const std::function<void()>& animations,
+                       AnimationCompletion completion, View* transitionView) {
     auto& env = Environment::current();
     auto running = std::make_shared<Running>();
     running->record.id = ++m_nextId;

@@ -5,9 +5,9 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 
 namespace pf {
 

@@ -6,8 +6,8 @@
 
 namespace pf {
 
-BadgeView::BadgeView(Token token, std::string text, Color textColor, Color insetColor, bool hasFrame,
-                     Color frameColor, double scale, bool shining)
+BadgeView::BadgeView(Token token, std::string text, Color textColor, Color insetColor, bool hasFrame, Color frameColor,
+                     double scale, bool shining)
     : View(token), m_text(std::move(text)), m_textColor(textColor), m_insetColor(insetColor), m_hasFrame(hasFrame),
       m_frameColor(frameColor), m_scale(scale > 0 ? scale : 1), m_shining(shining) {
     setUserInteractionEnabled(false);

@@ -49,9 +49,8 @@ void Control::removeTarget(const void* target, ControlEvents events) {
 }
 
 bool Control::hasActions(ControlEvents events) const {
-    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
-        return (e.events & events) && (!e.hasTarget || !e.target.expired());
-    });
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [&](const Entry& e) { return (e.events & events) && (!e.hasTarget || !e.target.expired()); });
 }
 
 void Control::sendActionsForControlEvents(ControlEvents events) {

@@ -68,21 +68,27 @@ public:
     template <class T>
     void addTarget(const std::shared_ptr<T>& target, void (T::*method)(), ControlEvents events) {
         std::weak_ptr<T> weak = target;
-        addTarget(std::weak_ptr<void>(target), [weak, method](Control&) {
-            if (auto t = weak.lock()) ((*t).*method)();
-        }, events);
+        addTarget(
+            std::weak_ptr<void>(target),
+            [weak, method](Control&) {
+                if (auto t = weak.lock()) ((*t).*method)();
+            },
+            events);
     }
     // An action taking the sender as a control or any control type (skipped when the sender
     // is not of that type).
     template <class T, class S>
-        requires std::is_base_of_v<Control, S>
+    requires std::is_base_of_v<Control, S>
     void addTarget(const std::shared_ptr<T>& target, void (T::*method)(S&), ControlEvents events) {
         std::weak_ptr<T> weak = target;
-        addTarget(std::weak_ptr<void>(target), [weak, method](Control& c) {
-            auto t = weak.lock();
-            auto* s = dynamic_cast<S*>(&c);
-            if (t && s) ((*t).*method)(*s);
-        }, events);
+        addTarget(
+            std::weak_ptr<void>(target),
+            [weak, method](Control& c) {
+                auto t = weak.lock();
+                auto* s = dynamic_cast<S*>(&c);
+                if (t && s) ((*t).*method)(*s);
+            },
+            events);
     }
     // An action without a target, kept as long as the control.
     void addAction(Action action, ControlEvents events);

@@ -6,9 +6,7 @@
 
 namespace pf {
 
-bool Rect::intersects(const Rect& r) const {
-    return !intersection(r).isEmpty();
-}
+bool Rect::intersects(const Rect& r) const { return !intersection(r).isEmpty(); }
 
 Rect Rect::intersection(const Rect& r) const {
     double x0 = std::max(minX(), r.minX());

@@ -29,7 +29,8 @@ public:
     virtual ~GestureRecognizerDelegate() = default;
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) { return true; }
     virtual bool gestureRecognizerShouldReceiveTouch(GestureRecognizer& recognizer, const Touch& touch) { return true; }
-    virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer& recognizer, GestureRecognizer& other) {
+    virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer& recognizer,
+                                                                GestureRecognizer& other) {
         return false;
     }
 };
@@ -64,7 +65,7 @@ public:
         });
     }
     template <class T, class R>
-        requires std::is_base_of_v<GestureRecognizer, R>
+    requires std::is_base_of_v<GestureRecognizer, R>
     void addTarget(const std::shared_ptr<T>& target, void (T::*method)(R&)) {
         std::weak_ptr<T> weak = target;
         addTarget(std::weak_ptr<void>(target), [weak, method](GestureRecognizer& g) {

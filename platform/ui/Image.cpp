@@ -23,7 +23,9 @@ namespace {
 constexpr size_t kMaxFileBytes = 64 * 1024 * 1024;
 
 std::string sniffFormat(std::string_view b) {
-    auto starts = [&](std::string_view magic) { return b.size() >= magic.size() && b.substr(0, magic.size()) == magic; };
+    auto starts = [&](std::string_view magic) {
+        return b.size() >= magic.size() && b.substr(0, magic.size()) == magic;
+    };
     if (starts("\x89PNG\r\n\x1a\n")) return "png";
     if (starts("\xFF\xD8\xFF")) return "jpeg";
     if (starts("GIF87a") || starts("GIF89a")) return "gif";
@@ -122,7 +124,8 @@ public:
             candidates.push_back(stem + e);
         };
         static const char* known[] = {".png", ".jpg", ".jpeg", ".gif", ".bmp"};
-        bool hasKnownExtension = std::any_of(std::begin(known), std::end(known), [&](const char* k) { return ext == k; });
+        bool hasKnownExtension =
+            std::any_of(std::begin(known), std::end(known), [&](const char* k) { return ext == k; });
         if (hasKnownExtension) {
             scaled(ext);
         } else {
@@ -142,9 +145,7 @@ private:
     std::map<std::string, std::string> m_files;
 };
 
-std::shared_ptr<ImageResources> resources() {
-    return Environment::current().service<ImageResources>();
-}
+std::shared_ptr<ImageResources> resources() { return Environment::current().service<ImageResources>(); }
 
 void appendBytes(void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));

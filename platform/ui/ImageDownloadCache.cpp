@@ -18,7 +18,8 @@ constexpr double kDownloadTimeout = 15;
 
 class ImageDownloadCache::Download final : public HttpConnectionDelegate {
 public:
-    Download(std::weak_ptr<ImageDownloadCache> cache, std::string url) : m_cache(std::move(cache)), m_url(std::move(url)) {}
+    Download(std::weak_ptr<ImageDownloadCache> cache, std::string url)
+        : m_cache(std::move(cache)), m_url(std::move(url)) {}
 
     std::vector<std::function<void(std::optional<std::string>)>> waiting;
     std::shared_ptr<HttpConnection> connection;
@@ -60,9 +61,7 @@ ImageDownloadCache::~ImageDownloadCache() {
     }
 }
 
-std::string ImageDownloadCache::pathFor(const std::string& url) const {
-    return Paths::join(m_directory, md5Hex(url));
-}
+std::string ImageDownloadCache::pathFor(const std::string& url) const { return Paths::join(m_directory, md5Hex(url)); }
 
 void ImageDownloadCache::fetch(const std::string& url, std::function<void(std::optional<std::string>)> done) {
     if (auto bytes = cachedData(url)) {
@@ -116,8 +115,6 @@ uint64_t ImageDownloadCache::diskSize() const {
     return total;
 }
 
-bool ImageDownloadCache::clearDisk() {
-    return !Files::isDirectory(m_directory) || Files::removeContents(m_directory);
-}
+bool ImageDownloadCache::clearDisk() { return !Files::isDirectory(m_directory) || Files::removeContents(m_directory); }
 
 } // namespace pf

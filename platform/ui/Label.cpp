@@ -50,7 +50,8 @@ std::vector<std::string> Label::displayLines() const {
     // Only whole lines that fit the height show (at least one).
     double lh = TextMetric::lineHeight(f.size) + lineSpacing();
     if (lh > 0 && bounds().height() > 0) {
-        size_t fit = std::max<size_t>(1, static_cast<size_t>(std::floor((bounds().height() + lineSpacing()) / lh + 1e-9)));
+        size_t fit =
+            std::max<size_t>(1, static_cast<size_t>(std::floor((bounds().height() + lineSpacing()) / lh + 1e-9)));
         if (layout.lines.size() > fit) layout.lines.resize(fit);
     }
     return layout.lines;

@@ -158,13 +158,14 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(const ViewController* controller,
-                                                                                         bool animated) {
+                                                                                       bool animated) {
     std::vector<std::shared_ptr<ViewController>> popped;
     const auto& stack = childViewControllers();
     auto it = std::find_if(stack.begin(), stack.end(), [&](const auto& c) { return c.get() == controller; });
     if (it == stack.end() || *it == stack.back()) return popped;
     // Drop the ones in between silently; the top leaves with the usual pop.
-    while (childViewControllers().size() >= 2 && childViewControllers()[childViewControllers().size() - 2].get() != controller) {
+    while (childViewControllers().size() >= 2 &&
+           childViewControllers()[childViewControllers().size() - 2].get() != controller) {
         auto middle = childViewControllers()[childViewControllers().size() - 2];
         if (middle->viewIfLoaded()) middle->viewIfLoaded()->removeFromSuperview();
         middle->willMoveToParentViewController(nullptr);
@@ -314,15 +315,20 @@ void NavigationInteractiveTransition::handleNavigationTransition(PanGestureRecog
     case GestureState::Began:
         if (nav.beginInteractivePop()) nav.updateInteractivePop(x);
         break;
-    case GestureState::Changed: nav.updateInteractivePop(x); break;
+    case GestureState::Changed:
+        nav.updateInteractivePop(x);
+        break;
     case GestureState::Ended: {
         double width = nav.viewIfLoaded() ? nav.viewIfLoaded()->bounds().width() : 0;
         nav.endInteractivePop(x > width / 2 || pan.velocityInView(nullptr).x > 0);
         break;
     }
     case GestureState::Cancelled:
-    case GestureState::Failed: nav.endInteractivePop(false); break;
-    case GestureState::Possible: break;
+    case GestureState::Failed:
+        nav.endInteractivePop(false);
+        break;
+    case GestureState::Possible:
+        break;
     }
 }
 
@@ -331,7 +337,8 @@ bool NavigationInteractiveTransition::gestureRecognizerShouldBegin(GestureRecogn
     if (&recognizer == m_owner->interactivePopGestureRecognizer().get()) {
         auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
         double startX = pan.locationInView(nullptr).x - pan.translationInView(nullptr).x;
-        Point start = m_owner->viewIfLoaded() ? m_owner->viewIfLoaded()->convertPointFrom({startX, 0}, nullptr) : Point{};
+        Point start =
+            m_owner->viewIfLoaded() ? m_owner->viewIfLoaded()->convertPointFrom({startX, 0}, nullptr) : Point{};
         return start.x <= kEdgeWidth;
     }
     return true;

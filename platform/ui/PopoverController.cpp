@@ -58,8 +58,8 @@ void PopoverController::presentPopoverFromRect(const Rect& rect, View& view, Pop
     View& host = window ? static_cast<View&>(*window) : view;
     m_fromRect = view.convertRect(rect, window);
     m_direction = PopoverArrowDirection::Up;
-    for (PopoverArrowDirections d : {PopoverArrowDirection::Up, PopoverArrowDirection::Down, PopoverArrowDirection::Left,
-                                     PopoverArrowDirection::Right}) {
+    for (PopoverArrowDirections d : {PopoverArrowDirection::Up, PopoverArrowDirection::Down,
+                                     PopoverArrowDirection::Left, PopoverArrowDirection::Right}) {
         if (directions & d) {
             m_direction = d;
             break;
@@ -68,10 +68,18 @@ void PopoverController::presentPopoverFromRect(const Rect& rect, View& view, Pop
     const Size size = m_contentSize;
     Rect box;
     switch (m_direction) {
-    case PopoverArrowDirection::Down: box = {m_fromRect.midX() - size.width / 2, m_fromRect.y() - kArrow - size.height, size.width, size.height}; break;
-    case PopoverArrowDirection::Left: box = {m_fromRect.maxX() + kArrow, m_fromRect.midY() - size.height / 2, size.width, size.height}; break;
-    case PopoverArrowDirection::Right: box = {m_fromRect.x() - kArrow - size.width, m_fromRect.midY() - size.height / 2, size.width, size.height}; break;
-    default: box = {m_fromRect.midX() - size.width / 2, m_fromRect.maxY() + kArrow, size.width, size.height}; break;
+    case PopoverArrowDirection::Down:
+        box = {m_fromRect.midX() - size.width / 2, m_fromRect.y() - kArrow - size.height, size.width, size.height};
+        break;
+    case PopoverArrowDirection::Left:
+        box = {m_fromRect.maxX() + kArrow, m_fromRect.midY() - size.height / 2, size.width, size.height};
+        break;
+    case PopoverArrowDirection::Right:
+        box = {m_fromRect.x() - kArrow - size.width, m_fromRect.midY() - size.height / 2, size.width, size.height};
+        break;
+    default:
+        box = {m_fromRect.midX() - size.width / 2, m_fromRect.maxY() + kArrow, size.width, size.height};
+        break;
     }
     // Kept on the screen.
     const Rect area = host.bounds();

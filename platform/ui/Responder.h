@@ -21,7 +21,7 @@ public:
     TouchPhase phase() const { return m_phase; }
     int tapCount() const { return m_tapCount; }
     double timestamp() const { return m_timestamp; }
-    View* view() const;     // the view hit when the touch began
+    View* view() const; // the view hit when the touch began
     Window* window() const;
 
     // Set by the window that delivers the touch.

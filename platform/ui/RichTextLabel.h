@@ -27,9 +27,9 @@ class RichTextLabel : public View {
 public:
     struct Link {
         std::string url;
-        std::string text;          // the visible text of the link
-        Color color;               // as drawn
-        std::vector<Rect> rects;   // one per line the link covers, in the label's coordinates
+        std::string text;        // the visible text of the link
+        Color color;             // as drawn
+        std::vector<Rect> rects; // one per line the link covers, in the label's coordinates
     };
 
     explicit RichTextLabel(Token token, const Rect& frame = {});

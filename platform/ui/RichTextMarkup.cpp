@@ -69,12 +69,18 @@ std::string RichTextMarkup::decodeEntities(std::string_view text) {
         }
         const std::string name = asciiLower(text.substr(i + 1, semi - i - 1));
         bool known = true;
-        if (name == "amp") out += '&';
-        else if (name == "lt") out += '<';
-        else if (name == "gt") out += '>';
-        else if (name == "quot") out += '"';
-        else if (name == "apos") out += '\'';
-        else if (name == "nbsp") out += ' ';
+        if (name == "amp")
+            out += '&';
+        else if (name == "lt")
+            out += '<';
+        else if (name == "gt")
+            out += '>';
+        else if (name == "quot")
+            out += '"';
+        else if (name == "apos")
+            out += '\'';
+        else if (name == "nbsp")
+            out += ' ';
         else if (name.size() > 1 && name[0] == '#') {
             const bool hex = name[1] == 'x';
             const std::string digits = name.substr(hex ? 2 : 1);
@@ -82,8 +88,10 @@ std::string RichTextMarkup::decodeEntities(std::string_view text) {
             bool ok = !digits.empty();
             for (char c : digits) {
                 int d = -1;
-                if (c >= '0' && c <= '9') d = c - '0';
-                else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+                if (c >= '0' && c <= '9')
+                    d = c - '0';
+                else if (hex && c >= 'a' && c <= 'f')
+                    d = c - 'a' + 10;
                 if (d < 0 || cp > 0x10FFFF) {
                     ok = false;
                     break;
@@ -111,9 +119,12 @@ std::optional<Color> RichTextMarkup::parseColor(std::string_view text) {
     int digits[6] = {};
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = asciiLower(text[i]);
-        if (c >= '0' && c <= '9') digits[i] = c - '0';
-        else if (c >= 'a' && c <= 'f') digits[i] = c - 'a' + 10;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            digits[i] = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digits[i] = c - 'a' + 10;
+        else
+            return std::nullopt;
     }
     if (text.size() == 3) {
         return Color::rgb(digits[0] * 17, digits[1] * 17, digits[2] * 17);
@@ -123,8 +134,8 @@ std::optional<Color> RichTextMarkup::parseColor(std::string_view text) {
 
 std::vector<RichTextRun> RichTextMarkup::parse(std::string_view markup) {
     std::vector<RichTextRun> runs;
-    std::vector<Color> colours;          // font tags that gave a colour
-    std::vector<bool> fontHadColour;     // one per open font tag
+    std::vector<Color> colours;      // font tags that gave a colour
+    std::vector<bool> fontHadColour; // one per open font tag
     std::string link;
     int linkIndex = -1;
     int anchors = 0;
@@ -230,8 +241,10 @@ std::vector<RichTextRun> RichTextMarkup::parse(std::string_view markup) {
 std::string RichTextMarkup::plainText(const std::vector<RichTextRun>& runs) {
     std::string out;
     for (const auto& r : runs) {
-        if (r.kind == RichTextRun::Kind::Text) out += r.text;
-        else if (r.kind == RichTextRun::Kind::LineBreak) out += '\n';
+        if (r.kind == RichTextRun::Kind::Text)
+            out += r.text;
+        else if (r.kind == RichTextRun::Kind::LineBreak)
+            out += '\n';
     }
     return out;
 }

@@ -10,8 +10,7 @@ std::shared_ptr<RoundedImageView> RoundedImageView::create(const Rect& frame) {
 
 std::string RoundedImageView::dumpAttributes() const {
     std::string out = ImageView::dumpAttributes();
-    out += " radius=" + describe(cornerRadius()) +
-           " corners=" + std::to_string(m_corners);
+    out += " radius=" + describe(cornerRadius()) + " corners=" + std::to_string(m_corners);
     return out;
 }
 

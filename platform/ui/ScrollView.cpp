@@ -41,12 +41,13 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     stopMotion();
     const unsigned serial = m_motionSerial;
     std::weak_ptr<ScrollView> weak = weakSelf<ScrollView>();
-    View::animate(kAnimationDuration, [this, offset] { setContentOffset(offset); },
-                  [weak, serial](bool) {
-                      auto self = weak.lock();
-                      if (!self || self->m_motionSerial != serial) return;
-                      if (auto d = self->liveDelegate()) d->scrollViewDidEndScrollingAnimation(*self);
-                  });
+    View::animate(
+        kAnimationDuration, [this, offset] { setContentOffset(offset); },
+        [weak, serial](bool) {
+            auto self = weak.lock();
+            if (!self || self->m_motionSerial != serial) return;
+            if (auto d = self->liveDelegate()) d->scrollViewDidEndScrollingAnimation(*self);
+        });
 }
 
 void ScrollView::setContentInset(const EdgeInsets& insets) {
@@ -102,8 +103,11 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
         break;
     }
     case GestureState::Cancelled:
-    case GestureState::Failed: endDragging(); break;
-    case GestureState::Possible: break;
+    case GestureState::Failed:
+        endDragging();
+        break;
+    case GestureState::Possible:
+        break;
     }
 }
 

@@ -26,7 +26,9 @@ public:
     void setMinimumTrackTintColor(const Color& c) { m_minTint = c; }
     Color maximumTrackTintColor() const { return m_maxTint; }
     void setMaximumTrackTintColor(const Color& c) { m_maxTint = c; }
-    void setThumbImage(ImagePtr image, ControlStates state = ControlState::Normal) { m_thumbs[state] = std::move(image); }
+    void setThumbImage(ImagePtr image, ControlStates state = ControlState::Normal) {
+        m_thumbs[state] = std::move(image);
+    }
     ImagePtr thumbImage(ControlStates state) const;
     void setMinimumTrackImage(ImagePtr image, ControlStates) { m_minTrack = std::move(image); }
     void setMaximumTrackImage(ImagePtr image, ControlStates) { m_maxTrack = std::move(image); }

@@ -402,16 +402,26 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
     const EdgeInsets inset = contentInset();
     const double offset = contentOffset().y;
     if (position == TableViewScrollPosition::None) {
-        if (row.y() < offset + inset.top) position = TableViewScrollPosition::Top;
-        else if (row.maxY() > offset + height - inset.bottom) position = TableViewScrollPosition::Bottom;
-        else return;
+        if (row.y() < offset + inset.top)
+            position = TableViewScrollPosition::Top;
+        else if (row.maxY() > offset + height - inset.bottom)
+            position = TableViewScrollPosition::Bottom;
+        else
+            return;
     }
     double y = offset;
     switch (position) {
-    case TableViewScrollPosition::Top: y = row.y() - inset.top; break;
-    case TableViewScrollPosition::Middle: y = row.midY() - (inset.top + height - inset.bottom) / 2; break;
-    case TableViewScrollPosition::Bottom: y = row.maxY() - height + inset.bottom; break;
-    case TableViewScrollPosition::None: break;
+    case TableViewScrollPosition::Top:
+        y = row.y() - inset.top;
+        break;
+    case TableViewScrollPosition::Middle:
+        y = row.midY() - (inset.top + height - inset.bottom) / 2;
+        break;
+    case TableViewScrollPosition::Bottom:
+        y = row.maxY() - height + inset.bottom;
+        break;
+    case TableViewScrollPosition::None:
+        break;
     }
     setContentOffset(clampedOffset({contentOffset().x, y}), animated);
 }
@@ -431,8 +441,10 @@ void TableView::remapRows(const std::function<std::optional<IndexPath>(const Ind
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible;
     std::vector<std::shared_ptr<TableViewCell>> gone;
     for (auto& [ip, cell] : m_visible) {
-        if (auto to = map(ip)) visible[*to] = cell;
-        else gone.push_back(cell);
+        if (auto to = map(ip))
+            visible[*to] = cell;
+        else
+            gone.push_back(cell);
     }
     m_visible = std::move(visible);
     for (auto& cell : gone) enqueue(cell);
@@ -450,8 +462,10 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
     std::set<IndexPath> deleted;
     bool valid = true;
     for (const auto& ip : indexPaths) {
-        if (validIndexPath(ip)) deleted.insert(ip);
-        else valid = false;
+        if (validIndexPath(ip))
+            deleted.insert(ip);
+        else
+            valid = false;
     }
     std::vector<int> expected;
     for (const auto& s : m_sections) expected.push_back(s.rows());
@@ -513,9 +527,7 @@ std::optional<IndexPath> TableView::indexPathForSelectedRow() const {
     return *m_selected.begin();
 }
 
-std::vector<IndexPath> TableView::indexPathsForSelectedRows() const {
-    return {m_selected.begin(), m_selected.end()};
-}
+std::vector<IndexPath> TableView::indexPathsForSelectedRows() const { return {m_selected.begin(), m_selected.end()}; }
 
 void TableView::selectRowAtIndexPath(const IndexPath& indexPath, bool animated, TableViewScrollPosition position) {
     if (!validIndexPath(indexPath)) return;
@@ -560,8 +572,8 @@ void TableView::userDidTapRowAtIndexPath(const IndexPath& indexPath) {
         hideDeleteConfirmation();
         return;
     }
-    const bool allowed = m_editing ? (m_allowsSelectionDuringEditing || m_allowsMultipleSelectionDuringEditing)
-                                   : m_allowsSelection;
+    const bool allowed =
+        m_editing ? (m_allowsSelectionDuringEditing || m_allowsMultipleSelectionDuringEditing) : m_allowsSelection;
     if (!allowed) return;
     const bool multiple = m_editing ? m_allowsMultipleSelectionDuringEditing : m_allowsMultipleSelection;
     if (multiple && m_selected.contains(indexPath)) {
@@ -588,7 +600,8 @@ bool TableView::userDidSwipeRowAtIndexPath(const IndexPath& indexPath) {
     auto ds = liveDataSource();
     if (!ds || !ds->tableViewCanEditRowAtIndexPath(*this, indexPath)) return false;
     auto dg = liveDelegate();
-    const auto style = dg ? dg->tableViewEditingStyleForRowAtIndexPath(*this, indexPath) : TableViewCellEditingStyle::Delete;
+    const auto style =
+        dg ? dg->tableViewEditingStyleForRowAtIndexPath(*this, indexPath) : TableViewCellEditingStyle::Delete;
     if (style != TableViewCellEditingStyle::Delete) return false;
     hideDeleteConfirmation();
     m_deleteConfirmation = indexPath;
@@ -602,7 +615,8 @@ void TableView::userDidTapEditingControlAtIndexPath(const IndexPath& indexPath) 
     auto ds = liveDataSource();
     if (!ds || !ds->tableViewCanEditRowAtIndexPath(*this, indexPath)) return;
     auto dg = liveDelegate();
-    const auto style = dg ? dg->tableViewEditingStyleForRowAtIndexPath(*this, indexPath) : TableViewCellEditingStyle::Delete;
+    const auto style =
+        dg ? dg->tableViewEditingStyleForRowAtIndexPath(*this, indexPath) : TableViewCellEditingStyle::Delete;
     if (style == TableViewCellEditingStyle::Delete) {
         hideDeleteConfirmation();
         m_deleteConfirmation = indexPath;

@@ -54,8 +54,12 @@ std::shared_ptr<Label> TableViewCell::detailTextLabel() {
             m_detailTextLabel->setTextColor(Color::rgb(142, 142, 147));
             m_detailTextLabel->setTextAlignment(TextAlignment::Right);
             break;
-        case TableViewCellStyle::Value2: m_detailTextLabel->setFont(Font::boldSystemFont(12)); break;
-        default: m_detailTextLabel->setFont(Font::systemFont(12)); break;
+        case TableViewCellStyle::Value2:
+            m_detailTextLabel->setFont(Font::boldSystemFont(12));
+            break;
+        default:
+            m_detailTextLabel->setFont(Font::systemFont(12));
+            break;
         }
         m_contentView->addSubview(m_detailTextLabel);
         setNeedsLayout();
@@ -141,12 +145,15 @@ TableView* TableViewCell::tableView() const {
 void TableViewCell::layoutSubviews() {
     const Rect b = bounds();
     double accessory = 0;
-    if (m_accessoryView) accessory = m_accessoryView->frame().width() + kCellInset;
-    else if (m_accessoryType != TableViewCellAccessoryType::None) accessory = kAccessoryWidth;
+    if (m_accessoryView)
+        accessory = m_accessoryView->frame().width() + kCellInset;
+    else if (m_accessoryType != TableViewCellAccessoryType::None)
+        accessory = kAccessoryWidth;
     m_contentView->setFrame({0, 0, std::max(0.0, b.width() - accessory), b.height()});
     if (m_accessoryView) {
         const Rect a = m_accessoryView->frame();
-        m_accessoryView->setFrame({b.width() - kCellInset - a.width(), (b.height() - a.height()) / 2, a.width(), a.height()});
+        m_accessoryView->setFrame(
+            {b.width() - kCellInset - a.width(), (b.height() - a.height()) / 2, a.width(), a.height()});
     }
     if (m_backgroundView) m_backgroundView->setFrame(b);
     if (m_selectedBackgroundView) m_selectedBackgroundView->setFrame(b);
@@ -206,10 +213,17 @@ std::string TableViewCell::dumpAttributes() const {
     if (m_editing) add("editing");
     if (m_showingDeleteConfirmation) add("delete-button");
     switch (m_accessoryType) {
-    case TableViewCellAccessoryType::DisclosureIndicator: add("accessory=disclosure"); break;
-    case TableViewCellAccessoryType::DetailDisclosureButton: add("accessory=detail"); break;
-    case TableViewCellAccessoryType::Checkmark: add("accessory=checkmark"); break;
-    case TableViewCellAccessoryType::None: break;
+    case TableViewCellAccessoryType::DisclosureIndicator:
+        add("accessory=disclosure");
+        break;
+    case TableViewCellAccessoryType::DetailDisclosureButton:
+        add("accessory=detail");
+        break;
+    case TableViewCellAccessoryType::Checkmark:
+        add("accessory=checkmark");
+        break;
+    case TableViewCellAccessoryType::None:
+        break;
     }
     return out;
 }

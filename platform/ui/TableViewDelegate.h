@@ -28,7 +28,7 @@ public:
     virtual void tableViewDidSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {}
     virtual void tableViewDidDeselectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {}
     virtual TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(TableView& tableView,
-                                                                            const IndexPath& indexPath) {
+                                                                             const IndexPath& indexPath) {
         return TableViewCellEditingStyle::Delete;
     }
     virtual std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(TableView& tableView,

@@ -87,7 +87,7 @@ struct LineBuilder {
     const std::vector<Glyph>& glyphs;
     TextLayout& layout;
     bool hasContent = false;
-    size_t first = 0;  // glyph index of the line's start
+    size_t first = 0; // glyph index of the line's start
     size_t contentEnd = 0;
     double width = 0;   // up to the last content glyph
     double pending = 0; // spaces after it

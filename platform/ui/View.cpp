@@ -161,9 +161,7 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
     return nullptr;
 }
 
-std::shared_ptr<View> View::superviewShared() const {
-    return m_superview ? m_superview->sharedSelf<View>() : nullptr;
-}
+std::shared_ptr<View> View::superviewShared() const { return m_superview ? m_superview->sharedSelf<View>() : nullptr; }
 
 Window* View::window() const {
     const View* v = this;
@@ -224,13 +222,16 @@ size_t View::resolve(const Position& where) const {
         return static_cast<size_t>(it - m_subviews.begin());
     };
     switch (where.kind) {
-    case Position::Index: return std::min(where.index, m_subviews.size());
-    case Position::Below: return sibling().value_or(m_subviews.size());
+    case Position::Index:
+        return std::min(where.index, m_subviews.size());
+    case Position::Below:
+        return sibling().value_or(m_subviews.size());
     case Position::Above: {
         auto i = sibling();
         return i ? *i + 1 : m_subviews.size();
     }
-    case Position::End: break;
+    case Position::End:
+        break;
     }
     return m_subviews.size();
 }
@@ -281,7 +282,8 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sib
 }
 
 void View::bringSubviewToFront(const View* view) {
-    auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](const std::shared_ptr<View>& s) { return s.get() == view; });
+    auto it = std::find_if(m_subviews.begin(), m_subviews.end(),
+                           [&](const std::shared_ptr<View>& s) { return s.get() == view; });
     if (it == m_subviews.end()) return;
     auto keep = *it;
     m_subviews.erase(it);
@@ -289,7 +291,8 @@ void View::bringSubviewToFront(const View* view) {
 }
 
 void View::sendSubviewToBack(const View* view) {
-    auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](const std::shared_ptr<View>& s) { return s.get() == view; });
+    auto it = std::find_if(m_subviews.begin(), m_subviews.end(),
+                           [&](const std::shared_ptr<View>& s) { return s.get() == view; });
     if (it == m_subviews.end()) return;
     auto keep = *it;
     m_subviews.erase(it);

@@ -175,10 +175,10 @@ public:
 
     // Animations (see Animator).
     static void animate(double duration, const std::function<void()>& animations, AnimationCompletion completion = {});
-    static void animate(double duration, double delay, AnimationOptions options, const std::function<void()>& animations,
-                        AnimationCompletion completion = {});
-    static void transition(View& view, double duration, AnimationOptions options, const std::function<void()>& animations,
-                           AnimationCompletion completion = {});
+    static void animate(double duration, double delay, AnimationOptions options,
+                        const std::function<void()>& animations, AnimationCompletion completion = {});
+    static void transition(View& view, double duration, AnimationOptions options,
+                           const std::function<void()>& animations, AnimationCompletion completion = {});
 
 private:
     friend class ViewController;

@@ -26,9 +26,12 @@ std::string visibleText(std::string_view html) {
     std::string out;
     bool inTag = false;
     for (char c : html) {
-        if (c == '<') inTag = true;
-        else if (c == '>') inTag = false;
-        else if (!inTag) out += c;
+        if (c == '<')
+            inTag = true;
+        else if (c == '>')
+            inTag = false;
+        else if (!inTag)
+            out += c;
     }
     return trimmed(RichTextMarkup::decodeEntities(out));
 }
@@ -49,7 +52,8 @@ std::string attributeValue(std::string_view tag, std::string_view name) {
         while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p]))) ++p;
         if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) {
             const size_t end = tag.find(tag[p], p + 1);
-            return RichTextMarkup::decodeEntities(tag.substr(p + 1, end == std::string::npos ? std::string::npos : end - p - 1));
+            return RichTextMarkup::decodeEntities(
+                tag.substr(p + 1, end == std::string::npos ? std::string::npos : end - p - 1));
         }
         size_t end = p;
         while (end < tag.size() && !std::isspace(static_cast<unsigned char>(tag[end])) && tag[end] != '>') ++end;
@@ -242,7 +246,8 @@ std::string WebView::title() const {
     const size_t start = low.find('>', open);
     if (start == std::string::npos) return {};
     const size_t end = low.find("</title", start);
-    return visibleText(std::string_view(m_html).substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
+    return visibleText(
+        std::string_view(m_html).substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
 }
 
 std::vector<WebView::Link> WebView::links() const {
@@ -260,8 +265,8 @@ std::vector<WebView::Link> WebView::links() const {
         const size_t close = low.find("</a", tagEnd);
         Link link;
         link.href = attributeValue(std::string_view(m_html).substr(after, tagEnd - after), "href");
-        link.text = visibleText(
-            std::string_view(m_html).substr(tagEnd + 1, close == std::string::npos ? std::string::npos : close - tagEnd - 1));
+        link.text = visibleText(std::string_view(m_html).substr(
+            tagEnd + 1, close == std::string::npos ? std::string::npos : close - tagEnd - 1));
         if (!link.href.empty()) out.push_back(std::move(link));
         at = tagEnd;
     }

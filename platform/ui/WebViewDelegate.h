@@ -12,8 +12,8 @@ enum class WebViewNavigationType { LinkClicked = 0, FormSubmitted, BackForward, 
 
 // Why a load failed: an HTTP status other than 2xx (httpStatus set), or a transfer error.
 struct WebError {
-    int code = 0;        // the HTTP status, or the transfer library's code
-    int httpStatus = 0;  // 0 when no reply came
+    int code = 0;       // the HTTP status, or the transfer library's code
+    int httpStatus = 0; // 0 when no reply came
     std::string message;
     std::string url;
 };

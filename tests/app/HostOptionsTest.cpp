@@ -21,7 +21,8 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_FALSE(none->demo || none->tablet || none->help);
     EXPECT_EQ(none->width, 0);
 
-    auto all = app::parseHostOptions({"--config", "my config.json", "--demo", "--device", "tablet", "--size", "1024x768"}, error);
+    auto all = app::parseHostOptions(
+        {"--config", "my config.json", "--demo", "--device", "tablet", "--size", "1024x768"}, error);
     ASSERT_TRUE(all) << error;
     EXPECT_EQ(all->configPath, "my config.json");
     EXPECT_TRUE(all->demo);
@@ -39,9 +40,21 @@ TEST(HostOptions, ReadsEveryOption) {
 
 TEST(HostOptions, RefusesWhatItDoesNotKnowWithAMessage) {
     const std::vector<std::vector<std::string>> bad{
-        {"--config"}, {"--device"}, {"--device", "watch"}, {"--size"}, {"--size", "375"}, {"--size", "375x"},
-        {"--size", "x667"}, {"--size", "375x667x1"}, {"--size", "0x667"}, {"--size", "-375x667"},
-        {"--size", "99999x667"}, {"--size", "nanxnan"}, {"--size", "abcxdef"}, {"--verbose"}, {"demo"},
+        {"--config"},
+        {"--device"},
+        {"--device", "watch"},
+        {"--size"},
+        {"--size", "375"},
+        {"--size", "375x"},
+        {"--size", "x667"},
+        {"--size", "375x667x1"},
+        {"--size", "0x667"},
+        {"--size", "-375x667"},
+        {"--size", "99999x667"},
+        {"--size", "nanxnan"},
+        {"--size", "abcxdef"},
+        {"--verbose"},
+        {"demo"},
     };
     for (const auto& args : bad) {
         std::string error;
@@ -88,4 +101,4 @@ TEST(HostConfig, RefusesAConfigurationWithoutItsHostsOrClientIdByName) {
     std::filesystem::remove_all(folder);
 }
 
-} // namespace
+} // namespace host_options_test

@@ -90,7 +90,8 @@ struct Found {
 
 char neighbour(const std::string& code, size_t at, int step) {
     for (auto k = static_cast<long>(at) + step; k >= 0 && static_cast<size_t>(k) < code.size(); k += step) {
-        if (!std::isspace(static_cast<unsigned char>(code[static_cast<size_t>(k)]))) return code[static_cast<size_t>(k)];
+        if (!std::isspace(static_cast<unsigned char>(code[static_cast<size_t>(k)])))
+            return code[static_cast<size_t>(k)];
     }
     return 0;
 }
@@ -151,8 +152,8 @@ std::string readAll(const std::filesystem::path& path) {
 
 // The application's own sources: every folder but tests, test support, tools and data.
 Found scanApplication() {
-    static const std::set<std::string> skipped{"build", "tests", "testkit", "bench", "fuzz", "scripts",
-                                               "resources", "config", "sample"};
+    static const std::set<std::string> skipped{"build",   "tests",     "testkit", "bench", "fuzz",
+                                               "scripts", "resources", "config",  "sample"};
     Found found;
     const std::filesystem::path root(OPERA_SOURCE_DIR);
     for (const auto& top : std::filesystem::directory_iterator(root)) {

@@ -10,4 +10,4 @@ TEST(NSDataMD5Test, LowerCaseHexDigest) {
     EXPECT_EQ(NSDataMD5::md5(std::string("\0\xff", 2)).size(), 32u);
 }
 
-} // namespace
+} // namespace ns_data_md5_test

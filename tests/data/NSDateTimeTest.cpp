@@ -20,12 +20,8 @@ TEST(NSDateTimeTest, PrettyDateSwitchesToTheYearAt331Days) {
         const char* text;
     };
     const Case cases[] = {
-        {now - 330 * day, "01-18 03:30"},
-        {now - 331 * day - 1, "2026-01-17"},
-        {now - 331 * day, "2026-01-17"},
-        {now + 330 * day, "11-09 03:30"},
-        {now + 331 * day, "2027-11-10"},
-        {now, "12-14 03:30"},
+        {now - 330 * day, "01-18 03:30"}, {now - 331 * day - 1, "2026-01-17"}, {now - 331 * day, "2026-01-17"},
+        {now + 330 * day, "11-09 03:30"}, {now + 331 * day, "2027-11-10"},     {now, "12-14 03:30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -34,4 +30,4 @@ TEST(NSDateTimeTest, PrettyDateSwitchesToTheYearAt331Days) {
     }
 }
 
-} // namespace
+} // namespace ns_date_time_test

@@ -54,9 +54,8 @@ TEST_F(NetworkActivityTest, OverlappingRequestsOfTwoManagersKeepTheIndicatorOnUn
         qb->sendUrlRequest(qbEndsFirst ? replying() : hanging());
         wd->sendUrlRequest(qbEndsFirst ? hanging() : replying());
         EXPECT_TRUE(visible());
-        ASSERT_TRUE(env.runUntil([&] {
-            return qbEndsFirst ? qbOutcomes->count > qbBefore : wdOutcomes->count > wdBefore;
-        }));
+        ASSERT_TRUE(
+            env.runUntil([&] { return qbEndsFirst ? qbOutcomes->count > qbBefore : wdOutcomes->count > wdBefore; }));
         EXPECT_TRUE(visible()) << "the other manager's request still runs";
         env.advance(10.1); // the hanging request times out
         EXPECT_EQ(qbOutcomes->count, qbBefore + 1);

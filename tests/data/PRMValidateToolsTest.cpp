@@ -51,4 +51,4 @@ TEST(PRMValidateToolsTest, EmailAddresses) {
     EXPECT_FALSE(PRMValidateTools::validateEmail(""));
 }
 
-} // namespace
+} // namespace prm_validate_tools_test

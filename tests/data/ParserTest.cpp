@@ -117,9 +117,15 @@ TEST_F(Parser, ContentEntriesFillEveryField) {
                               {"attachmentimgurl", "http://img/getTheImage?fileName=0f3a.jpg&appid=1217"},
                               {"attachmentwidth", "640"},
                               {"attachmentheight", 360}};
-    Value e = {{"contentsid", "815"},       {"contentstitle", "牡丹亭"},    {"contentsdate", "/Date(" + kNewYear2015Millis + ")/"},
-               {"poemauthor", "汤显祖"},    {"ishavevideo", "2"},           {"commentcount", 12},
-               {"videositeurl", "http://v/1.m3u8"}, {"categoryname", "昆曲"}, {"attachment", attachment}};
+    Value e = {{"contentsid", "815"},
+               {"contentstitle", "牡丹亭"},
+               {"contentsdate", "/Date(" + kNewYear2015Millis + ")/"},
+               {"poemauthor", "汤显祖"},
+               {"ishavevideo", "2"},
+               {"commentcount", 12},
+               {"videositeurl", "http://v/1.m3u8"},
+               {"categoryname", "昆曲"},
+               {"attachment", attachment}};
     Value reply = {{"method", "contents"}, {"list", Value::array()}};
     for (int category : {1, 2, 3, 9}) {
         e["categoryid"] = std::to_string(category);
@@ -171,8 +177,8 @@ TEST_F(Parser, MissingAndNullFieldsGiveEmptyValues) {
         bool hasVideo;
     };
     const std::vector<Case> cases{
-        {nullptr, nullptr, "0", false}, {12, "0", "12", false}, {"12", "1", "12", true},
-        {"", 2, "", true},              {Value::array(), "x", "0", false},
+        {nullptr, nullptr, "0", false},    {12, "0", "12", false}, {"12", "1", "12", true}, {"", 2, "", true},
+        {Value::array(), "x", "0", false},
     };
     for (const auto& c : cases) {
         Value e = entry(1);
@@ -238,7 +244,9 @@ TEST_F(Parser, VotesAndWallpapers) {
                   {"attachmentid", 88},
                   {"isover", "1"},
                   {"attachment",
-                   {{"attachmentimgurl", "http://img/v"}, {"attachmentguid", "g1"}, {"attachmentwidth", 640.9},
+                   {{"attachmentimgurl", "http://img/v"},
+                    {"attachmentguid", "g1"},
+                    {"attachmentwidth", 640.9},
                     {"attachmentheight", "-360.7"}}}};
     auto votes = std::get<QBTouPiaoList>(QBParser::parseDataWithContent({{"method", "vote"}, {"votelist", {vote}}}));
     ASSERT_EQ(votes.size(), 1u);
@@ -270,8 +278,11 @@ TEST_F(Parser, VotesAndWallpapers) {
                    {"datetime", kNewYear2015Millis},
                    {"attachmentid", "a9"},
                    {"attachment",
-                    {{"attachmentsize", "2345678"}, {"attachmentimgurl", "http://img/p"}, {"attachmentguid", "g2"},
-                     {"attachmentwidth", "1080.5"}, {"attachmentheight", 1920}}}};
+                    {{"attachmentsize", "2345678"},
+                     {"attachmentimgurl", "http://img/p"},
+                     {"attachmentguid", "g2"},
+                     {"attachmentwidth", "1080.5"},
+                     {"attachmentheight", 1920}}}};
     auto papers = std::get<QBBiZhiList>(QBParser::parseDataWithContent({{"method", "paper"}, {"paperlist", {paper}}}));
     ASSERT_EQ(papers.size(), 1u);
     const auto& b = papers[0];
@@ -290,7 +301,8 @@ TEST_F(Parser, VotesAndWallpapers) {
 
 TEST_F(Parser, CategoriesKeepTheirIdsAsText) {
     Value reply = {{"method", "category"},
-                   {"categorylist", {{{"categoryid", 1}, {"categoryname", "新闻"}}, {{"categoryid", "12"}, {"categoryname", "越剧"}}}}};
+                   {"categorylist",
+                    {{{"categoryid", 1}, {"categoryname", "新闻"}}, {{"categoryid", "12"}, {"categoryname", "越剧"}}}}};
     auto categories = std::get<QBCategoryList>(QBParser::parseDataWithContent(reply));
     ASSERT_EQ(categories.size(), 2u);
     EXPECT_EQ(categories[0].categoryID, "1");
@@ -304,9 +316,11 @@ std::string millis(double seconds) { return std::to_string(static_cast<int64_t>(
 TEST_F(Parser, TheatreDaysSortTheirShowsAndKeepTheLaterEntryOfADay) {
     pf::TimeZone::setDefault("Asia/Shanghai");
     const double day = kNewYear2015 - 8 * 3600; // 2015-01-01 00:00 in Shanghai
-    Value evening = {{"stagetitle", "霸王别姬"},   {"stageurl", "www.example.org/show/1"}, {"stagecity", "北京"},
-                     {"stagetheater", "长安大戏院"}, {"starttime", millis(day + 19.5 * 3600)}, {"endtime", millis(day + 22 * 3600)}};
-    Value afternoon = {{"stagetitle", "锁麟囊"}, {"stageurl", "see http://example.org/2"}, {"starttime", millis(day + 14 * 3600)}};
+    Value evening = {
+        {"stagetitle", "霸王别姬"},     {"stageurl", "www.example.org/show/1"},   {"stagecity", "北京"},
+        {"stagetheater", "长安大戏院"}, {"starttime", millis(day + 19.5 * 3600)}, {"endtime", millis(day + 22 * 3600)}};
+    Value afternoon = {
+        {"stagetitle", "锁麟囊"}, {"stageurl", "see http://example.org/2"}, {"starttime", millis(day + 14 * 3600)}};
     Value reply = {{"method", "stagecount"},
                    {"countlist",
                     {{{"showdatetime", millis(day + 3600)}, {"datecount", "9"}, {"stagelist", {evening}}},
@@ -383,7 +397,8 @@ TEST_F(Parser, DisplayDatesFollowTheDeviceTimeZone) {
         std::string zone;
         std::string date;
     };
-    for (const auto& c : std::vector<Case>{{"GMT+08:00", "2015/01/01"}, {"GMT-05:00", "2014/12/31"}, {"UTC", "2015/01/01"}}) {
+    for (const auto& c :
+         std::vector<Case>{{"GMT+08:00", "2015/01/01"}, {"GMT-05:00", "2014/12/31"}, {"UTC", "2015/01/01"}}) {
         pf::TimeZone::setDefault(c.zone);
         auto lists = std::get<QBItemLists>(QBParser::parseDataWithContent(reply));
         EXPECT_EQ(as<QBNews>(lists.itemlist.at(0))->newsDate, c.date) << c.zone;
@@ -471,11 +486,11 @@ TEST_F(Parser, OddReplyShapesGiveEmptyValuesNeverACrash) {
     payloads.push_back(Value::array({oddEntry, hugeAttachment}));
     payloads.push_back(oddEntry);
 
-    const std::vector<std::pair<std::string, size_t>> branches{
-        {"category", 1}, {"contents", 2}, {"news", 2}, {"vidios", 2}, {"others", 2},
-        {"poems", 3},    {"vote", 4},     {"paper", 5}, {"stagecount", 6}};
-    const std::vector<std::string> payloadKeys{"categorylist", "list", "lunbolist", "votelist", "paperlist",
-                                               "countlist", "specialthemelist"};
+    const std::vector<std::pair<std::string, size_t>> branches{{"category", 1}, {"contents", 2}, {"news", 2},
+                                                               {"vidios", 2},   {"others", 2},   {"poems", 3},
+                                                               {"vote", 4},     {"paper", 5},    {"stagecount", 6}};
+    const std::vector<std::string> payloadKeys{"categorylist", "list",      "lunbolist",       "votelist",
+                                               "paperlist",    "countlist", "specialthemelist"};
     for (const auto& [method, index] : branches) {
         for (const auto& payload : payloads) {
             Value reply = {{"method", method}};
@@ -484,7 +499,8 @@ TEST_F(Parser, OddReplyShapesGiveEmptyValuesNeverACrash) {
             QBParsedContent parsed;
             EXPECT_NO_THROW(parsed = QBParser::parseDataWithContent(reply));
             EXPECT_EQ(parsed.index(), index);
-            for (int category : {0, 1, 2, 3, 4}) EXPECT_NO_THROW(QBParser::parseSearchResultWithContent(reply, category));
+            for (int category : {0, 1, 2, 3, 4})
+                EXPECT_NO_THROW(QBParser::parseSearchResultWithContent(reply, category));
         }
     }
     for (const auto& odd : oddValues) {
@@ -511,4 +527,4 @@ TEST_F(Parser, VotesAndTheatreDaysAreValues) {
     EXPECT_TRUE(kept.begin()->second.showlist.empty());
 }
 
-} // namespace
+} // namespace parser_test

@@ -22,15 +22,16 @@ TEST(QBCalculateSizeToolTest, PublishedTopicRowsOnThePhone) {
     };
     const Case cases[] = {
         {"京剧", "好", 52 + 20 + 38},
-        {repeat("京", 16), "好", 52 + 20 + 38},             // 288 points: one line
-        {repeat("京", 17), "好", 73 + 20 + 38},             // 306 points: two lines
-        {"京剧", repeat("好", 21), 52 + 38 + 38},           // 315 points at 15: two lines
-        {repeat("\\u4eac", 10), "", 52 + 20 + 38},          // decoded: ten characters, one line
+        {repeat("京", 16), "好", 52 + 20 + 38},    // 288 points: one line
+        {repeat("京", 17), "好", 73 + 20 + 38},    // 306 points: two lines
+        {"京剧", repeat("好", 21), 52 + 38 + 38},  // 315 points at 15: two lines
+        {repeat("\\u4eac", 10), "", 52 + 20 + 38}, // decoded: ten characters, one line
         {"", "", 52 + 20 + 38},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        EXPECT_EQ(QBCalculateSizeTool::calculateFabiaoCellHeightWithDict({{"topictitle", c.title}, {"topiccontent", c.content}}),
+        EXPECT_EQ(QBCalculateSizeTool::calculateFabiaoCellHeightWithDict(
+                      {{"topictitle", c.title}, {"topiccontent", c.content}}),
                   c.height);
     }
     EXPECT_EQ(QBCalculateSizeTool::calculateFabiaoCellHeightWithDict(nullptr), 110);
@@ -54,7 +55,7 @@ TEST(QBCalculateSizeToolTest, ReplyRows) {
         {false, repeat("好", 18), 194},      // two lines
         {false, "", 156},
         {false, repeat("\\u597d", 17), 21 + 156},
-        {true, repeat("好", 23), 21 + 156},  // 391 points within 398
+        {true, repeat("好", 23), 21 + 156}, // 391 points within 398
         {true, repeat("好", 24), 194},
     };
     for (const Case& c : cases) {
@@ -64,4 +65,4 @@ TEST(QBCalculateSizeToolTest, ReplyRows) {
     }
 }
 
-} // namespace
+} // namespace qb_calculate_size_tool_test

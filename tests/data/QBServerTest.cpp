@@ -22,14 +22,10 @@ TEST_F(QBServerTest, ResultCodeReaders) {
         int64_t code;
     };
     const Case cases[] = {
-        {R"({"result":"1000"})", "1000", true, 1000},
-        {R"({"result":1000})", "1000", true, 1000},
-        {R"({"result":"1010"})", "1010", false, 1010},
-        {R"({"result":1011,"list":[]})", "1011", false, 1011},
-        {R"({"list":[]})", std::nullopt, false, 0},
-        {R"({"result":null})", std::nullopt, false, 0},
-        {R"([{"result":"1000"}])", std::nullopt, false, 0},
-        {"null", std::nullopt, false, 0},
+        {R"({"result":"1000"})", "1000", true, 1000},       {R"({"result":1000})", "1000", true, 1000},
+        {R"({"result":"1010"})", "1010", false, 1010},      {R"({"result":1011,"list":[]})", "1011", false, 1011},
+        {R"({"list":[]})", std::nullopt, false, 0},         {R"({"result":null})", std::nullopt, false, 0},
+        {R"([{"result":"1000"}])", std::nullopt, false, 0}, {"null", std::nullopt, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -58,10 +54,9 @@ TEST_F(QBServerTest, UserServerRequestsEndWithTheClientIdButTheTwoVerificationCo
 }
 
 TEST_F(QBServerTest, QueryValuesCannotAddChangeOrCutParameters) {
-    const std::string url = QBServer::url(QBServer::contentURL("api"),
-                                          {{"method", "searchcontentsbykeyword"},
-                                           {"contentstitle", "a&pkey=1 b+c=d#e%"},
-                                           {"pageno", 1}});
+    const std::string url =
+        QBServer::url(QBServer::contentURL("api"),
+                      {{"method", "searchcontentsbykeyword"}, {"contentstitle", "a&pkey=1 b+c=d#e%"}, {"pageno", 1}});
     EXPECT_EQ(url, "http://content.test:81/mivost/api?method=searchcontentsbykeyword"
                    "&contentstitle=a%26pkey%3D1%20b%2Bc%3Dd%23e%25&pageno=1");
     // A base that already carries a query goes on with "&"; no parameters leave it alone.
@@ -100,8 +95,8 @@ TEST_F(QBServerTest, ShownTextsDecodeBackslashUOnly) {
         {"\\u597d\\u620f", "好戏"},
         {"plain text", "plain text"},
         {"好戏 unchanged", "好戏 unchanged"},
-        {"a\\b", "a\\b"},            // a backslash without "u" is left alone
-        {"\\uzzzz", std::nullopt},   // backslash-u without a valid escape: nothing
+        {"a\\b", "a\\b"},          // a backslash without "u" is left alone
+        {"\\uzzzz", std::nullopt}, // backslash-u without a valid escape: nothing
         {"ends \\u", std::nullopt},
         {"", ""},
     };
@@ -138,4 +133,4 @@ TEST_F(QBServerTest, ServerTimesDropNonDigitsAtBothEnds) {
     }
 }
 
-} // namespace
+} // namespace qb_server_test

@@ -37,7 +37,9 @@ class QBServiceManagerTest : public ::testing::Test {
 protected:
     QBServiceManagerTest() { manager->setDelegate(recorder); }
 
-    bool waitForEvents(size_t n) { return env.runUntil([&] { return recorder->events.size() >= n; }); }
+    bool waitForEvents(size_t n) {
+        return env.runUntil([&] { return recorder->events.size() >= n; });
+    }
     std::string host() const { return server.host(); }
 
     tk::FakeServer server;
@@ -48,7 +50,8 @@ protected:
 
 TEST_F(QBServiceManagerTest, SendsTheWholeURLEscapedOnceWithTheTwoHeaders) {
     server.route("/mivost/api", tk::Reply::json({{"result", "1000"}, {"list", pf::Value::array()}}));
-    manager->sendUrlRequest("http://" + host() + "/mivost/api?method=searchcontentsbykeyword&contentstitle=梅兰芳 50%&pageno=1");
+    manager->sendUrlRequest("http://" + host() +
+                            "/mivost/api?method=searchcontentsbykeyword&contentstitle=梅兰芳 50%&pageno=1");
     // The header values as the connection is given them: the blank before "gzip" included
     // (HTTP itself drops it on the wire).
     auto connection = manager->appListFeedConnection();
@@ -66,7 +69,7 @@ TEST_F(QBServiceManagerTest, SendsTheWholeURLEscapedOnceWithTheTwoHeaders) {
     EXPECT_EQ(request.header("referer"), "http://" + host());
     EXPECT_EQ(request.header("Accept-Encoding"), "gzip, deflate");
     EXPECT_EQ(recorder->events, (std::vector<std::string>{R"(data:{"list":[],"result":"1000"})",
-                                                           R"(finished:{"list":[],"result":"1000"})"}));
+                                                          R"(finished:{"list":[],"result":"1000"})"}));
 }
 
 TEST_F(QBServiceManagerTest, TheSafeFormEscapesEachValueAndNothingElse) {
@@ -77,8 +80,9 @@ TEST_F(QBServiceManagerTest, TheSafeFormEscapesEachValueAndNothingElse) {
                                                           {"pageno", 2}});
     ASSERT_TRUE(waitForEvents(2));
     const tk::RecordedRequest request = server.lastRequest();
-    EXPECT_EQ(request.target, "/mivost/api?method=insertcommentreport&reporttype=%E5%B9%BF%E5%91%8A%20%26%2050%25%3D%231%2B"
-                              "&remark=%5Cu597d%5Cu620f&pageno=2");
+    EXPECT_EQ(request.target,
+              "/mivost/api?method=insertcommentreport&reporttype=%E5%B9%BF%E5%91%8A%20%26%2050%25%3D%231%2B"
+              "&remark=%5Cu597d%5Cu620f&pageno=2");
     EXPECT_EQ(request.query, (tk::Pairs{{"method", "insertcommentreport"},
                                         {"reporttype", "广告 & 50%=#1+"},
                                         {"remark", "\\u597d\\u620f"},
@@ -105,7 +109,8 @@ TEST_F(QBServiceManagerTest, ForImageDataComesFirstThenTheParsedReplyWhateverThe
     };
     const Case cases[] = {
         {tk::Reply::bytes(kPicture, "image/png"), {"data:" + kPicture, "finished:nil"}},
-        {tk::Reply::jsonText(R"({"result":"1006"})", 500), {R"(data:{"result":"1006"})", R"(finished:{"result":"1006"})"}},
+        {tk::Reply::jsonText(R"({"result":"1006"})", 500),
+         {R"(data:{"result":"1006"})", R"(finished:{"result":"1006"})"}},
         {tk::Reply::text("<html>busy</html>", 503), {"data:<html>busy</html>", "finished:nil"}},
         {tk::Reply::jsonText("[1,2]"), {"data:[1,2]", "finished:[1,2]"}},
         {tk::Reply::gzip(R"({"result":"1000"})"), {R"(data:{"result":"1000"})", R"(finished:{"result":"1000"})"}},
@@ -206,7 +211,7 @@ TEST_F(QBServiceManagerTest, TwoOverlappingSendsEachReportTheirOwnBody) {
 
     ASSERT_TRUE(waitForEvents(2));
     EXPECT_EQ(recorder->events, (std::vector<std::string>{R"(data:{"result":"1000","which":"second"})",
-                                                           R"(finished:{"result":"1000","which":"second"})"}));
+                                                          R"(finished:{"result":"1000","which":"second"})"}));
     // The first still runs and is the one an owner would cancel now.
     EXPECT_EQ(manager->appListFeedConnection(), firstConnection);
 
@@ -281,4 +286,4 @@ TEST_F(QBServiceManagerTest, NetworkAvailability) {
     EXPECT_TRUE(QBServiceManager::hasNetWork());
 }
 
-} // namespace
+} // namespace qb_service_manager_test

@@ -3,12 +3,12 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/TimeZone.h"
-#include "platform/foundation/Log.h"
-#include "platform/ui/ImageDownloadCache.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageDownloadCache.h"
 #include "platform/ui/RichTextLabel.h"
 #include "testkit/TestEnvironment.h"
 
@@ -58,9 +58,8 @@ TEST_F(QBUtilTest, NotRoundingCutsWithoutTrailingZeros) {
         const char* text;
     };
     const Case cases[] = {
-        {2.0, 1, "2"},    {1.56, 1, "1.5"},   {0.29, 2, "0.29"}, {1.23456, 3, "1.234"},
-        {1.9999, 3, "1.999"}, {1.5001, 3, "1.5"}, {0, 3, "0"},   {-1.25, 1, "-1.3"},
-        {123456.7, 0, "123456"},
+        {2.0, 1, "2"},      {1.56, 1, "1.5"}, {0.29, 2, "0.29"},  {1.23456, 3, "1.234"},   {1.9999, 3, "1.999"},
+        {1.5001, 3, "1.5"}, {0, 3, "0"},      {-1.25, 1, "-1.3"}, {123456.7, 0, "123456"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -158,8 +157,9 @@ TEST_F(QBUtilTest, UUIDsAreThirtyTwoLowerCaseHexDigits) {
 }
 
 TEST_F(QBUtilTest, CellularIsTheOnlyThirdGeneration) {
-    for (auto [status, cellular] : {std::pair{pf::NetworkStatus::Cellular, true}, std::pair{pf::NetworkStatus::WiFi, false},
-                                    std::pair{pf::NetworkStatus::None, false}}) {
+    for (auto [status, cellular] :
+         {std::pair{pf::NetworkStatus::Cellular, true}, std::pair{pf::NetworkStatus::WiFi, false},
+          std::pair{pf::NetworkStatus::None, false}}) {
         pf::Reachability::shared().setStatus(status);
         EXPECT_EQ(QBUtil::isWorkWith3G(), cellular);
     }
@@ -188,7 +188,8 @@ std::shared_ptr<pf::Image> bands(int width, int height) {
 }
 
 TEST_F(QBUtilTest, ScalingFillsTheTargetAndCropsAroundTheCentre) {
-    const pf::Color red = pf::Color::rgb(255, 0, 0), green = pf::Color::rgb(0, 255, 0), blue = pf::Color::rgb(0, 0, 255);
+    const pf::Color red = pf::Color::rgb(255, 0, 0), green = pf::Color::rgb(0, 255, 0),
+                    blue = pf::Color::rgb(0, 0, 255);
     struct Case {
         int width, height;
         pf::Size target;
@@ -219,8 +220,8 @@ TEST_F(QBUtilTest, ScalingFillsTheTargetAndCropsAroundTheCentre) {
 TEST_F(QBUtilTest, ScalingWhatCannotBeDrawnGivesNothing) {
     pf::Log::shared().clear();
     EXPECT_FALSE(QBUtil::imageByScalingAndCroppingForSize({20, 20}, nullptr));
-    EXPECT_FALSE(QBUtil::imageByScalingAndCroppingForSize({20, 20}, std::make_shared<pf::Image>(0, 0, 1,
-                                                                     std::vector<uint8_t>(), "", "")));
+    EXPECT_FALSE(QBUtil::imageByScalingAndCroppingForSize(
+        {20, 20}, std::make_shared<pf::Image>(0, 0, 1, std::vector<uint8_t>(), "", "")));
     EXPECT_FALSE(QBUtil::imageByScalingAndCroppingForSize({0, 20}, bands(40, 20)));
     EXPECT_EQ(pf::Log::shared().lines(), std::vector<std::string>(3, "could not scale image"));
 }
@@ -294,7 +295,7 @@ TEST_F(QBUtilTest, MarkupOfTextThatTriesToInjectMarkup) {
     }
 }
 
-} // namespace
+} // namespace qb_util_test
 
 namespace qb_util_test {
 
@@ -321,4 +322,4 @@ TEST(QBUtilLabelTest, TheLabelShowsTheTextAsTypedWithItsLinksAndFitsItsHeight) {
     EXPECT_TRUE(label->imageNames().empty());
 }
 
-} // namespace
+} // namespace qb_util_test

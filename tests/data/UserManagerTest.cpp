@@ -7,16 +7,16 @@
 #include "platform/foundation/SecretStore.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/ImageDownloadCache.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageDownloadCache.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -42,10 +42,10 @@ void reloadStores(pf::Environment& env) {
 class Posts {
 public:
     Posts() {
-        for (const char* name : {kReceiveMessageSuccessNotification, kReceiveMessageFailedNotification,
-                                 kMessageWasReadNotification}) {
-            pf::NotificationCenter::defaultCenter().addObserver(m_token, name,
-                                                                [this](const pf::Notification& n) { ++m_counts[n.name]; });
+        for (const char* name :
+             {kReceiveMessageSuccessNotification, kReceiveMessageFailedNotification, kMessageWasReadNotification}) {
+            pf::NotificationCenter::defaultCenter().addObserver(
+                m_token, name, [this](const pf::Notification& n) { ++m_counts[n.name]; });
         }
     }
     int operator[](const std::string& name) const {
@@ -107,10 +107,16 @@ TEST(UserManager, TheGuideShowsOncePerBundleVersion) {
 TEST(UserManager, TheLoginRecordRoundTripsWithThePasswordOutOfTheDefaultsFile) {
     tk::TestEnvironment env;
     const std::string password = "Opera&Pass=1 密码";
-    const Value record = {{"sid", 10086},          {"pkey", "k-7f3e"},           {"isQQWeiboLogin", false},
-                          {"phone", "13800138000"}, {"password", password},        {"singername", "梅兰芳"},
-                          {"sex", "male"},          {"headpicguid", "0123456789abcdef0123456789abcdef"},
-                          {"headpicUrl", "http://img/x&width=150"}, {"myCity", "未获取"}};
+    const Value record = {{"sid", 10086},
+                          {"pkey", "k-7f3e"},
+                          {"isQQWeiboLogin", false},
+                          {"phone", "13800138000"},
+                          {"password", password},
+                          {"singername", "梅兰芳"},
+                          {"sex", "male"},
+                          {"headpicguid", "0123456789abcdef0123456789abcdef"},
+                          {"headpicUrl", "http://img/x&width=150"},
+                          {"myCity", "未获取"}};
     WDUserManager::setLocalUserInfo(record);
     reloadStores(env.env());
 
@@ -160,10 +166,12 @@ TEST(UserManager, OutsideAccountTokensStayOutOfTheDefaultsFile) {
     WDUserManager::setUserTencentQQOpenID("qq-open-1");
     WDUserManager::setUserTencentQQToken("QQTOKEN-secret");
     WDUserManager::setUserTencentQQName("QQ用户");
-    const Value weibo = {{"AccessTokenKey", "SINA-ACCESS-secret"}, {"ExpirationDateKey", 1797242400.5},
-                         {"UserIDKey", "5501"}, {"refresh_token", "SINA-REFRESH-secret"}};
-    const Value qq = {{"QQAccessTokenKey", "QQ-ACCESS-secret"}, {"QQExpirationDateKey", 1797242400},
-                      {"QQOpenidKey", "qq-open-1"}};
+    const Value weibo = {{"AccessTokenKey", "SINA-ACCESS-secret"},
+                         {"ExpirationDateKey", 1797242400.5},
+                         {"UserIDKey", "5501"},
+                         {"refresh_token", "SINA-REFRESH-secret"}};
+    const Value qq = {
+        {"QQAccessTokenKey", "QQ-ACCESS-secret"}, {"QQExpirationDateKey", 1797242400}, {"QQOpenidKey", "qq-open-1"}};
     WDUserManager::storeSinaWeiboAuthData(weibo);
     WDUserManager::storeTencentQQAuthData(qq);
     reloadStores(env.env());
@@ -257,7 +265,8 @@ TEST(UserManager, NotificationSwitchesRegisterWithTheRightTypes) {
         // What reached the system: the types of every registration, and unregistrations.
         auto registrations = [&] {
             return settings ? app.userNotificationSettingsRequests()
-                            : std::vector<pf::UserNotificationTypes>(app.remoteRegistrationCount(), app.remoteNotificationTypes());
+                            : std::vector<pf::UserNotificationTypes>(app.remoteRegistrationCount(),
+                                                                     app.remoteNotificationTypes());
         };
 
         // Sound off while receiving: unregister, then register without sound.
@@ -323,9 +332,10 @@ TEST_F(UserManagerMessages, NewMessagesComeFirstAndKnownOnesAreSkipped) {
     EXPECT_EQ(storedIDs(), (std::vector<int64_t>{8}));
 
     WDUserManager::messageWasReadWithMessageID(8);
-    fetch(tk::Reply::json({{"result", 1000},
-                           {"pushinfolist", {pushItem(7, "七"), pushItem("8", "又八"), pushItem(9, "九"), pushItem(7, "七again"),
-                                             "junk", nullptr}}}));
+    fetch(tk::Reply::json(
+        {{"result", 1000},
+         {"pushinfolist",
+          {pushItem(7, "七"), pushItem("8", "又八"), pushItem(9, "九"), pushItem(7, "七again"), "junk", nullptr}}}));
     EXPECT_EQ(posts[kReceiveMessageSuccessNotification], 2);
     EXPECT_EQ(storedIDs(), (std::vector<int64_t>{7, 9, 8}));
     const auto messages = WDUserManager::getMessage();
@@ -339,8 +349,9 @@ TEST_F(UserManagerMessages, NewMessagesComeFirstAndKnownOnesAreSkipped) {
 }
 
 TEST_F(UserManagerMessages, SixtyFourBitIdsStayExact) {
-    fetch(tk::Reply::jsonText(R"({"result":"1000","pushinfolist":[{"pid":9007199254740993,"title":"a"},)"
-                              R"({"pid":"9223372036854775807","title":"b"},{"pid":-4611686018427387905,"title":"c"}]})"));
+    fetch(
+        tk::Reply::jsonText(R"({"result":"1000","pushinfolist":[{"pid":9007199254740993,"title":"a"},)"
+                            R"({"pid":"9223372036854775807","title":"b"},{"pid":-4611686018427387905,"title":"c"}]})"));
     reloadStores(env.env());
     EXPECT_EQ(storedIDs(), (std::vector<int64_t>{9007199254740993LL, 9223372036854775807LL, -4611686018427387905LL}));
     WDUserManager::messageWasReadWithMessageID(9007199254740992LL);
@@ -450,4 +461,4 @@ TEST(UserManager, OddStoredShapesReadAsDefaults) {
     EXPECT_EQ(pf::count(WDUserManager::getNofticationInfos()), 1u);
 }
 
-} // namespace
+} // namespace user_manager_test

@@ -13,7 +13,7 @@ TEST(WDDeviceToolTest, ModelByScreenSize) {
         const char* model;
     };
     const Case cases[] = {
-        {320, 480, "iPhone4"}, {320, 568, "iPhone5"},     {375, 667, "iPhone6"},
+        {320, 480, "iPhone4"},     {320, 568, "iPhone5"}, {375, 667, "iPhone6"},
         {414, 736, "iPhone6Plus"}, {768, 1024, "iPhone"}, {360, 640, "iPhone"},
     };
     for (const Case& c : cases) {
@@ -29,11 +29,12 @@ TEST(WDDeviceToolTest, AddressOfTheLastEn0IPv4Entry) {
     EXPECT_EQ(WDDeviceTool::ipAddressIn({}), none);
     EXPECT_EQ(WDDeviceTool::ipAddressIn({I{"lo", true, "127.0.0.1"}, I{"en0", false, ""}}), none);
     EXPECT_EQ(WDDeviceTool::ipAddressIn({I{"en0", true, "192.168.1.5"}, I{"en1", true, "10.0.0.2"}}), "192.168.1.5");
-    EXPECT_EQ(WDDeviceTool::ipAddressIn({I{"en0", true, "192.168.1.5"}, I{"en0", false, ""}, I{"en0", true, "192.168.1.9"}}),
-              "192.168.1.9");
+    EXPECT_EQ(
+        WDDeviceTool::ipAddressIn({I{"en0", true, "192.168.1.5"}, I{"en0", false, ""}, I{"en0", true, "192.168.1.9"}}),
+        "192.168.1.9");
     // The machine's own list answers one of the two forms, never a crash.
     const std::string own = WDDeviceTool::ipAddress();
     EXPECT_FALSE(own.empty());
 }
 
-} // namespace
+} // namespace wd_device_tool_test

@@ -30,7 +30,9 @@ protected:
     WDHttpTool::FailedBlock failure() {
         return [o = outcome](const pf::HttpError&) { ++o->failures; };
     }
-    bool waitForOutcome() { return env.runUntil([&] { return outcome->done(); }); }
+    bool waitForOutcome() {
+        return env.runUntil([&] { return outcome->done(); });
+    }
     std::string url(const std::string& path) { return "http://" + server.host() + path; }
 
     tk::FakeServer server;
@@ -64,19 +66,21 @@ TEST_F(WDHttpToolTest, GetAppendsTheDictionaryAsItStands) {
 
 TEST_F(WDHttpToolTest, GetInTheSafeFormEscapesEachValueInOrder) {
     server.route("/mivost/api", tk::Reply::jsonText(R"({"result":"1000"})"));
-    WDHttpTool::GetWithUrlString(url("/mivost/api"),
-                                 {{"method", "searchcontentsbykeyword"}, {"contentstitle", "霸王 & pkey=1#"}, {"pageno", 1}},
-                                 success(), failure());
+    WDHttpTool::GetWithUrlString(
+        url("/mivost/api"), {{"method", "searchcontentsbykeyword"}, {"contentstitle", "霸王 & pkey=1#"}, {"pageno", 1}},
+        success(), failure());
     ASSERT_TRUE(waitForOutcome());
-    EXPECT_EQ(server.lastRequest().target,
-              "/mivost/api?method=searchcontentsbykeyword&contentstitle=%E9%9C%B8%E7%8E%8B%20%26%20pkey%3D1%23&pageno=1");
+    EXPECT_EQ(
+        server.lastRequest().target,
+        "/mivost/api?method=searchcontentsbykeyword&contentstitle=%E9%9C%B8%E7%8E%8B%20%26%20pkey%3D1%23&pageno=1");
     EXPECT_EQ(server.lastRequest().queryValue("contentstitle"), "霸王 & pkey=1#");
 }
 
 TEST_F(WDHttpToolTest, PostSendsTheFieldsInTheBodyNeverInTheURL) {
     server.route("/mivost/PraiseTopic", tk::Reply::jsonText(R"({"result":"1000"})"));
     WDHttpTool::PostWithUrlString(url("/mivost/PraiseTopic"),
-                                  pf::Value{{"praiseuserid", 7}, {"pkey", "k&1"}, {"topicid", 99}}, success(), failure());
+                                  pf::Value{{"praiseuserid", 7}, {"pkey", "k&1"}, {"topicid", 99}}, success(),
+                                  failure());
     ASSERT_TRUE(waitForOutcome());
     const tk::RecordedRequest request = server.lastRequest();
     EXPECT_EQ(request.method, "POST");
@@ -88,10 +92,10 @@ TEST_F(WDHttpToolTest, PostSendsTheFieldsInTheBodyNeverInTheURL) {
 TEST_F(WDHttpToolTest, PostInOrderWithCommunityTextAndAPictureAsJPEG) {
     server.route("/mivost/EditTopic", tk::Reply::jsonText(R"({"result":"1000"})"));
     auto picture = std::make_shared<pf::Image>(2, 2, 1, std::vector<uint8_t>(16, 200), "", "");
-    WDHttpTool::PostWithUrlString(url("/mivost/EditTopic"),
-                                  {{"sid", 7}, QBParam::community("topictitle", "好戏 & more"),
-                                   QBParam::picture("uploadimg", picture)},
-                                  success(), failure());
+    WDHttpTool::PostWithUrlString(
+        url("/mivost/EditTopic"),
+        {{"sid", 7}, QBParam::community("topictitle", "好戏 & more"), QBParam::picture("uploadimg", picture)},
+        success(), failure());
     ASSERT_TRUE(waitForOutcome());
     const tk::RecordedRequest request = server.lastRequest();
     EXPECT_EQ(request.target, "/mivost/EditTopic");
@@ -154,4 +158,4 @@ TEST_F(WDHttpToolTest, NoReplyInTenSecondsFails) {
     EXPECT_EQ(outcome->successes, 0);
 }
 
-} // namespace
+} // namespace wd_http_tool_test

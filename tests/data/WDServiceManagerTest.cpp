@@ -24,7 +24,9 @@ public:
 class WDServiceManagerTest : public ::testing::Test {
 protected:
     WDServiceManagerTest() { manager->setDelegate(recorder); }
-    bool waitForEvents(size_t n) { return env.runUntil([&] { return recorder->events.size() >= n; }); }
+    bool waitForEvents(size_t n) {
+        return env.runUntil([&] { return recorder->events.size() >= n; });
+    }
 
     tk::FakeServer server;
     tk::TestEnvironment env{tk::serving(server.host())};
@@ -40,8 +42,9 @@ TEST_F(WDServiceManagerTest, SendsTheConfiguredPictureTokenAsRefererAndLogsNothi
 
     manager->sendUrlRequest(QBServer::imageURL("6f1c") + "&width=150");
     ASSERT_TRUE(manager->appListFeedConnection());
-    EXPECT_EQ(manager->appListFeedConnection()->request().headers,
-              (pf::HttpHeaders{{"referer", "AbCdEfGh0123456789IjKlMnOpQrStUv"}, {"Accept-Encoding", " gzip, deflate"}}));
+    EXPECT_EQ(
+        manager->appListFeedConnection()->request().headers,
+        (pf::HttpHeaders{{"referer", "AbCdEfGh0123456789IjKlMnOpQrStUv"}, {"Accept-Encoding", " gzip, deflate"}}));
     ASSERT_TRUE(waitForEvents(2));
     const tk::RecordedRequest request = server.lastRequest();
     EXPECT_EQ(request.target, "/get.mvc/getTheImage?fileName=6f1c.jpg&appid=1217&width=150");
@@ -63,4 +66,4 @@ TEST_F(WDServiceManagerTest, FailsAfterTenSecondsWithoutAReply) {
     WDServiceManager::checkNetwork(); // does nothing
 }
 
-} // namespace
+} // namespace wd_service_manager_test

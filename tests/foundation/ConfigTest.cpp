@@ -81,4 +81,4 @@ TEST(Config, DefaultFileNamesEveryHostAndKey) {
     EXPECT_FALSE(pf::Bundle::pathForResource("../config/default", "json"));
 }
 
-} // namespace
+} // namespace config_test

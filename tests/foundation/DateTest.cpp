@@ -17,7 +17,8 @@ TEST(Dates, PatternInZonesEastAndWest) {
         const char* zone;
         const char* text;
     };
-    for (const Case& c : {Case{"Asia/Shanghai", "2026-12-14 18:00 周一"}, Case{"America/New_York", "2026-12-14 05:00 周一"}}) {
+    for (const Case& c :
+         {Case{"Asia/Shanghai", "2026-12-14 18:00 周一"}, Case{"America/New_York", "2026-12-14 05:00 周一"}}) {
         pf::DateFormatter f("yyyy-MM-dd HH:mm EEE", "zh_CN", c.zone);
         EXPECT_EQ(f.format(kMonday), c.text);
         EXPECT_EQ(f.parse(c.text), kMonday);
@@ -55,4 +56,4 @@ TEST(Dates, GregorianCalendarInAZone) {
     EXPECT_FALSE(pf::TimeZone::isKnown("Nowhere/Else"));
 }
 
-} // namespace
+} // namespace date_test

@@ -52,4 +52,4 @@ TEST(DeepJSON, ADeepConfigurationIsRefusedByName) {
     EXPECT_NE(error.find("deep.json nests deeper than 512 levels"), std::string::npos) << error;
 }
 
-} // namespace
+} // namespace deep_json_test

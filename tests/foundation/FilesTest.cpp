@@ -105,8 +105,13 @@ TEST(KeyedArchiver, RoundTripIsExactAndAnyBytesAreSafe) {
 
 TEST(Plist, RoundTripThroughAnXMLFile) {
     tk::TestEnvironment te;
-    const pf::Value list{{"name", "京剧"}, {"count", -3}, {"big", int64_t{1} << 40}, {"rate", 1.5},
-                         {"on", true}, {"items", {pf::Value{{"id", "1"}}, "x"}}, {"empty", pf::Value::object()}};
+    const pf::Value list{{"name", "京剧"},
+                         {"count", -3},
+                         {"big", int64_t{1} << 40},
+                         {"rate", 1.5},
+                         {"on", true},
+                         {"items", {pf::Value{{"id", "1"}}, "x"}},
+                         {"empty", pf::Value::object()}};
     const std::string path = pf::Paths::tmp() + "/emojiRecords.plist";
     ASSERT_TRUE(pf::Plist::writeFile(path, list));
     EXPECT_EQ(modeOf(path), 0600);
@@ -162,4 +167,4 @@ TEST(Plist, XmlListsHoldingNulReadWithoutFault) {
     EXPECT_TRUE(!key || (key->is_object() && key->size() == 1));
 }
 
-} // namespace
+} // namespace files_test

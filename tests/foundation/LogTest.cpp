@@ -50,7 +50,8 @@ TEST(Log, RedactsNestedJSONNonScalarValuesAndPercentEscapedKeys) {
         {R"({"secret":[ "unclosed)", R"({"secret":"***")"},
         // Percent-escaped keys, "=" and separators, as in an address given as a parameter.
         {"pkey%3DS", "pkey%3D***"},
-        {"next=http%3A%2F%2Fh%2Fa%3Fsid%3D7%26pkey%3Dk1%26a%3D1", "next=http%3A%2F%2Fh%2Fa%3Fsid%3D7%26pkey%3D***%26a%3D1"},
+        {"next=http%3A%2F%2Fh%2Fa%3Fsid%3D7%26pkey%3Dk1%26a%3D1",
+         "next=http%3A%2F%2Fh%2Fa%3Fsid%3D7%26pkey%3D***%26a%3D1"},
         {"u=h%253Fpassword%253Dp%2526a%253D1&code=c", "u=h%253Fpassword%253D***%2526a%253D1&code=***"},
         {"PKEY%3ds%23x", "PKEY%3d***%23x"},
         // Escaped once, a value's own "&" is no separator for a plain "=".
@@ -85,4 +86,4 @@ TEST(Reachability, SettableStatusStartsOnWiFiAndNotifies) {
     EXPECT_EQ(posts, 2);
 }
 
-} // namespace
+} // namespace log_test

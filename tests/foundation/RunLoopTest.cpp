@@ -1,18 +1,18 @@
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -103,7 +103,8 @@ TEST(RunLoop, ManyTimersFireInDateOrderAndEqualDatesInSchedulingOrder) {
         }
     }
     std::erase_if(planned, [](const Planned& p) { return p.index < 0; });
-    std::stable_sort(planned.begin(), planned.end(), [](const Planned& a, const Planned& b) { return a.date < b.date; });
+    std::stable_sort(planned.begin(), planned.end(),
+                     [](const Planned& a, const Planned& b) { return a.date < b.date; });
     std::vector<int> expected;
     for (const auto& p : planned) expected.push_back(p.index);
     loop.advance(60);
@@ -207,12 +208,12 @@ TEST(NotificationCenter, DeliversByNameAndSenderAndForgetsObserversThatAreGone) 
     auto observer = std::make_shared<int>(0);
     int sender = 0;
     std::vector<std::string> seen;
-    center.addObserver(observer, "iscenter", [&](const pf::Notification& n) {
-        seen.push_back(pf::textAt(n.userInfo, "iscenter"));
-    });
-    center.addObserver(observer, "filtered", [&](const pf::Notification&) { seen.push_back("filtered"); }, &sender);
+    center.addObserver(observer, "iscenter",
+                       [&](const pf::Notification& n) { seen.push_back(pf::textAt(n.userInfo, "iscenter")); });
+    center.addObserver(
+        observer, "filtered", [&](const pf::Notification&) { seen.push_back("filtered"); }, &sender);
     center.post("iscenter", pf::Value{{"iscenter", "YES"}});
-    center.post("filtered");          // another sender: filtered out
+    center.post("filtered"); // another sender: filtered out
     center.post("filtered", {}, &sender);
     EXPECT_EQ(seen, (std::vector<std::string>{"YES", "filtered"}));
     center.removeObserver(observer.get(), "iscenter");
@@ -224,4 +225,4 @@ TEST(NotificationCenter, DeliversByNameAndSenderAndForgetsObserversThatAreGone) 
     EXPECT_EQ(center.observerCount("filtered"), 0u);
 }
 
-} // namespace
+} // namespace run_loop_test

@@ -1,6 +1,6 @@
+#include "platform/foundation/Text.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Regex.h"
-#include "platform/foundation/Text.h"
 #include "platform/foundation/Uuid.h"
 
 #include <gtest/gtest.h>
@@ -89,10 +89,10 @@ TEST(Text, LengthsAndCuts) {
     EXPECT_EQ(pf::gb18030Length(mixed), 2u + 4u + 4u); // ASCII 1, common Chinese 2, emoji 4 bytes
     EXPECT_EQ(pf::gb18030Length(""), 0u);
     EXPECT_EQ(pf::utf16Substring(mixed, 1, 2), "b京");
-    EXPECT_EQ(pf::utf16Prefix(mixed, 5), "ab京剧");  // would split the emoji
+    EXPECT_EQ(pf::utf16Prefix(mixed, 5), "ab京剧"); // would split the emoji
     EXPECT_EQ(pf::utf16From(mixed, 5), "😀");        // cut moves to the pair's start
     EXPECT_EQ(pf::utf16Substring(mixed, 10, 3), "");
-    EXPECT_EQ(pf::utf16Length("\xff"), 1u);          // a bad byte counts as one replacement
+    EXPECT_EQ(pf::utf16Length("\xff"), 1u); // a bad byte counts as one replacement
     EXPECT_EQ(pf::composedCharacterSequences("e\u0301😀").size(), 2u);
     EXPECT_EQ(pf::trimWhitespace(" \t京剧\u3000\n"), "京剧\u3000\n");
     EXPECT_EQ(pf::trimWhitespaceAndNewlines(" \t京剧\u3000\n"), "京剧");
@@ -129,4 +129,4 @@ TEST(Text, DigestsAndIdentifiers) {
     EXPECT_NE(id, pf::uuidHex());
 }
 
-} // namespace
+} // namespace text_test

@@ -80,7 +80,8 @@ TEST(UserDefaults, CorruptFileIsSetAsideAndTheStoreStartsEmpty) {
 
 bool logged(const std::string& part) {
     const auto& lines = pf::Log::shared().lines();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 // A folder in the place of a store file: it does not read, for root too.
@@ -204,4 +205,4 @@ TEST(SecretStore, KeepsSecretsApartInAPrivateFile) {
     EXPECT_EQ(pf::Files::readFile(defaultsPath)->find("s3cret"), std::string::npos);
 }
 
-} // namespace
+} // namespace user_defaults_test

@@ -1,6 +1,6 @@
+#include "platform/net/HttpConnection.h"
 #include "platform/foundation/CHandle.h"
 #include "platform/foundation/Reachability.h"
-#include "platform/net/HttpConnection.h"
 #include "platform/net/HttpEngine.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"
@@ -187,11 +187,11 @@ TEST_F(HttpConnectionTest, AnyStatusIsAFinishedReply) {
         long status;
         std::string body;
     };
-    std::vector<Case> cases{{tk::Reply::text("plain"), 200, "plain"},
-                            {tk::Reply::empty(404), 404, ""},
-                            {tk::Reply::text("oops", 500), 500, "oops"},
-                            {tk::Reply::bytes(std::string("\x89PNG\0\x01", 6), "image/png"), 200,
-                             std::string("\x89PNG\0\x01", 6)}};
+    std::vector<Case> cases{
+        {tk::Reply::text("plain"), 200, "plain"},
+        {tk::Reply::empty(404), 404, ""},
+        {tk::Reply::text("oops", 500), 500, "oops"},
+        {tk::Reply::bytes(std::string("\x89PNG\0\x01", 6), "image/png"), 200, std::string("\x89PNG\0\x01", 6)}};
     for (size_t i = 0; i < cases.size(); ++i) {
         server.route("/case" + std::to_string(i), cases[i].reply);
         auto recorder = std::make_shared<Recorder>();
@@ -361,4 +361,4 @@ TEST_F(HttpConnectionTest, BlockingGetAnswersAndFailsCleanly) {
     EXPECT_EQ(status, 0);
 }
 
-} // namespace
+} // namespace http_connection_test

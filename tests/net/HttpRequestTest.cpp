@@ -1,5 +1,5 @@
-#include "platform/net/HttpEngine.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/HttpEngine.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"
 
@@ -100,8 +100,8 @@ TEST_F(HttpRequestTest, MethodsFollowTheFormUnlessSet) {
         bool field;
         std::string sent;
     };
-    for (const Case& c : std::vector<Case>{{"", false, "GET"}, {"", true, "POST"}, {"POST", false, "POST"},
-                                           {"GET", false, "GET"}}) {
+    for (const Case& c :
+         std::vector<Case>{{"", false, "GET"}, {"", true, "POST"}, {"POST", false, "POST"}, {"GET", false, "GET"}}) {
         auto request = pf::HttpRequest::requestWithURL(server.url("/m?x=1"));
         if (!c.method.empty()) request->setRequestMethod(c.method);
         if (c.field) request->setPostValue("k", "v");
@@ -197,4 +197,4 @@ TEST_F(HttpRequestTest, AnOwnerGoneBeforeTheReplyIsNotCalled) {
     EXPECT_EQ(pf::HttpEngine::current()->runningCount(), 0u);
 }
 
-} // namespace
+} // namespace http_request_test

@@ -86,7 +86,8 @@ TEST(SampleServer, ServesJsonFilesByPathAndMethod) {
     EXPECT_EQ(pf::textAt(*reply, "result"), "1000");
     EXPECT_GT(pf::count(pf::member(*reply, "categorylist")), 0u);
 
-    for (const char* bad : {"/mivost/api?method=..%2Fsecret", "/mivost/../api?method=category", "/mivost/api?method=nothere"}) {
+    for (const char* bad :
+         {"/mivost/api?method=..%2Fsecret", "/mivost/../api?method=category", "/mivost/api?method=nothere"}) {
         fetch("http://" + sample.host() + bad, &status);
         EXPECT_EQ(status, 404) << bad;
     }
@@ -103,4 +104,4 @@ TEST(TestEnvironment, PointsEveryHostAtTheServer) {
     EXPECT_EQ(pf::textAt(pf::member(te.env().config(), "userServer"), "clientId"), "1217");
 }
 
-} // namespace
+} // namespace servers_test

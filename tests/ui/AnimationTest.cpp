@@ -13,12 +13,13 @@ TEST(Animation, EndValuesAtOnceAndCompletionOnceAtTheEnd) {
     auto view = pf::View::create({0, 0, 100, 100});
     const double start = t.env().now();
     std::vector<std::pair<bool, double>> completions;
-    pf::View::animate(0.2, 0.3, pf::AnimationOption::CurveEaseIn,
-                      [&] {
-                          view->setAlpha(0);
-                          view->setFrame({10, 20, 50, 60});
-                      },
-                      [&](bool finished) { completions.emplace_back(finished, t.env().now() - start); });
+    pf::View::animate(
+        0.2, 0.3, pf::AnimationOption::CurveEaseIn,
+        [&] {
+            view->setAlpha(0);
+            view->setFrame({10, 20, 50, 60});
+        },
+        [&](bool finished) { completions.emplace_back(finished, t.env().now() - start); });
     EXPECT_EQ(view->alpha(), 0);
     EXPECT_EQ(view->frame(), pf::Rect(10, 20, 50, 60));
     EXPECT_TRUE(pf::Animator::shared().isAnimating(*view));
@@ -42,7 +43,8 @@ TEST(Animation, RemovingTheLayersAnimationsStopsViewAnimationsEarly) {
     tk::TestEnvironment t;
     auto view = pf::View::create();
     std::vector<bool> completions;
-    pf::View::animate(0.9, [&] { view->setAlpha(0.5); }, [&](bool finished) { completions.push_back(finished); });
+    pf::View::animate(
+        0.9, [&] { view->setAlpha(0.5); }, [&](bool finished) { completions.push_back(finished); });
     t.advance(0.1);
     view->layer().removeAllAnimations();
     EXPECT_TRUE(completions.empty()) << "the completion comes on the next turn, not inside the removal";
@@ -87,8 +89,9 @@ TEST(Animation, RepeatOptionHasNoEnd) {
     tk::TestEnvironment t;
     auto view = pf::View::create();
     int completions = 0;
-    pf::View::animate(0.5, 0, pf::AnimationOption::Repeat | pf::AnimationOption::Autoreverse,
-                      [&] { view->setTransform(pf::Transform::makeScale(1.2, 1.2)); }, [&](bool) { ++completions; });
+    pf::View::animate(
+        0.5, 0, pf::AnimationOption::Repeat | pf::AnimationOption::Autoreverse,
+        [&] { view->setTransform(pf::Transform::makeScale(1.2, 1.2)); }, [&](bool) { ++completions; });
     t.advance(60);
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(view->transform(), pf::Transform::makeScale(1.2, 1.2));
@@ -97,4 +100,4 @@ TEST(Animation, RepeatOptionHasNoEnd) {
     EXPECT_EQ(completions, 1);
 }
 
-} // namespace
+} // namespace animation_test

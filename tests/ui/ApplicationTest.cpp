@@ -138,4 +138,4 @@ TEST(ImageView, AnimationStopsWhenTheClockPassesItsDuration) {
     EXPECT_EQ(view->displayImageName(), "missing:mivo__00059") << "the still picture stays";
 }
 
-} // namespace
+} // namespace application_test

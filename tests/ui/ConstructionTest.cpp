@@ -48,7 +48,9 @@ namespace construction_test {
 // Whether code outside T could build it from these arguments without its factory, also by
 // passing `{}` where the constructor wants the class's token.
 template <class T, class... Args>
-constexpr bool buildableOutside = std::is_constructible_v<T, Args...> || requires(Args... args) { T({}, args...); };
+constexpr bool buildableOutside = std::is_constructible_v<T, Args...> || requires(Args... args) {
+    T({}, args...);
+};
 
 static_assert(!buildableOutside<pf::View> && !buildableOutside<pf::View, pf::Rect>);
 static_assert(!buildableOutside<pf::Window, pf::Rect>);

@@ -67,18 +67,17 @@ public:
 TEST(Dump, SampleScreen) {
     tk::TestScene s;
     s.window->setRootViewController(SampleScreen::create());
-    EXPECT_EQ(pf::dumpKeyWindow(),
-              "Window (0,0,320,568)\n"
-              "  View (0,0,320,568)\n"
-              "    View \"navBar\" (0,0,320,60)\n"
-              "      Label \"titleLabel\" (60,20,200,40) text=\"戏曲 \\\"频道\\\"\"\n"
-              "      Button \"leftButton\" (5,23,35,30) image=\"user_iphone_back\"\n"
-              "    ImageView (0,60,320,200) image=\"missing:banner\" tag=5\n"
-              "    Button (10,300,100,40) text=\"登录\" selected\n"
-              "    PageControl (0,350,320,37) page=1/3\n"
-              "    View (0,400,320,100) hidden\n"
-              "    Label (0,500,320,20) text=\"加载中...\" alpha=0.5\n"
-              "    View (0,0,1,1) alpha=0\n");
+    EXPECT_EQ(pf::dumpKeyWindow(), "Window (0,0,320,568)\n"
+                                   "  View (0,0,320,568)\n"
+                                   "    View \"navBar\" (0,0,320,60)\n"
+                                   "      Label \"titleLabel\" (60,20,200,40) text=\"戏曲 \\\"频道\\\"\"\n"
+                                   "      Button \"leftButton\" (5,23,35,30) image=\"user_iphone_back\"\n"
+                                   "    ImageView (0,60,320,200) image=\"missing:banner\" tag=5\n"
+                                   "    Button (10,300,100,40) text=\"登录\" selected\n"
+                                   "    PageControl (0,350,320,37) page=1/3\n"
+                                   "    View (0,400,320,100) hidden\n"
+                                   "    Label (0,500,320,20) text=\"加载中...\" alpha=0.5\n"
+                                   "    View (0,0,1,1) alpha=0\n");
 }
 
 TEST(Driver, FindsVisibleViewsAndTapsThroughHitTesting) {
@@ -113,4 +112,4 @@ TEST(Driver, FindsVisibleViewsAndTapsThroughHitTesting) {
     back->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
 }
 
-} // namespace
+} // namespace dump_and_driver_test

@@ -100,7 +100,8 @@ TEST(Gesture, LongPressBeginsAfterItsMinimumDuration) {
     f.advance(1.0);
     f.ui.touchMove({125, 205});
     f.ui.touchUp({125, 205});
-    EXPECT_EQ(log, (std::vector<std::string>{"press began (100,100)", "press changed (105,105)", "press ended (105,105)"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"press began (100,100)", "press changed (105,105)", "press ended (105,105)"}));
 }
 
 TEST(Gesture, PanReportsStatesTranslationAndVelocity) {
@@ -177,4 +178,4 @@ TEST(Gesture, SwipeAndFiringByHand) {
     EXPECT_EQ(log, std::vector<std::string>{"swipe ended (10,10)"});
 }
 
-} // namespace
+} // namespace gesture_test

@@ -20,7 +20,11 @@ TEST(HitTest, SkipsHiddenFadedNonInteractiveAndOutsideViews) {
         {"alpha 0.005", [](pf::View& v) { v.setAlpha(0.005); }, false},
         {"alpha 0.01", [](pf::View& v) { v.setAlpha(0.01); }, true},
         {"interaction off", [](pf::View& v) { v.setUserInteractionEnabled(false); }, false},
-        {"moved outside its superview's bounds", [](pf::View& v) { v.setFrame({400, 10, 50, 30}); }, false},
+        {"moved outside its superview's bounds",
+         [](pf::View& v) {
+             v.setFrame({400, 10, 50, 30});
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -59,4 +63,4 @@ TEST(HitTest, CoveringViewSwallowsTheTap) {
     EXPECT_EQ(taps, 1);
 }
 
-} // namespace
+} // namespace hit_test_test

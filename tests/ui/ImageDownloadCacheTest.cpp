@@ -1,6 +1,6 @@
+#include "platform/ui/ImageDownloadCache.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Files.h"
-#include "platform/ui/ImageDownloadCache.h"
 #include "platform/ui/Image.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"
@@ -94,4 +94,4 @@ TEST_F(ImageDownloadCacheTest, KeepsOnlyBytesThatArePictures) {
     EXPECT_EQ(server.requestCount(), requests + 1);
 }
 
-} // namespace
+} // namespace image_download_cache_test

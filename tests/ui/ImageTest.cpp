@@ -90,7 +90,7 @@ TEST(Image, JpegHuffmanTablesAreCheckedBeforeDecoding) {
     tk::TestEnvironment t;
     const std::string jpeg = *pf::Image::withColor(pf::Color::rgb(10, 200, 10))->scaledTo({8, 8})->jpegData(0.9);
     const std::string scan = "\xFF\xDA", frame = "\xFF\xC0", end = "\xFF\xD9";
-    const std::vector<uint8_t> tooMany(16, 17); // 272 codes
+    const std::vector<uint8_t> tooMany(16, 17);                   // 272 codes
     const std::vector<uint8_t> full{0, 0, 0, 0, 0, 0, 0, 255, 1}; // 256 codes: 8 bits, then one of 9
     struct Case {
         const char* name;
@@ -122,7 +122,8 @@ TEST(Image, SizesThatAreNoSizeGiveNoPicture) {
     tk::TestEnvironment t;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    for (const pf::Size bogus : {pf::Size{3e9, 1}, pf::Size{1, 3e9}, pf::Size{nan, 4}, pf::Size{inf, 4}, pf::Size{1e300, 1e300}}) {
+    for (const pf::Size bogus :
+         {pf::Size{3e9, 1}, pf::Size{1, 3e9}, pf::Size{nan, 4}, pf::Size{inf, 4}, pf::Size{1e300, 1e300}}) {
         EXPECT_EQ(stripes()->scaledTo(bogus), nullptr) << bogus.width << "x" << bogus.height;
         EXPECT_EQ(stripes()->scaledAndCroppedTo(bogus), nullptr) << bogus.width << "x" << bogus.height;
         EXPECT_TRUE(pf::Image::blank(bogus, 2, "bogus")->isEmpty()) << bogus.width << "x" << bogus.height;
@@ -170,4 +171,4 @@ TEST(Image, NamedFilesScalingAndCentredCropping) {
     EXPECT_EQ(dot->pixelAt(0, 0), pf::Color::rgb(235, 235, 235));
 }
 
-} // namespace
+} // namespace image_test

@@ -65,7 +65,9 @@ TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
              s.window->setRootViewController(s.make("B"));
              done();
          },
-         {"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear", "done"}, 0, {}},
+         {"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear", "done"},
+         0,
+         {}},
         {"tab switch, first time",
          [](Scene& s) {
              s.tab = pf::TabBarController::create();
@@ -77,7 +79,9 @@ TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
              s.tab->setSelectedIndex(1); // the same tab again: nothing
              done();
          },
-         {"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear", "done"}, 0, {}},
+         {"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear", "done"},
+         0,
+         {}},
         {"tab switch back (already loaded)",
          [](Scene& s) {
              s.tab = pf::TabBarController::create();
@@ -90,7 +94,9 @@ TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
              s.tab->setSelectedIndex(0);
              done();
          },
-         {"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear", "done"}, 0, {}},
+         {"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear", "done"},
+         0,
+         {}},
         {"push, animated",
          [](Scene& s) {
              s.nav = pf::NavigationController::create(s.make("A"));
@@ -100,7 +106,9 @@ TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
              s.nav->pushViewController(s.make("B"), true);
              done();
          },
-         {"B.load", "A.willDisappear", "B.willAppear", "done"}, 0.35, {"A.didDisappear", "B.didAppear"}},
+         {"B.load", "A.willDisappear", "B.willAppear", "done"},
+         0.35,
+         {"A.didDisappear", "B.didAppear"}},
         {"push, not animated",
          [](Scene& s) {
              s.nav = pf::NavigationController::create(s.make("A"));
@@ -110,7 +118,9 @@ TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
              s.nav->pushViewController(s.make("B"), false);
              done();
          },
-         {"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear", "done"}, 0, {}},
+         {"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear", "done"},
+         0,
+         {}},
         {"pop, animated",
          [](Scene& s) {
              s.nav = pf::NavigationController::create(s.make("A"));
@@ -122,7 +132,9 @@ TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
              s.nav->popViewControllerAnimated(true);
              done();
          },
-         {"B.willDisappear", "A.willAppear", "done"}, 0.35, {"B.didDisappear", "A.didAppear"}},
+         {"B.willDisappear", "A.willAppear", "done"},
+         0.35,
+         {"B.didDisappear", "A.didAppear"}},
         {"present from a tab's navigation child, animated",
          [](Scene& s) {
              s.nav = pf::NavigationController::create(s.make("A"));
@@ -131,7 +143,9 @@ TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
              s.show(s.tab);
          },
          [](Scene& s, std::function<void()> done) { s.vc["A"]->presentViewController(s.make("M"), true, done); },
-         {"M.load", "A.willDisappear", "M.willAppear"}, 0.4, {"A.didDisappear", "M.didAppear", "done"}},
+         {"M.load", "A.willDisappear", "M.willAppear"},
+         0.4,
+         {"A.didDisappear", "M.didAppear", "done"}},
         {"dismiss by the presented controller, animated",
          [](Scene& s) {
              s.show(s.make("A"));
@@ -139,11 +153,15 @@ TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
              s.log->clear();
          },
          [](Scene& s, std::function<void()> done) { s.vc["M"]->dismissViewControllerAnimated(true, done); },
-         {"M.willDisappear", "A.willAppear"}, 0.4, {"M.didDisappear", "A.didAppear", "done"}},
+         {"M.willDisappear", "A.willAppear"},
+         0.4,
+         {"M.didDisappear", "A.didAppear", "done"}},
         {"present, not animated",
          [](Scene& s) { s.show(s.make("A")); },
          [](Scene& s, std::function<void()> done) { s.vc["A"]->presentViewController(s.make("M"), false, done); },
-         {"M.load", "A.willDisappear", "M.willAppear", "A.didDisappear", "M.didAppear", "done"}, 0, {}},
+         {"M.load", "A.willDisappear", "M.willAppear", "A.didDisappear", "M.didAppear", "done"},
+         0,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -262,11 +280,11 @@ TEST(Lifecycle, PushInViewDidLoadOfTheRootShowsThePushedScreenFirst) {
     s.show(s.tab);
     s.tab->setSelectedIndex(1);
     EXPECT_EQ(s.nav->viewControllers().size(), 2u);
-    EXPECT_EQ(*s.log, (Log{"Home.load", "Other.willDisappear", "Home.willAppear", "Other.didDisappear",
-                           "Home.didAppear"}));
+    EXPECT_EQ(*s.log,
+              (Log{"Home.load", "Other.willDisappear", "Home.willAppear", "Other.didDisappear", "Home.didAppear"}));
     EXPECT_EQ(home->view()->superview(), s.nav->view().get());
     EXPECT_EQ(s.nav->view()->superview(), s.tab->view().get());
     EXPECT_EQ(s.tab->view()->subviews().front(), s.nav->view()) << "the tab's own views stay above";
 }
 
-} // namespace
+} // namespace lifecycle_test

@@ -91,4 +91,4 @@ TEST(Navigation, FullPagePanDrivesThePlatformPop) {
     EXPECT_FALSE(nav->isInteractivePopInProgress()) << "never with one controller";
 }
 
-} // namespace
+} // namespace navigation_test

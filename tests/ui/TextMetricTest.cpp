@@ -1,5 +1,5 @@
-#include "platform/ui/Label.h"
 #include "platform/ui/TextMetric.h"
+#include "platform/ui/Label.h"
 #include "testkit/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +35,11 @@ TEST(TextMetric, WidthsAndWrappedHeightsAreFixed) {
         {"第一行，\n第二行", 10, {200, 0}, LineBreakMode::WordWrap, {40, 24}},
         // A height limit keeps whole lines: 40 points hold two 18-point lines; the first line
         // is full at 292.5 (the next character would need 307.5).
-        {"您目前正在使用2G/3G访问网络，请注意流量使用情况:)您目前正在使用2G/3G访问网络", 15, {300, 40},
-         LineBreakMode::WordWrap, {292.5, 36}},
+        {"您目前正在使用2G/3G访问网络，请注意流量使用情况:)您目前正在使用2G/3G访问网络",
+         15,
+         {300, 40},
+         LineBreakMode::WordWrap,
+         {292.5, 36}},
         // ... but at least one.
         {"请输入手机号", 15, {180, 15}, LineBreakMode::WordWrap, {90, 18}},
         // A height no text can fill means no limit.
@@ -85,4 +88,4 @@ TEST(TextMetric, LabelSizesToFitAndShrinksToItsMinimumScale) {
     EXPECT_EQ(multi->frame().size, pf::Size(90, 2 * 18 + 6));
 }
 
-} // namespace
+} // namespace text_metric_test

@@ -146,11 +146,16 @@ struct FollowButton : tk::TestScene {
         button->setTitleColor(pf::Color::rgb(135, 135, 135), pf::ControlState::Normal);
         button->setBackgroundImage(pf::Image::withColor(pf::Color::rgb(235, 235, 235)), pf::ControlState::Highlighted);
         window->addSubview(button);
-        button->addTarget(std::weak_ptr<void>(owner), [this](pf::Control& c) {
-            events.push_back(std::string("down ") + (static_cast<pf::Button&>(c).currentBackgroundImage() ? "lit" : "plain"));
-        }, pf::ControlEvent::TouchDown);
-        button->addAction([this](pf::Control& c) { events.push_back("up " + static_cast<pf::Button&>(c).currentTitle()); },
-                          pf::ControlEvent::TouchUpInside);
+        button->addTarget(
+            std::weak_ptr<void>(owner),
+            [this](pf::Control& c) {
+                events.push_back(std::string("down ") +
+                                 (static_cast<pf::Button&>(c).currentBackgroundImage() ? "lit" : "plain"));
+            },
+            pf::ControlEvent::TouchDown);
+        button->addAction(
+            [this](pf::Control& c) { events.push_back("up " + static_cast<pf::Button&>(c).currentTitle()); },
+            pf::ControlEvent::TouchUpInside);
     }
     std::shared_ptr<pf::Button> button = pf::Button::create(pf::ButtonType::Custom, {0, 0, 100, 40});
     std::shared_ptr<int> owner = std::make_shared<int>(0);
@@ -239,4 +244,4 @@ TEST(ViewController, MadeFromALayoutFileAndForwardingToChildren) {
     EXPECT_TRUE(screen->childViewControllers().empty());
 }
 
-} // namespace
+} // namespace view_test

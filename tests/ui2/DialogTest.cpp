@@ -78,8 +78,9 @@ TEST(Dialogs, AlertCancelIsIndexZeroAndOthersFollow) {
     // The newest dialog with the button answers.
     EXPECT_TRUE(f.ui.tapDialogButton("确定"));
     EXPECT_TRUE(f.ui.tapDialogButton(0));
-    EXPECT_EQ(f.answers->events, (std::vector<std::string>{"alert clicked 1 visible=1", "alert dismissed 1 visible=0",
-                                                           "alert clicked 0 visible=1", "alert dismissed 0 visible=0"}));
+    EXPECT_EQ(f.answers->events,
+              (std::vector<std::string>{"alert clicked 1 visible=1", "alert dismissed 1 visible=0",
+                                        "alert clicked 0 visible=1", "alert dismissed 0 visible=0"}));
     // Dismissed in code: only the dismissal is reported.
     alert->show();
     alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), true);
@@ -87,4 +88,4 @@ TEST(Dialogs, AlertCancelIsIndexZeroAndOthersFollow) {
     EXPECT_EQ(f.answers->events.size(), 5u);
 }
 
-} // namespace
+} // namespace dialog_test

@@ -34,11 +34,10 @@ TEST(Driver, SwipesAPagerOntoAPageOrBackToItsOwn) {
     EXPECT_TRUE(f.ui.swipeToPage(*pager, 3));
     EXPECT_TRUE(f.ui.swipeToPage(*pager, 3));
     EXPECT_TRUE(f.ui.swipeToPage(*pager, 0));
-    EXPECT_EQ(pages->events, (std::vector<std::string>{
-                                 "begin", "end+decelerate", "decelerate", "rest on page 1",
-                                 "begin", "end+decelerate", "decelerate", "rest on page 3",
-                                 "begin", "end+decelerate", "decelerate", "rest on page 3",
-                                 "begin", "end+decelerate", "decelerate", "rest on page 0"}));
+    EXPECT_EQ(pages->events, (std::vector<std::string>{"begin", "end+decelerate", "decelerate", "rest on page 1",
+                                                       "begin", "end+decelerate", "decelerate", "rest on page 3",
+                                                       "begin", "end+decelerate", "decelerate", "rest on page 3",
+                                                       "begin", "end+decelerate", "decelerate", "rest on page 0"}));
     // Dragging past the last page of a view that does not bounce stays on it.
     f.ui.swipeToPage(*pager, 4);
     pages->events.clear();
@@ -51,7 +50,8 @@ class Titles : public pf::TableViewDataSource, public pf::TableViewDelegate {
 public:
     std::vector<pf::IndexPath> selected;
     int tableViewNumberOfRowsInSection(pf::TableView&, int) override { return 100; }
-    std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& t, const pf::IndexPath& ip) override {
+    std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& t,
+                                                                      const pf::IndexPath& ip) override {
         auto cell = t.dequeueReusableCellWithIdentifier("cell");
         if (!cell) cell = pf::TableViewCell::create(pf::TableViewCellStyle::Value1, "cell");
         cell->textLabel()->setText("第" + std::to_string(ip.row) + "行");
@@ -134,7 +134,7 @@ TEST(Driver, TapsKeysOfACustomInputView) {
     EXPECT_EQ(pressed, 1);
 }
 
-} // namespace
+} // namespace driver_test
 
 namespace driver_test {
 
@@ -158,4 +158,4 @@ TEST(Driver, APanOverATableScrollsItInsteadOfSelectingARow) {
     EXPECT_TRUE(titles->selected.empty());
 }
 
-} // namespace
+} // namespace driver_test

@@ -1,5 +1,5 @@
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
@@ -17,13 +17,15 @@ struct KeyboardLog {
     std::shared_ptr<int> token = std::make_shared<int>(0);
     std::vector<std::string> events;
     KeyboardLog() {
-        for (const char* name : {pf::Keyboard::kWillShowNotification, pf::Keyboard::kDidShowNotification,
-                                 pf::Keyboard::kWillHideNotification, pf::Keyboard::kDidHideNotification,
-                                 pf::Keyboard::kWillChangeFrameNotification, pf::Keyboard::kDidChangeFrameNotification}) {
+        for (const char* name :
+             {pf::Keyboard::kWillShowNotification, pf::Keyboard::kDidShowNotification,
+              pf::Keyboard::kWillHideNotification, pf::Keyboard::kDidHideNotification,
+              pf::Keyboard::kWillChangeFrameNotification, pf::Keyboard::kDidChangeFrameNotification}) {
             pf::NotificationCenter::defaultCenter().addObserver(token, name, [this](const pf::Notification& n) {
                 const pf::Rect bounds =
                     pf::Keyboard::rectFromValue(pf::member(n.userInfo, pf::Keyboard::kBoundsUserInfoKey));
-                const pf::Rect end = pf::Keyboard::rectFromValue(pf::member(n.userInfo, pf::Keyboard::kFrameEndUserInfoKey));
+                const pf::Rect end =
+                    pf::Keyboard::rectFromValue(pf::member(n.userInfo, pf::Keyboard::kFrameEndUserInfoKey));
                 std::string shortName = n.name.substr(std::string("UIKeyboard").size());
                 shortName = shortName.substr(0, shortName.size() - std::string("Notification").size());
                 events.push_back(shortName + " " + pf::describe(bounds) + " y=" + pf::describe(end.y()));
@@ -44,7 +46,8 @@ public:
     void textFieldDidBeginEditing(pf::TextField&) override { calls.push_back("did-begin"); }
     void textFieldDidEndEditing(pf::TextField&) override { calls.push_back("did-end"); }
     bool textFieldShouldChangeCharactersInRange(pf::TextField&, pf::TextRange r, const std::string& s) override {
-        calls.push_back("should-change " + std::to_string(r.location) + "," + std::to_string(r.length) + " '" + s + "'");
+        calls.push_back("should-change " + std::to_string(r.location) + "," + std::to_string(r.length) + " '" + s +
+                        "'");
         return refused.find(s) == std::string::npos || s.empty();
     }
     bool textFieldShouldReturn(pf::TextField&) override {
@@ -68,7 +71,8 @@ struct Screen : tk::TestScene {
 TEST(Keyboard, FocusAndResignPostTheNotificationsWithTheBounds) {
     Screen s;
     ASSERT_TRUE(s.field->becomeFirstResponder());
-    EXPECT_EQ(s.log.events, (std::vector<std::string>{"WillChangeFrame (0,0,320,216) y=352", "WillShow (0,0,320,216) y=352"}));
+    EXPECT_EQ(s.log.events,
+              (std::vector<std::string>{"WillChangeFrame (0,0,320,216) y=352", "WillShow (0,0,320,216) y=352"}));
     s.advance(pf::Keyboard::kAnimationDuration);
     EXPECT_EQ(s.log.events.size(), 4u);
     EXPECT_EQ(s.log.events[3], "DidShow (0,0,320,216) y=352");
@@ -78,14 +82,16 @@ TEST(Keyboard, FocusAndResignPostTheNotificationsWithTheBounds) {
     // Moving the focus to another field keeps the keyboard up.
     s.log.events.clear();
     ASSERT_TRUE(s.other->becomeFirstResponder());
-    EXPECT_EQ(s.log.events, (std::vector<std::string>{"WillChangeFrame (0,0,320,216) y=352", "WillShow (0,0,320,216) y=352"}));
+    EXPECT_EQ(s.log.events,
+              (std::vector<std::string>{"WillChangeFrame (0,0,320,216) y=352", "WillShow (0,0,320,216) y=352"}));
     EXPECT_EQ(s.delegate->calls.back(), "did-end");
 
     s.log.events.clear();
     EXPECT_TRUE(s.window->endEditing(true));
     s.advance(1);
-    EXPECT_EQ(s.log.events, (std::vector<std::string>{"WillChangeFrame (0,0,320,216) y=568", "WillHide (0,0,320,216) y=568",
-                                                     "DidChangeFrame (0,0,320,216) y=568", "DidHide (0,0,320,216) y=568"}));
+    EXPECT_EQ(s.log.events,
+              (std::vector<std::string>{"WillChangeFrame (0,0,320,216) y=568", "WillHide (0,0,320,216) y=568",
+                                        "DidChangeFrame (0,0,320,216) y=568", "DidHide (0,0,320,216) y=568"}));
     EXPECT_FALSE(pf::Keyboard::shared().isVisible());
 }
 
@@ -127,8 +133,8 @@ TEST(Keyboard, ShouldChangeRefusingACharacterKeepsTheText) {
     for (std::string c : {"a", "x", "b"}) s.field->insertText(c);
     EXPECT_EQ(s.field->text(), "ab");
     EXPECT_EQ(changes, 2);
-    EXPECT_EQ(s.delegate->calls, (std::vector<std::string>{"should-change 0,0 'a'", "should-change 1,0 'x'",
-                                                           "should-change 1,0 'b'"}));
+    EXPECT_EQ(s.delegate->calls,
+              (std::vector<std::string>{"should-change 0,0 'a'", "should-change 1,0 'x'", "should-change 1,0 'b'"}));
     // Deleting asks with the range of the whole character before the cursor.
     s.field->insertText("😀");
     s.field->deleteBackward();
@@ -165,4 +171,4 @@ TEST(Keyboard, TextViewTypesLineBreaksAndLeavesWhenTakenOffScreen) {
     EXPECT_FALSE(view->becomeFirstResponder());
 }
 
-} // namespace
+} // namespace keyboard_test

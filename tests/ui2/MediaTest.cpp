@@ -158,4 +158,4 @@ TEST(BlurImageView, RecordsTheRadiusAndCompletesLater) {
     EXPECT_TRUE(done);
 }
 
-} // namespace
+} // namespace media_test

@@ -1,12 +1,12 @@
-#include "platform/foundation/Files.h"
 #include "platform/services/PhotoAlbum.h"
+#include "platform/foundation/Files.h"
 #include "platform/ui/Image.h"
 #include "testkit/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -41,4 +41,4 @@ TEST(PhotoAlbum, ASaveNeverReplacesAPictureThatIsThere) {
     EXPECT_EQ(pf::Image::fromFile(now[2])->pixelWidth(), 5);
 }
 
-} // namespace
+} // namespace photo_album_test

@@ -1,5 +1,5 @@
-#include "platform/ui/BadgeView.h"
 #include "platform/ui/RichTextLabel.h"
+#include "platform/ui/BadgeView.h"
 #include "testkit/TestEnvironment.h"
 #include "testkit/TestScene.h"
 
@@ -50,9 +50,9 @@ TEST(RichTextLabel, OptimumHeightCountsLinesAndTheSpacingBetweenThem) {
     // System 16: lines 20 high, ASCII 8 wide, Chinese 16 wide; spacing 6.
     const std::vector<Case> cases{
         {"hello", 100, 20},
-        {"hello world again", 100, 20 + 6 + 20},     // "hello world" fills 88 of 100
+        {"hello world again", 100, 20 + 6 + 20},      // "hello world" fills 88 of 100
         {"<a href=x>hello world</a> again", 100, 46}, // markup takes no room
-        {"戏曲频道欢迎您的到来", 100, 46},                // six wide characters a line
+        {"戏曲频道欢迎您的到来", 100, 46},            // six wide characters a line
         {"one<br>two\nthree", 300, 20 * 3 + 6 * 2},
         {"", 100, 0},
     };
@@ -118,4 +118,4 @@ TEST(BadgeView, SizesItselfToItsText) {
     EXPECT_EQ(wide->displayText(), "9");
 }
 
-} // namespace
+} // namespace rich_text_label_test

@@ -57,9 +57,8 @@ TEST(ScrollView, DragWithoutDecelerationReportsInOrderAndStops) {
     f.scroll->dragTo({0, 120});
     f.scroll->endDragging({0, 0});
     f.t.advance(1);
-    const std::vector<std::string> expected{
-        "will-begin-dragging", "scroll (0,50) dragging", "scroll (0,120) dragging",
-        "will-end-dragging target (0,120)", "did-end-dragging stop"};
+    const std::vector<std::string> expected{"will-begin-dragging", "scroll (0,50) dragging", "scroll (0,120) dragging",
+                                            "will-end-dragging target (0,120)", "did-end-dragging stop"};
     EXPECT_EQ(f.recorder->events, expected);
     EXPECT_FALSE(f.scroll->isDragging());
 }
@@ -70,9 +69,9 @@ TEST(ScrollView, FlingDeceleratesToTheProjectedOffsetAndReportsTheEndLater) {
     f.scroll->dragTo({0, 100});
     f.scroll->endDragging({0, 1}); // one point per millisecond carries 499 points on
     EXPECT_TRUE(f.scroll->isDecelerating());
-    const std::vector<std::string> soFar{"will-begin-dragging", "scroll (0,100) dragging",
-                                         "will-end-dragging target (0,599)", "did-end-dragging decelerate",
-                                         "will-begin-decelerating", "scroll (0,599) decelerating"};
+    const std::vector<std::string> soFar{
+        "will-begin-dragging",         "scroll (0,100) dragging", "will-end-dragging target (0,599)",
+        "did-end-dragging decelerate", "will-begin-decelerating", "scroll (0,599) decelerating"};
     EXPECT_EQ(f.recorder->events, soFar);
     f.t.advance(0.4);
     EXPECT_EQ(f.recorder->events.size(), soFar.size());
@@ -240,4 +239,4 @@ TEST(ScrollView, ZoomsTheDelegatesViewWithinItsLimits) {
     EXPECT_EQ(f.scroll->zoomScale(), 2);
 }
 
-} // namespace
+} // namespace scroll_view_test

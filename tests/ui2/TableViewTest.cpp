@@ -103,7 +103,8 @@ TEST(TableView, ScrollingAThousandRowsKeepsAboutOneScreenOfCells) {
     EXPECT_EQ(f.textAt({0, 0}), "(none)");
     EXPECT_LE(f.rows->cellsMade, 13);
     EXPECT_EQ(seen.size(), static_cast<size_t>(f.rows->cellsMade));
-    EXPECT_EQ(f.table->visibleCells().size() + f.table->reusableCellCount("row"), static_cast<size_t>(f.rows->cellsMade));
+    EXPECT_EQ(f.table->visibleCells().size() + f.table->reusableCellCount("row"),
+              static_cast<size_t>(f.rows->cellsMade));
 }
 
 TEST(TableView, RowsLeavingTheViewFeedTheReuseQueue) {
@@ -234,4 +235,4 @@ TEST(TableView, GroupedTablesDoNotPinHeaders) {
     EXPECT_EQ(table->headerViewForSection(0)->frame().y(), 0);
 }
 
-} // namespace
+} // namespace table_view_test

@@ -1,6 +1,6 @@
+#include "platform/ui/WebView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Text.h"
-#include "platform/ui/WebView.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"
 
@@ -41,13 +41,14 @@ struct Fixture {
 
 TEST(WebView, LoadsARequestFromALoopbackServerAndFailsOnA404) {
     Fixture f;
-    f.server.route("/article", tk::Reply::text("<html><head><title>戏曲 &amp; 新闻</title></head><body>hi</body></html>",
-                                               200, "text/html; charset=utf-8"));
+    f.server.route("/article",
+                   tk::Reply::text("<html><head><title>戏曲 &amp; 新闻</title></head><body>hi</body></html>", 200,
+                                   "text/html; charset=utf-8"));
     f.web->loadRequest(f.server.url("/article"));
     EXPECT_TRUE(f.web->isLoading());
     ASSERT_TRUE(f.waitForLoad());
-    EXPECT_EQ(f.recorder->events,
-              (std::vector<std::string>{"should-start other " + f.server.url("/article"), "start", "finish 戏曲 & 新闻"}));
+    EXPECT_EQ(f.recorder->events, (std::vector<std::string>{"should-start other " + f.server.url("/article"), "start",
+                                                            "finish 戏曲 & 新闻"}));
     EXPECT_EQ(f.web->stringByEvaluatingJavaScriptFromString("document.title"), "戏曲 & 新闻");
     EXPECT_EQ(f.web->request().url, f.server.url("/article"));
 
@@ -77,7 +78,8 @@ TEST(WebView, AFailedTransferFailsAndStoppingReportsNothing) {
 TEST(WebView, ALinkTapReachesShouldStartAsALinkClick) {
     Fixture f;
     f.server.route("/next", tk::Reply::text("<title>Next</title>", 200, "text/html"));
-    f.web->loadHTMLString("<p>Read <a class=x href=\"" + f.server.url("/next") + "\">more <b>here</b></a></p>"
+    f.web->loadHTMLString("<p>Read <a class=x href=\"" + f.server.url("/next") +
+                          "\">more <b>here</b></a></p>"
                           "<a href='/relative'>rel</a>");
     f.t.advance(0);
     EXPECT_EQ(f.recorder->events, (std::vector<std::string>{"should-start other about:blank", "start", "finish "}));
@@ -149,4 +151,4 @@ TEST(WebView, ScriptsAreRecordedAndAnsweredByTheEvaluator) {
     EXPECT_EQ(f.web->resolve("c?d=1"), "http://127.0.0.1/c?d=1");
 }
 
-} // namespace
+} // namespace web_view_test

@@ -79,7 +79,8 @@ TEST(AlertWebImageView, ItsPageHasTheBundleDirectoryAsBaseAddress) {
 
 TEST(AlertWebImageView, EscapesThePathItPutsIntoItsPage) {
     // A home whose path would end the attribute and open markup.
-    const std::filesystem::path base = std::filesystem::temp_directory_path() / ("alert-view-" + std::to_string(::getpid()));
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("alert-view-" + std::to_string(::getpid()));
     const std::filesystem::path home = base / "odd \"&<'> home";
     std::filesystem::create_directories(home);
     {
@@ -132,4 +133,4 @@ TEST(AlertWebImageView, ShrinksBackAndLeavesOnATap) {
     EXPECT_EQ(s.view->superview(), nullptr);
 }
 
-} // namespace
+} // namespace alert_web_image_view_test

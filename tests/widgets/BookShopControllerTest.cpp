@@ -21,15 +21,16 @@ std::string page(const std::string& title, const std::string& body = "") {
 class BookShopControllerTest : public ::testing::Test {
 protected:
     BookShopControllerTest() {
-        server.route("/shows/1", tk::Reply::text(page("梨园剧场", "<a href=\"/shows/2\">下一场</a>"
-                                                                   "<a href=\"javascript:alert(document.cookie)\">脚本</a>"
-                                                                   "<a href=\"file:///etc/passwd\">文件</a>"
-                                                                   "<a href=\"tel:10086\">电话</a>"),
-                                                 200, "text/html; charset=utf-8"));
+        server.route("/shows/1",
+                     tk::Reply::text(page("梨园剧场", "<a href=\"/shows/2\">下一场</a>"
+                                                      "<a href=\"javascript:alert(document.cookie)\">脚本</a>"
+                                                      "<a href=\"file:///etc/passwd\">文件</a>"
+                                                      "<a href=\"tel:10086\">电话</a>"),
+                                     200, "text/html; charset=utf-8"));
         server.route("/shows/2", tk::Reply::text(page("第二场"), 200, "text/html; charset=utf-8"));
         scene.window->setRootViewController(opener);
-        pf::NotificationCenter::defaultCenter().addObserver(
-            observer, "BookShopControllerDidDismissed", [this](const pf::Notification&) { ++dismissals; });
+        pf::NotificationCenter::defaultCenter().addObserver(observer, "BookShopControllerDidDismissed",
+                                                            [this](const pf::Notification&) { ++dismissals; });
     }
     // Opens the browser as the screens do and lets its first page arrive.
     std::shared_ptr<BookShopController> open(const std::string& address, bool wait = true) {
@@ -177,4 +178,4 @@ TEST_F(BookShopControllerTest, AFirstAddressOfAnotherSchemeLoadsNothing) {
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
-} // namespace
+} // namespace book_shop_controller_test

@@ -39,7 +39,9 @@ namespace construction_test {
 // passing `{}` where the constructor wants the class's token. A view built that way would
 // lack what its factory adds (subviews, targets, delegates).
 template <class T, class... Args>
-constexpr bool buildableOutside = std::is_constructible_v<T, Args...> || requires(Args... args) { T({}, args...); };
+constexpr bool buildableOutside = std::is_constructible_v<T, Args...> || requires(Args... args) {
+    T({}, args...);
+};
 
 static_assert(!buildableOutside<QZAlertView, pf::Rect>);
 static_assert(!buildableOutside<QBAlertView, std::string, std::string, std::weak_ptr<pf::AlertViewDelegate>,

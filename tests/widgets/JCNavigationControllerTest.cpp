@@ -60,11 +60,12 @@ TEST(XHBaseNavigationController, PushedPagesHideTheBottomBarAndEverythingStaysPo
     EXPECT_TRUE(page->hidesBottomBarWhenPushed());
     EXPECT_EQ(nav->preferredStatusBarStyle(), pf::StatusBarStyle::LightContent);
     auto tabs = XHBaseTabBarController::create();
-    for (const pf::ViewController* c : {static_cast<pf::ViewController*>(nav.get()), static_cast<pf::ViewController*>(tabs.get())}) {
+    for (const pf::ViewController* c :
+         {static_cast<pf::ViewController*>(nav.get()), static_cast<pf::ViewController*>(tabs.get())}) {
         EXPECT_FALSE(c->shouldAutorotate());
         EXPECT_EQ(c->supportedInterfaceOrientations(), 2u);
         EXPECT_EQ(c->preferredInterfaceOrientationForPresentation(), 1);
     }
 }
 
-} // namespace
+} // namespace jc_navigation_controller_test

@@ -43,4 +43,4 @@ TEST(LoadView, TitledBandStartsHiddenAndShowsWithItsSpin) {
     EXPECT_TRUE(band->loadImage()->layer().animationKeys().empty());
 }
 
-} // namespace
+} // namespace load_view_test

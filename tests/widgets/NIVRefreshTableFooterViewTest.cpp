@@ -59,4 +59,4 @@ TEST(NIVRefreshTableFooterView, PullingPastTheBottomLoadsMoreAndHoldsTheListOpen
     EXPECT_EQ(owner->footer->state(), NIVRefreshTableFooterView::kNormal);
 }
 
-} // namespace
+} // namespace niv_refresh_table_footer_view_test

@@ -1,5 +1,5 @@
-#include "widgets/NIVRefreshTableFooterView.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
+#include "widgets/NIVRefreshTableFooterView.h"
 
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
@@ -266,4 +266,4 @@ TEST(NIVRefreshTableHeaderView, FaceVariantDefaultsByIdiomAndDarkFaceByState) {
     EXPECT_EQ(h->lightFace()->image(), light);
 }
 
-} // namespace
+} // namespace niv_refresh_table_header_view_test

@@ -63,4 +63,4 @@ TEST(QBAlertView, OneButtonAndBlocksLeftUnset) {
     EXPECT_EQ(plain->message(), "");
 }
 
-} // namespace
+} // namespace qb_alert_view_test

@@ -22,4 +22,4 @@ TEST(QBButton, NeverShowsAHighlightedState) {
     EXPECT_EQ(taps, 1);
 }
 
-} // namespace
+} // namespace qb_button_test

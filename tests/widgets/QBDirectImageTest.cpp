@@ -50,4 +50,4 @@ TEST(QBDirectImage, LoadsANewAddressOnceIntoTheRoundPicture) {
                             [](const std::string& l) { return l.rfind("图片加载失败,失败原因:", 0) == 0; }));
 }
 
-} // namespace
+} // namespace qb_direct_image_test

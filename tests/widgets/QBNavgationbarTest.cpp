@@ -26,7 +26,9 @@ std::shared_ptr<pf::View> bottomLine(const QBNavgationbar& bar) {
 
 class Recorder : public QBNavgationbarDelegate {
 public:
-    void categoryButtonDidClickAtIndex(int index, const std::string& title) override { categories.emplace_back(index, title); }
+    void categoryButtonDidClickAtIndex(int index, const std::string& title) override {
+        categories.emplace_back(index, title);
+    }
     void navgationbarSelectedAtIndex(int index) override { zones.push_back(index); }
     std::vector<std::pair<int, std::string>> categories;
     std::vector<int> zones;
@@ -44,12 +46,30 @@ TEST(QBNavgationbar, CommonBarOnPhoneAndTabletBySystemVersion) {
         pf::Rect fontPicture;
     };
     const Case cases[] = {
-        {false, "8.0", {0, 0, 320, 60}, {60, 20, 200, 40}, {5, 23, 35, 30}, "user_iphone_back", {277, 24, 35, 30},
+        {false,
+         "8.0",
+         {0, 0, 320, 60},
+         {60, 20, 200, 40},
+         {5, 23, 35, 30},
+         "user_iphone_back",
+         {277, 24, 35, 30},
          {130.5, 27.5, 62, 25}},
-        {false, "6.1", {0, 0, 320, 40}, {60, 0, 200, 40}, {5, 3, 35, 30}, "user_iphone_back", {277, 24, 35, 30},
+        {false,
+         "6.1",
+         {0, 0, 320, 40},
+         {60, 0, 200, 40},
+         {5, 3, 35, 30},
+         "user_iphone_back",
+         {277, 24, 35, 30},
          {130.5, 7.5, 62, 25}},
-        {true, "8.0", {0, 0, 1024, 60}, {412, 20, 200, 40}, {5, 23, 35, 30}, "nav_left_button.png",
-         {981, 24, 35, 30}, {482.5, 27.5, 62, 25}},
+        {true,
+         "8.0",
+         {0, 0, 1024, 60},
+         {412, 20, 200, 40},
+         {5, 23, 35, 30},
+         "nav_left_button.png",
+         {981, 24, 35, 30},
+         {482.5, 27.5, 62, 25}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tablet ? "tablet " : "phone ") + c.version);
@@ -271,4 +291,4 @@ TEST(QBNavgationbar, HeadViewForm) {
     EXPECT_EQ(head->frame(), pf::Rect(10, 5, 100, 30));
 }
 
-} // namespace
+} // namespace qb_navgationbar_test

@@ -44,4 +44,4 @@ TEST(QBServiceManagerCheckNetwork, NoticeByConnection) {
     }
 }
 
-} // namespace
+} // namespace qb_service_manager_check_network_test

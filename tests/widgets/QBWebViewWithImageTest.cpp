@@ -58,7 +58,9 @@ protected:
         const size_t before = watcher->events.size();
         const size_t requests = server.requestCount();
         view.startRequestImage();
-        return scene.runUntil([&] { return watcher->events.size() > before || (!view.isRequesting() && server.requestCount() > requests); });
+        return scene.runUntil([&] {
+            return watcher->events.size() > before || (!view.isRequesting() && server.requestCount() > requests);
+        });
     }
     static std::string tmpFile(const std::string& name) { return pf::Paths::join(pf::Paths::tmp(), name); }
     bool logged(const std::string& line) const {
@@ -240,7 +242,7 @@ TEST_F(QBWebViewWithImageTest, ProportionalResizeAndMaximumWidth) {
     };
     const Case cases[] = {
         {300, 200, 0, {0, 0, 60, 40}, {5, 7, 60, 40}, false},
-        {10, 200, 0, {0, 0, 2, 40}, {5, 7, 10, 40}, false},     // at least 10 wide
+        {10, 200, 0, {0, 0, 2, 40}, {5, 7, 10, 40}, false},      // at least 10 wide
         {400, 100, 100, {0, 0, 160, 40}, {5, 7, 100, 40}, true}, // clipped to the maximum
         {400, 100, 200, {0, 0, 160, 40}, {5, 7, 160, 40}, false},
     };
@@ -283,4 +285,4 @@ TEST_F(QBWebViewWithImageTest, AReplyAfterTheViewIsGoneReachesNobody) {
     EXPECT_TRUE(watcher->events.empty());
 }
 
-} // namespace
+} // namespace qb_web_view_with_image_test

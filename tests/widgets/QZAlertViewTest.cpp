@@ -168,4 +168,4 @@ TEST(QZAlertView, CentredOverTheTabletWindow) {
     EXPECT_EQ(alert->backImageView()->frame(), pf::Rect(0, 0, 1024, 768));
 }
 
-} // namespace
+} // namespace qz_alert_view_test

@@ -21,7 +21,9 @@ struct StripScene : tk::TestScene {
 
 class Taps : public SingleButtonsViewDelegate {
 public:
-    void singleButtonViewDidClickAtIndex(int index, const std::string& title) override { taps.emplace_back(index, title); }
+    void singleButtonViewDidClickAtIndex(int index, const std::string& title) override {
+        taps.emplace_back(index, title);
+    }
     std::vector<std::pair<int, std::string>> taps;
 };
 
@@ -150,4 +152,4 @@ TEST(SingleButtonsView, EdgeArrowOperations) {
     EXPECT_EQ(strip->myScrollView()->contentOffset().x, 2);
 }
 
-} // namespace
+} // namespace single_buttons_view_test

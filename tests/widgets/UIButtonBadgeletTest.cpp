@@ -104,4 +104,4 @@ TEST(UIButtonBadgelet, ZeroTakesTheBadgeAway) {
     EXPECT_FALSE(UIButtonBadgelet::badge(*s.button));
 }
 
-} // namespace
+} // namespace ui_button_badgelet_test

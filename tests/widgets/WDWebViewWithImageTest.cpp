@@ -1,5 +1,5 @@
-#include "widgets/WDWebHeadView.h"
 #include "widgets/WDWebViewWithImage.h"
+#include "widgets/WDWebHeadView.h"
 
 #include "data/QBServer.h"
 #include "platform/foundation/Files.h"
@@ -33,8 +33,9 @@ protected:
         server.route("/get.mvc/getTheImage", [this](const tk::RecordedRequest& r) {
             std::lock_guard<std::mutex> lock(mutex);
             const std::string name = r.queryValue("fileName");
-            return tk::Reply::bytes(name == "blank.jpg" ? std::string(2000, 'x') : name == "tiny.jpg" ? pngBytes(2, 2, 100)
-                                                                                                       : pngBytes(40, 40, 1000),
+            return tk::Reply::bytes(name == "blank.jpg"  ? std::string(2000, 'x')
+                                    : name == "tiny.jpg" ? pngBytes(2, 2, 100)
+                                                         : pngBytes(40, 40, 1000),
                                     "image/png");
         });
     }
@@ -151,4 +152,4 @@ TEST_F(WDWebViewWithImageTest, ATapOnTheHeadViewsPictureReportsItsIndex) {
     EXPECT_EQ(taps->tapped, std::vector<int64_t>{42});
 }
 
-} // namespace
+} // namespace wd_web_view_with_image_test

@@ -304,4 +304,4 @@ TEST(WaterflowView, RectanglesAgainstTheVisibleArea) {
     EXPECT_FALSE(WaterflowView::isRectEntirelyInOrBelowScrollView({0, 99, 10, 10}, *scroll));
 }
 
-} // namespace
+} // namespace waterflow_view_test

@@ -167,4 +167,4 @@ TEST(XXNavigationController, ScreenshotsStayInStepWithEveryKindOfPop) {
     EXPECT_TRUE(s.nav->screenShotList().empty());
 }
 
-} // namespace
+} // namespace xx_navigation_controller_test
