@@ -16,6 +16,7 @@
 #include "platform/ui/ImageDownloadCache.h"
 
 #include <initializer_list>
+#include <map>
 #include <unordered_set>
 #include <utility>
 
@@ -68,40 +69,65 @@ void reportUnwrittenSecret(const std::string& key, const char* outcome) {
     pf::devLog("Secret store could not be written: " + key + " " + outcome);
 }
 
-// A token kept whole in the secret store under its user-defaults key. When the secret store
-// cannot take it, it stays in the clear rather than being lost, until a later write succeeds.
-void storeSecret(const std::string& key, const std::optional<std::string>& value) {
-    if (value && !pf::SecretStore::shared().set(key, *value)) {
-        reportUnwrittenSecret(key, "kept in the user defaults");
-        store(key, *value);
-        return;
+// Secrets the secret store could not take: kept for this run only, never written in the
+// clear; the store keeps what it had, and a later write that succeeds replaces them.
+struct UnwrittenSecrets {
+    std::map<std::string, std::string> values;
+    static std::shared_ptr<UnwrittenSecrets> create() { return std::make_shared<UnwrittenSecrets>(); }
+};
+
+std::map<std::string, std::string>& unwritten() {
+    return pf::Environment::current().service<UnwrittenSecrets>()->values;
+}
+
+// Writes a secret to the secret store, or keeps it for this run when the store cannot.
+void putSecret(const std::string& key, const std::string& value) {
+    if (pf::SecretStore::shared().set(key, value)) {
+        unwritten().erase(key);
+    } else {
+        reportUnwrittenSecret(key, "kept for this run");
+        unwritten()[key] = value;
     }
-    if (!value && !pf::SecretStore::shared().remove(key)) reportUnwrittenSecret(key, "not removed");
-    // A value written in the clear before stays no longer.
+}
+
+void dropSecret(const std::string& key) {
+    unwritten().erase(key);
+    if (!pf::SecretStore::shared().remove(key)) reportUnwrittenSecret(key, "not removed");
+}
+
+std::optional<std::string> getSecret(const std::string& key) {
+    if (auto it = unwritten().find(key); it != unwritten().end()) return it->second;
+    return pf::SecretStore::shared().get(key);
+}
+
+// A token kept whole in the secret store under its user-defaults key.
+void storeSecret(const std::string& key, const std::optional<std::string>& value) {
+    if (value)
+        putSecret(key, *value);
+    else
+        dropSecret(key);
+    // A value written in the clear before the secret store stays no longer.
     if (defaults().hasKey(key)) removeKey(key);
 }
 
-// A copy in the clear is the newer one: it is only there when the secret store could not
-// take the value, or from before the secret store.
+// A copy in the clear only comes from before the secret store.
 std::optional<std::string> secret(const std::string& key) {
+    if (auto it = unwritten().find(key); it != unwritten().end()) return it->second;
     if (auto value = storedText(key)) return value;
     return pf::SecretStore::shared().get(key);
 }
 
 // A record whose secret fields go to the secret store (as JSON, so any value comes back
-// exactly) and the rest to user defaults. A field the secret store cannot take stays in the
-// record, in the clear, rather than being lost.
+// exactly) and the rest to user defaults.
 void storeRecord(const std::string& key, const pf::Value& record, std::initializer_list<const char*> secretFields) {
     pf::Value kept = record;
     for (const char* field : secretFields) {
         const std::string secretKey = key + "." + field;
         if (kept.is_object() && kept.contains(field)) {
-            if (pf::SecretStore::shared().set(secretKey, pf::toJSON(kept[field])))
-                kept.erase(field);
-            else
-                reportUnwrittenSecret(secretKey, "kept in the user defaults");
-        } else if (!pf::SecretStore::shared().remove(secretKey)) {
-            reportUnwrittenSecret(secretKey, "not removed");
+            putSecret(secretKey, pf::toJSON(kept[field]));
+            kept.erase(field);
+        } else {
+            dropSecret(secretKey);
         }
     }
     store(key, kept);
@@ -111,8 +137,8 @@ pf::Value loadRecord(const std::string& key, std::initializer_list<const char*> 
     pf::Value record = defaults().objectForKey(key);
     if (!record.is_object()) return record;
     for (const char* field : secretFields) {
-        if (record.contains(field)) continue; // the newer copy, in the clear
-        if (auto text = pf::SecretStore::shared().get(key + "." + field)) {
+        if (record.contains(field)) continue; // from before the secret store
+        if (auto text = getSecret(key + "." + field)) {
             if (auto value = pf::parseJSON(*text)) record[field] = std::move(*value);
         }
     }
@@ -120,10 +146,7 @@ pf::Value loadRecord(const std::string& key, std::initializer_list<const char*> 
 }
 
 void removeRecord(const std::string& key, std::initializer_list<const char*> secretFields) {
-    for (const char* field : secretFields) {
-        const std::string secretKey = key + "." + field;
-        if (!pf::SecretStore::shared().remove(secretKey)) reportUnwrittenSecret(secretKey, "not removed");
-    }
+    for (const char* field : secretFields) dropSecret(key + "." + field);
     removeKey(key);
 }
 

@@ -216,7 +216,7 @@ TEST(UserManager, OutsideAccountTokensStayOutOfTheDefaultsFile) {
     EXPECT_EQ(secrets.find("QQ-ACCESS"), std::string::npos);
 }
 
-TEST(UserManager, NoPasswordOrTokenIsLostWhenTheSecretStoreCannotBeWritten) {
+TEST(UserManager, ASecretTheStoreCannotTakeIsKeptForTheRunAndNeverWrittenInTheClear) {
     tk::TestEnvironment env;
     const std::string secrets = pf::SecretStore::shared().filePath();
     WDUserManager::setUserTencentQQToken("QQ-OLD");
@@ -237,10 +237,15 @@ TEST(UserManager, NoPasswordOrTokenIsLostWhenTheSecretStoreCannotBeWritten) {
         EXPECT_EQ(WDUserManager::sinaWeiboAuthData(), weibo);
     };
     expectAllKept();
-    reloadStores(env.env()); // the next launch
-    expectAllKept();
+    auto expectNoneInTheClear = [&] {
+        const std::string stored = fileText(pf::UserDefaults::standard().filePath());
+        for (const char* secret : {"Opera&Pass", "WX-NEW", "QQ-", "SINA-ACCESS"}) {
+            EXPECT_EQ(stored.find(secret), std::string::npos) << secret;
+        }
+    };
+    expectNoneInTheClear();
 
-    // Once the secret store takes them, they leave the defaults file.
+    // Once the secret store takes them again, they outlive the run.
     std::filesystem::remove_all(secrets);
     WDUserManager::setLocalUserInfo(WDUserManager::localUserInfo());
     WDUserManager::setWeixinToken(WDUserManager::userWXToken());
@@ -248,10 +253,7 @@ TEST(UserManager, NoPasswordOrTokenIsLostWhenTheSecretStoreCannotBeWritten) {
     WDUserManager::storeSinaWeiboAuthData(WDUserManager::sinaWeiboAuthData());
     reloadStores(env.env());
     expectAllKept();
-    const std::string stored = fileText(pf::UserDefaults::standard().filePath());
-    for (const char* secret : {"Opera&Pass", "WX-NEW", "QQ-", "SINA-ACCESS"}) {
-        EXPECT_EQ(stored.find(secret), std::string::npos) << secret;
-    }
+    expectNoneInTheClear();
 }
 
 TEST(UserManager, NotificationSwitchesRegisterWithTheRightTypes) {
