@@ -4,6 +4,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/StoreFile.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -21,26 +22,10 @@ std::shared_ptr<SecretStore> SecretStore::create() {
 
 bool SecretStore::loaded() const {
     if (m_loaded) return true;
-    auto keep = [this](const std::string& why) {
-        if (!m_reportedUnreadable) devLog("Secret store " + why + "; the file is kept and read again later");
-        m_reportedUnreadable = true;
-        return false;
-    };
-    FileContents file = Files::readContents(m_path);
-    if (file.status == FileContents::Status::Unreadable) return keep("could not be read (" + file.reason + ")");
-    m_store = Value::object();
-    if (file.status == FileContents::Status::Read) {
-        std::optional<Value> parsed = parseJSON(file.bytes);
-        if (parsed && parsed->is_object()) {
-            m_store = std::move(*parsed);
-        } else if (auto aside = Files::setAside(m_path, "corrupt")) {
-            devLog("Secret store did not parse; set aside as " + *aside);
-        } else {
-            return keep("did not parse and could not be set aside");
-        }
-    }
+    std::optional<Value> stored = readStoreFile(m_path, "Secret store", m_reportedUnreadable);
+    if (!stored) return false;
+    m_store = std::move(*stored);
     m_loaded = true;
-    m_reportedUnreadable = false;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StoreFile.h"
 
 namespace pf {
 
@@ -30,31 +31,15 @@ UserDefaults::~UserDefaults() {
 
 bool UserDefaults::loaded() const {
     if (m_loaded) return true;
-    auto keep = [this](const std::string& why) {
-        if (!m_reportedUnreadable) devLog("User defaults " + why + "; the file is kept and read again later");
-        m_reportedUnreadable = true;
-        return false;
-    };
-    FileContents file = Files::readContents(m_path);
-    if (file.status == FileContents::Status::Unreadable) return keep("could not be read (" + file.reason + ")");
-    Value stored = Value::object();
-    if (file.status == FileContents::Status::Read) {
-        std::optional<Value> parsed = parseJSON(file.bytes);
-        if (parsed && parsed->is_object()) {
-            stored = std::move(*parsed);
-        } else if (auto aside = Files::setAside(m_path, "corrupt")) {
-            devLog("User defaults did not parse; set aside as " + *aside);
-        } else {
-            return keep("did not parse and could not be set aside");
-        }
-    }
+    std::optional<Value> read = readStoreFile(m_path, "User defaults", m_reportedUnreadable);
+    if (!read) return false;
+    Value stored = std::move(*read);
     // Changes made while the file could not be read go over what it holds.
     for (const std::string& key : m_removedUnread) stored.erase(key);
     for (auto it = m_store.begin(); it != m_store.end(); ++it) stored[it.key()] = *it;
     m_store = std::move(stored);
     m_removedUnread.clear();
     m_loaded = true;
-    m_reportedUnreadable = false;
     return true;
 }
 
