@@ -41,14 +41,10 @@ enum class Kind { News, Video, Poem, Item };
 
 Kind kindOfCategory(int64_t category) {
     switch (category) {
-    case kNews:
-        return Kind::News;
-    case kVideo:
-        return Kind::Video;
-    case kPoem:
-        return Kind::Poem;
-    default:
-        return Kind::Item;
+    case kNews: return Kind::News;
+    case kVideo: return Kind::Video;
+    case kPoem: return Kind::Poem;
+    default: return Kind::Item;
     }
 }
 
@@ -115,8 +111,7 @@ public:
             p->poemImageUrl = std::move(url);
             return p;
         }
-        case Kind::Item:
-            break;
+        case Kind::Item: break;
         }
         auto i = std::make_shared<QBItem>();
         i->categoryName = pf::textAt(e, "categoryname");

@@ -31,27 +31,18 @@ std::string digitsOf(std::string_view secret) {
 
 std::string lineWith(size_t shape, std::string_view secret) {
     switch (shape) {
-    case 0:
-        return "{\"pkey\":" + json(secret) + "}";
-    case 1:
-        return "{\"name\":\"chen\", \"password\" : " + json(secret) + ", \"city\":\"beijing\"}";
-    case 2:
-        return "GET http://host.example/api?method=login&password=" + pf::escapeComponent(secret) + "&name=chen";
-    case 3:
-        return "POST body: token=" + pf::escapeComponent(secret);
-    case 4:
-        return "{\"code\":" + (digitsOf(secret).empty() ? std::string("null") : digitsOf(secret)) + "}";
-    case 5:
-        return "reply {\"result\":\"ok\",\"access_token\":" + json(secret) + ",\"openid\":" + json(secret) + "}";
+    case 0: return "{\"pkey\":" + json(secret) + "}";
+    case 1: return "{\"name\":\"chen\", \"password\" : " + json(secret) + ", \"city\":\"beijing\"}";
+    case 2: return "GET http://host.example/api?method=login&password=" + pf::escapeComponent(secret) + "&name=chen";
+    case 3: return "POST body: token=" + pf::escapeComponent(secret);
+    case 4: return "{\"code\":" + (digitsOf(secret).empty() ? std::string("null") : digitsOf(secret)) + "}";
+    case 5: return "reply {\"result\":\"ok\",\"access_token\":" + json(secret) + ",\"openid\":" + json(secret) + "}";
     case 6:
         return "grant_type=authorization_code&client_secret=" + pf::escapeComponent(secret) +
                "&code=" + pf::escapeComponent(secret) + "#top";
-    case 7:
-        return "{\"wbqqid\": " + json(secret) + ", \"refresh_token\": " + json(secret) + "}";
-    case 8:
-        return "{\"msg\":" + json("{\"pkey\":" + json(secret) + ",\"name\":\"chen\"}") + "}";
-    case 9:
-        return "{\"log\":" + json("{\"msg\":" + json("{\"password\" : " + json(secret) + "}") + "}") + "}";
+    case 7: return "{\"wbqqid\": " + json(secret) + ", \"refresh_token\": " + json(secret) + "}";
+    case 8: return "{\"msg\":" + json("{\"pkey\":" + json(secret) + ",\"name\":\"chen\"}") + "}";
+    case 9: return "{\"log\":" + json("{\"msg\":" + json("{\"password\" : " + json(secret) + "}") + "}") + "}";
     case 10:
         return "{\"token\":[" + json(secret) + ",{\"v\":" + json(secret) +
                "}],\"auth\":{\"secret\":{\"v\":" + json(secret) + "}}}";

@@ -332,8 +332,7 @@ struct FakeServer::Impl {
             res.set_content_provider(1024, "application/octet-stream",
                                      [](size_t, size_t, httplib::DataSink&) { return false; });
             return;
-        case Reply::Kind::Normal:
-            break;
+        case Reply::Kind::Normal: break;
         }
         res.status = reply.status;
         for (const auto& [k, v] : reply.headers) res.set_header(k, v);

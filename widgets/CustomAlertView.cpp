@@ -109,8 +109,7 @@ void CustomAlertView::loadTyped(int type, const std::string& text) {
         box->addSubview(centredLabel({0, 115, 240, 19}, text, 20, grey73));
         break;
     }
-    default:
-        return; // an empty view at alpha 1
+    default: return; // an empty view at alpha 1
     }
     setAlpha(0);
 }

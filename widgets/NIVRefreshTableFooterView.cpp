@@ -46,8 +46,7 @@ void NIVRefreshTableFooterView::setState(int state) {
         m_loadView->startAnimation();
         m_arrowImage->setHidden(true);
         break;
-    default:
-        return;
+    default: return;
     }
     m_state = state;
 }

@@ -98,8 +98,7 @@ void NIVRefreshTableHeaderView::setState(int state) {
         if (m_loadView) m_loadView->startAnimation();
         if (m_arrowImage) m_arrowImage->setHidden(true);
         break;
-    default:
-        return;
+    default: return;
     }
     m_state = state;
 }

@@ -147,8 +147,7 @@ void XXNavigationController::paningGestureReceive(pf::PanGestureRecognizer& reco
                 self->m_backGroundView->setHidden(true);
             });
         return;
-    default:
-        break;
+    default: break;
     }
     if (m_isMoving) moveViewWithX(static_cast<float>(point.x - m_startPoint.x));
 }

@@ -174,8 +174,7 @@ Value toValue(plist_t node, int depth) {
         }
         return object;
     }
-    default:
-        return Value();
+    default: return Value();
     }
 }
 
@@ -183,16 +182,11 @@ Value toValue(plist_t node, int depth) {
 PlistNode fromValue(const Value& v, int depth) {
     if (depth > kMaxDepth) return PlistNode(plist_new_string(""));
     switch (v.type()) {
-    case Value::value_t::boolean:
-        return PlistNode(plist_new_bool(v.get<bool>() ? 1 : 0));
-    case Value::value_t::number_integer:
-        return PlistNode(plist_new_uint(static_cast<uint64_t>(v.get<int64_t>())));
-    case Value::value_t::number_unsigned:
-        return PlistNode(plist_new_uint(v.get<uint64_t>()));
-    case Value::value_t::number_float:
-        return PlistNode(plist_new_real(v.get<double>()));
-    case Value::value_t::string:
-        return PlistNode(plist_new_string(v.get_ref<const std::string&>().c_str()));
+    case Value::value_t::boolean: return PlistNode(plist_new_bool(v.get<bool>() ? 1 : 0));
+    case Value::value_t::number_integer: return PlistNode(plist_new_uint(static_cast<uint64_t>(v.get<int64_t>())));
+    case Value::value_t::number_unsigned: return PlistNode(plist_new_uint(v.get<uint64_t>()));
+    case Value::value_t::number_float: return PlistNode(plist_new_real(v.get<double>()));
+    case Value::value_t::string: return PlistNode(plist_new_string(v.get_ref<const std::string&>().c_str()));
     case Value::value_t::array: {
         PlistNode array(plist_new_array());
         for (const auto& item : v) plist_array_append_item(array.get(), fromValue(item, depth + 1).release());
@@ -205,8 +199,7 @@ PlistNode fromValue(const Value& v, int depth) {
         }
         return dict;
     }
-    default:
-        return PlistNode(plist_new_string(""));
+    default: return PlistNode(plist_new_string(""));
     }
 }
 

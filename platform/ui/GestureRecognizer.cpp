@@ -14,18 +14,12 @@ bool isTerminal(GestureState s) {
 
 const char* gestureStateName(GestureState s) {
     switch (s) {
-    case GestureState::Possible:
-        return "possible";
-    case GestureState::Began:
-        return "began";
-    case GestureState::Changed:
-        return "changed";
-    case GestureState::Ended:
-        return "ended";
-    case GestureState::Cancelled:
-        return "cancelled";
-    case GestureState::Failed:
-        return "failed";
+    case GestureState::Possible: return "possible";
+    case GestureState::Began: return "began";
+    case GestureState::Changed: return "changed";
+    case GestureState::Ended: return "ended";
+    case GestureState::Cancelled: return "cancelled";
+    case GestureState::Failed: return "failed";
     }
     return "?";
 }
@@ -98,19 +92,11 @@ void GestureRecognizer::handleTouches(TouchPhase phase, const TouchSet& touches,
     m_location = touches.anyObject().locationInView(nullptr);
     if (isTerminal(m_state)) return;
     switch (phase) {
-    case TouchPhase::Began:
-        touchesBegan(touches, event);
-        break;
+    case TouchPhase::Began: touchesBegan(touches, event); break;
     case TouchPhase::Moved:
-    case TouchPhase::Stationary:
-        touchesMoved(touches, event);
-        break;
-    case TouchPhase::Ended:
-        touchesEnded(touches, event);
-        break;
-    case TouchPhase::Cancelled:
-        touchesCancelled(touches, event);
-        break;
+    case TouchPhase::Stationary: touchesMoved(touches, event); break;
+    case TouchPhase::Ended: touchesEnded(touches, event); break;
+    case TouchPhase::Cancelled: touchesCancelled(touches, event); break;
     }
 }
 

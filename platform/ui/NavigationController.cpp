@@ -315,20 +315,15 @@ void NavigationInteractiveTransition::handleNavigationTransition(PanGestureRecog
     case GestureState::Began:
         if (nav.beginInteractivePop()) nav.updateInteractivePop(x);
         break;
-    case GestureState::Changed:
-        nav.updateInteractivePop(x);
-        break;
+    case GestureState::Changed: nav.updateInteractivePop(x); break;
     case GestureState::Ended: {
         double width = nav.viewIfLoaded() ? nav.viewIfLoaded()->bounds().width() : 0;
         nav.endInteractivePop(x > width / 2 || pan.velocityInView(nullptr).x > 0);
         break;
     }
     case GestureState::Cancelled:
-    case GestureState::Failed:
-        nav.endInteractivePop(false);
-        break;
-    case GestureState::Possible:
-        break;
+    case GestureState::Failed: nav.endInteractivePop(false); break;
+    case GestureState::Possible: break;
     }
 }
 

@@ -77,9 +77,7 @@ void PopoverController::presentPopoverFromRect(const Rect& rect, View& view, Pop
     case PopoverArrowDirection::Right:
         box = {m_fromRect.x() - kArrow - size.width, m_fromRect.midY() - size.height / 2, size.width, size.height};
         break;
-    default:
-        box = {m_fromRect.midX() - size.width / 2, m_fromRect.maxY() + kArrow, size.width, size.height};
-        break;
+    default: box = {m_fromRect.midX() - size.width / 2, m_fromRect.maxY() + kArrow, size.width, size.height}; break;
     }
     // Kept on the screen.
     const Rect area = host.bounds();

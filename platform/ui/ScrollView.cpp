@@ -103,11 +103,8 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
         break;
     }
     case GestureState::Cancelled:
-    case GestureState::Failed:
-        endDragging();
-        break;
-    case GestureState::Possible:
-        break;
+    case GestureState::Failed: endDragging(); break;
+    case GestureState::Possible: break;
     }
 }
 

@@ -411,17 +411,10 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
     }
     double y = offset;
     switch (position) {
-    case TableViewScrollPosition::Top:
-        y = row.y() - inset.top;
-        break;
-    case TableViewScrollPosition::Middle:
-        y = row.midY() - (inset.top + height - inset.bottom) / 2;
-        break;
-    case TableViewScrollPosition::Bottom:
-        y = row.maxY() - height + inset.bottom;
-        break;
-    case TableViewScrollPosition::None:
-        break;
+    case TableViewScrollPosition::Top: y = row.y() - inset.top; break;
+    case TableViewScrollPosition::Middle: y = row.midY() - (inset.top + height - inset.bottom) / 2; break;
+    case TableViewScrollPosition::Bottom: y = row.maxY() - height + inset.bottom; break;
+    case TableViewScrollPosition::None: break;
     }
     setContentOffset(clampedOffset({contentOffset().x, y}), animated);
 }

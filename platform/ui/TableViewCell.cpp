@@ -54,12 +54,8 @@ std::shared_ptr<Label> TableViewCell::detailTextLabel() {
             m_detailTextLabel->setTextColor(Color::rgb(142, 142, 147));
             m_detailTextLabel->setTextAlignment(TextAlignment::Right);
             break;
-        case TableViewCellStyle::Value2:
-            m_detailTextLabel->setFont(Font::boldSystemFont(12));
-            break;
-        default:
-            m_detailTextLabel->setFont(Font::systemFont(12));
-            break;
+        case TableViewCellStyle::Value2: m_detailTextLabel->setFont(Font::boldSystemFont(12)); break;
+        default: m_detailTextLabel->setFont(Font::systemFont(12)); break;
         }
         m_contentView->addSubview(m_detailTextLabel);
         setNeedsLayout();
@@ -213,17 +209,10 @@ std::string TableViewCell::dumpAttributes() const {
     if (m_editing) add("editing");
     if (m_showingDeleteConfirmation) add("delete-button");
     switch (m_accessoryType) {
-    case TableViewCellAccessoryType::DisclosureIndicator:
-        add("accessory=disclosure");
-        break;
-    case TableViewCellAccessoryType::DetailDisclosureButton:
-        add("accessory=detail");
-        break;
-    case TableViewCellAccessoryType::Checkmark:
-        add("accessory=checkmark");
-        break;
-    case TableViewCellAccessoryType::None:
-        break;
+    case TableViewCellAccessoryType::DisclosureIndicator: add("accessory=disclosure"); break;
+    case TableViewCellAccessoryType::DetailDisclosureButton: add("accessory=detail"); break;
+    case TableViewCellAccessoryType::Checkmark: add("accessory=checkmark"); break;
+    case TableViewCellAccessoryType::None: break;
     }
     return out;
 }

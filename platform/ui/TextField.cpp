@@ -13,14 +13,10 @@ void TextField::setText(std::string text) { m_buffer.setText(std::move(text)); }
 bool TextField::isClearButtonVisible() const {
     if (!hasText()) return false;
     switch (m_clearButtonMode) {
-    case TextFieldViewMode::Never:
-        return false;
-    case TextFieldViewMode::WhileEditing:
-        return m_editing;
-    case TextFieldViewMode::UnlessEditing:
-        return !m_editing;
-    case TextFieldViewMode::Always:
-        return true;
+    case TextFieldViewMode::Never: return false;
+    case TextFieldViewMode::WhileEditing: return m_editing;
+    case TextFieldViewMode::UnlessEditing: return !m_editing;
+    case TextFieldViewMode::Always: return true;
     }
     return false;
 }

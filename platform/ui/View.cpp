@@ -222,16 +222,13 @@ size_t View::resolve(const Position& where) const {
         return static_cast<size_t>(it - m_subviews.begin());
     };
     switch (where.kind) {
-    case Position::Index:
-        return std::min(where.index, m_subviews.size());
-    case Position::Below:
-        return sibling().value_or(m_subviews.size());
+    case Position::Index: return std::min(where.index, m_subviews.size());
+    case Position::Below: return sibling().value_or(m_subviews.size());
     case Position::Above: {
         auto i = sibling();
         return i ? *i + 1 : m_subviews.size();
     }
-    case Position::End:
-        break;
+    case Position::End: break;
     }
     return m_subviews.size();
 }

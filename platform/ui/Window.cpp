@@ -189,19 +189,11 @@ void Window::deliver(Session& s, TouchPhase phase) {
     auto v = s.view.lock();
     if (!v) return;
     switch (phase) {
-    case TouchPhase::Began:
-        v->touchesBegan(set, &event);
-        break;
+    case TouchPhase::Began: v->touchesBegan(set, &event); break;
     case TouchPhase::Moved:
-    case TouchPhase::Stationary:
-        v->touchesMoved(set, &event);
-        break;
-    case TouchPhase::Ended:
-        v->touchesEnded(set, &event);
-        break;
-    case TouchPhase::Cancelled:
-        v->touchesCancelled(set, &event);
-        break;
+    case TouchPhase::Stationary: v->touchesMoved(set, &event); break;
+    case TouchPhase::Ended: v->touchesEnded(set, &event); break;
+    case TouchPhase::Cancelled: v->touchesCancelled(set, &event); break;
     }
 }
 
