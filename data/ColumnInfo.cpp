@@ -25,24 +25,14 @@ ColumnInfo ColumnInfo::initWithDict(const pf::Value& dict) {
 ColumnInfo ColumnInfo::infoWithDict(const pf::Value& dict) { return initWithDict(dict); }
 
 void ColumnInfo::setValue(const pf::Value& value, const std::string& key) {
-    if (key == "attachmentid")
-        attachmentid = int32(value);
-    else if (key == "attachmentimgurl")
-        attachmentimgurl = pf::text(value);
-    else if (key == "colstatus")
-        colstatus = pf::text(value);
-    else if (key == "contentsdate")
-        contentsdate = pf::text(value);
-    else if (key == "contentsid")
-        contentsid = int32(value);
-    else if (key == "contentstitle")
-        contentstitle = pf::text(value);
-    else if (key == "senddate")
-        senddate = pf::text(value);
-    else if (key == "spid")
-        spid = int32(value);
-    else if (key == "spvid")
-        spvid = int32(value);
-    else if (key == "videositeurl")
-        videositeurl = pf::text(value);
+    if (key == "attachmentid") attachmentid = int32(value);
+    else if (key == "attachmentimgurl") attachmentimgurl = pf::text(value);
+    else if (key == "colstatus") colstatus = pf::text(value);
+    else if (key == "contentsdate") contentsdate = pf::text(value);
+    else if (key == "contentsid") contentsid = int32(value);
+    else if (key == "contentstitle") contentstitle = pf::text(value);
+    else if (key == "senddate") senddate = pf::text(value);
+    else if (key == "spid") spid = int32(value);
+    else if (key == "spvid") spvid = int32(value);
+    else if (key == "videositeurl") videositeurl = pf::text(value);
 }

@@ -58,10 +58,8 @@ void removeKey(const std::string& key) {
 std::optional<std::string> storedText(const std::string& key) { return pf::optText(defaults().objectForKey(key)); }
 
 void storeText(const std::string& key, const std::optional<std::string>& value) {
-    if (value)
-        store(key, *value);
-    else
-        removeKey(key);
+    if (value) store(key, *value);
+    else removeKey(key);
 }
 
 // Said when a secret could not be written to the secret store; never with the value.
@@ -102,10 +100,8 @@ std::optional<std::string> getSecret(const std::string& key) {
 
 // A token kept whole in the secret store under its user-defaults key.
 void storeSecret(const std::string& key, const std::optional<std::string>& value) {
-    if (value)
-        putSecret(key, *value);
-    else
-        dropSecret(key);
+    if (value) putSecret(key, *value);
+    else dropSecret(key);
     // A value written in the clear before the secret store stays no longer.
     if (defaults().hasKey(key)) removeKey(key);
 }
@@ -272,10 +268,8 @@ bool WDUserManager::getMessageNeedReceivedStatus() { return switchValue(kMessage
 bool WDUserManager::getMessageSoundStatus() { return switchValue(kMessageSoundStatus); }
 
 void WDUserManager::setMessageNeedReceivedStatus(bool receive) {
-    if (receive)
-        registerRemoteNotifications(getMessageSoundStatus());
-    else
-        unregisterRemoteNotifications();
+    if (receive) registerRemoteNotifications(getMessageSoundStatus());
+    else unregisterRemoteNotifications();
     store(kMessageNeedReceived, receive);
 }
 
@@ -404,10 +398,8 @@ void WDUserManager::removeNotificationInfoWithKey(const std::string& key, int64_
         const int64_t n = static_cast<int64_t>(pf::count(strings));
         // An index outside the day's list names nothing to remove.
         if (index < 0 || index >= n) return;
-        if (n >= 2)
-            strings.erase(static_cast<size_t>(index));
-        else
-            infos.erase(it);
+        if (n >= 2) strings.erase(static_cast<size_t>(index));
+        else infos.erase(it);
         store(kNofticationInfo, infos);
         return;
     }

@@ -53,10 +53,8 @@ Pairs splitPairs(std::string_view text) {
         auto piece = text.substr(0, amp);
         if (!piece.empty()) {
             auto eq = piece.find('=');
-            if (eq == std::string_view::npos)
-                out.emplace_back(std::string(piece), "");
-            else
-                out.emplace_back(std::string(piece.substr(0, eq)), std::string(piece.substr(eq + 1)));
+            if (eq == std::string_view::npos) out.emplace_back(std::string(piece), "");
+            else out.emplace_back(std::string(piece.substr(0, eq)), std::string(piece.substr(eq + 1)));
         }
         if (amp == std::string_view::npos) break;
         text.remove_prefix(amp + 1);
@@ -294,10 +292,8 @@ struct FakeServer::Impl {
             for (const auto& [k, v] : splitPairs(req.body)) r.form.emplace_back(decode(k), decode(v));
         }
         for (const auto& [key, part] : req.files) {
-            if (part.filename.empty())
-                r.form.emplace_back(part.name, part.content);
-            else
-                r.files.push_back(FilePart{part.name, part.filename, part.content_type, part.content});
+            if (part.filename.empty()) r.form.emplace_back(part.name, part.content);
+            else r.files.push_back(FilePart{part.name, part.filename, part.content_type, part.content});
         }
         return r;
     }
@@ -468,10 +464,8 @@ void FakeServer::release(const std::string& path) {
 void FakeServer::delay(const std::string& path, double seconds) {
     {
         std::lock_guard lock(m->waits->mutex);
-        if (seconds > 0)
-            m->waits->delays[path] = seconds;
-        else
-            m->waits->delays.erase(path);
+        if (seconds > 0) m->waits->delays[path] = seconds;
+        else m->waits->delays.erase(path);
     }
     watchClock();
 }

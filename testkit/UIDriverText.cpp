@@ -20,10 +20,8 @@ bool UIDriver::typeText(std::string_view text) {
     for (const auto& character : pf::TextBuffer::characters(text)) {
         // The input may lose the focus while typing (a delegate ends editing).
         if (focusedInput() != input) break;
-        if (character == "\n")
-            input->returnKeyPressed();
-        else
-            input->insertText(character);
+        if (character == "\n") input->returnKeyPressed();
+        else input->insertText(character);
     }
     advance(0);
     return true;

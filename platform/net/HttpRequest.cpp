@@ -13,12 +13,9 @@ namespace {
 std::string partName(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '"')
-            out += "%22";
-        else if (c == '\r' || c == '\n')
-            out += ' ';
-        else
-            out += c;
+        if (c == '"') out += "%22";
+        else if (c == '\r' || c == '\n') out += ' ';
+        else out += c;
     }
     return out;
 }

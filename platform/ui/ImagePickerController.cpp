@@ -25,10 +25,8 @@ bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type) {
 }
 
 void ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType type, bool available) {
-    if (available)
-        state().unavailable.erase(type);
-    else
-        state().unavailable.insert(type);
+    if (available) state().unavailable.erase(type);
+    else state().unavailable.insert(type);
 }
 
 std::vector<std::shared_ptr<ImagePickerController>> ImagePickerController::showingPickers() {

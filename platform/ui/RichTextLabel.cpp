@@ -206,10 +206,8 @@ void RichTextLabel::userDidTapAtPoint(Point p) {
     }
     auto d = m_delegate.lock();
     if (!d) return;
-    if (onLink)
-        d->richTextLabelDidSelectLinkWithURL(*this, url);
-    else
-        d->richTextLabelDidTapOutsideLinks(*this);
+    if (onLink) d->richTextLabelDidSelectLinkWithURL(*this, url);
+    else d->richTextLabelDidTapOutsideLinks(*this);
 }
 
 void RichTextLabel::touchesBegan(const TouchSet& touches, const Event* event) { m_touchDown = true; }

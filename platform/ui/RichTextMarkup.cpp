@@ -69,18 +69,12 @@ std::string RichTextMarkup::decodeEntities(std::string_view text) {
         }
         const std::string name = asciiLower(text.substr(i + 1, semi - i - 1));
         bool known = true;
-        if (name == "amp")
-            out += '&';
-        else if (name == "lt")
-            out += '<';
-        else if (name == "gt")
-            out += '>';
-        else if (name == "quot")
-            out += '"';
-        else if (name == "apos")
-            out += '\'';
-        else if (name == "nbsp")
-            out += ' ';
+        if (name == "amp") out += '&';
+        else if (name == "lt") out += '<';
+        else if (name == "gt") out += '>';
+        else if (name == "quot") out += '"';
+        else if (name == "apos") out += '\'';
+        else if (name == "nbsp") out += ' ';
         else if (name.size() > 1 && name[0] == '#') {
             const bool hex = name[1] == 'x';
             const std::string digits = name.substr(hex ? 2 : 1);
@@ -88,10 +82,8 @@ std::string RichTextMarkup::decodeEntities(std::string_view text) {
             bool ok = !digits.empty();
             for (char c : digits) {
                 int d = -1;
-                if (c >= '0' && c <= '9')
-                    d = c - '0';
-                else if (hex && c >= 'a' && c <= 'f')
-                    d = c - 'a' + 10;
+                if (c >= '0' && c <= '9') d = c - '0';
+                else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
                 if (d < 0 || cp > 0x10FFFF) {
                     ok = false;
                     break;
@@ -119,12 +111,9 @@ std::optional<Color> RichTextMarkup::parseColor(std::string_view text) {
     int digits[6] = {};
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = asciiLower(text[i]);
-        if (c >= '0' && c <= '9')
-            digits[i] = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digits[i] = c - 'a' + 10;
-        else
-            return std::nullopt;
+        if (c >= '0' && c <= '9') digits[i] = c - '0';
+        else if (c >= 'a' && c <= 'f') digits[i] = c - 'a' + 10;
+        else return std::nullopt;
     }
     if (text.size() == 3) {
         return Color::rgb(digits[0] * 17, digits[1] * 17, digits[2] * 17);
@@ -241,10 +230,8 @@ std::vector<RichTextRun> RichTextMarkup::parse(std::string_view markup) {
 std::string RichTextMarkup::plainText(const std::vector<RichTextRun>& runs) {
     std::string out;
     for (const auto& r : runs) {
-        if (r.kind == RichTextRun::Kind::Text)
-            out += r.text;
-        else if (r.kind == RichTextRun::Kind::LineBreak)
-            out += '\n';
+        if (r.kind == RichTextRun::Kind::Text) out += r.text;
+        else if (r.kind == RichTextRun::Kind::LineBreak) out += '\n';
     }
     return out;
 }

@@ -402,12 +402,9 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
     const EdgeInsets inset = contentInset();
     const double offset = contentOffset().y;
     if (position == TableViewScrollPosition::None) {
-        if (row.y() < offset + inset.top)
-            position = TableViewScrollPosition::Top;
-        else if (row.maxY() > offset + height - inset.bottom)
-            position = TableViewScrollPosition::Bottom;
-        else
-            return;
+        if (row.y() < offset + inset.top) position = TableViewScrollPosition::Top;
+        else if (row.maxY() > offset + height - inset.bottom) position = TableViewScrollPosition::Bottom;
+        else return;
     }
     double y = offset;
     switch (position) {
@@ -434,10 +431,8 @@ void TableView::remapRows(const std::function<std::optional<IndexPath>(const Ind
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible;
     std::vector<std::shared_ptr<TableViewCell>> gone;
     for (auto& [ip, cell] : m_visible) {
-        if (auto to = map(ip))
-            visible[*to] = cell;
-        else
-            gone.push_back(cell);
+        if (auto to = map(ip)) visible[*to] = cell;
+        else gone.push_back(cell);
     }
     m_visible = std::move(visible);
     for (auto& cell : gone) enqueue(cell);
@@ -455,10 +450,8 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
     std::set<IndexPath> deleted;
     bool valid = true;
     for (const auto& ip : indexPaths) {
-        if (validIndexPath(ip))
-            deleted.insert(ip);
-        else
-            valid = false;
+        if (validIndexPath(ip)) deleted.insert(ip);
+        else valid = false;
     }
     std::vector<int> expected;
     for (const auto& s : m_sections) expected.push_back(s.rows());

@@ -141,10 +141,8 @@ TableView* TableViewCell::tableView() const {
 void TableViewCell::layoutSubviews() {
     const Rect b = bounds();
     double accessory = 0;
-    if (m_accessoryView)
-        accessory = m_accessoryView->frame().width() + kCellInset;
-    else if (m_accessoryType != TableViewCellAccessoryType::None)
-        accessory = kAccessoryWidth;
+    if (m_accessoryView) accessory = m_accessoryView->frame().width() + kCellInset;
+    else if (m_accessoryType != TableViewCellAccessoryType::None) accessory = kAccessoryWidth;
     m_contentView->setFrame({0, 0, std::max(0.0, b.width() - accessory), b.height()});
     if (m_accessoryView) {
         const Rect a = m_accessoryView->frame();

@@ -26,12 +26,9 @@ std::string visibleText(std::string_view html) {
     std::string out;
     bool inTag = false;
     for (char c : html) {
-        if (c == '<')
-            inTag = true;
-        else if (c == '>')
-            inTag = false;
-        else if (!inTag)
-            out += c;
+        if (c == '<') inTag = true;
+        else if (c == '>') inTag = false;
+        else if (!inTag) out += c;
     }
     return trimmed(RichTextMarkup::decodeEntities(out));
 }

@@ -14,18 +14,16 @@ struct Case {
 };
 
 TEST(HitTest, SkipsHiddenFadedNonInteractiveAndOutsideViews) {
+    // clang-format off
     const std::vector<Case> cases{
         {"plain", [](pf::View&) {}, true},
         {"hidden", [](pf::View& v) { v.setHidden(true); }, false},
         {"alpha 0.005", [](pf::View& v) { v.setAlpha(0.005); }, false},
         {"alpha 0.01", [](pf::View& v) { v.setAlpha(0.01); }, true},
         {"interaction off", [](pf::View& v) { v.setUserInteractionEnabled(false); }, false},
-        {"moved outside its superview's bounds",
-         [](pf::View& v) {
-             v.setFrame({400, 10, 50, 30});
-         },
-         false},
+        {"moved outside its superview's bounds", [](pf::View& v) { v.setFrame({400, 10, 50, 30}); }, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         tk::TestScene s;

@@ -58,6 +58,7 @@ struct Case {
 };
 
 TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
+    // clang-format off
     const std::vector<Case> cases{
         {"root swap",
          [](Scene& s) { s.show(s.make("A")); },
@@ -65,9 +66,7 @@ TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
              s.window->setRootViewController(s.make("B"));
              done();
          },
-         {"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear", "done"},
-         0,
-         {}},
+         {"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear", "done"}, 0, {}},
         {"tab switch, first time",
          [](Scene& s) {
              s.tab = pf::TabBarController::create();
@@ -79,9 +78,7 @@ TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
              s.tab->setSelectedIndex(1); // the same tab again: nothing
              done();
          },
-         {"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear", "done"},
-         0,
-         {}},
+         {"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear", "done"}, 0, {}},
         {"tab switch back (already loaded)",
          [](Scene& s) {
              s.tab = pf::TabBarController::create();
@@ -94,9 +91,7 @@ TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
              s.tab->setSelectedIndex(0);
              done();
          },
-         {"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear", "done"},
-         0,
-         {}},
+         {"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear", "done"}, 0, {}},
         {"push, animated",
          [](Scene& s) {
              s.nav = pf::NavigationController::create(s.make("A"));
@@ -106,9 +101,7 @@ TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
              s.nav->pushViewController(s.make("B"), true);
              done();
          },
-         {"B.load", "A.willDisappear", "B.willAppear", "done"},
-         0.35,
-         {"A.didDisappear", "B.didAppear"}},
+         {"B.load", "A.willDisappear", "B.willAppear", "done"}, 0.35, {"A.didDisappear", "B.didAppear"}},
         {"push, not animated",
          [](Scene& s) {
              s.nav = pf::NavigationController::create(s.make("A"));
@@ -118,9 +111,7 @@ TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
              s.nav->pushViewController(s.make("B"), false);
              done();
          },
-         {"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear", "done"},
-         0,
-         {}},
+         {"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear", "done"}, 0, {}},
         {"pop, animated",
          [](Scene& s) {
              s.nav = pf::NavigationController::create(s.make("A"));
@@ -132,9 +123,7 @@ TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
              s.nav->popViewControllerAnimated(true);
              done();
          },
-         {"B.willDisappear", "A.willAppear", "done"},
-         0.35,
-         {"B.didDisappear", "A.didAppear"}},
+         {"B.willDisappear", "A.willAppear", "done"}, 0.35, {"B.didDisappear", "A.didAppear"}},
         {"present from a tab's navigation child, animated",
          [](Scene& s) {
              s.nav = pf::NavigationController::create(s.make("A"));
@@ -143,9 +132,7 @@ TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
              s.show(s.tab);
          },
          [](Scene& s, std::function<void()> done) { s.vc["A"]->presentViewController(s.make("M"), true, done); },
-         {"M.load", "A.willDisappear", "M.willAppear"},
-         0.4,
-         {"A.didDisappear", "M.didAppear", "done"}},
+         {"M.load", "A.willDisappear", "M.willAppear"}, 0.4, {"A.didDisappear", "M.didAppear", "done"}},
         {"dismiss by the presented controller, animated",
          [](Scene& s) {
              s.show(s.make("A"));
@@ -153,16 +140,13 @@ TEST(Lifecycle, AppearanceOrderAndCompletionTimingOfEveryTransition) {
              s.log->clear();
          },
          [](Scene& s, std::function<void()> done) { s.vc["M"]->dismissViewControllerAnimated(true, done); },
-         {"M.willDisappear", "A.willAppear"},
-         0.4,
-         {"M.didDisappear", "A.didAppear", "done"}},
+         {"M.willDisappear", "A.willAppear"}, 0.4, {"M.didDisappear", "A.didAppear", "done"}},
         {"present, not animated",
          [](Scene& s) { s.show(s.make("A")); },
          [](Scene& s, std::function<void()> done) { s.vc["A"]->presentViewController(s.make("M"), false, done); },
-         {"M.load", "A.willDisappear", "M.willAppear", "A.didDisappear", "M.didAppear", "done"},
-         0,
-         {}},
+         {"M.load", "A.willDisappear", "M.willAppear", "A.didDisappear", "M.didAppear", "done"}, 0, {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Scene s;

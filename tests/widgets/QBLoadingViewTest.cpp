@@ -26,24 +26,14 @@ TEST(QBLoadingView, BoxFaceAndCaptionByIdiom) {
         pf::Rect caption;
         double fontSize;
     };
+    // clang-format off
     const Case cases[] = {
-        {false,
-         {0, 0, 320, 568},
-         {96.5, 200.5, 127, 127},
-         5,
-         {142, 228.5, 36, 43},
-         "load_face_dark.png",
-         {96.5, 271.5, 127, 45},
-         18},
-        {true,
-         {0, 0, 1024, 768},
-         {424.5, 276.5, 175, 175},
-         10,
-         {488.5, 315.5, 47, 58},
-         "ipad_load_face_dark.png",
-         {424.5, 373.5, 175, 55},
-         24},
+        {false, {0, 0, 320, 568}, {96.5, 200.5, 127, 127}, 5, {142, 228.5, 36, 43}, "load_face_dark.png",
+         {96.5, 271.5, 127, 45}, 18},
+        {true, {0, 0, 1024, 768}, {424.5, 276.5, 175, 175}, 10, {488.5, 315.5, 47, 58}, "ipad_load_face_dark.png",
+         {424.5, 373.5, 175, 55}, 24},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tablet ? "tablet" : "phone");
         tk::TestScene s{{.tablet = c.tablet}};

@@ -45,32 +45,16 @@ TEST(QBNavgationbar, CommonBarOnPhoneAndTabletBySystemVersion) {
         pf::Rect right;
         pf::Rect fontPicture;
     };
+    // clang-format off
     const Case cases[] = {
-        {false,
-         "8.0",
-         {0, 0, 320, 60},
-         {60, 20, 200, 40},
-         {5, 23, 35, 30},
-         "user_iphone_back",
-         {277, 24, 35, 30},
+        {false, "8.0", {0, 0, 320, 60}, {60, 20, 200, 40}, {5, 23, 35, 30}, "user_iphone_back", {277, 24, 35, 30},
          {130.5, 27.5, 62, 25}},
-        {false,
-         "6.1",
-         {0, 0, 320, 40},
-         {60, 0, 200, 40},
-         {5, 3, 35, 30},
-         "user_iphone_back",
-         {277, 24, 35, 30},
+        {false, "6.1", {0, 0, 320, 40}, {60, 0, 200, 40}, {5, 3, 35, 30}, "user_iphone_back", {277, 24, 35, 30},
          {130.5, 7.5, 62, 25}},
-        {true,
-         "8.0",
-         {0, 0, 1024, 60},
-         {412, 20, 200, 40},
-         {5, 23, 35, 30},
-         "nav_left_button.png",
-         {981, 24, 35, 30},
-         {482.5, 27.5, 62, 25}},
+        {true, "8.0", {0, 0, 1024, 60}, {412, 20, 200, 40}, {5, 23, 35, 30}, "nav_left_button.png",
+         {981, 24, 35, 30}, {482.5, 27.5, 62, 25}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tablet ? "tablet " : "phone ") + c.version);
         BarScene s{{.tablet = c.tablet, .systemVersion = c.version}};

@@ -17,36 +17,18 @@ TEST(QBRequesFailedView, LayoutsByIdiomAndType) {
         pf::Rect button;
         std::string buttonName;
     };
+    // clang-format off
     const Case cases[] = {
-        {false,
-         std::nullopt,
-         {0, 64, 320, 504},
-         {82.5, 138.5, 155, 227},
-         "request_failed_bg.png",
-         {166.5, 138.5, 54, 30},
+        {false, std::nullopt, {0, 64, 320, 504}, {82.5, 138.5, 155, 227}, "request_failed_bg.png",
+         {166.5, 138.5, 54, 30}, "request_failed_btn_refresh.png"},
+        {true, std::nullopt, {0, 0, 916, 698}, {250.5, 208.5, 415, 281}, "ipad_request_failed_bg.png",
+         {583.5, 326.5, 82, 31}, "ipad_request_failed_btn_refresh.png"},
+        {true, false, {0, 0, 320, 504}, {82.5, 138.5, 155, 227}, "request_failed_bg.png", {166.5, 138.5, 54, 30},
          "request_failed_btn_refresh.png"},
-        {true,
-         std::nullopt,
-         {0, 0, 916, 698},
-         {250.5, 208.5, 415, 281},
-         "ipad_request_failed_bg.png",
-         {583.5, 326.5, 82, 31},
-         "ipad_request_failed_btn_refresh.png"},
-        {true,
-         false,
-         {0, 0, 320, 504},
-         {82.5, 138.5, 155, 227},
-         "request_failed_bg.png",
-         {166.5, 138.5, 54, 30},
-         "request_failed_btn_refresh.png"},
-        {false,
-         true,
-         {0, 0, 916, 698},
-         {250.5, 208.5, 415, 281},
-         "ipad_request_failed_bg.png",
-         {583.5, 326.5, 82, 31},
-         "ipad_request_failed_btn_refresh.png"},
+        {false, true, {0, 0, 916, 698}, {250.5, 208.5, 415, 281}, "ipad_request_failed_bg.png",
+         {583.5, 326.5, 82, 31}, "ipad_request_failed_btn_refresh.png"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pictureName);
         tk::TestEnvironment t(tk::serving("", c.tabletDevice));
