@@ -98,13 +98,28 @@ void XXNavigationController::gestureAnimation(bool animated) {
 void XXNavigationController::popAnimation() {
     if (viewControllers().size() <= 1) return;
     prepareSlide();
+    slideOut(kPopSlideDuration, view()->frame().width(), true);
+}
+
+// Slides the top screen off to the right, then pops it.
+void XXNavigationController::slideOut(double duration, double width, bool hideBackground) {
     auto self = sharedSelf<XXNavigationController>();
-    double width = view()->frame().width();
     pf::View::animate(
-        kPopSlideDuration, [self, width] { self->moveViewWithX(static_cast<float>(width)); },
-        [self](bool) {
+        duration, [self, width] { self->moveViewWithX(static_cast<float>(width)); },
+        [self, hideBackground](bool) {
             self->gestureAnimation(false);
             self->resetViewX();
+            self->m_isMoving = false;
+            if (hideBackground) self->m_backGroundView->setHidden(true);
+        });
+}
+
+// Slides the top screen back in place: the drag did not pop it.
+void XXNavigationController::slideBack() {
+    auto self = sharedSelf<XXNavigationController>();
+    pf::View::animate(
+        kDragSlideDuration, [self] { self->moveViewWithX(0); },
+        [self](bool) {
             self->m_isMoving = false;
             self->m_backGroundView->setHidden(true);
         });
@@ -113,7 +128,6 @@ void XXNavigationController::popAnimation() {
 void XXNavigationController::paningGestureReceive(pf::PanGestureRecognizer& recognizer) {
     if (viewControllers().size() < 2 || !m_canDrag) return;
     const pf::Point point = recognizer.locationInView(nullptr);
-    auto self = sharedSelf<XXNavigationController>();
     switch (recognizer.state()) {
     case pf::GestureState::Began:
         m_isMoving = true;
@@ -121,32 +135,10 @@ void XXNavigationController::paningGestureReceive(pf::PanGestureRecognizer& reco
         prepareSlide();
         break;
     case pf::GestureState::Ended:
-        if (point.x - m_startPoint.x > kDragPopDistance) {
-            double width = screenWidth();
-            pf::View::animate(
-                kDragSlideDuration, [self, width] { self->moveViewWithX(static_cast<float>(width)); },
-                [self](bool) {
-                    self->gestureAnimation(false);
-                    self->resetViewX();
-                    self->m_isMoving = false;
-                });
-        } else {
-            pf::View::animate(
-                kDragSlideDuration, [self] { self->moveViewWithX(0); },
-                [self](bool) {
-                    self->m_isMoving = false;
-                    self->m_backGroundView->setHidden(true);
-                });
-        }
+        if (point.x - m_startPoint.x > kDragPopDistance) slideOut(kDragSlideDuration, screenWidth(), false);
+        else slideBack();
         return;
-    case pf::GestureState::Cancelled:
-        pf::View::animate(
-            kDragSlideDuration, [self] { self->moveViewWithX(0); },
-            [self](bool) {
-                self->m_isMoving = false;
-                self->m_backGroundView->setHidden(true);
-            });
-        return;
+    case pf::GestureState::Cancelled: slideBack(); return;
     default: break;
     }
     if (m_isMoving) moveViewWithX(static_cast<float>(point.x - m_startPoint.x));

@@ -50,6 +50,8 @@ private:
     void prepareSlide();
     void syncScreenShots();
     void resetViewX();
+    void slideOut(double duration, double width, bool hideBackground);
+    void slideBack();
     double screenWidth() const;
     double screenHeight() const;
 
