@@ -72,7 +72,7 @@ void QQClient::logout(std::weak_ptr<QQClientDelegate> delegate) {
 bool QQClient::handleOpenURL(const std::string& url) {
     m_calls.push_back({"handleOpenURL", {{"url", url}}});
     const bool ours = urlScheme(url) == asciiLower("tencent" + m_appId);
-    devLog("QQ: " + std::string(ours ? "took " : "left ") + url);
+    if (ours) devLog("QQ: the QQ application returned");
     return ours;
 }
 

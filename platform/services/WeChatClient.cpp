@@ -49,7 +49,7 @@ bool WeChatClient::sendWebPage(const WeChatWebPage& page, WeChatScene scene) {
 bool WeChatClient::handleOpenURL(const std::string& url, std::weak_ptr<WeChatClientDelegate> delegate) {
     m_calls.push_back({"handleOpenURL", {{"url", url}}});
     if (m_appId.empty() || urlScheme(url) != asciiLower(m_appId)) return false;
-    devLog("WeChat: took " + url);
+    devLog("WeChat: WeChat returned");
     const UrlQuery query = UrlQuery::parse(url);
     WeChatResponse response;
     if (query.host == "oauth") {

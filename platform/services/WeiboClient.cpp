@@ -106,7 +106,7 @@ void WeiboClient::logOut() {
 bool WeiboClient::handleOpenURL(const std::string& url) {
     m_calls.push_back({"handleOpenURL", {{"url", url}}});
     if (urlScheme(url) != asciiLower("sinaweibosso." + m_appKey)) return false;
-    devLog("microblog: took " + url);
+    devLog("microblog: the microblog application returned");
     const UrlQuery query = UrlQuery::parse(url);
     if (query.has("sso_error_user_cancelled")) {
         cancelLogin();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pf {
@@ -20,9 +21,13 @@ class HttpRequest;
 class WeiboRequest;
 
 struct WeiboParameter {
+    WeiboParameter(std::string n, std::string v) : name(std::move(n)), value(std::move(v)) {}
+    // A picture, sent as a file part.
+    WeiboParameter(std::string n, ImagePtr p) : name(std::move(n)), picture(std::move(p)) {}
+
     std::string name;
     std::string value;
-    ImagePtr picture; // set: the parameter is this picture, sent as a file part
+    ImagePtr picture;
 };
 using WeiboParameters = std::vector<WeiboParameter>;
 
