@@ -15,7 +15,8 @@ void Analytics::startWithAppkey(const std::string& appKey, int reportPolicy, con
     m_appKey = appKey;
     m_reportPolicy = reportPolicy;
     m_channelId = channelId;
-    m_calls.push_back({"startWithAppkey", {{"appKey", appKey}, {"reportPolicy", reportPolicy}, {"channelId", channelId}}});
+    m_calls.push_back(
+        {"startWithAppkey", {{"appKey", appKey}, {"reportPolicy", reportPolicy}, {"channelId", channelId}}});
 }
 
 void Analytics::setLogEnabled(bool enabled) {
@@ -30,9 +31,7 @@ void Analytics::setAppVersion(const std::string& version) {
 
 void Analytics::checkUpdate() { m_calls.push_back({"checkUpdate", nullptr}); }
 
-void Analytics::beginLogPageView(const std::string& page) {
-    m_calls.push_back({"beginLogPageView", {{"page", page}}});
-}
+void Analytics::beginLogPageView(const std::string& page) { m_calls.push_back({"beginLogPageView", {{"page", page}}}); }
 
 void Analytics::endLogPageView(const std::string& page) { m_calls.push_back({"endLogPageView", {{"page", page}}}); }
 

@@ -26,15 +26,15 @@ std::shared_ptr<ObjectStoragePut> ObjectStorageClient::putObject(const std::stri
                         {"filePath", filePath},
                         {"contentType", metadata.contentType},
                         {"userMetadata", userMetadata}}});
-    auto put = ObjectStoragePut::create(m_credentials, {bucket, key, filePath, metadata}, m_delegate,
-                                        [self = weak_from_this()](ObjectStoragePut& ended) {
-                                            auto client = self.lock();
-                                            if (!client) return;
-                                            auto& puts = client->m_puts;
-                                            puts.erase(std::remove_if(puts.begin(), puts.end(),
-                                                                      [&](const auto& p) { return p.get() == &ended; }),
-                                                       puts.end());
-                                        });
+    auto put = ObjectStoragePut::create(
+        m_credentials, {bucket, key, filePath, metadata}, m_delegate,
+        [self = weak_from_this()](ObjectStoragePut& ended) {
+            auto client = self.lock();
+            if (!client) return;
+            auto& puts = client->m_puts;
+            puts.erase(std::remove_if(puts.begin(), puts.end(), [&](const auto& p) { return p.get() == &ended; }),
+                       puts.end());
+        });
     m_puts.push_back(put);
     return put;
 }

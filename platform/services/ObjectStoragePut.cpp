@@ -102,7 +102,8 @@ void ObjectStoragePut::start() {
         m_target.metadata.contentType.empty() ? kDefaultObjectType : m_target.metadata.contentType;
     const std::string date = httpDate(Environment::current().now());
     std::vector<std::pair<std::string, std::string>> ossHeaders;
-    for (const auto& [name, value] : m_target.metadata.userMetadata) ossHeaders.emplace_back("x-oss-meta-" + name, value);
+    for (const auto& [name, value] : m_target.metadata.userMetadata)
+        ossHeaders.emplace_back("x-oss-meta-" + name, value);
     const std::string resource = "/" + m_target.bucket + "/" + m_target.key;
 
     m_http = HttpRequest::requestWithURL(url());
@@ -112,10 +113,9 @@ void ObjectStoragePut::start() {
     m_http->addRequestHeader("Content-Type", contentType);
     m_http->addRequestHeader("Date", date);
     for (const auto& [name, value] : ossHeaders) m_http->addRequestHeader(name, value);
-    m_http->addRequestHeader("Authorization",
-                             "OSS " + m_credentials.accessKeyId + ":" +
-                                 signature(m_credentials.accessKeySecret, "PUT", "", contentType, date, ossHeaders,
-                                           resource));
+    m_http->addRequestHeader("Authorization", "OSS " + m_credentials.accessKeyId + ":" +
+                                                  signature(m_credentials.accessKeySecret, "PUT", "", contentType, date,
+                                                            ossHeaders, resource));
     m_http->setDelegate(weak_from_this());
     m_http->startAsynchronous();
 }
@@ -141,7 +141,8 @@ void ObjectStoragePut::end(const ObjectStorageResult* result, const ObjectStorag
     if (m_done) return;
     m_done = true;
     auto self = shared_from_this(); // the client lets go of it once ended
-    if (!result) devLog("object storage: upload to " + m_target.bucket + "/" + m_target.key + " failed: " + error.message);
+    if (!result)
+        devLog("object storage: upload to " + m_target.bucket + "/" + m_target.key + " failed: " + error.message);
     if (auto d = m_delegate.lock()) {
         if (result) {
             d->objectStorageDidFinish(*this, *result);

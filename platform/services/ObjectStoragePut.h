@@ -19,7 +19,7 @@ class HttpRequest;
 class ObjectStoragePut;
 
 struct ObjectMetadata {
-    std::string contentType; // empty: "application/octet-stream"
+    std::string contentType;                                       // empty: "application/octet-stream"
     std::vector<std::pair<std::string, std::string>> userMetadata; // sent as "x-oss-meta-<name>"
 };
 
@@ -86,8 +86,7 @@ public:
     // "VERB\nContent-MD5\nContent-Type\nDate\n" + the "x-oss-" headers (lower-case names,
     // sorted, "name:value\n" each) + "/bucket/key".
     static std::string signature(const std::string& accessKeySecret, const std::string& verb,
-                                 const std::string& contentMD5, const std::string& contentType,
-                                 const std::string& date,
+                                 const std::string& contentMD5, const std::string& contentType, const std::string& date,
                                  const std::vector<std::pair<std::string, std::string>>& ossHeaders,
                                  const std::string& resource);
     // An HTTP date ("Mon, 14 Dec 2026 10:00:00 GMT") of seconds since 1970.

@@ -57,7 +57,8 @@ void PushClient::handleNotification(const Value& userInfo) {
 }
 
 void PushClient::showLocalNotificationAtFront(const Value& notification, const std::string& identifierKey) {
-    m_calls.push_back({"showLocalNotificationAtFront", {{"notification", notification}, {"identifierKey", identifierKey}}});
+    m_calls.push_back(
+        {"showLocalNotificationAtFront", {{"notification", notification}, {"identifierKey", identifierKey}}});
     m_shown.push_back(notification);
 }
 

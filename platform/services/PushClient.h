@@ -32,8 +32,8 @@ public:
 
     // The API key is the caller's (from the configuration) and is never logged. An empty
     // category is none.
-    void registerChannel(const Value& launchOptions, const std::string& apiKey, int pushMode,
-                         bool withFirstAction, bool withSecondAction, const std::string& category, bool isDebug);
+    void registerChannel(const Value& launchOptions, const std::string& apiKey, int pushMode, bool withFirstAction,
+                         bool withSecondAction, const std::string& category, bool isDebug);
     void registerDeviceToken(const std::string& deviceToken);
     void bindChannel(Completion completion);
     void setTag(const std::string& tag, Completion completion);

@@ -15,7 +15,8 @@ namespace {
 using QQClients = std::vector<std::weak_ptr<QQClient>>;
 
 QQClients& qqClients() {
-    return *Environment::current().shared<QQClients>("services.qqClients", [] { return std::make_shared<QQClients>(); });
+    return *Environment::current().shared<QQClients>("services.qqClients",
+                                                     [] { return std::make_shared<QQClients>(); });
 }
 
 } // namespace
@@ -43,7 +44,8 @@ void QQClient::later(std::weak_ptr<QQClientDelegate> delegate, std::function<voi
 }
 
 bool QQClient::authorize(const std::vector<std::string>& permissions, const std::string& localAppId, bool inSafari) {
-    m_calls.push_back({"authorize", {{"permissions", permissions}, {"localAppId", localAppId}, {"inSafari", inSafari}}});
+    m_calls.push_back(
+        {"authorize", {{"permissions", permissions}, {"localAppId", localAppId}, {"inSafari", inSafari}}});
     if (m_authorizing) return false;
     m_authorizing = true;
     return true;

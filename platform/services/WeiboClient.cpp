@@ -69,9 +69,7 @@ WeiboClient::WeiboClient(Token, std::string appKey, std::string appSecret, std::
 
 bool WeiboClient::isLoggedIn() const { return !m_userID.empty() && !m_accessToken.empty() && m_expirationDate; }
 
-bool WeiboClient::isAuthValid() const {
-    return isLoggedIn() && *m_expirationDate > Environment::current().now();
-}
+bool WeiboClient::isAuthValid() const { return isLoggedIn() && *m_expirationDate > Environment::current().now(); }
 
 void WeiboClient::later(std::function<void(WeiboClientDelegate&, WeiboClient&)> call) {
     Environment::current().runLoop().post([self = weak_from_this(), call = std::move(call)] {
@@ -125,8 +123,9 @@ bool WeiboClient::handleOpenURL(const std::string& url) {
 std::shared_ptr<WeiboRequest> WeiboClient::requestWithURL(const std::string& path, WeiboParameters parameters,
                                                           const std::string& httpMethod,
                                                           std::weak_ptr<WeiboRequestDelegate> delegate) {
-    m_calls.push_back({"requestWithURL",
-                       {{"path", path}, {"httpMethod", httpMethod}, {"parameters", weiboParametersForRecord(parameters)}}});
+    m_calls.push_back(
+        {"requestWithURL",
+         {{"path", path}, {"httpMethod", httpMethod}, {"parameters", weiboParametersForRecord(parameters)}}});
     if (!isAuthValid()) {
         devLog("microblog: no valid login, " + path + " is not sent");
         const WeiboError error{WeiboError::TokenInvalid, "no valid login"};

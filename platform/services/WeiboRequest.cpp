@@ -69,8 +69,8 @@ void WeiboRequest::requestFinished(HttpRequest& request) {
     if (result && (result->is_object() || result->is_array())) {
         end(&*result, {});
     } else {
-        end(nullptr, {WeiboError::NotJSON, "the reply is no JSON (status " +
-                                               std::to_string(request.responseStatusCode()) + ")"});
+        end(nullptr, {WeiboError::NotJSON,
+                      "the reply is no JSON (status " + std::to_string(request.responseStatusCode()) + ")"});
     }
 }
 

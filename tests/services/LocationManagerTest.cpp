@@ -1,5 +1,5 @@
-#include "platform/foundation/Environment.h"
 #include "platform/services/LocationManager.h"
+#include "platform/foundation/Environment.h"
 #include "testkit/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,9 @@ struct Follower : pf::LocationManagerDelegate {
     std::vector<std::string> heard;
     void didUpdateToLocation(pf::LocationManager&, const pf::Location& fix,
                              const std::optional<pf::Location>& old) override {
-        heard.push_back("fix " + std::to_string(static_cast<int>(std::lround(fix.latitude / north(1)))) +
-                        (old ? " after " + std::to_string(static_cast<int>(std::lround(old->latitude / north(1)))) : ""));
+        heard.push_back(
+            "fix " + std::to_string(static_cast<int>(std::lround(fix.latitude / north(1)))) +
+            (old ? " after " + std::to_string(static_cast<int>(std::lround(old->latitude / north(1)))) : ""));
     }
     void didFailWithError(pf::LocationManager&, const pf::LocationError& error) override {
         heard.push_back("error " + std::to_string(error.code));
@@ -37,10 +38,12 @@ TEST(LocationManager, FixesNearerThanTheDistanceFilterAreNotDelivered) {
     manager->startUpdatingLocation();
 
     // Metres north of the start, each measured from the last fix delivered.
-    for (double metres : {0.0, 3.0, 6.0, 10.0, 12.0, 15.0, 18.0}) pf::LocationManager::deliverLocation({north(metres), 0});
+    for (double metres : {0.0, 3.0, 6.0, 10.0, 12.0, 15.0, 18.0})
+        pf::LocationManager::deliverLocation({north(metres), 0});
     EXPECT_TRUE(follower->heard.empty()) << "fixes come on a later turn";
     te.advance(0);
-    EXPECT_EQ(follower->heard, (std::vector<std::string>{"fix 0", "fix 6 after 0", "fix 12 after 6", "fix 18 after 12"}));
+    EXPECT_EQ(follower->heard,
+              (std::vector<std::string>{"fix 0", "fix 6 after 0", "fix 12 after 6", "fix 18 after 12"}));
     EXPECT_NEAR(manager->location()->latitude, north(18), 1e-12);
     EXPECT_NEAR(pf::distanceBetween({0, 0}, {north(3), 0}), 3, 1e-3);
 }

@@ -30,9 +30,9 @@ protected:
     tk::FakeServer server;
     tk::TestEnvironment te{tk::serving(server.host())};
     std::shared_ptr<Uploader> uploader = std::make_shared<Uploader>();
-    std::shared_ptr<pf::ObjectStorageClient> client = pf::ObjectStorageClient::create(
-        pf::Config::text("storage.endpoint"), pf::Config::text("storage.accessKeyId"),
-        pf::Config::text("storage.accessKeySecret"));
+    std::shared_ptr<pf::ObjectStorageClient> client =
+        pf::ObjectStorageClient::create(pf::Config::text("storage.endpoint"), pf::Config::text("storage.accessKeyId"),
+                                        pf::Config::text("storage.accessKeySecret"));
     const std::string bytes{"\xFF\xD8\xFF\xE0\0\r\n--x\xFF\xD9", 12};
 
     void SetUp() override { client->setDelegate(uploader); }
@@ -78,9 +78,9 @@ TEST_F(ObjectStorageTest, UserMetadataIsSentAndSigned) {
     ASSERT_TRUE(waitHeard(1));
     const auto sent = server.lastRequest();
     EXPECT_EQ(sent.header("x-oss-meta-Owner"), "42"); // blanks around a header value do not travel
-    const std::string signature = pf::ObjectStoragePut::signature(
-        pf::Config::text("storage.accessKeySecret"), "PUT", "", "image/jpeg", sent.header("Date"),
-        {{"X-OSS-Meta-Owner", "42"}}, "/zivarodudorur/a.jpg");
+    const std::string signature =
+        pf::ObjectStoragePut::signature(pf::Config::text("storage.accessKeySecret"), "PUT", "", "image/jpeg",
+                                        sent.header("Date"), {{"X-OSS-Meta-Owner", "42"}}, "/zivarodudorur/a.jpg");
     EXPECT_EQ(sent.header("Authorization"), "OSS " + pf::Config::text("storage.accessKeyId") + ":" + signature);
 }
 

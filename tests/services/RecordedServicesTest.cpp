@@ -94,9 +94,9 @@ TEST(QQClient, TheQQSideAnswersALoginOnALaterTurn) {
         bool (pf::QQClient::*answer)();
         const char* heard;
     };
-    for (const Case& c : {Case{"cancel", &pf::QQClient::cancelLogin, "cancelled"},
-                          Case{"fail", &pf::QQClient::failLogin, "failed"},
-                          Case{"network", &pf::QQClient::failForNetwork, "no network"}}) {
+    for (const Case& c :
+         {Case{"cancel", &pf::QQClient::cancelLogin, "cancelled"}, Case{"fail", &pf::QQClient::failLogin, "failed"},
+          Case{"network", &pf::QQClient::failForNetwork, "no network"}}) {
         SCOPED_TRACE(c.name);
         listener->heard.clear();
         EXPECT_FALSE(((*qq).*c.answer)()) << "no login waits";

@@ -51,8 +51,8 @@ TEST(ServiceLog, NoKeySecretOrTokenReachesTheLog) {
     wechat.registerApp(pf::Config::text("weixin.appId"));
     wechat.handleOpenURL(wechat.authorizationURL(code, "s"), {});
 
-    auto weibo = pf::WeiboClient::create(pf::Config::text("weibo.appKey"), pf::Config::text("weibo.appSecret"), "",
-                                         quiet);
+    auto weibo =
+        pf::WeiboClient::create(pf::Config::text("weibo.appKey"), pf::Config::text("weibo.appSecret"), "", quiet);
     weibo->requestWithURL("users/show.json", {}, "GET", quiet);
     weibo->logIn();
     weibo->handleOpenURL("sinaweibosso." + weibo->appKey() + "://?access_token=" + weiboToken +
@@ -60,9 +60,9 @@ TEST(ServiceLog, NoKeySecretOrTokenReachesTheLog) {
     te.advance(0);
     weibo->requestWithURL("users/show.json", {}, "GET", quiet);
 
-    auto storage = pf::ObjectStorageClient::create(pf::Config::text("storage.endpoint"),
-                                                   pf::Config::text("storage.accessKeyId"),
-                                                   pf::Config::text("storage.accessKeySecret"));
+    auto storage =
+        pf::ObjectStorageClient::create(pf::Config::text("storage.endpoint"), pf::Config::text("storage.accessKeyId"),
+                                        pf::Config::text("storage.accessKeySecret"));
     storage->setDelegate(quiet);
     const std::string file = pf::Paths::join(pf::Paths::tmp(), "a.jpg");
     ASSERT_TRUE(pf::Files::writeAtomic(file, "jpeg"));
@@ -70,12 +70,19 @@ TEST(ServiceLog, NoKeySecretOrTokenReachesTheLog) {
     ASSERT_TRUE(te.runUntil([&] { return quiet->ended >= 3; }));
     te.advance(1);
 
-    const std::vector<std::string> secrets{
-        pf::Config::text("analytics.appKey"),     pf::Config::text("push.apiKey"),
-        pf::Config::text("qq.appId"),             pf::Config::text("weixin.appId"),
-        pf::Config::text("weixin.appSecret"),     pf::Config::text("weibo.appKey"),
-        pf::Config::text("weibo.appSecret"),      pf::Config::text("storage.accessKeyId"),
-        pf::Config::text("storage.accessKeySecret"), weiboToken, qqToken, openId, code};
+    const std::vector<std::string> secrets{pf::Config::text("analytics.appKey"),
+                                           pf::Config::text("push.apiKey"),
+                                           pf::Config::text("qq.appId"),
+                                           pf::Config::text("weixin.appId"),
+                                           pf::Config::text("weixin.appSecret"),
+                                           pf::Config::text("weibo.appKey"),
+                                           pf::Config::text("weibo.appSecret"),
+                                           pf::Config::text("storage.accessKeyId"),
+                                           pf::Config::text("storage.accessKeySecret"),
+                                           weiboToken,
+                                           qqToken,
+                                           openId,
+                                           code};
     const auto& lines = pf::Log::shared().lines();
     EXPECT_GE(lines.size(), 5u);
     for (const std::string& line : lines) {

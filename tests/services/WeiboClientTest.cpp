@@ -1,6 +1,6 @@
+#include "platform/services/WeiboClient.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Environment.h"
-#include "platform/services/WeiboClient.h"
 #include "platform/ui/Image.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"
@@ -61,8 +61,8 @@ TEST_F(WeiboClientTest, RequestsCarryTheTokenInQueryFormAndMultipartToTheConfigu
     auto picture = pf::Image::blank({4, 3}, 1, "picture");
     client->requestWithURL("users/show.json", {{"uid", "1750 & co"}}, "GET", listener);
     client->requestWithURL("statuses/update.json", {{"status", "戏 a&b=c"}}, "POST", listener);
-    auto upload = client->requestWithURL("statuses/upload.json", {{"status", "pic"}, {"pic", picture}}, "POST",
-                                         listener);
+    auto upload =
+        client->requestWithURL("statuses/upload.json", {{"status", "pic"}, {"pic", picture}}, "POST", listener);
     EXPECT_TRUE(listener->heard.empty()) << "answers come on a later turn";
     ASSERT_TRUE(waitHeard(3));
     EXPECT_TRUE(client->runningRequests().empty());
