@@ -9,7 +9,7 @@ namespace pf {
 
 namespace {
 constexpr const char* kDownloadFailed = "the picture could not be downloaded";
-constexpr const char* kNotAPicture = "the reply is not a picture";
+constexpr const char* kUndecodable = "the reply is not a picture";
 
 // Named by its address, so that a screen dump says which picture a view shows.
 ImagePtr decode(const std::string& bytes, const std::string& url) {
@@ -30,7 +30,7 @@ void RemoteImageSlot::load(const std::string& url, std::function<void(ImagePtr)>
             if (ask.expired()) return;
             ImagePtr image = bytes ? decode(*bytes, url) : nullptr;
             if (image && put) put(image);
-            if (completion) completion(image, image ? std::string() : bytes ? kNotAPicture : kDownloadFailed);
+            if (completion) completion(image, image ? std::string() : bytes ? kUndecodable : kDownloadFailed);
         });
 }
 
