@@ -3,14 +3,15 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cctype>
-#include <utility>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace pf {
 
@@ -153,7 +154,9 @@ int Application::statusBarOrientation() const {
     return b.width() > b.height() ? Orientation::LandscapeRight : Orientation::Portrait;
 }
 
-int Application::deviceOrientation() const { return m_deviceOrientation ? m_deviceOrientation : statusBarOrientation(); }
+int Application::deviceOrientation() const {
+    return m_deviceOrientation ? m_deviceOrientation : statusBarOrientation();
+}
 
 void Application::setDeviceOrientation(int orientation) {
     if (!isOrientation(orientation)) return;
@@ -219,6 +222,7 @@ void Application::rotateTo(int orientation) {
             if (v && v->superview() == window.get()) v->setFrame(window->bounds());
         }
     }
+    Keyboard::shared().screenDidTurn();
     center.post(kDidChangeStatusBarOrientationNotification, Value{{kStatusBarOrientationUserInfoKey, old}}, this);
 }
 

@@ -25,8 +25,7 @@ public:
     // The placeholder shows at once (none: no picture); the picture at url replaces it when it
     // is in, unless the view was given another picture or address since. A failed download
     // keeps the placeholder.
-    void setImageWithURL(const std::string& url, ImagePtr placeholder = nullptr,
-                         RemoteImageCompletion completion = {});
+    void setImageWithURL(const std::string& url, ImagePtr placeholder = nullptr, RemoteImageCompletion completion = {});
     // The remote address the view shows or waits for, empty when none.
     const std::string& imageURL() const { return m_remote.url(); }
     const ImagePtr& highlightedImage() const { return m_highlightedImage; }

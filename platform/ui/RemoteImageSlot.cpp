@@ -15,8 +15,8 @@ constexpr const char* kUndecodable = "the reply is not a picture";
 ImagePtr decode(const std::string& bytes, const std::string& url) {
     auto decoded = Image::fromData(bytes);
     if (!decoded) return nullptr;
-    return std::make_shared<Image>(decoded->pixelWidth(), decoded->pixelHeight(), decoded->scale(),
-                                   decoded->pixels(), url, decoded->sourceFormat());
+    return std::make_shared<Image>(decoded->pixelWidth(), decoded->pixelHeight(), decoded->scale(), decoded->pixels(),
+                                   url, decoded->sourceFormat());
 }
 } // namespace
 

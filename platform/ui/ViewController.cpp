@@ -236,7 +236,9 @@ InterfaceOrientationMask ViewController::supportedInterfaceOrientations() const 
     return Environment::current().device().isPad() ? Orientation::MaskAll : Orientation::MaskAllButUpsideDown;
 }
 
-void ViewController::attemptRotationToDeviceOrientation() { Application::shared().attemptRotationToDeviceOrientation(); }
+void ViewController::attemptRotationToDeviceOrientation() {
+    Application::shared().attemptRotationToDeviceOrientation();
+}
 
 Responder* ViewController::nextResponder() const { return m_view ? m_view->superview() : nullptr; }
 

@@ -3,7 +3,9 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "testkit/TestScene.h"
@@ -45,9 +47,8 @@ struct OrientationLog {
     OrientationLog() {
         for (const char* name : {pf::Application::kWillChangeStatusBarOrientationNotification,
                                  pf::Application::kDidChangeStatusBarOrientationNotification}) {
-            const std::string tag = name == std::string(pf::Application::kWillChangeStatusBarOrientationNotification)
-                                        ? "will "
-                                        : "did ";
+            const std::string tag =
+                name == std::string(pf::Application::kWillChangeStatusBarOrientationNotification) ? "will " : "did ";
             pf::NotificationCenter::defaultCenter().addObserver(token, name, [this, tag](const pf::Notification& n) {
                 events.push_back(
                     tag + std::to_string(pf::integerAt(n.userInfo, pf::Application::kStatusBarOrientationUserInfoKey)));
@@ -116,9 +117,9 @@ TEST(Orientation, TurningTheDeviceTurnsTheInterfaceOnlyWhereTheMaskAndTheTopCont
         EXPECT_EQ(s.window->frame(), c.bounds);
         EXPECT_EQ(top->view()->frame(), c.bounds);
         const std::vector<std::string> posted =
-            c.expected == before ? std::vector<std::string>{}
-                                 : std::vector<std::string>{"will " + std::to_string(c.expected),
-                                                            "did " + std::to_string(before)};
+            c.expected == before
+                ? std::vector<std::string>{}
+                : std::vector<std::string>{"will " + std::to_string(c.expected), "did " + std::to_string(before)};
         EXPECT_EQ(log.events, posted);
     }
 }
@@ -151,6 +152,25 @@ TEST(Orientation, ThePhoneReturnsToPortraitAfterTheScreenThatTurnedIsDismissed) 
     EXPECT_EQ(s.window->bounds(), pf::Rect(0, 0, 320, 568));
     EXPECT_EQ(s.screen()->frame(), pf::Rect(0, 0, 320, 568));
     EXPECT_EQ(s.screen()->window(), s.window.get());
+}
+
+TEST(Orientation, AKeyboardThatIsUpTurnsWithTheScreen) {
+    tk::TestScene s;
+    auto field = pf::TextField::create({10, 10, 200, 30});
+    s.screen()->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    auto& keyboard = pf::Keyboard::shared();
+    ASSERT_EQ(keyboard.frame(), pf::Rect(0, 352, 320, 216));
+    std::vector<pf::Rect> ends;
+    auto token = std::make_shared<int>(0);
+    pf::NotificationCenter::defaultCenter().addObserver(
+        token, pf::Keyboard::kWillChangeFrameNotification, [&](const pf::Notification& n) {
+            ends.push_back(pf::Keyboard::rectFromValue(pf::member(n.userInfo, pf::Keyboard::kFrameEndUserInfoKey)));
+        });
+    pf::Application::shared().setDeviceOrientation(O::LandscapeLeft);
+    EXPECT_EQ(keyboard.frame(), pf::Rect(0, 104, 568, 216));
+    EXPECT_EQ(ends, std::vector<pf::Rect>{keyboard.frame()});
+    EXPECT_TRUE(keyboard.isVisible());
 }
 
 } // namespace orientation_test
