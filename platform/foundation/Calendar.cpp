@@ -51,7 +51,7 @@ double added(double t, UCalendarDateFields f, int amount, const std::string& zon
 // Whole units of field f from a to b.
 int difference(double a, double b, UCalendarDateFields f, const std::string& zone) {
     auto cal = open(a, zone);
-    if (!cal || !std::isfinite(b)) return 0;
+    if (!cal || !std::isfinite(a) || !std::isfinite(b)) return 0;
     UErrorCode status = U_ZERO_ERROR;
     int32_t d = ucal_getFieldDifference(cal.get(), std::floor(b * 1000.0), f, &status);
     return U_FAILURE(status) ? 0 : d;
