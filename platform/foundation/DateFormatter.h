@@ -2,6 +2,7 @@
 // Date texts by ICU pattern ("yyyy-MM-dd HH:mm"), locale ("en_US", "zh_CN") and time zone.
 // An empty zone means the default zone at the time of use; an empty locale "en_US_POSIX".
 // A date or time style instead of a pattern uses the locale's own pattern for that style.
+// A formatter that follows the device is given Locale::current().
 #include <memory>
 #include <optional>
 #include <string>

@@ -25,7 +25,7 @@ struct EnvironmentOptions {
     double virtualStart = 1797242400.0; // 2026-12-14 10:00:00 UTC
     std::string home;                   // the private app home (Documents, Library, tmp)
     Device device;
-    std::string locale; // the device's locale ("zh_CN"); empty: the platform's default
+    std::string locale; // the device's locale ("en_US"); empty: "zh_CN"
     Value config;       // the loaded configuration
 };
 
