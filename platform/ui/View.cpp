@@ -153,6 +153,10 @@ void View::setBackgroundColor(const Color& c) {
     m_backgroundColor = c;
 }
 
+std::string View::dumpAttributes() const {
+    return m_backgroundColor.isPattern() ? " background=" + m_backgroundColor.describe() : std::string();
+}
+
 std::shared_ptr<View> View::viewWithTag(int tag) {
     if (m_tag == tag) return sharedSelf<View>();
     for (auto& sub : m_subviews) {

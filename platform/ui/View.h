@@ -163,7 +163,8 @@ public:
     // What the dump and the driver read: shown text, shown picture name, extra attributes.
     virtual std::string displayText() const { return {}; }
     virtual std::string displayImageName() const { return {}; }
-    virtual std::string dumpAttributes() const { return {}; }
+    // The base shows a pattern background (background=pattern("NAME")).
+    virtual std::string dumpAttributes() const;
 
     // What a screenshot would show: a blank picture of the bounds at the scale (0: the
     // screen's), described by the view's class and size.
