@@ -80,13 +80,16 @@ pf::Rect uncovered(const pf::Window& window) {
 
 pf::Rect inWindow(const pf::View& v) { return v.convertRect(v.bounds(), nullptr); }
 
-// Where the scroll view shows its content, in window points.
+// Where the scroll view shows its content, in window points. A scroll view that does not
+// show at all yet (inside another one, scrolled away) is taken whole: the outer one brings
+// it in next.
 pf::Rect shownArea(const pf::ScrollView& scrollView, const pf::Window& window) {
-    pf::Rect area = uncovered(window).intersection(inWindow(scrollView));
+    const pf::Rect whole = inWindow(scrollView);
+    pf::Rect area = uncovered(window).intersection(whole);
     for (const pf::View* v = scrollView.superview(); v && v != &window; v = v->superview()) {
         if (v->clipsToBounds()) area = area.intersection(inWindow(*v));
     }
-    return area;
+    return area.isEmpty() ? whole : area;
 }
 
 // One axis of a paging view: the offset of the page holding a content position.
