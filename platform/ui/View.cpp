@@ -71,10 +71,14 @@ std::string demangledClassName(const std::type_info& type) {
 
 std::string describeAccessibilityTraits(AccessibilityTraits traits) {
     static constexpr std::pair<AccessibilityTraits, const char*> kNames[] = {
-        {AccessibilityTrait::Selected, "selected"},     {AccessibilityTrait::NotEnabled, "not-enabled"},
-        {AccessibilityTrait::Button, "button"},         {AccessibilityTrait::Link, "link"},
-        {AccessibilityTrait::Image, "image"},           {AccessibilityTrait::KeyboardKey, "key"},
-        {AccessibilityTrait::StaticText, "static-text"}, {AccessibilityTrait::Header, "header"},
+        {AccessibilityTrait::Selected, "selected"},
+        {AccessibilityTrait::NotEnabled, "not-enabled"},
+        {AccessibilityTrait::Button, "button"},
+        {AccessibilityTrait::Link, "link"},
+        {AccessibilityTrait::Image, "image"},
+        {AccessibilityTrait::KeyboardKey, "key"},
+        {AccessibilityTrait::StaticText, "static-text"},
+        {AccessibilityTrait::Header, "header"},
     };
     std::string out;
     AccessibilityTraits named = 0;

@@ -66,7 +66,8 @@ TEST(ScreenDump, ShowsAWebPageTheKeyboardsInputViewAndShownDialogsAboveTheWindow
     EXPECT_EQ(f.ui.dump(), expected);
     // The web view's line carries what the page shows.
     const std::string text = web->displayText();
-    EXPECT_EQ(pf::dumpViewTree(*web).rfind("WebView (0,0,320,200)" + (text.empty() ? "" : " text=" + pf::dumpQuoted(text)), 0),
+    EXPECT_EQ(pf::dumpViewTree(*web).rfind(
+                  "WebView (0,0,320,200)" + (text.empty() ? "" : " text=" + pf::dumpQuoted(text)), 0),
               0u);
     EXPECT_EQ(pf::dumpKeyWindow(), expected);
 
