@@ -70,7 +70,8 @@ bool UIDriver::failPlayerItem() {
 }
 
 bool UIDriver::setPlayerItemLoadedRange(double startSeconds, double durationSeconds) {
-    return onNewestItem(*this, [&](pf::AudioVisualPlayerItem& i) { i.setLoadedTimeRange(startSeconds, durationSeconds); });
+    return onNewestItem(*this,
+                        [&](pf::AudioVisualPlayerItem& i) { i.setLoadedTimeRange(startSeconds, durationSeconds); });
 }
 
 bool UIDriver::playItemToEnd() {

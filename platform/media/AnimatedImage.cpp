@@ -47,7 +47,8 @@ size_t prepareGif(std::string& gif) {
                     continue;
                 }
                 const unsigned packed = byteAt(pos);
-                if (pos < gif.size() && ((packed >> 2) & 7u) == 3) gif[pos] = static_cast<char>((packed & ~0x1Cu) | 0x08u);
+                if (pos < gif.size() && ((packed >> 2) & 7u) == 3)
+                    gif[pos] = static_cast<char>((packed & ~0x1Cu) | 0x08u);
                 pos += 4;
             }
             skipSubBlocks();
@@ -85,8 +86,8 @@ std::shared_ptr<AnimatedImage> AnimatedImage::fromGifData(std::string_view bytes
     std::vector<double> seconds;
     for (int i = 0; i < decoded; ++i) {
         const stbi_uc* start = pixels.get() + frameBytes * static_cast<size_t>(i);
-        frames.push_back(std::make_shared<Image>(w, h, 1, std::vector<uint8_t>(start, start + frameBytes), std::string(),
-                                                 "gif"));
+        frames.push_back(
+            std::make_shared<Image>(w, h, 1, std::vector<uint8_t>(start, start + frameBytes), std::string(), "gif"));
         const int ms = delays.get()[i];
         seconds.push_back(ms <= 10 ? kShortestDelay : ms / 1000.0);
     }

@@ -32,8 +32,8 @@ void AudioVisualPlayer::seekToTime(MediaTime time, std::function<void(bool finis
     if (completion) Environment::current().runLoop().post([completion] { completion(true); });
 }
 
-AudioVisualPlayer::TimeObserverToken AudioVisualPlayer::addPeriodicTimeObserverForInterval(
-    MediaTime interval, std::function<void(MediaTime)> block) {
+AudioVisualPlayer::TimeObserverToken
+AudioVisualPlayer::addPeriodicTimeObserverForInterval(MediaTime interval, std::function<void(MediaTime)> block) {
     const double seconds = interval.seconds();
     if (!block || !interval.isValid() || !(seconds > 0)) return 0;
     std::weak_ptr<AudioVisualPlayer> weak = weak_from_this();

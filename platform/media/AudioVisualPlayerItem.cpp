@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 namespace pf {
 
@@ -76,7 +78,8 @@ void AudioVisualPlayerItem::fail() {
 }
 
 void AudioVisualPlayerItem::setLoadedTimeRange(double startSeconds, double durationSeconds) {
-    m_loaded = {{MediaTime::withSeconds(itemSeconds(startSeconds)), MediaTime::withSeconds(itemSeconds(durationSeconds))}};
+    m_loaded = {
+        {MediaTime::withSeconds(itemSeconds(startSeconds)), MediaTime::withSeconds(itemSeconds(durationSeconds))}};
     notify(Property::LoadedTimeRanges);
 }
 
@@ -108,8 +111,8 @@ void AudioVisualPlayerItem::notify(Property property) {
         if (e.property == property) now.emplace_back(e.observer, e.handler);
     }
     for (const auto& [observer, handler] : now) {
-        const bool stillThere = std::any_of(m_observers.begin(), m_observers.end(),
-                                            [&](const Entry& e) { return e.handler == handler; });
+        const bool stillThere =
+            std::any_of(m_observers.begin(), m_observers.end(), [&](const Entry& e) { return e.handler == handler; });
         if (stillThere && !observer.expired()) (*handler)(*this);
     }
 }

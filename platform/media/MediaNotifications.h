@@ -12,7 +12,8 @@ inline constexpr const char* kMoviePlayerPlaybackDidFinishNotification = "MPMovi
 inline constexpr const char* kMoviePlayerPlaybackDidFinishReasonUserInfoKey =
     "MPMoviePlayerPlaybackDidFinishReasonUserInfoKey";
 inline constexpr const char* kMovieDurationAvailableNotification = "MPMovieDurationAvailableNotification";
-inline constexpr const char* kMoviePlayerWillEnterFullscreenNotification = "MPMoviePlayerWillEnterFullscreenNotification";
+inline constexpr const char* kMoviePlayerWillEnterFullscreenNotification =
+    "MPMoviePlayerWillEnterFullscreenNotification";
 inline constexpr const char* kMoviePlayerDidEnterFullscreenNotification = "MPMoviePlayerDidEnterFullscreenNotification";
 inline constexpr const char* kMoviePlayerWillExitFullscreenNotification = "MPMoviePlayerWillExitFullscreenNotification";
 inline constexpr const char* kMoviePlayerDidExitFullscreenNotification = "MPMoviePlayerDidExitFullscreenNotification";

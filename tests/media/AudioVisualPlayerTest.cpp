@@ -1,5 +1,5 @@
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/media/AudioVisualPlayer.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/media/AudioVisualPlayerItem.h"
 #include "platform/media/AudioVisualPlayerView.h"
 #include "platform/media/MediaNotifications.h"
@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace audio_visual_player_test {
@@ -99,7 +100,8 @@ TEST(AudioVisualPlayer, ThePeriodicObserverTicksEverySecondWhilePlaying) {
 
     // Intervals that are no time add nothing.
     const pf::MediaTime odd[] = {{}, {0, 1}, {-1, 1}};
-    for (auto interval : odd) EXPECT_EQ(p.player->addPeriodicTimeObserverForInterval(interval, [](pf::MediaTime) {}), 0u);
+    for (auto interval : odd)
+        EXPECT_EQ(p.player->addPeriodicTimeObserverForInterval(interval, [](pf::MediaTime) {}), 0u);
     // A player that is gone ticks no more.
     p.player->addPeriodicTimeObserverForInterval({1, 1}, [&](pf::MediaTime) { ticks.push_back(-1); });
     p.player.reset();

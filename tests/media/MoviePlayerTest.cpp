@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,7 +72,7 @@ TEST(MoviePlayer, ATypicalSessionOnTheMovieScreen) {
     player->play();
     player->play();
     EXPECT_EQ(r.take(), (std::vector<std::string>{kLoadChanged + " 4", kLoadChanged + " 3", kDuration + " 95",
-                                                   kStateChanged + " 2", kStateChanged + " 1"}));
+                                                  kStateChanged + " 2", kStateChanged + " 1"}));
 
     ASSERT_TRUE(s.ui.tapMovieDone());
     EXPECT_EQ(r.take(), (std::vector<std::string>{kStateChanged + " 0", kFinished + " 2"}));
@@ -97,10 +97,10 @@ TEST(MoviePlayer, StopPostsDidFinishOnALaterTurn) {
 
     // The observer drops its player when playback finishes, as a screen does.
     auto holder = std::make_shared<pf::MoviePlayerControllerPtr>(player);
-    pf::NotificationCenter::defaultCenter().addObserver(
-        holder, kFinished, [holder = std::weak_ptr(holder)](const pf::Notification&) {
-            if (auto h = holder.lock()) h->reset();
-        });
+    pf::NotificationCenter::defaultCenter().addObserver(holder, kFinished,
+                                                        [holder = std::weak_ptr(holder)](const pf::Notification&) {
+                                                            if (auto h = holder.lock()) h->reset();
+                                                        });
     std::weak_ptr<pf::MoviePlayerController> weak = player;
     player.reset();
     (*holder)->stop();
@@ -173,19 +173,18 @@ TEST(MoviePlayer, FullScreenPostsBothFamiliesOfNames) {
     ASSERT_TRUE(s.ui.setMovieFullscreen(true));
     EXPECT_TRUE(player->isFullscreen());
     EXPECT_EQ(r.take(), (std::vector<std::string>{"MPMoviePlayerWillEnterFullscreenNotification",
-                                                   "MPMoviePlayerDidEnterFullscreenNotification",
-                                                   "UIMoviePlayerControllerDidEnterFullscreenNotification"}));
+                                                  "MPMoviePlayerDidEnterFullscreenNotification",
+                                                  "UIMoviePlayerControllerDidEnterFullscreenNotification"}));
     ASSERT_TRUE(s.ui.setMovieFullscreen(true));
     EXPECT_TRUE(r.take().empty());
     ASSERT_TRUE(s.ui.setMovieFullscreen(false));
     EXPECT_EQ(r.take(), (std::vector<std::string>{"MPMoviePlayerWillExitFullscreenNotification",
-                                                   "UIMoviePlayerControllerWillExitFullscreenNotification",
-                                                   "MPMoviePlayerDidExitFullscreenNotification"}));
+                                                  "UIMoviePlayerControllerWillExitFullscreenNotification",
+                                                  "MPMoviePlayerDidExitFullscreenNotification"}));
 }
 
 TEST(MoviePlayer, TheScreenLeavesWhenPlaybackFinishesForAnyReason) {
-    const pf::MovieFinishReason reasons[] = {pf::MovieFinishReason::PlaybackEnded,
-                                             pf::MovieFinishReason::PlaybackError,
+    const pf::MovieFinishReason reasons[] = {pf::MovieFinishReason::PlaybackEnded, pf::MovieFinishReason::PlaybackError,
                                              pf::MovieFinishReason::UserExited};
     for (auto reason : reasons) {
         tk::TestScene s;
