@@ -19,7 +19,8 @@ public:
     ~AnimatedImageView() override;
     static std::shared_ptr<AnimatedImageView> initWithData(std::string_view data, const Rect& frame = {});
 
-    // Replaces what the view shows.
+    // Replaces what the view shows. (A picture set with setImage while an animation plays
+    // lasts only until its next frame: give new data instead.)
     void setData(std::string_view data);
     // The animation shown, or nullptr for a still picture or none.
     const AnimatedImagePtr& animatedImage() const { return m_animated; }
