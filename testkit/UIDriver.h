@@ -33,6 +33,8 @@ class TextInput;
 class WebView;
 struct IndexPath;
 enum class MailComposeResult;
+enum class MoviePlaybackState;
+enum class MovieFinishReason;
 } // namespace pf
 
 namespace tk {
@@ -177,6 +179,20 @@ public:
     bool finishMail(pf::MailComposeResult result);
     // A tap on the newest popover's backdrop, outside its box, through the window.
     bool tapOutsidePopover();
+
+    // Players (UIDriverPlayers.cpp): what a stream or its user does, on the newest movie
+    // player, movie screen or audio-visual item alive; false when there is none.
+    bool setMovieLoadState(unsigned loadState);
+    bool setMoviePlaybackState(pf::MoviePlaybackState state);
+    bool setMovieDuration(double seconds);
+    bool finishMovie(pf::MovieFinishReason reason);
+    bool setMovieFullscreen(bool on);
+    // The Done button of the newest movie screen on screen.
+    bool tapMovieDone();
+    bool makePlayerItemReady(double durationSeconds);
+    bool failPlayerItem();
+    bool setPlayerItemLoadedRange(double startSeconds, double durationSeconds);
+    bool playItemToEnd();
 
 private:
     pf::View* touchDownIn(pf::Window& window, pf::Point windowPoint);
