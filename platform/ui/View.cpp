@@ -176,9 +176,7 @@ void View::setBackgroundColor(const Color& c) {
     m_backgroundColor = c;
 }
 
-std::string View::dumpAttributes() const {
-    return m_backgroundColor.isPattern() ? " background=" + m_backgroundColor.describe() : std::string();
-}
+std::string View::dumpAttributes() const { return {}; }
 
 std::shared_ptr<View> View::viewWithTag(int tag) {
     if (m_tag == tag) return sharedSelf<View>();

@@ -43,6 +43,8 @@ std::string line(const View& v, bool withFrame) {
     if (v.accessibilityTraits() != AccessibilityTrait::None) {
         out += " traits=" + describeAccessibilityTraits(v.accessibilityTraits());
     }
+    // Plain colours say little in text; a pattern names its picture.
+    if (v.backgroundColor().isPattern()) out += " background=" + v.backgroundColor().describe();
     out += v.dumpAttributes();
     if (v.alpha() < 1) out += " alpha=" + describe(v.alpha());
     if (v.isHidden()) out += " hidden";

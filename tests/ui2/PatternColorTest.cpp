@@ -1,7 +1,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewDump.h"
 #include "testkit/TestEnvironment.h"
@@ -45,8 +47,17 @@ TEST(PatternColor, BackgroundsKeepItAndTheDumpNamesIt) {
                                [] {
                                    return pf::Label::create({0, 0, 10, 10});
                                }},
-                          Case{"button", [] {
+                          Case{"button",
+                               [] {
                                    return pf::Button::create(pf::ButtonType::Custom, {0, 0, 10, 10});
+                               }},
+                          // Classes whose own attributes do not pass through the base's.
+                          Case{"image view",
+                               [] {
+                                   return pf::ImageView::create({0, 0, 10, 10});
+                               }},
+                          Case{"scroll view", [] {
+                                   return pf::ScrollView::create({0, 0, 10, 10});
                                }}}) {
         SCOPED_TRACE(c.what);
         auto view = c.make();
