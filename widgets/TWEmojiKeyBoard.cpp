@@ -81,7 +81,7 @@ std::vector<std::string> texts(const pf::Value& list) {
     std::vector<std::string> out;
     if (!list.is_array()) return out;
     for (const auto& entry : list) {
-        if (auto text = pf::optText(entry)) out.push_back(*text);
+        if (entry.is_string()) out.push_back(entry.get<std::string>());
     }
     return out;
 }
