@@ -369,8 +369,9 @@ void TWEmojiKeyBoard::displayRecentlyUsedEmoji() {
         const int tag = kRecentTagBase + int(i);
         std::shared_ptr<pf::Label> label;
         for (const auto& subview : m_emojiBackView->subviews()) {
-            if (subview->tag() == tag) label = std::dynamic_pointer_cast<pf::Label>(subview);
-            if (subview->tag() == tag) break;
+            if (subview->tag() != tag) continue;
+            label = std::dynamic_pointer_cast<pf::Label>(subview);
+            break;
         }
         if (!label) {
             const int n = int(i);
