@@ -35,12 +35,12 @@ struct EmojiTab {
 };
 
 constexpr std::array<EmojiTab, 6> kTabs{{
-    {100, nullptr, 0, 0, "emoji_recent_n", "emoji_recent_s"},
-    {101, "People", 1, 8, "emoji_face_n", "emoji_face_s"},
-    {102, "Objects", 18, 10, "emoji_bell_n", "emoji_bell_s"},
-    {103, "Nature", 23, 5, "emoji_flower_n", "emoji_flower_s"},
-    {104, "Places", 28, 5, "emoji_car_n", "emoji_car_s"},
-    {105, nullptr, 0, 0, "emoji_backspace_n", "emoji_backspace_n"},
+    {100, nullptr, 0, 0, "emoji_recent_n.png", "emoji_recent_s.png"},
+    {101, "People", 1, 8, "emoji_face_n.png", "emoji_face_s.png"},
+    {102, "Objects", 18, 10, "emoji_bell_n.png", "emoji_bell_s.png"},
+    {103, "Nature", 23, 5, "emoji_flower_n.png", "emoji_flower_s.png"},
+    {104, "Places", 28, 5, "emoji_car_n.png", "emoji_car_s.png"},
+    {105, nullptr, 0, 0, "emoji_backspace_n.png", "emoji_backspace_n.png"},
 }};
 
 constexpr double kKeyboardHeight = 216;
@@ -167,8 +167,8 @@ void TWEmojiKeyBoard::createEmojiKeyBoard() {
 
     auto close = pf::Button::create(pf::ButtonType::Custom, {w - kCloseWidth, 0, kCloseWidth, kTitleHeight});
     close->setName("closeButton");
-    close->setImage(pf::Image::named("emoji_close_n"));
-    close->setImage(pf::Image::named("emoji_close_s"), pf::ControlState::Highlighted);
+    close->setImage(pf::Image::named("emoji_close_n.png"));
+    close->setImage(pf::Image::named("emoji_close_s.png"), pf::ControlState::Highlighted);
     close->addTarget(self, &TWEmojiKeyBoard::stopEdit, pf::ControlEvent::TouchUpInside);
     m_emojKeyBorad->addSubview(close);
 

@@ -153,7 +153,7 @@ TEST(TWEmojiKeyBoard, BuildsItsSectionsTabsAndDotsAtTheScreensWidth) {
         EXPECT_EQ(kb->pageControl()->pageIndicatorTintColor(), pf::Color::rgb(170, 170, 170));
         auto close = s.keyboard->emojKeyBorad()->subviews().back();
         EXPECT_EQ(close->frame(), pf::Rect(w - 47, 0, 47, 36));
-        EXPECT_EQ(close->displayImageName(), "emoji_close_n");
+        EXPECT_EQ(close->displayImageName(), "emoji_close_n.png");
 
         // Built on the People tab.
         EXPECT_EQ(kb->currentTypeBtn(), s.tab(101));
@@ -179,8 +179,8 @@ TEST(TWEmojiKeyBoard, EachTabShowsItsPageWithItsDotsAndMovesTheCornersAndLines) 
         const char* selected;
     };
     const Case cases[] = {
-        {104, 5, 28, "emoji_car_s"},   {103, 5, 23, "emoji_flower_s"}, {100, -1, 0, "emoji_recent_s"},
-        {102, 10, 18, "emoji_bell_s"}, {101, 8, 1, "emoji_face_s"},
+        {104, 5, 28, "emoji_car_s.png"},   {103, 5, 23, "emoji_flower_s.png"}, {100, -1, 0, "emoji_recent_s.png"},
+        {102, 10, 18, "emoji_bell_s.png"}, {101, 8, 1, "emoji_face_s.png"},
     };
     int previous = 101;
     for (const Case& c : cases) {
@@ -192,7 +192,7 @@ TEST(TWEmojiKeyBoard, EachTabShowsItsPageWithItsDotsAndMovesTheCornersAndLines) 
         EXPECT_EQ(s.tab(c.tag)->backgroundColor(), pf::Color::rgb(246, 246, 246));
         if (previous != c.tag) {
             EXPECT_EQ(s.tab(previous)->backgroundColor(), pf::Color::rgb(224, 224, 224));
-            EXPECT_EQ(s.tab(previous)->displayImageName().substr(s.tab(previous)->displayImageName().size() - 2), "_n");
+            EXPECT_TRUE(s.tab(previous)->displayImageName().ends_with("_n.png"));
         }
         previous = c.tag;
         EXPECT_EQ(kb->emojiBackView()->contentOffset(), pf::Point(c.page * w, 0));
@@ -221,7 +221,7 @@ TEST(TWEmojiKeyBoard, TheDeleteTabDeletesBackwardAndIsNeverSelected) {
     ASSERT_TRUE(s.tapTab(105));
     EXPECT_EQ(s.text(), "戏");
     EXPECT_EQ(s.keyboard->currentTypeBtn(), s.tab(101));
-    EXPECT_EQ(s.tab(105)->displayImageName(), "emoji_backspace_n");
+    EXPECT_EQ(s.tab(105)->displayImageName(), "emoji_backspace_n.png");
     EXPECT_EQ(s.keyboard->emojiBackView()->contentOffset().x, s.width);
 }
 
