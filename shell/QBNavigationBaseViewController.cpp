@@ -22,6 +22,8 @@ void QBNavigationBaseViewController::loadSubviews() {
     auto navView = m_nav->view();
     const pf::Rect frame = navView->frame();
     navView->setFrame({sideBar->bounds().width(), frame.y(), kNavWidth, frame.height()});
+    // The page keeps its width when the tab's view is sized to the screen.
+    navView->setAutoresizingMask(pf::Autoresizing::FlexibleHeight);
     root->addSubview(navView);
     m_nav->didMoveToParentViewController(this);
 }
