@@ -6,7 +6,6 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Environment.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/ImageDownloadCache.h"
 #include "platform/ui/Screen.h"
 #include "shell/AppDelegate.h"
 
@@ -120,16 +119,11 @@ void CustomIPadTabView::loadHeaderImage() {
 }
 
 void CustomIPadTabView::showAvatar(const std::string& url) {
-    m_headerURL = url;
-    m_headerImageView->setImage(pf::Image::named(kAvatarPlaceholderPicture));
-    if (url.empty()) return;
-    std::weak_ptr<CustomIPadTabView> weak = sharedSelf<CustomIPadTabView>();
-    pf::ImageDownloadCache::current()->fetch(url, [weak, url](std::optional<std::string> bytes) {
-        auto self = weak.lock();
-        // A picture for an address the bar no longer shows is not put in.
-        if (!self || self->m_headerURL != url || !bytes) return;
-        if (auto picture = pf::Image::fromData(*bytes)) self->m_headerImageView->setImage(picture);
-    });
+    if (url.empty()) {
+        m_headerImageView->setImage(pf::Image::named(kAvatarPlaceholderPicture));
+    } else {
+        m_headerImageView->setImageWithURL(url, pf::Image::named(kAvatarPlaceholderPicture));
+    }
 }
 
 void CustomIPadTabView::loadName() { m_nameLabel->setText(WDUserManager::getUserName().value_or("")); }

@@ -49,5 +49,4 @@ private:
     std::shared_ptr<pf::ImageView> m_headerImageView;
     std::shared_ptr<pf::Label> m_nameLabel;
     std::shared_ptr<pf::View> m_unreadView;
-    std::string m_headerURL;
 };

@@ -3,6 +3,7 @@
 #include "content/tablet/QBIPadMainSubViewController.h"
 #include "data/WDUserManager.h"
 #include "platform/foundation/Environment.h"
+#include "platform/services/Analytics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "shell/AppDelegate.h"
@@ -15,6 +16,8 @@ namespace {
 constexpr const char* kLaunchIpad3Picture = "ipad_launch_3_ipad3.jpg";
 constexpr const char* kLaunchIpad2Picture = "ipad_launch_3_ipad2.jpg";
 constexpr const char* kLastFramePicture = "ipad_mivo_112.jpg";
+constexpr const char* kHomePageIn = "lumo_ipad_mainpage_in";
+constexpr const char* kHomePageOut = "lumo_ipad_mainpage_out";
 
 bool homeFromSeven() { return pf::Environment::current().device().systemVersionNumber() >= 7.0; }
 bool homeFromEight() { return pf::Environment::current().device().systemVersionNumber() >= 8.0; }
@@ -66,9 +69,9 @@ void QBMainViewController::viewDidLoad() {
     if (homeFromEight()) after(kJumpDelay, &QBMainViewController::jumpToNewsVc);
 }
 
-void QBMainViewController::viewWillAppear(bool) {}
+void QBMainViewController::viewWillAppear(bool) { pf::Analytics::shared().beginLogPageView(kHomePageIn); }
 
-void QBMainViewController::viewWillDisappear(bool) {}
+void QBMainViewController::viewWillDisappear(bool) { pf::Analytics::shared().endLogPageView(kHomePageOut); }
 
 void QBMainViewController::loadSubviews() {
     auto root = view();

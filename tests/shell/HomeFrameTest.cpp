@@ -4,6 +4,7 @@
 #include "content/tablet/QBIPadMainSubViewController.h"
 #include "content/tablet/QBNewsIPadViewController.h"
 #include "platform/foundation/Files.h"
+#include "platform/services/Analytics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomIPadTabView.h"
@@ -61,6 +62,9 @@ TEST(HomeFrame, FirstArrivalLoadsTheNewsTabBehindACoverAndEndsOnTheHome) {
     EXPECT_EQ(posts.count("LiveStopNotification"), 3u);
     s.advance(5);
     EXPECT_EQ(s.app->tabBarController()->selectedIndex(), 1);
+    EXPECT_EQ(pf::Analytics::shared().pageLog(),
+              (std::vector<std::string>{"begin lumo_ipad_mainpage_in", "end lumo_ipad_mainpage_out",
+                                        "begin lumo_ipad_mainpage_in"}));
 }
 
 TEST(HomeFrame, CoversByWhatIsCachedAndNoneBeforeEight) {

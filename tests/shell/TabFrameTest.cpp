@@ -7,6 +7,7 @@
 #include "shell/QBIPhoneTabbar.h"
 #include "shell/QBMainViewController.h"
 #include "shell/QBiPadTopBar.h"
+#include "testkit/FakeServer.h"
 #include "widgets/JCNavigationController.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,38 @@ TEST(TabFrame, SideBarLayoutMarksTheRootsRow) {
             EXPECT_EQ(mark->displayImageName(), "ipad_tab_selected.png");
         }
     }
+}
+
+TEST(TabFrame, SideBarShowsTheUsersAvatarAndNameAndFollowsTheAccount) {
+    tk::FakeServer server;
+    server.route("/get.mvc/getTheImage", tk::Reply::bytes(shell_test::pictureBytes(2000, 16), "image/png"));
+    ShellScene s{{.tablet = true, .serverHost = server.host()}};
+    auto bar = CustomIPadTabView::initWithHighlightIndex(1);
+    EXPECT_EQ(bar->nameLabel()->text(), "我");
+    EXPECT_EQ(bar->headerImageView()->image()->displayName(), "user_header_default.png");
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    shell_test::logIn();
+    pf::NotificationCenter::defaultCenter().post("user_login_success");
+    EXPECT_EQ(bar->nameLabel()->text(), "小生");
+    EXPECT_EQ(bar->headerImageView()->image()->displayName(), "user_header_default.png");
+    ASSERT_TRUE(server.waitForRequests(1));
+    const auto request = server.lastRequest();
+    EXPECT_EQ(request.query, (tk::Pairs{{"fileName", "g123.jpg"}, {"appid", "1217"}, {"width", "150"}}));
+    ASSERT_TRUE(s.runUntil([&] { return bar->headerImageView()->image()->size() == pf::Size(16, 16); }));
+
+    pf::Value record = WDUserManager::localUserInfo();
+    record["singername"] = "花旦";
+    WDUserManager::setLocalUserInfo(record);
+    pf::NotificationCenter::defaultCenter().post("user_name_did_changed");
+    EXPECT_EQ(bar->nameLabel()->text(), "花旦");
+
+    bar->unreadView()->setHidden(false);
+    shell_test::logOut();
+    pf::NotificationCenter::defaultCenter().post("user_logout_success");
+    EXPECT_EQ(bar->nameLabel()->text(), "我");
+    EXPECT_EQ(bar->headerImageView()->image()->displayName(), "user_header_default.png");
+    EXPECT_TRUE(bar->unreadView()->isHidden());
 }
 
 TEST(TabFrame, TopBarPassesCategoryTapsToItsDelegate) {
