@@ -1,6 +1,7 @@
 #include "media/QBTheaterViewController_iPad.h"
 
-std::shared_ptr<QBTheaterViewController_iPad> QBTheaterViewController_iPad::initWithNibName(const std::string& nibName) {
+std::shared_ptr<QBTheaterViewController_iPad>
+QBTheaterViewController_iPad::initWithNibName(const std::string& nibName) {
     return pf::ViewController::fromLayout<QBTheaterViewController_iPad>(nibName);
 }
 

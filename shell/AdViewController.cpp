@@ -21,10 +21,11 @@ AdViewController::~AdViewController() {
 void AdViewController::viewDidLoad() {
     auto self = sharedSelf<AdViewController>();
     std::weak_ptr<AdViewController> weak = self;
+    auto browserClosed = [weak](const pf::Notification&) {
+        if (auto s = weak.lock()) s->bookShopControllerDidDismissed();
+    };
     pf::NotificationCenter::defaultCenter().addObserver(self, BookShopController::kDidDismissedNotification,
-                                                        [weak](const pf::Notification&) {
-                                                            if (auto s = weak.lock()) s->bookShopControllerDidDismissed();
-                                                        });
+                                                        browserClosed);
     auto root = view();
     root->setBackgroundColor(pf::Color::black());
     m_adIvHadClick = false;

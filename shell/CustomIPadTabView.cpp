@@ -45,8 +45,8 @@ std::shared_ptr<CustomIPadTabView> CustomIPadTabView::initWithHighlightIndex(int
     background->setImage(pf::Image::named(kSideBarBackgroundPicture));
     bar->addSubview(background);
 
-    bar->m_headerImageView = pf::ImageView::create(
-        {(kWidth - kSideBarAvatarSide) / 2, 39.5, kSideBarAvatarSide, kSideBarAvatarSide});
+    bar->m_headerImageView =
+        pf::ImageView::create({(kWidth - kSideBarAvatarSide) / 2, 39.5, kSideBarAvatarSide, kSideBarAvatarSide});
     bar->m_headerImageView->setName("headerImageView");
     bar->m_headerImageView->layer().setCornerRadius(26.5);
     bar->m_headerImageView->setClipsToBounds(true);

@@ -3,8 +3,8 @@
 #include "account/QBUserLoginViewController_ipad.h"
 #include "shell/CustomIPadTabView.h"
 
-std::shared_ptr<QBNavigationBaseViewController> QBNavigationBaseViewController::initWithNibName(
-    const std::string& nibName) {
+std::shared_ptr<QBNavigationBaseViewController>
+QBNavigationBaseViewController::initWithNibName(const std::string& nibName) {
     return pf::ViewController::fromLayout<QBNavigationBaseViewController>(nibName);
 }
 

@@ -31,11 +31,12 @@ struct AdScene : Server, ShellScene {
     }
     std::string list() const {
         std::string out = R"({"result":"1000","advertisementlist":[)";
-        const char* entries[][2] = {{"iphone4", "4a"}, {"ipad", "pad"}, {"iphone5", "5a"}, {"iphone5", "5b"}, {"iphone4", "4b"}};
+        const char* entries[][2] = {
+            {"iphone4", "4a"}, {"ipad", "pad"}, {"iphone5", "5a"}, {"iphone5", "5b"}, {"iphone4", "4b"}};
         for (const auto& e : entries) {
             if (out.back() == '}') out += ",";
-            out += std::string(R"({"devicetype":")") + e[0] + R"(","imageurl":")" + server.url(std::string("/pic/") + e[1] + ".png") +
-                   R"(","linkurl":""})";
+            out += std::string(R"({"devicetype":")") + e[0] + R"(","imageurl":")" +
+                   server.url(std::string("/pic/") + e[1] + ".png") + R"(","linkurl":""})";
         }
         return out + "]}";
     }
@@ -69,8 +70,12 @@ TEST(Advertisement, EntryIsChosenByDeviceTypeAndScreenMode) {
         const char* picture; // "" for none
     };
     const std::vector<Case> cases{
-        {false, 320, 568, 2, "/pic/5a.png"}, {false, 320, 480, 2, "/pic/4a.png"}, {false, 320, 480, 1, "/pic/4a.png"},
-        {false, 375, 667, 2, "/pic/5a.png"}, {false, 414, 736, 3, "/pic/5a.png"}, {true, 768, 1024, 2, "/pic/pad.png"},
+        {false, 320, 568, 2, "/pic/5a.png"},
+        {false, 320, 480, 2, "/pic/4a.png"},
+        {false, 320, 480, 1, "/pic/4a.png"},
+        {false, 375, 667, 2, "/pic/5a.png"},
+        {false, 414, 736, 3, "/pic/5a.png"},
+        {true, 768, 1024, 2, "/pic/pad.png"},
         {false, 375, 812, 3, ""},
     };
     for (const auto& c : cases) {

@@ -42,7 +42,9 @@ struct Posts {
             infos.push_back(n.userInfo);
         });
     }
-    size_t count(const std::string& name) const { return static_cast<size_t>(std::count(names.begin(), names.end(), name)); }
+    size_t count(const std::string& name) const {
+        return static_cast<size_t>(std::count(names.begin(), names.end(), name));
+    }
     void clear() {
         names.clear();
         infos.clear();

@@ -47,7 +47,8 @@ TEST(TabFrame, PhoneFrameHasFiveTabsWithTheirNavigationControllersAndAPoll) {
         double height;
         const char* meNib;
     };
-    for (const Case c : {Case{568, "WDSetUserInfoViewController_iphone5"}, Case{480, "WDSetUserInfoViewController_iphone4"}}) {
+    for (const Case c :
+         {Case{568, "WDSetUserInfoViewController_iphone5"}, Case{480, "WDSetUserInfoViewController_iphone4"}}) {
         ShellScene s;
         s.setScreen(320, c.height);
         s.app->loadIPhoneTabBar();
@@ -89,8 +90,9 @@ TEST(TabFrame, PhoneBadgeLabelsFloatOverTheFrameAtTheirPlaces) {
             std::shared_ptr<pf::Label> label;
             double x, y;
         };
-        for (const Badge& b : {Badge{s.app->markLabel(), c.markX, c.markY}, Badge{s.app->sixinmarkLabel(), c.sixinX, 25},
-                               Badge{s.app->fabiaomarkLabel(), c.fabiaoX, 25}}) {
+        for (const Badge& b :
+             {Badge{s.app->markLabel(), c.markX, c.markY}, Badge{s.app->sixinmarkLabel(), c.sixinX, 25},
+              Badge{s.app->fabiaomarkLabel(), c.fabiaoX, 25}}) {
             ASSERT_TRUE(b.label);
             EXPECT_EQ(b.label->superview(), frameView.get());
             EXPECT_NEAR(b.label->frame().x(), b.x, 1e-3) << c.width;
@@ -195,7 +197,8 @@ TEST(TabFrame, PhoneTabBarIsDrawnByOnePictureOverItsHighlightedZone) {
         const char* frame;
         const char* highlight;
     };
-    for (const Case c : {Case{320, 568, 2, "0,524,320,44", "128,0,64,44"}, Case{375, 667, 4, "0,613,375,54", "300,0,75,54"}}) {
+    for (const Case c :
+         {Case{320, 568, 2, "0,524,320,44", "128,0,64,44"}, Case{375, 667, 4, "0,613,375,54", "300,0,75,54"}}) {
         ShellScene s;
         s.setScreen(c.width, c.height);
         auto bar = QBIPhoneTabbar::initWithOriginY(c.height - QBIPhoneTabbar::barHeight(), c.index);

@@ -57,7 +57,8 @@ struct PollScene : Server, ShellScene {
     std::string badges() {
         std::string out;
         for (const auto& label : {app->markLabel(), app->sixinmarkLabel(), app->fabiaomarkLabel()}) {
-            out += label->isHidden() ? "-" : label->text() + "@" + std::to_string(static_cast<int>(label->frame().width()));
+            out += label->isHidden() ? "-"
+                                     : label->text() + "@" + std::to_string(static_cast<int>(label->frame().width()));
             out += " ";
         }
         return out;
@@ -77,7 +78,8 @@ TEST(UnreadPoll, AsksEveryThreeSecondsWithTheUserAndKeyWhichTheLogNeverShows) {
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.query, (tk::Pairs{{"currentuserid", "42"}, {"pkey", "k3y-of-the-user"}}));
     EXPECT_EQ(s.badges(), "3@16 - - ");
-    for (const auto& line : pf::Log::shared().lines()) EXPECT_EQ(line.find("k3y-of-the-user"), std::string::npos) << line;
+    for (const auto& line : pf::Log::shared().lines())
+        EXPECT_EQ(line.find("k3y-of-the-user"), std::string::npos) << line;
     s.tick();
     EXPECT_EQ(s.server.requestCount(), 2u);
 }
