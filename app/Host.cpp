@@ -4,6 +4,8 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "shell/AppDelegate.h"
 #include "testkit/SampleServer.h"
 #include "testkit/TestEnvironment.h"
 
@@ -91,6 +93,9 @@ int runHost(const std::vector<std::string>& args) {
     eo.config = std::move(*config);
     {
         pf::Environment env(std::move(eo));
+        auto& application = pf::Application::shared();
+        application.setDelegate(AppDelegate::create());
+        (void)application.deliverLaunch(); // the delegate always answers YES
         g_stop = 0;
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);

@@ -1,7 +1,9 @@
 #pragma once
 // The sample content server behind `opera-channel --demo`: JSON files from a folder, by path
 // and `method`: a request for /mivost/api?method=category is answered with
-// <folder>/mivost/api/category.json, one without `method` with <folder>/<path>.json.
+// <folder>/mivost/api/category.json, one without `method` with <folder>/<path>.json. In those
+// files "{host}" stands for the server's own host, so they can name its pictures. A path
+// ending in NAME.png or NAME.jpg is answered with that picture file.
 #include "testkit/FakeServer.h"
 
 #include <memory>
@@ -22,6 +24,7 @@ public:
     FakeServer& server() { return m_server; }
 
     // The file answering path and method ("" = none); "" when the names are unsafe.
+    // Pictures are named by their path alone.
     std::string fileFor(const std::string& path, const std::string& method) const;
 
 private:

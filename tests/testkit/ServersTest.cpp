@@ -93,6 +93,28 @@ TEST(SampleServer, ServesJsonFilesByPathAndMethod) {
     }
 }
 
+TEST(SampleServer, ServesPicturesAndNamesItsOwnHostInItsFiles) {
+    tk::SampleServer sample;
+    long status = 0;
+    auto list = fetch("http://" + sample.host() + "/mivost/advertisement?method=advertisement", &status);
+    ASSERT_TRUE(list);
+    auto reply = pf::parseJSON(*list);
+    ASSERT_TRUE(reply);
+    const std::string picture = pf::textAt(pf::element(pf::member(*reply, "advertisementlist"), 0), "imageurl");
+    EXPECT_EQ(picture, "http://" + sample.host() + "/pictures/ad.png");
+    auto bytes = fetch(picture, &status);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(status, 200);
+    EXPECT_GE(bytes->size(), 10000u);
+    EXPECT_EQ(bytes->substr(1, 3), "PNG");
+
+    for (const char* bad : {"/pictures/nothere.png", "/pictures/ad.png/x", "/pictures/a.b.png", "/pictures/ad.gif",
+                            "/pictures/ad.png?method=x"}) {
+        fetch("http://" + sample.host() + bad, &status);
+        EXPECT_EQ(status, 404) << bad;
+    }
+}
+
 TEST(TestEnvironment, PointsEveryHostAtTheServer) {
     tk::TestEnvironment te(tk::serving("127.0.0.1:4321"));
     const auto& hosts = pf::member(te.env().config(), "hosts");
