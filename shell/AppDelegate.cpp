@@ -1,7 +1,9 @@
 #include "shell/AppDelegate.h"
 
 #include "account/QBSettingNavigationViewController_ipad.h"
+#include "account/QBSinaWeiboManager.h"
 #include "account/WDSetUserInfoViewController.h"
+#include "account/WDShareManager.h"
 #include "content/tablet/QBNewsIPadViewController.h"
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
@@ -13,18 +15,23 @@
 #include "media/QBLiveViewController.h"
 #include "media/QBLiveViewController_iPad.h"
 #include "media/QBTheaterViewController_iPad.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "shell/AdViewController.h"
+#include "shell/AnimationViewController.h"
 #include "shell/EmptyViewController.h"
-#include "shell/QBAdManager.h"
 #include "shell/QBIPhoneTabbar.h"
 #include "shell/QBNavigationBaseViewController.h"
+#include "shell/WDBaiduPush.h"
 #include "widgets/JCNavigationController.h"
 #include "widgets/XXNavigationController.h"
 
@@ -37,7 +44,6 @@ namespace {
 constexpr const char* kUnreadPath = "GetAllUnreadedInfoCount";
 constexpr double kBadgeSide = 16;
 constexpr int kTabletFirstTab = 2;
-constexpr double kAdRefreshDelay = 1.0;
 
 bool isIPhone4Mode() {
     const pf::Size mode = pf::Screen::mainScreen().currentModeSize();
@@ -54,7 +60,6 @@ std::shared_ptr<AppDelegate> AppDelegate::create() { return std::make_shared<App
 
 AppDelegate::~AppDelegate() {
     if (m_refreshTimer) m_refreshTimer->invalidate();
-    if (m_adTimer) m_adTimer->invalidate();
     if (pf::Environment::exists()) pf::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -62,23 +67,124 @@ std::shared_ptr<AppDelegate> AppDelegate::shared() {
     return std::dynamic_pointer_cast<AppDelegate>(pf::Application::shared().delegate());
 }
 
-bool AppDelegate::didFinishLaunchingWithOptions(pf::Application& app, const pf::Value&) {
-    m_window = pf::isPad() ? pf::Window::create(pf::Rect(0, 0, 1024, 768)) : pf::Window::create();
+bool AppDelegate::didFinishLaunchingWithOptions(pf::Application& app, const pf::Value& options) {
+    m_window = pf::Window::create();
+    const pf::Rect screen = pf::Screen::mainScreen().bounds();
+    if (!pf::isPad() && screen.height() <= 480) {
+        m_autoSizeScaleX = 1;
+        m_autoSizeScaleY = 1;
+    } else {
+        const double width = pf::isPad() ? 1024 : screen.width();
+        const double height = pf::isPad() ? 768 : screen.height();
+        m_autoSizeScaleX = static_cast<float>(width / 320);
+        m_autoSizeScaleY = static_cast<float>(height / 568);
+    }
+    m_window->setBackgroundColor(pf::Color::whiteColor());
     m_window->makeKeyAndVisible();
-    app.setStatusBarHidden(true);
+    initBaiduPushWithApplication(app, options);
+    const bool system7 = pf::Environment::current().device().systemVersionNumber() >= 7.0;
+    app.setStatusBarStyle(system7 ? pf::StatusBarStyle::LightContent : pf::StatusBarStyle::Default);
+    app.setStatusBarHidden(true, false);
+    m_playFinished = true;
+    // Made now so that both exist before a returning URL arrives.
+    WDShareManager::sharedWDShareManager();
+    QBSinaWeiboManager::shareSinaWeiboManager();
     if (pf::isPad()) {
         loadIPadTabBar();
     } else {
         loadIPhoneTabBar();
     }
-    if (QBAdManager::sharedAdManager()->hasLocalAdImageData()) {
-        m_window->setRootViewController(AdViewController::create());
-    } else {
-        jumpToTabbarViewControllerWithIndex(pf::isPad() ? 1 : 0);
-    }
-    m_adTimer = pf::Environment::current().runLoop().after(kAdRefreshDelay,
-                                                           [] { QBAdManager::sharedAdManager()->requestAd(); });
+    m_window->setRootViewController(AnimationViewController::initWithNibName("AnimationViewController"));
+    auto& analytics = pf::Analytics::shared();
+    analytics.startWithAppkey(pf::Config::text("analytics.appKey"), kAnalyticsReportPolicy);
+    analytics.setLogEnabled(true);
+    analytics.setAppVersion(pf::Bundle::infoValue("CFBundleShortVersionString"));
+    analytics.checkUpdate();
     return true;
+}
+
+void AppDelegate::initBaiduPushWithApplication(pf::Application& app, const pf::Value& launchOptions) {
+    if (WDUserManager::getMessageNeedReceivedStatus()) {
+        pf::UserNotificationTypes types = pf::UserNotificationType::Badge | pf::UserNotificationType::Alert;
+        if (WDUserManager::getMessageSoundStatus()) types |= pf::UserNotificationType::Sound;
+        if (pf::Environment::current().device().systemVersionNumber() >= 8.0) {
+            app.registerUserNotificationSettings(types);
+        } else {
+            app.registerForRemoteNotificationTypes(types);
+        }
+    }
+    auto& push = pf::PushClient::shared();
+    push.registerChannel(launchOptions, pf::Config::text("push.apiKey"), 0, false, false, {},
+                         pf::boolean(pf::Config::value("push.debug"), true));
+    const pf::Value& payload = pf::member(launchOptions, kRemoteNotificationLaunchKey);
+    if (pf::isObject(payload)) {
+        pf::devLog("launched by a remote notification: " + pf::toJSON(payload));
+        push.handleNotification(payload);
+    }
+    app.setApplicationIconBadgeNumber(0);
+}
+
+bool AppDelegate::handleOpenURL(pf::Application&, const std::string& url) {
+    // Only the QQ and WeChat schemes themselves reach the share manager.
+    if (!WDShareManager::isOwnURL(url)) {
+        pf::devLog("returning URL of no known scheme refused");
+        return false;
+    }
+    return WDShareManager::sharedWDShareManager()->handleOpenURL(url);
+}
+
+bool AppDelegate::openURL(pf::Application& app, const std::string& url, const std::string&, const pf::Value&) {
+    // A scheme that merely begins like a registered one ("wxevil") reaches no manager.
+    if (WDShareManager::isOwnURL(url)) return WDShareManager::sharedWDShareManager()->handleOpenURL(url);
+    if (QBSinaWeiboManager::isOwnURL(url)) return QBSinaWeiboManager::shareSinaWeiboManager()->handleOpenURL(url);
+    return handleOpenURL(app, url);
+}
+
+void AppDelegate::applicationDidBecomeActive(pf::Application& app) {
+    if (app.applicationIconBadgeNumber() >= 1) app.setApplicationIconBadgeNumber(0);
+}
+
+void AppDelegate::didRegisterUserNotificationSettings(pf::Application& app, pf::UserNotificationTypes) {
+    app.registerForRemoteNotifications();
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(pf::Application&, const std::string& token) {
+    auto& push = pf::PushClient::shared();
+    push.registerDeviceToken(token);
+    push.bindChannel([](const pf::Value& result) {
+        WDBaiduPush::baiduPushWithDict(result);
+        if (!pf::isObject(result)) return;
+        pf::PushClient::shared().setTag(
+            kPushTag, [](const pf::Value& answer) { pf::devLog("push tag set: " + pf::toJSON(answer)); });
+    });
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(pf::Application&, const std::string& error) {
+    pf::devLog("remote notification registration failed: " + error);
+}
+
+void AppDelegate::didReceiveRemoteNotification(pf::Application& app, const pf::Value& userInfo) {
+    pf::PushClient::shared().handleNotification(userInfo);
+    const char* state = app.applicationState() == pf::ApplicationState::Active     ? "active"
+                        : app.applicationState() == pf::ApplicationState::Inactive ? "inactive"
+                                                                                   : "background";
+    pf::devLog(std::string("remote notification received while ") + state);
+}
+
+void AppDelegate::didReceiveRemoteNotificationWithHandler(pf::Application&, const pf::Value&,
+                                                          const std::function<void(int)>& handler) {
+    // The payload is not read: system messages come from the server's list.
+    if (handler) handler(0);
+    pf::devLog("remote notification received");
+}
+
+void AppDelegate::didReceiveLocalNotification(pf::Application&, const pf::Value& notification) {
+    pf::PushClient::shared().showLocalNotificationAtFront(notification, {});
+}
+
+pf::InterfaceOrientationMask AppDelegate::supportedInterfaceOrientationsForWindow(pf::Application&, pf::Window*) {
+    if (pf::isPad()) return pf::Orientation::MaskLandscape;
+    return m_playFinished ? pf::Orientation::MaskPortrait : pf::Orientation::MaskAll;
 }
 
 std::shared_ptr<pf::Window> AppDelegate::currentWindow() const {

@@ -195,6 +195,45 @@ std::shared_ptr<Image> Image::fromFile(const std::string& path) {
     return image;
 }
 
+std::shared_ptr<Image> Image::fromFileDeferred(const std::string& path) {
+    auto data = readFile(path);
+    if (!data) return nullptr;
+    const std::string format = sniffFormat(*data);
+    if (format.empty() || data->size() > kMaxFileBytes) return nullptr;
+    if (format == "jpeg" && !jpegTablesFit(*data)) return nullptr;
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(data->data()), static_cast<int>(data->size()), &w, &h,
+                               &channels)) {
+        return nullptr;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || static_cast<int64_t>(w) * h > kMaxPixels) return nullptr;
+    auto image = std::make_shared<Image>(0, 0, scaleFromName(path), std::vector<uint8_t>(),
+                                         std::filesystem::path(path).filename().string(), format);
+    image->m_width = w;
+    image->m_height = h;
+    image->m_deferredPath = path;
+    return image;
+}
+
+void Image::decodeDeferred() const {
+    if (m_deferredPath.empty()) return;
+    const std::string path = std::move(m_deferredPath);
+    m_deferredPath.clear();
+    auto data = readFile(path);
+    auto decoded = data ? fromData(*data, m_scale) : nullptr;
+    if (decoded && decoded->m_width == m_width && decoded->m_height == m_height) {
+        m_pixels = std::move(decoded->m_pixels);
+    } else {
+        devLog("picture could not be decoded: " + std::filesystem::path(path).filename().string());
+        m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, 0);
+    }
+}
+
+const std::vector<uint8_t>& Image::pixels() const {
+    decodeDeferred();
+    return m_pixels;
+}
+
 std::string Image::pathForName(const std::string& name) {
     return resources()->find(name, Environment::current().device().scale);
 }
@@ -233,12 +272,14 @@ std::string Image::displayName() const { return m_missing ? "missing:" + m_name 
 Size Image::size() const { return {m_width / m_scale, m_height / m_scale}; }
 
 Color Image::pixelAt(int x, int y) const {
+    decodeDeferred();
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color::clear();
     size_t i = (static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4;
     return Color::rgb(m_pixels[i], m_pixels[i + 1], m_pixels[i + 2], m_pixels[i + 3] / 255.0);
 }
 
 std::optional<std::string> Image::jpegData(double quality) const {
+    decodeDeferred();
     if (isEmpty()) return std::nullopt;
     int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
     std::string out;
@@ -249,6 +290,7 @@ std::optional<std::string> Image::jpegData(double quality) const {
 }
 
 std::optional<std::string> Image::pngData() const {
+    decodeDeferred();
     if (isEmpty()) return std::nullopt;
     std::string out;
     if (!stbi_write_png_to_func(appendBytes, &out, m_width, m_height, 4, m_pixels.data(), m_width * 4)) {
@@ -258,6 +300,7 @@ std::optional<std::string> Image::pngData() const {
 }
 
 std::shared_ptr<Image> Image::scaledTo(Size size, double scale) const {
+    decodeDeferred();
     scale = scale > 0 ? scale : 1;
     const auto pw = pixelsFor(size.width, scale, false);
     const auto ph = pixelsFor(size.height, scale, false);
@@ -273,6 +316,7 @@ std::shared_ptr<Image> Image::scaledTo(Size size, double scale) const {
 }
 
 std::shared_ptr<Image> Image::scaledAndCroppedTo(Size size, double scale) const {
+    decodeDeferred();
     scale = scale > 0 ? scale : 1;
     const auto pw = pixelsFor(size.width, scale, false);
     const auto ph = pixelsFor(size.height, scale, false);

@@ -24,6 +24,11 @@ public:
     [[nodiscard]] static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);
     // nullptr when the file is missing or not a picture. "@2x"/"@3x" in the name set the scale.
     [[nodiscard]] static std::shared_ptr<Image> fromFile(const std::string& path);
+    // The same, but only the file's header is read now: the pixels are decoded when first
+    // needed, as the platform does for pictures read by path, so a long sequence of large
+    // pictures costs nothing until shown. nullptr when the header is not a picture's; a body
+    // that then fails to decode gives clear pixels.
+    [[nodiscard]] static std::shared_ptr<Image> fromFileDeferred(const std::string& path);
     // A picture from the application's resources by name, with or without its extension
     // ("tabbar_bg", "topBarImage.png"), preferring the device scale's "@2x" form. Never
     // nullptr: a missing or broken resource gives an empty image that keeps the name and
@@ -52,7 +57,7 @@ public:
     // "png", "jpeg", "gif", "bmp" for decoded pictures, "" for made ones.
     const std::string& sourceFormat() const { return m_format; }
     // RGBA, 8 bits each, rows top to bottom.
-    const std::vector<uint8_t>& pixels() const { return m_pixels; }
+    const std::vector<uint8_t>& pixels() const;
     Color pixelAt(int x, int y) const; // clear outside the picture
 
     // Encoded forms; nullopt for an empty picture. Quality 0 to 1.
@@ -74,7 +79,10 @@ private:
     int m_width = 0;
     int m_height = 0;
     double m_scale = 1;
-    std::vector<uint8_t> m_pixels;
+    void decodeDeferred() const;
+
+    mutable std::vector<uint8_t> m_pixels;
+    mutable std::string m_deferredPath; // the file still to decode, empty once decoded
     std::string m_name;
     std::string m_format;
     EdgeInsets m_caps;

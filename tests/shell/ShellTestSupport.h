@@ -1,14 +1,16 @@
 #pragma once
 // What the shell tests share: a scene whose application delegate is an AppDelegate showing
-// its frame in the scene's window, a recorder of posted notifications, a logged-in user,
-// and picture bytes of an exact length.
+// its frame in the scene's window, an application launched through its own start-up, a
+// recorder of posted notifications, a logged-in user, and picture bytes of an exact length.
 #include "data/WDUserManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
 #include "shell/AppDelegate.h"
+#include "testkit/TestEnvironment.h"
 #include "testkit/TestScene.h"
+#include "testkit/UIDriver.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +34,41 @@ struct ShellScene : tk::TestScene {
         env().device().scale = scale;
     }
     std::shared_ptr<AppDelegate> app = AppDelegate::create();
+};
+
+// A fresh environment whose application starts through AppDelegate's own start-up, with
+// dummy outside ids and keys of the right forms; the driver works on the key window.
+struct LaunchScene : tk::TestEnvironment {
+    static constexpr const char* kAnalyticsKey = "0123456789abcdef01234567";
+    static constexpr const char* kPushKey = "AbCdEfGh1234IjKlMn5678Op";
+    static constexpr const char* kQQAppId = "1234567890";
+    static constexpr const char* kWeixinAppId = "wx0123456789abcdef";
+    static constexpr const char* kWeiboAppKey = "2233445566";
+
+    explicit LaunchScene(bool tablet = false, const std::string& serverHost = {})
+        : tk::TestEnvironment(tk::serving(serverHost, tablet)) {
+        auto& config = env().mutableConfig();
+        config["analytics"]["appKey"] = kAnalyticsKey;
+        config["push"]["apiKey"] = kPushKey;
+        config["qq"]["appId"] = kQQAppId;
+        config["weixin"]["appId"] = kWeixinAppId;
+        config["weibo"]["appKey"] = kWeiboAppKey;
+        pf::Application::shared().setDelegate(app);
+    }
+    // The phone screen and system, before launching.
+    void setScreen(double width, double height, double scale = 2) {
+        env().device().screenWidth = width;
+        env().device().screenHeight = height;
+        env().device().scale = scale;
+    }
+    bool launch(const pf::Value& options = pf::Value::object()) {
+        return pf::Application::shared().deliverLaunch(options);
+    }
+    std::shared_ptr<pf::ViewController> root() const {
+        return app->window() ? app->window()->rootViewController() : nullptr;
+    }
+    std::shared_ptr<AppDelegate> app = AppDelegate::create();
+    tk::UIDriver ui;
 };
 
 // Every notification posted while it lives, in order.

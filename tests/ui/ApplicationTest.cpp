@@ -130,12 +130,12 @@ TEST(ImageView, AnimationStopsWhenTheClockPassesItsDuration) {
     view->startAnimating();
     EXPECT_TRUE(view->isAnimating());
     t.advance(1.5);
-    EXPECT_EQ(view->displayImageName(), "missing:mivo__00030"); // frames the bundle does not have
+    EXPECT_EQ(view->displayImageName(), "mivo__00030");
     t.advance(1.499);
     EXPECT_TRUE(view->isAnimating());
     t.advance(0.002);
     EXPECT_FALSE(view->isAnimating());
-    EXPECT_EQ(view->displayImageName(), "missing:mivo__00059") << "the still picture stays";
+    EXPECT_EQ(view->displayImageName(), "mivo__00059") << "the still picture stays";
 }
 
 } // namespace application_test

@@ -171,4 +171,30 @@ TEST(Image, NamedFilesScalingAndCentredCropping) {
     EXPECT_EQ(dot->pixelAt(0, 0), pf::Color::rgb(235, 235, 235));
 }
 
+TEST(Image, DeferredFilesReadTheirHeaderNowAndTheirPixelsWhenNeeded) {
+    tk::TestEnvironment t;
+    const std::string png = *stripes()->pngData();
+    const std::string path = t.home() + "/tmp/frame@2x.png";
+    std::ofstream(path, std::ios::binary) << png;
+    auto deferred = pf::Image::fromFileDeferred(path);
+    ASSERT_TRUE(deferred);
+    EXPECT_EQ(deferred->name(), "frame@2x.png");
+    EXPECT_EQ(deferred->scale(), 2);
+    EXPECT_EQ(deferred->size(), pf::Size(3, 1));
+    EXPECT_EQ(deferred->sourceFormat(), "png");
+    EXPECT_EQ(deferred->pixels(), stripes()->pixels());
+    EXPECT_EQ(deferred->pixelAt(5, 1), pf::Color::rgb(0, 0, 255));
+
+    // A body cut off after the header gives clear pixels of the announced size; a file that
+    // is no picture, or none, gives nothing.
+    std::ofstream(path, std::ios::binary) << png.substr(0, 40);
+    auto cut = pf::Image::fromFileDeferred(path);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->pixels().size(), 6u * 2u * 4u);
+    EXPECT_EQ(cut->pixelAt(0, 0), pf::Color::clear());
+    std::ofstream(path, std::ios::binary) << "not a picture";
+    EXPECT_FALSE(pf::Image::fromFileDeferred(path));
+    EXPECT_FALSE(pf::Image::fromFileDeferred(t.home() + "/tmp/none.png"));
+}
+
 } // namespace image_test
