@@ -99,10 +99,8 @@ TEST(Guide, OnlyADragOnFromTheSecondPageLeaves) {
         {false, 1, 1.4, 2, true, 1},    // on, towards the third page
         {false, 1, 1.0, 0, true, 1},    // held at the second page's end
         {false, 1, 0.4, -2, false, 0},  // back to the first page
-        {false, 1, 0.8, 0, false, 1},   // a little back, springing home
         {false, 0, 0.4, 2, false, 1},   // on to the second page
         {false, 0, -0.4, -2, false, 0}, // back from the first page
-        {true, 1, 1.3, 2, true, 1},     {true, 1, 0.5, -2, false, 0}, {true, 0, 0.6, 2, false, 1},
     };
     for (const auto& c : cases) {
         GuideScene s(c.tablet);

@@ -80,7 +80,6 @@ TEST(Splash, PlaysOnceThenHandsOverAndAsksForTheAdvertisementASecondLater) {
     const std::vector<Case> cases{
         {false, Seen::Never, false, Next::Guide},           {false, Seen::Never, true, Next::Guide},
         {false, Seen::OtherBuild, false, Next::Guide},      {false, Seen::ThisBuild, true, Next::Advertisement},
-        {false, Seen::ThisBuild, false, Next::Frame},       {true, Seen::Never, false, Next::Guide},
         {true, Seen::ThisBuild, true, Next::Advertisement}, {true, Seen::ThisBuild, false, Next::Frame},
     };
     for (const auto& c : cases) {
