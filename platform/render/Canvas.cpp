@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -12,57 +13,42 @@ namespace pf {
 
 namespace {
 
-uint8_t channel(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+uint8_t channel(double v) { return static_cast<uint8_t>(std::clamp(v + 0.5, 0.0, 255.0)); }
+
+// Alpha on 0-256, the weight the blends below take.
+int weight(double a) { return static_cast<int>(std::clamp(a, 0.0, 1.0) * 256 + 0.5); }
+
+void blendPixel(uint8_t* p, const uint8_t rgb[3], int w) {
+    if (w >= 256) {
+        p[0] = rgb[0];
+        p[1] = rgb[1];
+        p[2] = rgb[2];
+        return;
+    }
+    for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(p[i] + (rgb[i] - p[i]) * w / 256);
+}
 
 int pixelSide(double points, double scale) {
     const double px = std::ceil(points * scale - 1e-9);
     return static_cast<int>(std::clamp(px, 1.0, static_cast<double>(Image::kMaxSide)));
 }
 
-// Bilinear sampling of straight-alpha pixels, weighting colour by alpha so that clear pixels
-// lend no colour to their neighbours. Reads stay inside [lo, hi] on each axis.
-struct Sampler {
-    const uint8_t* pixels;
-    int stride;
-
-    void sample(double u, double v, int xlo, int xhi, int ylo, int yhi, double out[4]) const {
-        u = std::clamp(u, static_cast<double>(xlo), static_cast<double>(xhi));
-        v = std::clamp(v, static_cast<double>(ylo), static_cast<double>(yhi));
-        const int x0 = static_cast<int>(u);
-        const int y0 = static_cast<int>(v);
-        const int x1 = std::min(x0 + 1, xhi);
-        const int y1 = std::min(y0 + 1, yhi);
-        const double fx = u - x0;
-        const double fy = v - y0;
-        const int xs[2] = {x0, x1};
-        const int ys[2] = {y0, y1};
-        const double wx[2] = {1 - fx, fx};
-        const double wy[2] = {1 - fy, fy};
-        double r = 0, g = 0, b = 0, a = 0;
-        for (int j = 0; j < 2; ++j) {
-            for (int i = 0; i < 2; ++i) {
-                const double w = wx[i] * wy[j];
-                if (w <= 0) continue;
-                const uint8_t* p =
-                    pixels +
-                    (static_cast<size_t>(ys[j]) * static_cast<size_t>(stride) + static_cast<size_t>(xs[i])) * 4;
-                const double pa = p[3] * w;
-                r += p[0] * pa;
-                g += p[1] * pa;
-                b += p[2] * pa;
-                a += pa;
-            }
-        }
-        if (a <= 0) {
-            out[0] = out[1] = out[2] = out[3] = 0;
-            return;
-        }
-        out[0] = r / a;
-        out[1] = g / a;
-        out[2] = b / a;
-        out[3] = a / 255;
-    }
+// One axis of bilinear sampling for a destination pixel: the two source pixels and the
+// weight (0-256) of the second.
+struct Tap {
+    int i0 = 0;
+    int i1 = 0;
+    int w1 = 0;
 };
+
+Tap tapAt(double u, int lo, int hi) {
+    u = std::clamp(u, static_cast<double>(lo), static_cast<double>(hi));
+    Tap t;
+    t.i0 = static_cast<int>(u);
+    t.i1 = std::min(t.i0 + 1, hi);
+    t.w1 = static_cast<int>((u - t.i0) * 256);
+    return t;
+}
 
 } // namespace
 
@@ -70,8 +56,21 @@ Canvas::Canvas(Size points, double scale, const Color& background)
     : m_width(pixelSide(points.width, scale > 0 ? scale : 1)),
       m_height(pixelSide(points.height, scale > 0 ? scale : 1)), m_scale(scale > 0 ? scale : 1) {
     m_pixels.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4);
-    const uint8_t bg[4] = {channel(background.red), channel(background.green), channel(background.blue), 255};
-    for (size_t i = 0; i < m_pixels.size(); i += 4) std::copy(bg, bg + 4, m_pixels.begin() + static_cast<long>(i));
+    const uint8_t bg[3] = {channel(background.red), channel(background.green), channel(background.blue)};
+    fillOpaque({0, 0, m_width, m_height}, bg);
+}
+
+void Canvas::fillOpaque(const Box& b, const uint8_t rgb[3]) {
+    if (b.empty()) return;
+    const size_t rowBytes = static_cast<size_t>(b.x1 - b.x0) * 4;
+    uint8_t* first = pixelAt(b.x0, b.y0);
+    for (size_t i = 0; i < rowBytes; i += 4) {
+        first[i] = rgb[0];
+        first[i + 1] = rgb[1];
+        first[i + 2] = rgb[2];
+        first[i + 3] = 255;
+    }
+    for (int y = b.y0 + 1; y < b.y1; ++y) std::memcpy(pixelAt(b.x0, y), first, rowBytes);
 }
 
 Canvas::Box Canvas::toPixels(const Rect& r) const {
@@ -131,36 +130,28 @@ double Canvas::clipCoverage(int x, int y) const {
     return c;
 }
 
-void Canvas::blend(int x, int y, const uint8_t rgb[3], double a) {
-    uint8_t* p = &m_pixels[(static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4];
-    if (a >= 0.998) {
-        p[0] = rgb[0];
-        p[1] = rgb[1];
-        p[2] = rgb[2];
-        return;
-    }
-    const int w = static_cast<int>(a * 256);
-    for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(p[i] + (rgb[i] - p[i]) * w / 256);
-}
-
 void Canvas::fillShape(const Shape& s, const Color& c, double alpha, const Shape* hole) {
     const double a = std::clamp(alpha * c.alpha, 0.0, 1.0);
     if (a <= 0) return;
     const Box b = clipped(s.box);
     if (b.empty()) return;
     const uint8_t rgb[3] = {channel(c.red), channel(c.green), channel(c.blue)};
-    const bool plain = s.radius <= 0 && !hole && m_roundClips.empty();
+    const int w = weight(a);
+    if (s.radius <= 0 && !hole && m_roundClips.empty()) {
+        if (w >= 256) return fillOpaque(b, rgb);
+        for (int y = b.y0; y < b.y1; ++y) {
+            uint8_t* p = pixelAt(b.x0, y);
+            for (int x = b.x0; x < b.x1; ++x, p += 4) blendPixel(p, rgb, w);
+        }
+        return;
+    }
     for (int y = b.y0; y < b.y1; ++y) {
         for (int x = b.x0; x < b.x1; ++x) {
-            if (plain) {
-                blend(x, y, rgb, a);
-                continue;
-            }
             double cov = s.coverage(x, y);
             if (hole) cov -= hole->coverage(x, y);
             if (cov <= 0) continue;
             cov *= clipCoverage(x, y);
-            if (cov > 0) blend(x, y, rgb, a * cov);
+            if (cov > 0) blendPixel(pixelAt(x, y), rgb, weight(a * cov));
         }
     }
 }
@@ -227,23 +218,58 @@ void Canvas::drawImagePart(const Image& image, const Rect& source, const Rect& d
     const double dy0 = dst.minY() * m_scale;
     const double kx = source.width() / (dst.width() * m_scale);
     const double ky = source.height() / (dst.height() * m_scale);
+    // Reads stay inside the source part, so the parts of a stretched picture do not bleed.
     const int xlo = std::clamp(static_cast<int>(std::floor(source.minX())), 0, image.pixelWidth() - 1);
     const int xhi = std::clamp(static_cast<int>(std::ceil(source.maxX())) - 1, xlo, image.pixelWidth() - 1);
     const int ylo = std::clamp(static_cast<int>(std::floor(source.minY())), 0, image.pixelHeight() - 1);
     const int yhi = std::clamp(static_cast<int>(std::ceil(source.maxY())) - 1, ylo, image.pixelHeight() - 1);
-    const Sampler sampler{image.pixels().data(), image.pixelWidth()};
-    std::vector<double> us(static_cast<size_t>(b.x1 - b.x0));
-    for (int x = b.x0; x < b.x1; ++x) us[static_cast<size_t>(x - b.x0)] = source.minX() + (x + 0.5 - dx0) * kx - 0.5;
-    double px[4];
+    std::vector<Tap> columns(static_cast<size_t>(b.x1 - b.x0));
+    for (int x = b.x0; x < b.x1; ++x) {
+        columns[static_cast<size_t>(x - b.x0)] = tapAt(source.minX() + (x + 0.5 - dx0) * kx - 0.5, xlo, xhi);
+    }
+    const uint8_t* pixels = image.pixels().data();
+    const auto stride = static_cast<size_t>(image.pixelWidth()) * 4;
+    const int fade = weight(alpha);
     for (int y = b.y0; y < b.y1; ++y) {
-        const double v = source.minY() + (y + 0.5 - dy0) * ky - 0.5;
-        for (int x = b.x0; x < b.x1; ++x) {
-            sampler.sample(us[static_cast<size_t>(x - b.x0)], v, xlo, xhi, ylo, yhi, px);
-            double a = px[3] * alpha;
-            if (a <= 0) continue;
-            if (!m_roundClips.empty()) a *= clipCoverage(x, y);
-            const uint8_t rgb[3] = {channel(px[0]), channel(px[1]), channel(px[2])};
-            if (a > 0) blend(x, y, rgb, std::min(a, 1.0));
+        const Tap row = tapAt(source.minY() + (y + 0.5 - dy0) * ky - 0.5, ylo, yhi);
+        const uint8_t* r0 = pixels + static_cast<size_t>(row.i0) * stride;
+        const uint8_t* r1 = pixels + static_cast<size_t>(row.i1) * stride;
+        uint8_t* out = pixelAt(b.x0, y);
+        for (const Tap& col : columns) {
+            const uint8_t* p[4] = {r0 + col.i0 * 4, r0 + col.i1 * 4, r1 + col.i0 * 4, r1 + col.i1 * 4};
+            const int w[4] = {(256 - col.w1) * (256 - row.w1), col.w1 * (256 - row.w1), (256 - col.w1) * row.w1,
+                              col.w1 * row.w1};
+            uint8_t rgb[3];
+            int a = 0; // 0-255
+            if ((p[0][3] & p[1][3] & p[2][3] & p[3][3]) == 255) {
+                for (int k = 0; k < 3; ++k) {
+                    rgb[k] =
+                        static_cast<uint8_t>((p[0][k] * w[0] + p[1][k] * w[1] + p[2][k] * w[2] + p[3][k] * w[3]) >> 16);
+                }
+                a = 255;
+            } else {
+                // Colour weighted by alpha, so clear pixels lend no colour to their neighbours.
+                int64_t sum[3] = {0, 0, 0};
+                int64_t total = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const int64_t wa = static_cast<int64_t>(w[i]) * p[i][3];
+                    total += wa;
+                    for (int k = 0; k < 3; ++k) sum[k] += wa * p[i][k];
+                }
+                if (total > 0) {
+                    for (int k = 0; k < 3; ++k) rgb[k] = static_cast<uint8_t>(sum[k] / total);
+                }
+                a = static_cast<int>(total >> 16);
+            }
+            if (a > 0) {
+                int cover = (a * fade + 127) / 255;
+                if (!m_roundClips.empty()) {
+                    const int x = b.x0 + static_cast<int>(&col - columns.data());
+                    cover = static_cast<int>(cover * clipCoverage(x, y));
+                }
+                if (cover > 0) blendPixel(out, rgb, cover);
+            }
+            out += 4;
         }
     }
 }
@@ -268,26 +294,27 @@ void Canvas::tileImage(const Image& image, const Rect& area, Point phase, double
                 pixels + (static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)) * 4;
             double a = p[3] / 255.0 * alpha;
             if (!m_roundClips.empty()) a *= clipCoverage(x, y);
-            if (a > 0) blend(x, y, p, std::min(a, 1.0));
+            if (a > 0) blendPixel(pixelAt(x, y), p, weight(a));
         }
     }
 }
 
 void Canvas::drawMask(const uint8_t* mask, int width, int height, int pixelX, int pixelY, const Color& c,
                       double alpha) {
-    const double a = std::clamp(alpha * c.alpha, 0.0, 1.0);
+    const int a = weight(alpha * c.alpha);
     if (!mask || width <= 0 || height <= 0 || a <= 0) return;
     const Box b = clipped({pixelX, pixelY, pixelX + width, pixelY + height});
     if (b.empty()) return;
     const uint8_t rgb[3] = {channel(c.red), channel(c.green), channel(c.blue)};
     for (int y = b.y0; y < b.y1; ++y) {
         const uint8_t* row = mask + static_cast<size_t>(y - pixelY) * static_cast<size_t>(width);
-        for (int x = b.x0; x < b.x1; ++x) {
+        uint8_t* out = pixelAt(b.x0, y);
+        for (int x = b.x0; x < b.x1; ++x, out += 4) {
             const uint8_t m = row[x - pixelX];
             if (m == 0) continue;
-            double cov = a * m / 255.0;
-            if (!m_roundClips.empty()) cov *= clipCoverage(x, y);
-            if (cov > 0) blend(x, y, rgb, cov);
+            int cover = (a * m + 127) / 255;
+            if (!m_roundClips.empty()) cover = static_cast<int>(cover * clipCoverage(x, y));
+            if (cover > 0) blendPixel(out, rgb, cover);
         }
     }
 }

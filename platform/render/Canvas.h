@@ -66,7 +66,10 @@ private:
     Box clipped(const Box& b) const;
     // Coverage of the rounded clips at a pixel (1 without any).
     double clipCoverage(int x, int y) const;
-    void blend(int x, int y, const uint8_t rgb[3], double a);
+    uint8_t* pixelAt(int x, int y) {
+        return &m_pixels[(static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4];
+    }
+    void fillOpaque(const Box& b, const uint8_t rgb[3]);
     void fillShape(const Shape& s, const Color& c, double alpha, const Shape* hole);
 
     int m_width = 1;
