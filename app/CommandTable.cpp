@@ -93,7 +93,7 @@ std::string describeKind(const ArgSpec& a) {
     switch (a.kind) {
     case ArgKind::Number: return "a number";
     case ArgKind::Index: return "a whole number from 0";
-    case ArgKind::Choice: return "one of " + a.word;
+    case ArgKind::Choice: return "one of " + a.word; // said on its own above
     case ArgKind::Text: return "a text";
     }
     return {};
@@ -153,6 +153,10 @@ std::optional<ParsedCommand> CommandTable::parse(std::string_view line, std::str
                            : a.kind == ArgKind::Index ? validIndex(value)
                            : a.kind == ArgKind::Choice ? validChoice(value, a.word)
                                                        : true;
+        if (!valid && a.kind == ArgKind::Choice) {
+            error = name + " takes one of " + a.word + ", not \"" + value + "\"";
+            return std::nullopt;
+        }
         if (!valid) {
             error = name + ": " + a.word + " must be " + describeKind(a) + ", not \"" + value + "\" (" + usage + ")";
             return std::nullopt;

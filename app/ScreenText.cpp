@@ -81,9 +81,7 @@ void fitLine(std::string_view line, size_t columns, std::string& out) {
         const size_t from = glyphs[at].offset;
         const size_t to = end < glyphs.size() ? glyphs[end].offset : line.size();
         if (!first) out += lead;
-        std::string_view piece = line.substr(from, to - from);
-        while (!piece.empty() && piece.back() == ' ' && end < glyphs.size()) piece.remove_suffix(1);
-        out.append(piece);
+        out.append(line.substr(from, to - from));
         out += '\n';
         at = end;
         first = false;
