@@ -75,7 +75,8 @@ bool validNumber(const std::string& s) {
 }
 
 bool validIndex(const std::string& s) {
-    return !s.empty() && s.size() <= 6 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+    return !s.empty() && s.size() <= 6 &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 bool validChoice(const std::string& s, const std::string& choices) {
@@ -149,8 +150,8 @@ std::optional<ParsedCommand> CommandTable::parse(std::string_view line, std::str
             error = name + " needs " + a.word + " (" + usage + ")";
             return std::nullopt;
         }
-        const bool valid = a.kind == ArgKind::Number  ? validNumber(value)
-                           : a.kind == ArgKind::Index ? validIndex(value)
+        const bool valid = a.kind == ArgKind::Number   ? validNumber(value)
+                           : a.kind == ArgKind::Index  ? validIndex(value)
                            : a.kind == ArgKind::Choice ? validChoice(value, a.word)
                                                        : true;
         if (!valid && a.kind == ArgKind::Choice) {

@@ -230,15 +230,15 @@ void Console::addCommands() {
                table->scrollToRowAtIndexPath(*path, pf::TableViewScrollPosition::None, false);
                return Outcome{};
            }});
-    t.add({"row", "SECTION ROW [NAME]", "tap a table row, scrolled into view first", true,
-           [this](const CommandArgs& a) {
-               std::string error;
-               auto table = pick<pf::TableView>(m_driver, a, 2, "table", error);
-               auto path = table ? rowIn(*table, a, error) : std::nullopt;
-               if (!path) return Outcome::failed(error);
-               m_driver.tapRow(*table, *path);
-               return Outcome{};
-           }});
+    t.add(
+        {"row", "SECTION ROW [NAME]", "tap a table row, scrolled into view first", true, [this](const CommandArgs& a) {
+             std::string error;
+             auto table = pick<pf::TableView>(m_driver, a, 2, "table", error);
+             auto path = table ? rowIn(*table, a, error) : std::nullopt;
+             if (!path) return Outcome::failed(error);
+             m_driver.tapRow(*table, *path);
+             return Outcome{};
+         }});
     t.add({"swipe-delete", "SECTION ROW [NAME]", "swipe across a row to show its delete button", true,
            [this](const CommandArgs& a) {
                std::string error;
@@ -270,7 +270,8 @@ void Console::addCommands() {
            }});
     t.add({"pick", "[FILE]", "pick a picture: from a file, a resource name, or a blank one", true,
            [this](const CommandArgs& a) {
-               if (pf::ImagePickerController::showingPickers().empty()) return Outcome::failed("no picture picker is shown");
+               if (pf::ImagePickerController::showingPickers().empty())
+                   return Outcome::failed("no picture picker is shown");
                std::shared_ptr<pf::Image> image;
                if (a.empty()) {
                    image = pf::Image::blank({640, 480}, 1, "a picture from the album");
@@ -286,13 +287,12 @@ void Console::addCommands() {
                if (!m_driver.cancelImagePicker()) return Outcome::failed("no picture picker is shown");
                return Outcome{};
            }});
-    t.add({"mail", "sent|saved|cancelled|failed", "finish the shown mail composer", true,
-           [this](const CommandArgs& a) {
+    t.add({"mail", "sent|saved|cancelled|failed", "finish the shown mail composer", true, [this](const CommandArgs& a) {
                if (pf::MailComposeViewController::showingComposers().empty()) {
                    return Outcome::failed("no mail composer is shown");
                }
-               const auto result = a[0] == "sent"    ? pf::MailComposeResult::Sent
-                                   : a[0] == "saved" ? pf::MailComposeResult::Saved
+               const auto result = a[0] == "sent"     ? pf::MailComposeResult::Sent
+                                   : a[0] == "saved"  ? pf::MailComposeResult::Saved
                                    : a[0] == "failed" ? pf::MailComposeResult::Failed
                                                       : pf::MailComposeResult::Cancelled;
                m_driver.finishMail(result);
@@ -310,7 +310,8 @@ void Console::addCommands() {
                } else if (presented) {
                    presented->dismissViewControllerAnimated(true);
                } else {
-                   return Outcome::failed("nothing to go back from: no stack above its first screen, nothing presented");
+                   return Outcome::failed(
+                       "nothing to go back from: no stack above its first screen, nothing presented");
                }
                return Outcome{};
            }});
@@ -327,8 +328,7 @@ void Console::addCommands() {
                o.message = taken ? "the application opened " + a[0] : "the application did not take " + a[0];
                return o;
            }});
-    t.add({"network", "wifi|cellular|none", "set the network the application sees", false,
-           [](const CommandArgs& a) {
+    t.add({"network", "wifi|cellular|none", "set the network the application sees", false, [](const CommandArgs& a) {
                const auto status = a[0] == "wifi"       ? pf::NetworkStatus::WiFi
                                    : a[0] == "cellular" ? pf::NetworkStatus::Cellular
                                                         : pf::NetworkStatus::None;

@@ -138,8 +138,8 @@ std::string screenHeader(const tk::UIDriver& driver) {
     auto& env = pf::Environment::current();
     std::vector<std::string> parts;
     auto window = pf::Application::shared().keyWindow();
-    const pf::Size size = window ? window->bounds().size
-                                 : pf::Size{env.device().screenWidth, env.device().screenHeight};
+    const pf::Size size =
+        window ? window->bounds().size : pf::Size{env.device().screenWidth, env.device().screenHeight};
     parts.push_back(std::string(env.device().isPad() ? "tablet " : "phone ") + std::to_string(std::lround(size.width)) +
                     "x" + std::to_string(std::lround(size.height)));
     if (!window) {

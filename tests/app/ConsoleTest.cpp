@@ -1,7 +1,7 @@
 // The console host: its command lines, commands that cannot be done, a session through a
 // small stand-in application, the screen's width, and the script mode's exit statuses.
-#include "app/CommandTable.h"
 #include "app/Console.h"
+#include "app/CommandTable.h"
 #include "app/Host.h"
 #include "app/ScreenText.h"
 #include "platform/foundation/Environment.h"
@@ -79,9 +79,8 @@ public:
         ticks = pf::Label::create({200, 470, 100, 20});
         ticks->setText("0");
         view()->addSubview(ticks);
-        m_timer = pf::Environment::current().runLoop().scheduleTimer(3.0, true, [this](pf::Timer&) {
-            ticks->setText(std::to_string(std::stoi(ticks->text()) + 1));
-        });
+        m_timer = pf::Environment::current().runLoop().scheduleTimer(
+            3.0, true, [this](pf::Timer&) { ticks->setText(std::to_string(std::stoi(ticks->text()) + 1)); });
     }
     ~DemoList() override {
         if (m_timer) m_timer->invalidate();
@@ -140,7 +139,8 @@ std::string unfitted(const std::string& text) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         const auto mark = line.find("↪ ");
-        out += mark == std::string::npos ? (out.empty() ? "" : "\n") + line : line.substr(mark + std::string("↪ ").size());
+        out +=
+            mark == std::string::npos ? (out.empty() ? "" : "\n") + line : line.substr(mark + std::string("↪ ").size());
     }
     return out;
 }
@@ -252,7 +252,8 @@ TEST(ConsoleCommands, DriveTheApplicationAsAPersonWould) {
         << console.screen();
 
     ASSERT_TRUE(console.run("row 0 2").ok);
-    EXPECT_NE(unfitted(console.screen()).find("stack: console_test::DemoList > console_test::DemoDetail\n"), std::string::npos);
+    EXPECT_NE(unfitted(console.screen()).find("stack: console_test::DemoList > console_test::DemoDetail\n"),
+              std::string::npos);
     auto detail = std::static_pointer_cast<DemoDetail>(app.nav()->topViewController());
 
     ASSERT_TRUE(console.run("tap field").ok); // by member name
@@ -353,7 +354,8 @@ TEST(ConsoleScript, ExitsZeroAfterItsCommandsOrNonZeroAtTheFirstThatFails) {
     const auto start = good.out.find("phone 320x568 | root: NavigationController | stack: console_test::DemoList\n");
     const auto row = good.out.find("> row 0 1\nphone 320x568 | root: NavigationController | stack: "
                                    "console_test::DemoList > console_test::DemoDetail\nWindow (0,0,320,568)\n");
-    const auto back = good.out.find("> back\nphone 320x568 | root: NavigationController | stack: console_test::DemoList\n");
+    const auto back =
+        good.out.find("> back\nphone 320x568 | root: NavigationController | stack: console_test::DemoList\n");
     EXPECT_LT(start, row);
     EXPECT_NE(row, std::string::npos) << good.out;
     EXPECT_LT(row, back);
