@@ -10,7 +10,9 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -52,7 +54,20 @@ public:
         for (int i = 0; i < 40; ++i) text += "戏曲";
         caption->setText(text + " and a long line of plain words that goes on well past the edge of any terminal");
         view()->addSubview(caption);
+        auto back = pf::Button::create(pf::ButtonType::Custom, {270, 120, 40, 40});
+        back->setImage(pf::Image::named("user_iphone_back"));
+        back->addTarget(sharedSelf<DemoDetail>(), &DemoDetail::pictureClicked, pf::ControlEvent::TouchUpInside);
+        view()->addSubview(back);
+        auto hold = pf::Label::create({10, 420, 100, 40});
+        hold->setText("按住");
+        hold->setUserInteractionEnabled(true);
+        auto press = pf::LongPressGestureRecognizer::create();
+        press->addTarget(sharedSelf<DemoDetail>(), &DemoDetail::held);
+        hold->addGestureRecognizer(press);
+        view()->addSubview(hold);
     }
+    void pictureClicked() { note->setText("点了图"); }
+    void held() { note->setText("按住了"); }
     void askClicked() { pf::AlertView::create("确认", "要继续吗", sharedSelf<DemoDetail>(), "取消", {"好"})->show(); }
     void alertViewClickedButtonAtIndex(pf::AlertView& alert, int index) override {
         note->setText("答了" + alert.buttonTitleAtIndex(index));
@@ -261,6 +276,11 @@ TEST(ConsoleCommands, DriveTheApplicationAsAPersonWould) {
     ASSERT_TRUE(console.run("delete").ok);
     EXPECT_NE(console.screen().find("text=\"你好\""), std::string::npos);
 
+    ASSERT_TRUE(console.run("tap user_iphone_back").ok); // by picture name
+    EXPECT_EQ(detail->note->text(), "点了图");
+    ASSERT_TRUE(console.run("press 按住").ok);
+    EXPECT_EQ(detail->note->text(), "按住了");
+
     ASSERT_TRUE(console.run("tap 提醒").ok);
     EXPECT_NE(console.screen().find("| AlertView \"确认\" [取消|好]\n"), std::string::npos) << console.screen();
     const auto noSuch = console.run("answer 不好");
@@ -271,6 +291,11 @@ TEST(ConsoleCommands, DriveTheApplicationAsAPersonWould) {
 
     ASSERT_TRUE(console.run("back").ok);
     EXPECT_EQ(app.nav()->viewControllers().size(), 1u);
+
+    ASSERT_TRUE(console.run("drag 0 120").ok);
+    EXPECT_NE(console.screen().find("TableView \"list\" (0,64,320,400) offset=(0,120)"), std::string::npos);
+    ASSERT_TRUE(console.run("show 0 29 list").ok);
+    EXPECT_NE(console.screen().find("text=\"行29\""), std::string::npos);
 
     auto list = std::static_pointer_cast<DemoList>(app.nav()->topViewController());
     const int ticks = std::stoi(list->ticks->text());
