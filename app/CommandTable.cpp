@@ -19,7 +19,7 @@ struct ArgSpec {
 };
 
 ArgKind kindOf(const std::string& word) {
-    static const std::set<std::string> numbers{"X", "Y", "DX", "DY", "SECONDS"};
+    static const std::set<std::string> numbers{"X", "Y", "DX", "DY", "SECONDS", "LATITUDE", "LONGITUDE"};
     static const std::set<std::string> indexes{"N", "SECTION", "ROW", "PAGE"};
     if (numbers.count(word)) return ArgKind::Number;
     if (indexes.count(word)) return ArgKind::Index;

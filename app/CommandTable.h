@@ -1,8 +1,9 @@
 #pragma once
 // The console host's commands: one a line, a name and its arguments. Each command's usage
-// is its grammar: X, Y, DX, DY and SECONDS are numbers; N, SECTION, ROW and PAGE whole
-// numbers from 0; a|b|c one of those words; any other name (TEXT, URL, NAME...) the rest of
-// the line, taken as it is or from inside double quotes; [ ] marks what may be left out.
+// is its grammar: X, Y, DX, DY, SECONDS, LATITUDE and LONGITUDE are numbers; N, SECTION, ROW
+// and PAGE whole numbers from 0; a|b|c one of those words; any other name (TEXT, URL,
+// NAME...) the rest of the line, taken as it is or from inside double quotes; [ ] marks what
+// may be left out.
 #include <functional>
 #include <optional>
 #include <string>

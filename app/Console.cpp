@@ -1,5 +1,6 @@
 #include "app/Console.h"
 
+#include "app/ConsoleServices.h"
 #include "app/ScreenText.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Environment.h"
@@ -335,6 +336,7 @@ void Console::addCommands() {
                pf::Reachability::shared().setStatus(status);
                return Outcome{};
            }});
+    addServiceCommands(t);
     t.add({"dump", "", "print the screen", false, [](const CommandArgs&) { return Outcome{}; }});
     t.add({"help", "", "this list", false, [this](const CommandArgs&) { return Outcome::said(m_table.helpText()); }});
     t.add({"quit", "", "leave", false, [](const CommandArgs&) { return Outcome{true, "", true, false}; }});

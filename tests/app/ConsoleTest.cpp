@@ -7,6 +7,9 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/PushClient.h"
+#include "platform/services/QQClient.h"
+#include "platform/services/WeiboClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -138,6 +141,18 @@ struct Launched {
     }
     std::shared_ptr<pf::NavigationController> nav() const {
         return std::static_pointer_cast<pf::NavigationController>(delegate->window->rootViewController());
+    }
+};
+
+class Outside final : public pf::QQClientDelegate, public pf::WeiboClientDelegate, public pf::ApplicationDelegate {
+public:
+    std::vector<std::string> heard;
+    void qqDidLogin() override { heard.push_back("qq login"); }
+    void qqDidNotLogin(bool cancelled) override { heard.push_back(cancelled ? "qq cancelled" : "qq failed"); }
+    void weiboDidLogIn(pf::WeiboClient& client) override { heard.push_back("weibo login " + client.userID()); }
+    void weiboLogInDidCancel(pf::WeiboClient&) override { heard.push_back("weibo cancelled"); }
+    void didRegisterForRemoteNotificationsWithDeviceToken(pf::Application&, const std::string& token) override {
+        heard.push_back("token " + token);
     }
 };
 
@@ -311,6 +326,51 @@ TEST(ConsoleCommands, DriveTheApplicationAsAPersonWould) {
     EXPECT_TRUE(opened.ok);
     EXPECT_EQ(opened.message, "the application did not take nothing://here");
     EXPECT_TRUE(console.run("quit").quit);
+}
+
+TEST(ConsoleCommands, PlayTheOutsideServicesSideOnlyWhenSomethingWaits) {
+    tk::TestEnvironment env;
+    auto outside = std::make_shared<Outside>();
+    pf::Application::shared().setDelegate(outside);
+    app::Console console;
+    auto qq = pf::QQClient::create("100000001", outside);
+    auto weibo = pf::WeiboClient::create("2000000001", "secret", "http://example.invalid/callback", outside);
+    pf::Value bound;
+    struct Step {
+        std::string line;
+        std::function<void()> before; // what the application does first
+        std::string failure;          // "" when it is done
+    };
+    const std::vector<Step> steps{
+        {"qq login", nullptr, "no QQ login is waiting"},
+        {"qq login", [&] { qq->authorize({"get_user_info"}, "", false); }, ""},
+        {"qq cancel", nullptr, "no QQ login is waiting"},
+        {"qq cancel", [&] { qq->authorize({"get_user_info"}, "", false); }, ""},
+        {"weibo login", nullptr, "no microblog login is waiting"},
+        {"weibo login", [&] { weibo->logIn(); }, ""},
+        {"push bind", nullptr, "no push binding is waiting"},
+        {"push bind",
+         [&] {
+             auto& push = pf::PushClient::shared();
+             push.registerChannel(pf::Value::object(), "dummy-api-key", 0, false, false, "", true);
+             push.registerDeviceToken("abc123");
+             push.bindChannel([&](const pf::Value& r) { bound = r; });
+         },
+         ""},
+        {"device-token", nullptr, "has not registered for remote notifications"},
+        {"device-token abc123", [] { pf::Application::shared().registerForRemoteNotifications(); }, ""},
+        {"location 30.5 114.3", nullptr, "no location manager is updating"},
+    };
+    for (const auto& step : steps) {
+        if (step.before) step.before();
+        const auto outcome = console.run(step.line);
+        EXPECT_EQ(outcome.ok, step.failure.empty()) << step.line;
+        EXPECT_NE(outcome.message.find(step.failure), std::string::npos) << step.line << ": " << outcome.message;
+    }
+    EXPECT_EQ(outside->heard,
+              (std::vector<std::string>{"qq login", "qq cancelled", "weibo login 1000001", "token abc123"}));
+    EXPECT_TRUE(weibo->isAuthValid());
+    EXPECT_EQ(pf::textAt(bound, "channel_id"), "3874500000000000001");
 }
 
 TEST(ScreenText, EveryLineFitsTheColumnsAndNothingIsLost) {
