@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 
 namespace app {
 
@@ -113,7 +114,13 @@ Outcome Console::run(std::string_view line) {
     auto parsed = m_table.parse(line, error);
     if (!parsed) return Outcome::failed(error);
     if (parsed->spec->needsWindow && !hasWindow()) return Outcome::failed("no window is shown yet");
-    Outcome outcome = parsed->spec->run(parsed->args);
+    Outcome outcome;
+    try {
+        outcome = parsed->spec->run(parsed->args);
+    } catch (const std::exception& e) {
+        // The driver refuses what it cannot reach by throwing: the session goes on.
+        return Outcome::failed(e.what());
+    }
     if (outcome.ok && outcome.showScreen && !outcome.quit) letTimePass(kSettleSeconds);
     return outcome;
 }
