@@ -9,7 +9,7 @@ namespace tk {
 namespace {
 std::shared_ptr<pf::Window> makeSceneWindow(TestEnvironment& env, const SceneOptions& options) {
     if (!options.systemVersion.empty()) env.env().device().systemVersion = options.systemVersion;
-    return options.tablet ? pf::Window::create(pf::Rect(0, 0, 1024, 768)) : pf::Window::create();
+    return pf::Window::create();
 }
 } // namespace
 

@@ -1,8 +1,7 @@
 #pragma once
 // The stage a screen or widget test works on: a fresh test environment (virtual clock,
-// private home), a key window with a plain root page, and a driver for that window. A
-// tablet's window is landscape, 1024 by 768, as the tablet screens lay out; a phone's covers
-// its screen.
+// private home), a key window over the screen (the tablet's is landscape, 1024 by 768) with a
+// plain root page, and a driver for that window.
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"

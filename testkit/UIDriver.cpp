@@ -3,10 +3,10 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewDump.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
 namespace tk {
 
@@ -14,7 +14,7 @@ namespace {
 void collect(const std::shared_ptr<pf::View>& v, const std::function<bool(const pf::View&)>& match,
              std::vector<std::shared_ptr<pf::View>>& out) {
     if (v->isHidden() || v->alpha() < 0.01) return;
-    if (match(*v)) out.push_back(v);
+    if (match(*v) && pf::isOnScreen(*v)) out.push_back(v);
     for (const auto& s : v->subviews()) collect(s, match, out);
 }
 
@@ -28,18 +28,32 @@ UIDriver::UIDriver(std::shared_ptr<pf::Window> window) : m_window(std::move(wind
 pf::Window& UIDriver::window() const {
     if (m_window) return *m_window;
     auto key = pf::Application::shared().keyWindow();
-    if (!key) {
-        std::fprintf(stderr, "UIDriver: no key window\n");
-        std::abort();
-    }
+    if (!key) throw NoKeyWindow();
     return *key;
 }
 
+UIDriver UIDriver::within(const pf::View& scope) const {
+    UIDriver scoped(*this);
+    scoped.m_touch.reset();
+    scoped.m_touchWindow.reset();
+    scoped.m_scoped = true;
+    scoped.m_scope = const_cast<pf::View&>(scope).sharedSelf<pf::View>();
+    return scoped;
+}
+
 std::vector<std::shared_ptr<pf::View>> UIDriver::findAll(const std::function<bool(const pf::View&)>& match) const {
+    std::vector<std::shared_ptr<pf::View>> out;
+    if (m_scoped) {
+        auto scope = m_scope.lock();
+        if (!scope) return out;
+        if (auto* w = scope->window()) w->layoutIfNeeded();
+        collect(scope, match, out);
+        return out;
+    }
     auto& w = window();
     w.layoutIfNeeded();
-    std::vector<std::shared_ptr<pf::View>> out;
     if (auto root = w.sharedSelf<pf::View>()) collect(root, match, out);
+    if (auto keys = pf::Keyboard::shared().inputView(); keys && keys->window() != &w) collect(keys, match, out);
     return out;
 }
 
@@ -68,6 +82,20 @@ std::shared_ptr<pf::View> UIDriver::findName(std::string_view name) const {
     return all.empty() ? nullptr : all.back();
 }
 
+std::shared_ptr<pf::View> UIDriver::findImage(std::string_view pictureName) const {
+    const std::string missing = "missing:" + std::string(pictureName);
+    auto all = findAll([&](const pf::View& v) {
+        const auto shown = v.displayImageName();
+        return !shown.empty() && (shown == pictureName || shown == missing);
+    });
+    return all.empty() ? nullptr : all.back();
+}
+
+std::shared_ptr<pf::View> UIDriver::findAccessibilityLabel(std::string_view label) const {
+    auto all = findAll([&](const pf::View& v) { return v.accessibilityLabel() == label; });
+    return all.empty() ? nullptr : all.back();
+}
+
 pf::Point UIDriver::centerInWindow(const pf::View& view) const {
     pf::Rect b = view.bounds();
     return view.convertPoint({b.x() + b.width() / 2, b.y() + b.height() / 2}, nullptr);
@@ -75,9 +103,11 @@ pf::Point UIDriver::centerInWindow(const pf::View& view) const {
 
 void UIDriver::advance(double seconds) const { pf::Environment::current().runLoop().advance(seconds); }
 
-pf::View* UIDriver::touchDown(pf::Point p) {
+pf::View* UIDriver::touchDown(pf::Point p) { return touchDownIn(window(), p); }
+
+pf::View* UIDriver::touchDownIn(pf::Window& w, pf::Point p) {
     if (m_touch) touchCancel();
-    auto& w = window();
+    m_touchWindow = w.sharedSelf<pf::Window>();
     m_touch = w.touchDown(p);
     return m_touch->view();
 }
@@ -85,23 +115,35 @@ pf::View* UIDriver::touchDown(pf::Point p) {
 void UIDriver::touchMove(pf::Point p) {
     if (!m_touch) return;
     if (m_step > 0) advance(m_step);
-    window().touchMove(m_touch, p);
+    m_touchWindow->touchMove(m_touch, p);
 }
 
 void UIDriver::touchUp(pf::Point p) {
     if (!m_touch) return;
     auto touch = std::move(m_touch);
+    auto w = std::move(m_touchWindow);
     m_touch.reset();
-    window().touchUp(touch, p);
+    m_touchWindow.reset();
+    w->touchUp(touch, p);
     advance(0);
 }
 
 void UIDriver::touchCancel() {
     if (!m_touch) return;
     auto touch = std::move(m_touch);
+    auto w = std::move(m_touchWindow);
     m_touch.reset();
-    window().touchCancel(touch);
+    m_touchWindow.reset();
+    w->touchCancel(touch);
     advance(0);
+}
+
+pf::Window* UIDriver::windowFor(const pf::View& view) const {
+    pf::Window* w = view.window();
+    if (!w) return nullptr;
+    if (w == &window()) return w;
+    auto keys = pf::Keyboard::shared().inputView();
+    return keys && keys->window() == w ? w : nullptr;
 }
 
 pf::View* UIDriver::tapAt(pf::Point p) {
@@ -113,9 +155,10 @@ pf::View* UIDriver::tapAt(pf::Point p) {
 
 bool UIDriver::tap(const pf::View& view) {
     auto keep = const_cast<pf::View&>(view).sharedSelf<pf::View>();
-    if (view.window() != &window()) return false;
+    auto* w = windowFor(view);
+    if (!w) return false;
     pf::Point p = centerInWindow(view);
-    auto* hit = touchDown(p);
+    auto* hit = touchDownIn(*w, p);
     bool reached = related(hit, view);
     touchUp(p);
     return reached;
@@ -131,10 +174,22 @@ bool UIDriver::tapName(std::string_view name) {
     return v && tap(*v);
 }
 
+bool UIDriver::tapImage(std::string_view pictureName) {
+    auto v = findImage(pictureName);
+    return v && tap(*v);
+}
+
+bool UIDriver::tapAccessibilityLabel(std::string_view label) {
+    auto v = findAccessibilityLabel(label);
+    return v && tap(*v);
+}
+
 bool UIDriver::longPress(const pf::View& view, double seconds) {
-    if (view.window() != &window()) return false;
+    auto keep = const_cast<pf::View&>(view).sharedSelf<pf::View>();
+    auto* w = windowFor(view);
+    if (!w) return false;
     pf::Point p = centerInWindow(view);
-    auto* hit = touchDown(p);
+    auto* hit = touchDownIn(*w, p);
     bool reached = related(hit, view);
     advance(seconds);
     touchUp(p);
@@ -160,9 +215,8 @@ void UIDriver::sendControlEvents(pf::Control& control, pf::ControlEvents events)
 }
 
 std::string UIDriver::dump() const {
-    auto& w = window();
-    w.layoutIfNeeded();
-    return pf::dumpViewTree(w);
+    auto w = m_window ? m_window : pf::Application::shared().keyWindow();
+    return pf::dumpScreen(w.get());
 }
 
 } // namespace tk

@@ -1,9 +1,14 @@
 #pragma once
-// Drives the interface like a user: finds views on screen by text, tag, class or member
-// name, and touches them through the window (hit-testing at the view's centre, so a view
-// that covers another takes the touch). Each complete gesture ends with one turn of the run
-// loop (advance(0)), as the platform's event loop would run after it. Long presses advance
-// the virtual clock by their duration; drags do not move time unless a step time is set.
+// Drives the interface like a user: finds views on screen by text, tag, class, member name,
+// picture or accessibility label, and touches them through the window (hit-testing at the
+// view's centre, so a view that covers another takes the touch, and a shown alert or action
+// sheet takes them all). Each complete gesture ends with one turn of the run loop
+// (advance(0)), as the platform's event loop would run after it. Long presses advance the
+// virtual clock by their duration; drags do not move time unless a step time is set.
+//
+// A driver made without a window works on the application's key window at each call; when
+// there is none, every call that needs it throws NoKeyWindow (dump() says so in its text
+// instead), so a test fails with that message rather than the process stopping.
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
@@ -11,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,19 +33,35 @@ class TextInput;
 class WebView;
 struct IndexPath;
 enum class MailComposeResult;
+enum class MoviePlaybackState;
+enum class MovieFinishReason;
 } // namespace pf
 
 namespace tk {
+
+class NoKeyWindow : public std::runtime_error {
+public:
+    NoKeyWindow() : std::runtime_error("UIDriver: no key window") {}
+};
 
 class UIDriver {
 public:
     // Works on the given window, or on the application's key window at each call.
     explicit UIDriver(std::shared_ptr<pf::Window> window = nullptr);
 
+    // Throws NoKeyWindow when the driver has no window and there is no key window.
     pf::Window& window() const;
 
-    // Views on screen (not hidden, not faded below 0.01, nor inside such a view), in tree
-    // order, back to front.
+    // The same driver, its finders limited to the view and the views inside it ("the 删除 of
+    // this row"). Touches still go through the window.
+    UIDriver within(const pf::View& scope) const;
+    // Limited to the table's row, scrolled into view first; finds nothing when the row
+    // does not exist.
+    UIDriver withinRow(pf::TableView& table, const pf::IndexPath& indexPath);
+
+    // Views a user could see (pf::isOnScreen: not hidden, not faded below 0.01, nor inside
+    // such a view, and not clipped away or off the window), in tree order, back to front:
+    // the window's, then those of the input view shown in place of the keyboard.
     std::vector<std::shared_ptr<pf::View>> findAll(const std::function<bool(const pf::View&)>& match) const;
     // The single finders return the front-most match (the last in tree order), or nullptr.
     std::shared_ptr<pf::View> findText(std::string_view text) const; // exact shown text
@@ -47,6 +69,10 @@ public:
     std::shared_ptr<pf::View> findTag(int tag) const;
     std::shared_ptr<pf::View> findClass(std::string_view className) const;
     std::shared_ptr<pf::View> findName(std::string_view name) const;
+    // The picture shown (an image view's, a button's image or else background image) by
+    // resource name, also when the bundle lacks it (the dump's "missing:NAME").
+    std::shared_ptr<pf::View> findImage(std::string_view pictureName) const;
+    std::shared_ptr<pf::View> findAccessibilityLabel(std::string_view label) const;
     template <class T>
     std::shared_ptr<T> findName(std::string_view name) const {
         return std::dynamic_pointer_cast<T>(findName(name));
@@ -57,12 +83,15 @@ public:
         return all.empty() ? nullptr : std::static_pointer_cast<T>(all.front());
     }
 
-    // A tap at the view's centre. True when the touch reached the view (or a view inside it,
-    // or the one holding it); false when something else took it or the view is not there.
+    // A tap at the view's centre, in the driver's window or the keyboard's. True when the
+    // touch reached the view (or a view inside it, or the one holding it); false when
+    // something else took it or the view is not there.
     bool tap(const pf::View& view);
     bool tap(const std::shared_ptr<pf::View>& view) { return view && tap(*view); }
     bool tapText(std::string_view text);
     bool tapName(std::string_view name);
+    bool tapImage(std::string_view pictureName);
+    bool tapAccessibilityLabel(std::string_view label);
     // A tap at a window point; returns the view that was hit.
     pf::View* tapAt(pf::Point windowPoint);
     // Touch down, hold for `seconds` of virtual time, lift.
@@ -85,6 +114,7 @@ public:
     // The control's actions for the events, as if they had happened.
     void sendControlEvents(pf::Control& control, pf::ControlEvents events);
 
+    // The whole screen (pf::dumpScreen): the window's tree, the keyboard, shown dialogs.
     std::string dump() const;
     pf::Point centerInWindow(const pf::View& view) const;
     void advance(double seconds) const;
@@ -101,6 +131,13 @@ public:
     // A sideways swipe of a paging view that settles on `page` (the current one to let it
     // snap back), ending with did end decelerating.
     bool swipeToPage(pf::ScrollView& scrollView, int page);
+    // Drags each scroll view holding the view, innermost first, just far enough that the
+    // view shows inside it and above the keyboard (a paging view by whole pages), and lets
+    // each settle. True when the view then shows there.
+    bool scrollToShow(const pf::View& view);
+    // A pinch of a zoomable view (a larger maximum than minimum scale, and a delegate naming
+    // the view to zoom) to a scale; false when it does not zoom.
+    bool pinch(pf::ScrollView& scrollView, double scale);
 
     // Tables (UIDriverTable.cpp). tapRow scrolls the row into view when needed, then taps
     // its cell through the window.
@@ -113,6 +150,9 @@ public:
     // character at a time, each through the input's should-change question.
     pf::TextInput* focusedInput() const;
     bool typeText(std::string_view text);
+    // Shows the input (scrollToShow), taps it unless it has the focus, and types the text.
+    // False when the tap does not give it the focus.
+    bool typeInto(const pf::View& input, std::string_view text);
     bool deleteBackward(int times = 1);
     bool pressReturn();
     // The keyboard's hide key: the focused input resigns.
@@ -137,12 +177,34 @@ public:
     bool pickImage(std::shared_ptr<pf::Image> image, std::shared_ptr<pf::Image> edited = nullptr);
     bool cancelImagePicker();
     bool finishMail(pf::MailComposeResult result);
+    // A tap on the newest popover's backdrop, outside its box, through the window.
     bool tapOutsidePopover();
 
+    // Players (UIDriverPlayers.cpp): what a stream or its user does, on the newest movie
+    // player, movie screen or audio-visual item alive; false when there is none.
+    bool setMovieLoadState(unsigned loadState);
+    bool setMoviePlaybackState(pf::MoviePlaybackState state);
+    bool setMovieDuration(double seconds);
+    bool finishMovie(pf::MovieFinishReason reason);
+    bool setMovieFullscreen(bool on);
+    // The Done button of the newest movie screen on screen.
+    bool tapMovieDone();
+    bool makePlayerItemReady(double durationSeconds);
+    bool failPlayerItem();
+    bool setPlayerItemLoadedRange(double startSeconds, double durationSeconds);
+    bool playItemToEnd();
+
 private:
+    pf::View* touchDownIn(pf::Window& window, pf::Point windowPoint);
+    // The window a touch on the view goes through: the driver's or the keyboard's.
+    pf::Window* windowFor(const pf::View& view) const;
+
     std::shared_ptr<pf::Window> m_window;
+    std::shared_ptr<pf::Window> m_touchWindow;
     std::shared_ptr<pf::Touch> m_touch;
     double m_step = 0;
+    bool m_scoped = false;
+    std::weak_ptr<pf::View> m_scope;
 };
 
 } // namespace tk

@@ -34,9 +34,28 @@ bool UIDriver::finishMail(pf::MailComposeResult result) {
 bool UIDriver::tapOutsidePopover() {
     auto popovers = pf::PopoverController::visiblePopovers();
     if (popovers.empty()) return false;
-    popovers.back()->userDidTapOutside();
-    advance(0);
-    return true;
+    const auto popover = popovers.back();
+    const auto backdrop = popover->backdropView();
+    auto* w = backdrop ? backdrop->window() : nullptr;
+    if (!w) {
+        popover->userDidTapOutside();
+        advance(0);
+        return true;
+    }
+    const auto& box = popover->containerView();
+    const pf::Rect boxInWindow = box ? box->convertRect(box->bounds(), nullptr) : pf::Rect{};
+    const pf::Rect b = backdrop->bounds();
+    // The first corner of the backdrop that the box leaves free.
+    for (pf::Point corner : {pf::Point{b.x(), b.y()}, pf::Point{b.maxX() - 1, b.y()}, pf::Point{b.x(), b.maxY() - 1},
+                             pf::Point{b.maxX() - 1, b.maxY() - 1}}) {
+        const pf::Point p = backdrop->convertPoint(corner, nullptr);
+        if (boxInWindow.contains(p)) continue;
+        auto* hit = touchDownIn(*w, p);
+        const bool reached = hit == backdrop.get();
+        touchUp(p);
+        return reached;
+    }
+    return false;
 }
 
 } // namespace tk

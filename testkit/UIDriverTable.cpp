@@ -17,6 +17,19 @@ bool UIDriver::tapRow(pf::TableView& table, const pf::IndexPath& indexPath) {
     return cell && tap(*cell);
 }
 
+UIDriver UIDriver::withinRow(pf::TableView& table, const pf::IndexPath& indexPath) {
+    auto keep = table.sharedSelf<pf::TableView>();
+    if (indexPath.section >= 0 && indexPath.section < table.numberOfSections() && indexPath.row >= 0 &&
+        indexPath.row < table.numberOfRowsInSection(indexPath.section)) {
+        table.layoutIfNeeded();
+        table.scrollToRowAtIndexPath(indexPath, pf::TableViewScrollPosition::None, false);
+        if (auto cell = table.cellForRowAtIndexPath(indexPath)) return within(*cell);
+    }
+    UIDriver none = within(table);
+    none.m_scope.reset();
+    return none;
+}
+
 bool UIDriver::swipeToDelete(pf::TableView& table, const pf::IndexPath& indexPath) {
     auto keep = table.sharedSelf<pf::TableView>();
     const bool shown = table.userDidSwipeRowAtIndexPath(indexPath);

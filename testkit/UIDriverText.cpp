@@ -27,6 +27,15 @@ bool UIDriver::typeText(std::string_view text) {
     return true;
 }
 
+bool UIDriver::typeInto(const pf::View& input, std::string_view text) {
+    auto keep = const_cast<pf::View&>(input).sharedSelf<pf::View>();
+    if (!input.isFirstResponder()) {
+        scrollToShow(input);
+        if (!tap(input) || !input.isFirstResponder()) return false;
+    }
+    return typeText(text);
+}
+
 bool UIDriver::deleteBackward(int times) {
     auto* input = focusedInput();
     if (!input) return false;

@@ -1,6 +1,7 @@
 #include "platform/foundation/Calendar.h"
 
 #include "platform/foundation/CHandle.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/TimeZone.h"
 
@@ -45,6 +46,15 @@ double added(double t, UCalendarDateFields f, int amount, const std::string& zon
     ucal_add(cal.get(), f, amount, &status);
     // Keep the fraction of a second the calendar does not carry.
     return U_FAILURE(status) ? t : millisOf(cal.get(), t) + (t * 1000.0 - std::floor(t * 1000.0)) / 1000.0;
+}
+
+// Whole units of field f from a to b.
+int difference(double a, double b, UCalendarDateFields f, const std::string& zone) {
+    auto cal = open(a, zone);
+    if (!cal || !std::isfinite(a) || !std::isfinite(b)) return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t d = ucal_getFieldDifference(cal.get(), std::floor(b * 1000.0), f, &status);
+    return U_FAILURE(status) ? 0 : d;
 }
 
 } // namespace
@@ -94,6 +104,45 @@ int Calendar::secondsFromGMT(double t, const std::string& zone) {
     auto cal = open(t, zone);
     if (!cal) return 0;
     return (field(cal.get(), UCAL_ZONE_OFFSET) + field(cal.get(), UCAL_DST_OFFSET)) / 1000;
+}
+
+int Calendar::monthsBetween(double a, double b, const std::string& zone) { return difference(a, b, UCAL_MONTH, zone); }
+
+int Calendar::daysBetween(double a, double b, const std::string& zone) { return difference(a, b, UCAL_DATE, zone); }
+
+int Calendar::daysInMonth(double t, const std::string& zone) {
+    auto cal = open(t, zone);
+    if (!cal) return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t days = ucal_getLimit(cal.get(), UCAL_DATE, UCAL_ACTUAL_MAXIMUM, &status);
+    return U_FAILURE(status) ? 0 : days;
+}
+
+int Calendar::firstWeekday(const std::string& locale) {
+    const std::string id = (locale.empty() ? Locale::current() : locale) + "@calendar=gregorian";
+    UErrorCode status = U_ZERO_ERROR;
+    CalendarPtr cal(ucal_open(nullptr, -1, id.c_str(), UCAL_GREGORIAN, &status));
+    if (U_FAILURE(status)) return UCAL_SUNDAY;
+    int32_t day = ucal_getAttribute(cal.get(), UCAL_FIRST_DAY_OF_WEEK);
+    return day >= UCAL_SUNDAY && day <= UCAL_SATURDAY ? day : UCAL_SUNDAY;
+}
+
+int Calendar::daysInWeek() { return 7; }
+
+int Calendar::weekdayOrdinal(double t, const std::string& locale, const std::string& zone) {
+    const int weekday = components(t, zone).weekday;
+    if (weekday < 1) return 1;
+    return (weekday - firstWeekday(locale) + 7) % 7 + 1;
+}
+
+int Calendar::weeksInMonth(double t, const std::string& locale, const std::string& zone) {
+    DateComponents first = components(t, zone);
+    if (first.month == 0) return 0;
+    first.day = 1;
+    first.hour = first.minute = first.second = 0;
+    const double start = date(first, zone);
+    const int lead = weekdayOrdinal(start, locale, zone) - 1;
+    return (lead + daysInMonth(start, zone) + 6) / 7;
 }
 
 } // namespace pf

@@ -1,5 +1,6 @@
 #pragma once
-// The Gregorian calendar in a time zone (empty zone: the default zone), through ICU.
+// The Gregorian calendar in a time zone (empty zone: the default zone), through ICU. Its
+// week rules follow a locale (empty locale: the device's).
 #include <string>
 
 namespace pf {
@@ -24,6 +25,21 @@ public:
     static double startOfDay(double secondsSince1970, const std::string& zone = "");
     static bool isSameDay(double a, double b, const std::string& zone = "");
     static int secondsFromGMT(double secondsSince1970, const std::string& zone = "");
+
+    // Whole months and whole days from a to b, negative when b is earlier.
+    static int monthsBetween(double a, double b, const std::string& zone = "");
+    static int daysBetween(double a, double b, const std::string& zone = "");
+    static int daysInMonth(double secondsSince1970, const std::string& zone = "");
+
+    // The weekday a week starts on in the locale: 1 = Sunday .. 7 = Saturday.
+    static int firstWeekday(const std::string& locale = "");
+    // The longest week: 7.
+    static int daysInWeek();
+    // The place of the date's day in its week: 1 on the locale's first weekday .. 7.
+    static int weekdayOrdinal(double secondsSince1970, const std::string& locale = "", const std::string& zone = "");
+    // The weeks, each starting on the locale's first weekday, that the date's month touches:
+    // the rows of a month grid.
+    static int weeksInMonth(double secondsSince1970, const std::string& locale = "", const std::string& zone = "");
 };
 
 } // namespace pf

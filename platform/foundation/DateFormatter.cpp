@@ -5,10 +5,44 @@
 #include "platform/foundation/TimeZone.h"
 
 #include <unicode/udat.h>
+#include <unicode/udatpg.h>
 
 #include <cmath>
 
 namespace pf {
+
+namespace {
+
+UDateFormatStyle icuStyle(DateFormatterStyle style) {
+    switch (style) {
+    case DateFormatterStyle::Short: return UDAT_SHORT;
+    case DateFormatterStyle::Medium: return UDAT_MEDIUM;
+    case DateFormatterStyle::Long: return UDAT_LONG;
+    case DateFormatterStyle::Full: return UDAT_FULL;
+    case DateFormatterStyle::None: break;
+    }
+    return UDAT_NONE;
+}
+
+// ICU's output into a text, growing the buffer once when it is too small.
+template <class Fill>
+std::string icuText(Fill fill) {
+    UChar buffer[256];
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = fill(buffer, 256, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR && length > 0) {
+        std::u16string big(static_cast<size_t>(length) + 1, u'\0');
+        status = U_ZERO_ERROR;
+        length = fill(reinterpret_cast<UChar*>(big.data()), static_cast<int32_t>(big.size()), &status);
+        if (U_FAILURE(status) || length < 0 || length > static_cast<int32_t>(big.size())) return {};
+        big.resize(static_cast<size_t>(length));
+        return fromUTF16(big);
+    }
+    if (U_FAILURE(status) || length < 0 || length > 256) return {};
+    return fromUTF16(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), static_cast<size_t>(length)));
+}
+
+} // namespace
 
 struct DateFormatter::Impl {
     CHandle<UDateFormat, &udat_close> format;
@@ -23,13 +57,16 @@ DateFormatter::DateFormatter(std::string pattern, std::string locale, std::strin
 DateFormatter::~DateFormatter() = default;
 
 DateFormatter::DateFormatter(const DateFormatter& other)
-    : m_pattern(other.m_pattern), m_locale(other.m_locale), m_zone(other.m_zone) {}
+    : m_pattern(other.m_pattern), m_locale(other.m_locale), m_zone(other.m_zone), m_dateStyle(other.m_dateStyle),
+      m_timeStyle(other.m_timeStyle) {}
 
 DateFormatter& DateFormatter::operator=(const DateFormatter& other) {
     if (this != &other) {
         m_pattern = other.m_pattern;
         m_locale = other.m_locale;
         m_zone = other.m_zone;
+        m_dateStyle = other.m_dateStyle;
+        m_timeStyle = other.m_timeStyle;
         m_impl.reset();
     }
     return *this;
@@ -37,7 +74,43 @@ DateFormatter& DateFormatter::operator=(const DateFormatter& other) {
 
 void DateFormatter::setDateFormat(std::string pattern) {
     m_pattern = std::move(pattern);
+    m_dateStyle = m_timeStyle = DateFormatterStyle::None;
     m_impl.reset();
+}
+
+void DateFormatter::setDateStyle(DateFormatterStyle style) {
+    m_dateStyle = style;
+    m_impl.reset();
+}
+
+void DateFormatter::setTimeStyle(DateFormatterStyle style) {
+    m_timeStyle = style;
+    m_impl.reset();
+}
+
+bool DateFormatter::usesStyles() const {
+    return m_dateStyle != DateFormatterStyle::None || m_timeStyle != DateFormatterStyle::None;
+}
+
+std::string DateFormatter::dateFormat() const {
+    if (!usesStyles()) return m_pattern;
+    Impl& i = impl();
+    if (!i.format) return {};
+    return icuText([&](UChar* out, int32_t capacity, UErrorCode* status) {
+        return udat_toPattern(i.format.get(), false, out, capacity, status);
+    });
+}
+
+std::string DateFormatter::dateFormatFromTemplate(const std::string& fields, const std::string& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    CHandle<UDateTimePatternGenerator, &udatpg_close> generator(
+        udatpg_open(locale.empty() ? "en_US_POSIX" : locale.c_str(), &status));
+    if (U_FAILURE(status) || fields.empty()) return {};
+    const std::u16string skeleton = toUTF16(fields);
+    return icuText([&](UChar* out, int32_t capacity, UErrorCode* s) {
+        return udatpg_getBestPattern(generator.get(), reinterpret_cast<const UChar*>(skeleton.data()),
+                                     static_cast<int32_t>(skeleton.size()), out, capacity, s);
+    });
 }
 
 void DateFormatter::setLocale(std::string locale) {
@@ -59,9 +132,16 @@ DateFormatter::Impl& DateFormatter::impl() const {
     std::u16string p = toUTF16(m_pattern);
     std::string locale = m_locale.empty() ? "en_US_POSIX" : m_locale;
     UErrorCode status = U_ZERO_ERROR;
-    m_impl->format.reset(udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.c_str(), reinterpret_cast<const UChar*>(z.data()),
-                                   static_cast<int32_t>(z.size()), reinterpret_cast<const UChar*>(p.data()),
-                                   static_cast<int32_t>(p.size()), &status));
+    if (usesStyles()) {
+        m_impl->format.reset(udat_open(icuStyle(m_timeStyle), icuStyle(m_dateStyle), locale.c_str(),
+                                       reinterpret_cast<const UChar*>(z.data()), static_cast<int32_t>(z.size()),
+                                       nullptr, -1, &status));
+    } else {
+        m_impl->format.reset(udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.c_str(),
+                                       reinterpret_cast<const UChar*>(z.data()), static_cast<int32_t>(z.size()),
+                                       reinterpret_cast<const UChar*>(p.data()), static_cast<int32_t>(p.size()),
+                                       &status));
+    }
     if (U_FAILURE(status)) {
         m_impl->format.reset();
     } else {
@@ -74,20 +154,10 @@ DateFormatter::Impl& DateFormatter::impl() const {
 std::string DateFormatter::format(double secondsSince1970) const {
     Impl& i = impl();
     if (!i.format || !std::isfinite(secondsSince1970)) return {};
-    UChar buffer[256];
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = udat_format(i.format.get(), std::floor(secondsSince1970 * 1000.0), buffer, 256, nullptr, &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        std::u16string big(static_cast<size_t>(length) + 1, u'\0');
-        status = U_ZERO_ERROR;
-        length = udat_format(i.format.get(), std::floor(secondsSince1970 * 1000.0),
-                             reinterpret_cast<UChar*>(big.data()), static_cast<int32_t>(big.size()), nullptr, &status);
-        if (U_FAILURE(status)) return {};
-        big.resize(static_cast<size_t>(length));
-        return fromUTF16(big);
-    }
-    if (U_FAILURE(status)) return {};
-    return fromUTF16(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), static_cast<size_t>(length)));
+    const UDate ms = std::floor(secondsSince1970 * 1000.0);
+    return icuText([&](UChar* out, int32_t capacity, UErrorCode* status) {
+        return udat_format(i.format.get(), ms, out, capacity, nullptr, status);
+    });
 }
 
 std::optional<double> DateFormatter::parse(std::string_view text) const {

@@ -11,8 +11,8 @@ Device Device::phone() { return Device{}; }
 Device Device::tablet() {
     Device d;
     d.idiom = Idiom::Tablet;
-    d.screenWidth = 768;
-    d.screenHeight = 1024;
+    d.screenWidth = 1024;
+    d.screenHeight = 768;
     d.model = "iPad";
     d.name = "iPad";
     return d;

@@ -8,7 +8,7 @@ enum class Idiom { Phone, Tablet };
 // The device the application runs on. Tests choose it; the program takes it from options.
 struct Device {
     Idiom idiom = Idiom::Phone;
-    double screenWidth = 320;  // points, portrait
+    double screenWidth = 320;  // points, as the interface is turned now
     double screenHeight = 568; // points
     double scale = 2;          // pixels per point
     std::string systemVersion = "8.0";
@@ -21,7 +21,7 @@ struct Device {
     double systemVersionNumber() const;
 
     static Device phone();  // 320 x 568 at scale 2, system 8.0
-    static Device tablet(); // 768 x 1024 at scale 2, system 8.0
+    static Device tablet(); // landscape 1024 x 768 at scale 2, system 8.0
 };
 
 } // namespace pf

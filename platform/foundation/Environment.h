@@ -25,7 +25,8 @@ struct EnvironmentOptions {
     double virtualStart = 1797242400.0; // 2026-12-14 10:00:00 UTC
     std::string home;                   // the private app home (Documents, Library, tmp)
     Device device;
-    Value config; // the loaded configuration
+    std::string locale; // the device's locale ("en_US"); empty: "zh_CN"
+    Value config;       // the loaded configuration
 };
 
 class Environment {
@@ -43,6 +44,8 @@ public:
     RunLoop& runLoop() { return *m_runLoop; }
     NotificationCenter& notifications() { return *m_notifications; }
     Device& device() { return m_options.device; }
+    const std::string& locale() const { return m_options.locale; }
+    void setLocale(std::string id) { m_options.locale = std::move(id); }
     const Value& config() const { return m_options.config; }
     Value& mutableConfig() { return m_options.config; }
     const std::string& home() const { return m_options.home; }

@@ -1,6 +1,8 @@
 #pragma once
 // Regular expressions through ICU (the platform's own syntax). Positions and lengths are
 // UTF-16 code units of the searched text. A pattern that does not compile matches nothing.
+#include "platform/foundation/TextRange.h"
+
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -9,11 +11,6 @@
 #include <vector>
 
 namespace pf {
-
-struct TextRange {
-    size_t location = 0; // UTF-16 units
-    size_t length = 0;
-};
 
 struct RegexMatch {
     TextRange range;

@@ -180,7 +180,10 @@ void RunLoop::run() {
 
 void RunLoop::advance(double seconds) {
     auto* vclock = dynamic_cast<VirtualClock*>(&m_clock);
-    if (!vclock) return;
+    if (!vclock) {
+        waitReal(seconds);
+        return;
+    }
     const double target = vclock->now() + seconds;
     // A cut turn means a runaway at one instant: the advance stops there rather than spin.
     bool cut = turn(0);
@@ -197,6 +200,16 @@ void RunLoop::advance(double seconds) {
     vclock->set(target);
     if (!cut) cut = turn(0);
     if (cut) reportCut("an advance of the virtual clock");
+}
+
+void RunLoop::waitReal(double seconds) {
+    const double target = now() + seconds;
+    // Each turn sleeps only until the next timer, the network or the end, whichever is first.
+    for (double left = seconds; left > 0; left = target - now()) {
+        if (turn(left)) reportCut("a wait on the real clock");
+    }
+    // What fell due at the very end fires before the wait returns.
+    if (turn(0)) reportCut("a wait on the real clock");
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& cond, double realTimeout) {

@@ -87,9 +87,10 @@ public:
     void stop() { m_stopped = true; }
     bool stopped() const { return m_stopped; }
 
-    // Virtual clock only: moves time forward, firing every due timer at its own time, in
-    // order, and delivering the network events that have arrived. A turn cut short by the
-    // guard ends the firing there (time still moves to the end).
+    // Virtual clock: moves time forward, firing every due timer at its own time, in order,
+    // and delivering the network events that have arrived. A turn cut short by the guard
+    // ends the firing there (time still moves to the end).
+    // Real clock: runs the loop until that much real time has passed.
     void advance(double seconds);
     // Runs turns (without moving virtual time) until cond holds or realTimeout real
     // seconds pass. Returns cond().
@@ -122,6 +123,7 @@ private:
     void unschedule(Timer& timer);
     void reportCut(std::string_view what);
     void pollSources(double maxWait);
+    void waitReal(double seconds);
 
     Clock& m_clock;
     std::deque<std::function<void()>> m_tasks;

@@ -1,5 +1,7 @@
 #include "platform/ui/AlertView.h"
 
+#include "platform/ui/ViewDump.h"
+
 namespace pf {
 
 AlertView::AlertView(Token token, std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
@@ -27,7 +29,7 @@ void AlertView::didDismiss(int index) {
 }
 
 std::string AlertView::dumpAttributes() const {
-    return (m_message.empty() ? "" : " message=\"" + m_message + "\"") + SystemDialog::dumpAttributes();
+    return (m_message.empty() ? "" : " message=" + dumpQuoted(m_message)) + SystemDialog::dumpAttributes();
 }
 
 } // namespace pf

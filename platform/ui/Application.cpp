@@ -1,13 +1,17 @@
 #include "platform/ui/Application.h"
 
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cctype>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace pf {
 
@@ -130,6 +134,96 @@ InterfaceOrientationMask Application::supportedInterfaceOrientations(Window* win
     auto w = window ? window->sharedSelf<Window>() : keyWindow();
     if (w && w->rootViewController()) return w->rootViewController()->supportedInterfaceOrientations();
     return Orientation::MaskAllButUpsideDown;
+}
+
+namespace {
+bool isOrientation(int o) { return o >= Orientation::Portrait && o <= Orientation::LandscapeLeft; }
+bool isLandscape(int o) { return o == Orientation::LandscapeRight || o == Orientation::LandscapeLeft; }
+bool allows(InterfaceOrientationMask mask, int o) { return isOrientation(o) && (mask & (1u << o)) != 0; }
+
+std::shared_ptr<ViewController> topController(const Window& window) {
+    auto top = window.rootViewController();
+    while (top && top->presentedViewController()) top = top->presentedViewController();
+    return top;
+}
+} // namespace
+
+int Application::statusBarOrientation() const {
+    if (m_orientation) return m_orientation;
+    const Rect b = Screen::mainScreen().bounds();
+    return b.width() > b.height() ? Orientation::LandscapeRight : Orientation::Portrait;
+}
+
+int Application::deviceOrientation() const {
+    return m_deviceOrientation ? m_deviceOrientation : statusBarOrientation();
+}
+
+void Application::setDeviceOrientation(int orientation) {
+    if (!isOrientation(orientation)) return;
+    m_deviceOrientation = orientation;
+    attemptRotationToDeviceOrientation();
+}
+
+InterfaceOrientationMask Application::allowedOrientations(Window& window) {
+    // A delegate that does not answer leaves the choice to the controller.
+    InterfaceOrientationMask mask = Orientation::MaskAll;
+    if (m_delegate) {
+        if (auto answer = m_delegate->supportedInterfaceOrientationsForWindow(*this, &window)) mask = answer;
+    }
+    auto top = topController(window);
+    return top ? mask & top->supportedInterfaceOrientations() : mask;
+}
+
+void Application::attemptRotationToDeviceOrientation() {
+    auto window = keyWindow();
+    if (!window) return;
+    const InterfaceOrientationMask mask = allowedOrientations(*window);
+    const int current = statusBarOrientation();
+    const int wanted = deviceOrientation();
+    auto top = topController(*window);
+    if (wanted != current && allows(mask, wanted) && (!top || top->shouldAutorotate())) {
+        rotateTo(wanted);
+        return;
+    }
+    if (mask == 0 || allows(mask, current)) return;
+    // The screen now shown cannot stay as the interface is: it turns whatever it answers to
+    // shouldAutorotate, as the platform does after a presentation or dismissal.
+    if (top && allows(mask, top->preferredInterfaceOrientationForPresentation())) {
+        rotateTo(top->preferredInterfaceOrientationForPresentation());
+        return;
+    }
+    for (int o : {Orientation::Portrait, Orientation::LandscapeRight, Orientation::LandscapeLeft,
+                  Orientation::PortraitUpsideDown}) {
+        if (allows(mask, o)) {
+            rotateTo(o);
+            return;
+        }
+    }
+}
+
+void Application::rotateTo(int orientation) {
+    const int old = statusBarOrientation();
+    if (orientation == old) return;
+    auto& center = NotificationCenter::defaultCenter();
+    center.post(kWillChangeStatusBarOrientationNotification, Value{{kStatusBarOrientationUserInfoKey, orientation}},
+                this);
+    const Rect oldBounds = Screen::mainScreen().bounds();
+    m_orientation = orientation;
+    if (isLandscape(old) != isLandscape(orientation)) {
+        auto& device = Environment::current().device();
+        std::swap(device.screenWidth, device.screenHeight);
+    }
+    const Rect newBounds = Screen::mainScreen().bounds();
+    for (const auto& window : windows()) {
+        if (window->frame() != oldBounds) continue; // a window of its own size keeps it
+        window->setFrame(newBounds);
+        for (auto c = window->rootViewController(); c; c = c->presentedViewController()) {
+            auto v = c->viewIfLoaded();
+            if (v && v->superview() == window.get()) v->setFrame(window->bounds());
+        }
+    }
+    Keyboard::shared().screenDidTurn();
+    center.post(kDidChangeStatusBarOrientationNotification, Value{{kStatusBarOrientationUserInfoKey, old}}, this);
 }
 
 } // namespace pf

@@ -145,12 +145,37 @@ public:
     // Asks the delegate, else the key window's root controller.
     InterfaceOrientationMask supportedInterfaceOrientations(Window* window);
 
+    // Rotation. The interface orientation is where the status bar is; it starts as the
+    // screen's shape says (portrait, or landscape right on a wider screen, as the tablet's).
+    static constexpr const char* kWillChangeStatusBarOrientationNotification =
+        "UIApplicationWillChangeStatusBarOrientationNotification";
+    static constexpr const char* kDidChangeStatusBarOrientationNotification =
+        "UIApplicationDidChangeStatusBarOrientationNotification";
+    // The new orientation in the "will" notification, the old one in the "did" notification.
+    static constexpr const char* kStatusBarOrientationUserInfoKey = "UIApplicationStatusBarOrientationUserInfoKey";
+    int statusBarOrientation() const;
+    // How the user holds the device, as the interface orientation that would match it.
+    int deviceOrientation() const;
+    // The user turns the device (Orientation::Portrait … LandscapeLeft; other values are
+    // ignored), then the interface is checked as below.
+    void setDeviceOrientation(int orientation);
+    // The interface turns to the device's orientation when the delegate's mask for the key
+    // window and its top controller (shouldAutorotate, supportedInterfaceOrientations) allow
+    // it; when the current orientation is no longer allowed it turns to the top controller's
+    // preferred one, else the first allowed. A turn between portrait and landscape swaps the
+    // screen's width and height and resizes the windows over the screen, with the root and
+    // presented views; the status-bar notifications frame it.
+    void attemptRotationToDeviceOrientation();
+
 private:
     friend class NetworkActivity;
     void beginNetworkActivity() { ++m_runningRequests; }
     void endNetworkActivity() {
         if (m_runningRequests > 0) --m_runningRequests;
     }
+
+    InterfaceOrientationMask allowedOrientations(Window& window);
+    void rotateTo(int orientation);
 
     std::shared_ptr<ApplicationDelegate> m_delegate;
     std::weak_ptr<Window> m_keyWindow;
@@ -169,6 +194,8 @@ private:
     int m_remoteUnregistrations = 0;
     UserNotificationTypes m_remoteTypes = 0;
     bool m_remoteRegistered = false;
+    int m_orientation = 0;       // 0: as the screen's shape says
+    int m_deviceOrientation = 0; // 0: as the interface is
 };
 
 } // namespace pf

@@ -3,6 +3,9 @@
 #include "platform/ui/Image.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
 
 namespace pf {
 
@@ -47,6 +50,28 @@ Color Button::titleShadowColor(ControlStates state) const {
 }
 
 void Button::setImage(ImagePtr image, ControlStates state) {
+    if (auto it = m_remoteImages.find(state); it != m_remoteImages.end()) it->second.cancel();
+    putImage(std::move(image), state);
+}
+
+void Button::setImageWithURL(const std::string& url, ControlStates state, ImagePtr placeholder,
+                             RemoteImageCompletion completion) {
+    putImage(std::move(placeholder), state);
+    std::weak_ptr<Button> weak = weakSelf<Button>();
+    m_remoteImages[state].load(
+        url,
+        [weak, state](ImagePtr image) {
+            if (auto self = weak.lock()) self->putImage(std::move(image), state);
+        },
+        std::move(completion));
+}
+
+std::string Button::imageURL(ControlStates state) const {
+    auto it = m_remoteImages.find(state);
+    return it == m_remoteImages.end() ? std::string() : it->second.url();
+}
+
+void Button::putImage(ImagePtr image, ControlStates state) {
     if (image) {
         m_images[state] = std::move(image);
     } else {

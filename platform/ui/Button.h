@@ -5,9 +5,11 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RemoteImageSlot.h"
 
 #include <map>
 #include <optional>
+#include <string>
 
 namespace pf {
 
@@ -29,8 +31,15 @@ public:
     Color titleColor(ControlStates state) const;
     void setTitleShadowColor(const Color& color, ControlStates state = ControlState::Normal);
     Color titleShadowColor(ControlStates state) const;
+    // A picture set by hand replaces any remote picture for that state still on its way.
     void setImage(ImagePtr image, ControlStates state = ControlState::Normal);
     ImagePtr image(ControlStates state) const;
+    // The state's picture from url, as ImageView::setImageWithURL: the placeholder at once,
+    // the picture once it is in unless the state was given another picture or address since.
+    void setImageWithURL(const std::string& url, ControlStates state, ImagePtr placeholder = nullptr,
+                         RemoteImageCompletion completion = {});
+    // The remote address the state's picture shows or waits for, empty when none.
+    std::string imageURL(ControlStates state) const;
     void setBackgroundImage(ImagePtr image, ControlStates state = ControlState::Normal);
     ImagePtr backgroundImage(ControlStates state) const;
 
@@ -68,6 +77,7 @@ private:
     template <class T>
     static std::optional<T> lookup(const std::map<ControlStates, T>& m, ControlStates s);
     void refresh();
+    void putImage(ImagePtr image, ControlStates state);
 
     ButtonType m_type;
     std::map<ControlStates, std::string> m_titles;
@@ -75,6 +85,7 @@ private:
     std::map<ControlStates, Color> m_shadowColors;
     std::map<ControlStates, ImagePtr> m_images;
     std::map<ControlStates, ImagePtr> m_backgrounds;
+    std::map<ControlStates, RemoteImageSlot> m_remoteImages;
     std::shared_ptr<Label> m_titleLabel;
     std::shared_ptr<ImageView> m_imageView;
     bool m_showsTouch = false;

@@ -100,7 +100,7 @@ void Control::touchesCancelled(const TouchSet&, const Event*) {
 }
 
 std::string Control::dumpAttributes() const {
-    std::string out;
+    std::string out = View::dumpAttributes();
     if (m_selected) out += " selected";
     if (!m_enabled) out += " disabled";
     if (m_highlighted) out += " highlighted";

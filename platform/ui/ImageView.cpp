@@ -4,6 +4,9 @@
 #include "platform/ui/Image.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
 
 namespace pf {
 
@@ -14,6 +17,22 @@ std::shared_ptr<ImageView> ImageView::withImage(ImagePtr image) {
     view->setImage(std::move(image));
     if (const auto& shown = view->image()) view->setFrame({0, 0, shown->size().width, shown->size().height});
     return view;
+}
+
+void ImageView::setImage(ImagePtr image) {
+    m_remote.cancel();
+    m_image = std::move(image);
+}
+
+void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, RemoteImageCompletion completion) {
+    m_image = std::move(placeholder);
+    std::weak_ptr<ImageView> weak = weakSelf<ImageView>();
+    m_remote.load(
+        url,
+        [weak](ImagePtr image) {
+            if (auto self = weak.lock()) self->m_image = std::move(image);
+        },
+        std::move(completion));
 }
 
 double ImageView::animationDuration() const {

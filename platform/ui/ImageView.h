@@ -2,7 +2,11 @@
 // An image view: a picture (or its highlighted form), or a sequence of pictures played over
 // a duration a number of times on the environment's clock. It takes no touches by default.
 #include "platform/ui/Image.h"
+#include "platform/ui/RemoteImageSlot.h"
 #include "platform/ui/View.h"
+
+#include <string>
+#include <vector>
 
 namespace pf {
 
@@ -16,7 +20,14 @@ public:
     static std::shared_ptr<ImageView> withImage(ImagePtr image);
 
     const ImagePtr& image() const { return m_image; }
-    void setImage(ImagePtr image) { m_image = std::move(image); }
+    // A picture set by hand replaces any remote picture still on its way.
+    void setImage(ImagePtr image);
+    // The placeholder shows at once (none: no picture); the picture at url replaces it when it
+    // is in, unless the view was given another picture or address since. A failed download
+    // keeps the placeholder.
+    void setImageWithURL(const std::string& url, ImagePtr placeholder = nullptr, RemoteImageCompletion completion = {});
+    // The remote address the view shows or waits for, empty when none.
+    const std::string& imageURL() const { return m_remote.url(); }
     const ImagePtr& highlightedImage() const { return m_highlightedImage; }
     void setHighlightedImage(ImagePtr image) { m_highlightedImage = std::move(image); }
     bool isHighlighted() const { return m_highlighted; }
@@ -50,6 +61,7 @@ private:
     int m_repeatCount = 0;
     bool m_animating = false;
     double m_animationStart = 0;
+    RemoteImageSlot m_remote;
 };
 
 } // namespace pf

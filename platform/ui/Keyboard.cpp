@@ -47,6 +47,19 @@ void Keyboard::show(Responder& input, std::shared_ptr<View> inputView) {
     post(true, from, to);
 }
 
+void Keyboard::screenDidTurn() {
+    const Rect screen = Screen::mainScreen().bounds();
+    const double height = m_inputView ? m_inputView->frame().height() : systemKeyboardHeight();
+    const Rect from = m_frame;
+    if (!m_visible) {
+        m_frame = {0, screen.height(), screen.width(), height};
+        return;
+    }
+    m_frame = {0, screen.height() - height, screen.width(), height};
+    placeInputView();
+    post(true, from, m_frame);
+}
+
 void Keyboard::hide(Responder& input) {
     if (m_handover > 0 || !m_visible) return;
     if (auto current = m_responder.lock(); current && current.get() != &input) return;

@@ -60,6 +60,9 @@ public:
     // Called by text inputs.
     void show(Responder& input, std::shared_ptr<View> inputView);
     void hide(Responder& input);
+    // The interface turned: a keyboard that is up takes the new screen's width and system
+    // height at its bottom, with the notifications of a frame change.
+    void screenDidTurn();
     // While focus moves from one input to another the keyboard does not go down.
     void beginHandover() { ++m_handover; }
     void endHandover() { --m_handover; }

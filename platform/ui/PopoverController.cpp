@@ -1,6 +1,7 @@
 #include "platform/ui/PopoverController.h"
 
 #include "platform/foundation/Environment.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -83,6 +84,16 @@ void PopoverController::presentPopoverFromRect(const Rect& rect, View& view, Pop
     const Rect area = host.bounds();
     box.origin.x = std::clamp(box.x(), area.x(), std::max(area.x(), area.maxX() - box.width()));
     box.origin.y = std::clamp(box.y(), area.y(), std::max(area.y(), area.maxY() - box.height()));
+    // Below the box, a clear backdrop over the whole host takes the touches outside it.
+    m_backdrop = View::create(area);
+    m_backdrop->setName("popoverBackdrop");
+    m_backdrop->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    auto tap = TapGestureRecognizer::create();
+    std::weak_ptr<PopoverController> weak = self;
+    tap->addAction([weak](GestureRecognizer&) {
+        if (auto popover = weak.lock()) popover->userDidTapOutside();
+    });
+    m_backdrop->addGestureRecognizer(tap);
     m_container = View::create(box);
     m_container->setName("popover");
     m_container->setBackgroundColor(Color::whiteColor());
@@ -93,9 +104,11 @@ void PopoverController::presentPopoverFromRect(const Rect& rect, View& view, Pop
         v->setFrame(m_container->bounds());
         m_container->addSubview(v);
         m_content->beginAppearanceTransition(true, animated);
+        host.addSubview(m_backdrop);
         host.addSubview(m_container);
         m_content->endAppearanceTransition();
     } else {
+        host.addSubview(m_backdrop);
         host.addSubview(m_container);
     }
 }
@@ -107,11 +120,13 @@ void PopoverController::remove(bool animated) {
     list.erase(std::remove(list.begin(), list.end(), self), list.end());
     if (m_content) m_content->beginAppearanceTransition(false, animated);
     if (m_container) m_container->removeFromSuperview();
+    if (m_backdrop) m_backdrop->removeFromSuperview();
     if (m_content) {
         if (auto v = m_content->viewIfLoaded()) v->removeFromSuperview();
         m_content->endAppearanceTransition();
     }
     m_container.reset();
+    m_backdrop.reset();
 }
 
 void PopoverController::dismissPopoverAnimated(bool animated) {

@@ -1,8 +1,10 @@
 #pragma once
 // A tablet popover: a content controller shown in a box pointing at a rectangle of a view,
-// in that view's window. It stays alive while it shows. A tap outside it asks the delegate
-// and dismisses it with the did-dismiss report; dismissing it in code reports nothing, as
-// on the platform.
+// in that view's window. It stays alive while it shows. Below the box a clear backdrop
+// ("popoverBackdrop") covers the window, so a touch outside the box reaches nothing else: a
+// tap there asks the delegate and dismisses the popover with the did-dismiss report (a
+// refusing delegate keeps it and its backdrop). Dismissing it in code reports nothing, as on
+// the platform.
 #include "platform/ui/Geometry.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -61,8 +63,9 @@ public:
     PopoverArrowDirections popoverArrowDirection() const { return m_direction; }
     Rect presentedFromRect() const { return m_fromRect; }
     const std::shared_ptr<View>& containerView() const { return m_container; }
+    const std::shared_ptr<View>& backdropView() const { return m_backdrop; }
 
-    // A tap outside the popover (the driver).
+    // A tap outside the popover.
     void userDidTapOutside();
 
 private:
@@ -72,6 +75,7 @@ private:
     Size m_contentSize{320, 480};
     std::weak_ptr<PopoverControllerDelegate> m_delegate;
     std::shared_ptr<View> m_container;
+    std::shared_ptr<View> m_backdrop;
     bool m_visible = false;
     PopoverArrowDirections m_direction = PopoverArrowDirection::Unknown;
     Rect m_fromRect;

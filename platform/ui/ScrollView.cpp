@@ -12,6 +12,7 @@ ScrollView::ScrollView(Token token, const Rect& frame) : View(token, frame), m_p
     // The recogniser lives in this view, so it never outlives it.
     m_pan->addAction([this](GestureRecognizer& g) { handlePan(static_cast<PanGestureRecognizer&>(g)); });
     addGestureRecognizer(m_pan);
+    setClipsToBounds(true);
 }
 
 ScrollView::~ScrollView() {

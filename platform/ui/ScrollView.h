@@ -1,5 +1,6 @@
 #pragma once
-// A view that scrolls its content: the content offset is its bounds' origin. Offsets are
+// A view that scrolls its content: the content offset is its bounds' origin, and, as on the
+// platform, it clips the content to its bounds unless told otherwise. Offsets are
 // kept within the content (less the insets) except while a drag pulls past an edge of a
 // bouncing view; after such a drag the view settles back.
 //

@@ -1,19 +1,14 @@
 #pragma once
 // The editable text of a text field or text view: the text and the selection, with ranges
 // counted in UTF-16 code units as the platform's text is. Invalid UTF-8 reads as U+FFFD.
+#include "platform/foundation/TextRange.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pf {
-
-// A range of UTF-16 code units.
-struct TextRange {
-    size_t location = 0;
-    size_t length = 0;
-    bool operator==(const TextRange&) const = default;
-};
 
 class TextBuffer {
 public:

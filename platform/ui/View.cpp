@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <typeinfo>
+#include <utility>
 
 namespace pf {
 
@@ -65,6 +67,27 @@ std::string demangledClassName(const std::type_info& type) {
     std::string name = (status == 0 && out) ? out.get() : mangled;
     if (name.rfind("pf::", 0) == 0) name.erase(0, 4);
     return name;
+}
+
+std::string describeAccessibilityTraits(AccessibilityTraits traits) {
+    static constexpr std::pair<AccessibilityTraits, const char*> kNames[] = {
+        {AccessibilityTrait::Selected, "selected"},
+        {AccessibilityTrait::NotEnabled, "not-enabled"},
+        {AccessibilityTrait::Button, "button"},
+        {AccessibilityTrait::Link, "link"},
+        {AccessibilityTrait::Image, "image"},
+        {AccessibilityTrait::KeyboardKey, "key"},
+        {AccessibilityTrait::StaticText, "static-text"},
+        {AccessibilityTrait::Header, "header"},
+    };
+    std::string out;
+    AccessibilityTraits named = 0;
+    for (const auto& [bit, name] : kNames) {
+        named |= bit;
+        if (traits & bit) out += (out.empty() ? "" : "|") + std::string(name);
+    }
+    if (traits & ~named) out += (out.empty() ? "" : "|") + std::to_string(traits & ~named);
+    return out;
 }
 
 namespace {
@@ -152,6 +175,8 @@ void View::setBackgroundColor(const Color& c) {
     noteChange();
     m_backgroundColor = c;
 }
+
+std::string View::dumpAttributes() const { return {}; }
 
 std::shared_ptr<View> View::viewWithTag(int tag) {
     if (m_tag == tag) return sharedSelf<View>();

@@ -54,6 +54,22 @@ constexpr AutoresizingMask FlexibleHeight = 1u << 4;
 constexpr AutoresizingMask FlexibleBottomMargin = 1u << 5;
 } // namespace Autoresizing
 
+// What kind of element a view is to a screen reader; the platform's bits.
+using AccessibilityTraits = unsigned;
+namespace AccessibilityTrait {
+constexpr AccessibilityTraits None = 0;
+constexpr AccessibilityTraits Button = 1u << 0;
+constexpr AccessibilityTraits Link = 1u << 1;
+constexpr AccessibilityTraits Image = 1u << 2;
+constexpr AccessibilityTraits Selected = 1u << 3;
+constexpr AccessibilityTraits KeyboardKey = 1u << 5;
+constexpr AccessibilityTraits StaticText = 1u << 6;
+constexpr AccessibilityTraits NotEnabled = 1u << 8;
+constexpr AccessibilityTraits Header = 1u << 16;
+} // namespace AccessibilityTrait
+// The traits' names as the dump shows them, joined by "|" ("selected|button"); "" for none.
+std::string describeAccessibilityTraits(AccessibilityTraits traits);
+
 class View : public Responder {
 public:
     explicit View(Token, const Rect& frame = {});
@@ -160,10 +176,18 @@ public:
 
     Responder* nextResponder() const override;
 
+    // What a screen reader says for the view and what kind of element it is: only what a
+    // screen set, nothing derived from the view's class or state.
+    const std::string& accessibilityLabel() const { return m_accessibilityLabel; }
+    void setAccessibilityLabel(std::string label) { m_accessibilityLabel = std::move(label); }
+    AccessibilityTraits accessibilityTraits() const { return m_accessibilityTraits; }
+    void setAccessibilityTraits(AccessibilityTraits traits) { m_accessibilityTraits = traits; }
+
     // What the dump and the driver read: shown text, shown picture name, extra attributes.
     virtual std::string displayText() const { return {}; }
     virtual std::string displayImageName() const { return {}; }
-    virtual std::string dumpAttributes() const { return {}; }
+    // The base shows a pattern background (background=pattern("NAME")).
+    virtual std::string dumpAttributes() const;
 
     // What a screenshot would show: a blank picture of the bounds at the scale (0: the
     // screen's), described by the view's class and size.
@@ -218,6 +242,8 @@ private:
     std::vector<std::shared_ptr<View>> m_subviews;
     std::vector<std::shared_ptr<GestureRecognizer>> m_recognizers;
     std::map<std::string, std::shared_ptr<void>> m_associated;
+    std::string m_accessibilityLabel;
+    AccessibilityTraits m_accessibilityTraits = AccessibilityTrait::None;
 };
 
 using ViewPtr = std::shared_ptr<View>;

@@ -181,6 +181,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         }
         if (p) p->endAppearanceTransition();
         controller->endAppearanceTransition();
+        attemptRotationToDeviceOrientation();
         if (completion) completion();
     });
 }
@@ -225,12 +226,18 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
             if (s->m_presented == presented) s->m_presented.reset();
             s->endAppearanceTransition();
         }
+        // The screen shown again may not take the orientation the dismissed one had.
+        attemptRotationToDeviceOrientation();
         if (completion) completion();
     });
 }
 
 InterfaceOrientationMask ViewController::supportedInterfaceOrientations() const {
     return Environment::current().device().isPad() ? Orientation::MaskAll : Orientation::MaskAllButUpsideDown;
+}
+
+void ViewController::attemptRotationToDeviceOrientation() {
+    Application::shared().attemptRotationToDeviceOrientation();
 }
 
 Responder* ViewController::nextResponder() const { return m_view ? m_view->superview() : nullptr; }

@@ -98,6 +98,9 @@ public:
     virtual bool shouldAutorotate() const { return true; }
     virtual InterfaceOrientationMask supportedInterfaceOrientations() const;
     virtual int preferredInterfaceOrientationForPresentation() const { return Orientation::Portrait; }
+    // The interface is checked against the device's orientation again (also done after every
+    // presentation and dismissal): see Application::attemptRotationToDeviceOrientation.
+    static void attemptRotationToDeviceOrientation();
     bool hidesBottomBarWhenPushed() const { return m_hidesBottomBar; }
     void setHidesBottomBarWhenPushed(bool on) { m_hidesBottomBar = on; }
 

@@ -6,7 +6,9 @@
 #include "platform/foundation/Text.h"
 #include "platform/net/HttpConnection.h"
 #include "platform/net/HttpConnectionDelegate.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/RichTextMarkup.h"
+#include "platform/ui/TextMetric.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,8 +23,121 @@ std::string trimmed(std::string_view s) {
     return std::string(s);
 }
 
-// Text with tags dropped and entities decoded.
-std::string visibleText(std::string_view html) {
+bool isHtmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// Named entities pages use beyond the markup's own few (Chinese articles quote with
+// "&ldquo;" and "&rdquo;").
+struct NamedEntity {
+    const char* name;
+    const char* text;
+};
+constexpr NamedEntity kPageEntities[] = {
+    {"ldquo", "\u201C"}, {"rdquo", "\u201D"},  {"lsquo", "\u2018"},  {"rsquo", "\u2019"},  {"mdash", "\u2014"},
+    {"ndash", "\u2013"}, {"hellip", "\u2026"}, {"middot", "\u00B7"}, {"bull", "\u2022"},   {"copy", "\u00A9"},
+    {"reg", "\u00AE"},   {"trade", "\u2122"},  {"times", "\u00D7"},  {"divide", "\u00F7"}, {"yen", "\u00A5"},
+    {"laquo", "\u00AB"}, {"raquo", "\u00BB"},  {"emsp", " "},        {"ensp", " "},        {"thinsp", " "},
+};
+
+// Entities decoded in one pass, so "&amp;ldquo;" stays the text "&ldquo;".
+std::string decodedPageText(std::string_view text) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t amp = text.find('&', i);
+        if (amp == std::string_view::npos) {
+            out.append(text.substr(i));
+            break;
+        }
+        out.append(text.substr(i, amp - i));
+        const size_t semi = text.find(';', amp + 1);
+        if (semi == std::string_view::npos || semi - amp > 10) {
+            out += '&';
+            i = amp + 1;
+            continue;
+        }
+        const std::string_view entity = text.substr(amp, semi - amp + 1);
+        const std::string name = asciiLower(entity.substr(1, entity.size() - 2));
+        const auto* named = std::find_if(std::begin(kPageEntities), std::end(kPageEntities),
+                                         [&](const NamedEntity& e) { return name == e.name; });
+        out += named != std::end(kPageEntities) ? std::string(named->text) : RichTextMarkup::decodeEntities(entity);
+        i = semi + 1;
+    }
+    return out;
+}
+
+// Elements whose content is never shown as text.
+bool isHiddenElement(std::string_view name) {
+    for (const char* n : {"script", "style", "title", "template", "noscript", "iframe"}) {
+        if (name == n) return true;
+    }
+    return false;
+}
+
+// Elements that begin and end a line of text.
+bool isBlockElement(std::string_view name) {
+    for (const char* n : {"address", "article",    "aside",  "blockquote", "br",   "center", "dd",   "div",    "dl",
+                          "dt",      "figcaption", "figure", "footer",     "form", "h1",     "h2",   "h3",     "h4",
+                          "h5",      "h6",         "header", "hr",         "li",   "main",   "nav",  "ol",     "p",
+                          "pre",     "section",    "table",  "tr",         "ul",   "body",   "html", "caption"}) {
+        if (name == n) return true;
+    }
+    return false;
+}
+
+// Gathers text runs into lines: white space collapses to one space, a block boundary ends
+// the line, and empty lines are dropped.
+class PageTextBuilder {
+public:
+    void text(std::string_view run) {
+        for (char c : decodedPageText(run)) {
+            if (isHtmlSpace(c)) {
+                m_pendingSpace = !m_line.empty();
+            } else {
+                if (m_pendingSpace) m_line += ' ';
+                m_pendingSpace = false;
+                m_line += c;
+            }
+        }
+    }
+    void space() { m_pendingSpace = !m_line.empty(); }
+    void endLine() {
+        if (!m_line.empty()) {
+            if (!m_out.empty()) m_out += '\n';
+            m_out += m_line;
+        }
+        m_line.clear();
+        m_pendingSpace = false;
+    }
+    std::string finish() {
+        endLine();
+        return std::move(m_out);
+    }
+
+private:
+    std::string m_out;
+    std::string m_line;
+    bool m_pendingSpace = false;
+};
+
+// Where the tag opened at `open` ends (just past its '>'), quoted attribute values skipped.
+size_t tagEnd(std::string_view html, size_t open) {
+    char quote = 0;
+    for (size_t i = open + 1; i < html.size(); ++i) {
+        const char c = html[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            // Only a quote that opens an attribute value counts; a stray one in a name does not.
+            if (html[i - 1] == '=' || isHtmlSpace(html[i - 1])) quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return html.size();
+}
+
+// Text with tags dropped and entities decoded, on one line.
+std::string inlineText(std::string_view html) {
     std::string out;
     bool inTag = false;
     for (char c : html) {
@@ -103,6 +218,8 @@ private:
 WebView::WebView(Token token, const Rect& frame) : View(token, frame), m_scrollView(ScrollView::create(bounds())) {
     m_request.url = "about:blank";
     m_scrollView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    // A page is pulled down to refresh it, however short.
+    m_scrollView->setAlwaysBounceVertical(true);
     addSubview(m_scrollView);
 }
 
@@ -219,7 +336,9 @@ void WebView::finishLoad(unsigned serial) {
     m_loading = false;
     m_connection.reset();
     m_loader.reset();
-    m_scrollView->setContentSize(bounds().size);
+    m_pageText = visibleText(m_html);
+    m_hasPage = true;
+    updateContentSize();
     if (auto d = liveDelegate()) d->webViewDidFinishLoad(*this);
 }
 
@@ -243,7 +362,7 @@ std::string WebView::title() const {
     const size_t start = low.find('>', open);
     if (start == std::string::npos) return {};
     const size_t end = low.find("</title", start);
-    return visibleText(
+    return inlineText(
         std::string_view(m_html).substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
 }
 
@@ -262,7 +381,7 @@ std::vector<WebView::Link> WebView::links() const {
         const size_t close = low.find("</a", tagEnd);
         Link link;
         link.href = attributeValue(std::string_view(m_html).substr(after, tagEnd - after), "href");
-        link.text = visibleText(std::string_view(m_html).substr(
+        link.text = inlineText(std::string_view(m_html).substr(
             tagEnd + 1, close == std::string::npos ? std::string::npos : close - tagEnd - 1));
         if (!link.href.empty()) out.push_back(std::move(link));
         at = tagEnd;
@@ -286,6 +405,66 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
     if (m_evaluator) return m_evaluator(*this, script);
     if (trimmed(script) == "document.title") return title();
     return {};
+}
+
+std::string WebView::visibleText(std::string_view html) {
+    PageTextBuilder page;
+    const std::string low = asciiLower(html);
+    size_t i = 0;
+    while (i < html.size()) {
+        const size_t open = html.find('<', i);
+        page.text(html.substr(i, open == std::string_view::npos ? std::string_view::npos : open - i));
+        if (open == std::string_view::npos) break;
+        if (low.compare(open, 4, "<!--") == 0) {
+            const size_t close = low.find("-->", open + 4);
+            i = close == std::string::npos ? html.size() : close + 3;
+            continue;
+        }
+        size_t p = open + 1;
+        const bool closing = p < low.size() && low[p] == '/';
+        if (closing) ++p;
+        size_t nameEnd = p;
+        if (p < low.size() && std::isalpha(static_cast<unsigned char>(low[p]))) {
+            while (nameEnd < low.size() && std::isalnum(static_cast<unsigned char>(low[nameEnd]))) ++nameEnd;
+        }
+        if (nameEnd == p && !closing && (p >= low.size() || (low[p] != '!' && low[p] != '?'))) {
+            // A "<" that opens no tag is text.
+            page.text(html.substr(open, 1));
+            i = open + 1;
+            continue;
+        }
+        const std::string_view name = std::string_view(low).substr(p, nameEnd - p);
+        i = tagEnd(html, open);
+        if (isBlockElement(name)) page.endLine();
+        else if (name == "td" || name == "th") page.space();
+        if (!closing && isHiddenElement(name)) {
+            // Its content runs to its own end tag, whatever it holds; without one, to the end.
+            const std::string endTag = "</" + std::string(name);
+            size_t close = low.find(endTag, i);
+            while (close != std::string::npos && close + endTag.size() < low.size() &&
+                   std::isalnum(static_cast<unsigned char>(low[close + endTag.size()]))) {
+                close = low.find(endTag, close + 1);
+            }
+            i = close == std::string::npos ? html.size() : tagEnd(html, close);
+        }
+    }
+    return page.finish();
+}
+
+void WebView::updateContentSize() {
+    if (!m_hasPage) return;
+    const Size size = bounds().size;
+    const double width = std::max(0.0, size.width - 2 * kPageMargin);
+    double height = 0;
+    if (!m_pageText.empty() && width > 0) {
+        height = TextMetric::layout(m_pageText, Font::systemFont(kPageFontSize), width).size.height + 2 * kPageMargin;
+    }
+    m_scrollView->setContentSize({size.width, std::max(size.height, height)});
+}
+
+void WebView::layoutSubviews() {
+    View::layoutSubviews();
+    updateContentSize();
 }
 
 std::string WebView::dumpAttributes() const {

@@ -11,6 +11,11 @@
 //
 // Scripts go to a pluggable evaluator; the default one answers "document.title" with the
 // page's title element and every other script with "".
+//
+// A loaded page shows its visible text (what the dump and the driver read): tags dropped,
+// entities decoded, scripts, styles and the title left out, one line per block. The inner
+// scroll view always bounces vertically, so a short page can be pulled down, and its
+// content is as high as that text set at the view's width (at least the view's height).
 #include "platform/net/UrlRequest.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
@@ -20,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pf {
@@ -53,6 +59,13 @@ public:
     // The text of the page's title element.
     std::string title() const;
     std::vector<Link> links() const;
+    // The loaded page's visible text; empty before the first load finishes.
+    const std::string& pageText() const { return m_pageText; }
+    // The visible text of any HTML, as pageText gives it.
+    static std::string visibleText(std::string_view html);
+    // The font the page's text is measured in.
+    static constexpr double kPageFontSize = 16;
+    static constexpr double kPageMargin = 8;
     // Addresses refused for their scheme, oldest first.
     const std::vector<std::string>& refusedURLs() const { return m_refused; }
     static bool isLoadableURL(const std::string& url);
@@ -75,7 +88,9 @@ public:
     // False when the page has no such link.
     bool userDidTapLink(const std::string& textOrHref);
 
+    std::string displayText() const override { return m_pageText; }
     std::string dumpAttributes() const override;
+    void layoutSubviews() override;
 
 private:
     class Loader;
@@ -87,6 +102,7 @@ private:
     void finishLoad(unsigned serial);
     void failLoad(unsigned serial, const WebError& error);
     void cancelTransfer();
+    void updateContentSize();
     std::shared_ptr<WebViewDelegate> liveDelegate() const { return m_delegate.lock(); }
 
     std::weak_ptr<WebViewDelegate> m_delegate;
@@ -94,6 +110,8 @@ private:
     UrlRequest m_request;
     std::string m_html;
     std::string m_baseURL;
+    std::string m_pageText;
+    bool m_hasPage = false; // a load has finished
     bool m_loading = false;
     bool m_scalesPageToFit = false;
     unsigned m_serial = 0;

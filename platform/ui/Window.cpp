@@ -5,6 +5,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SystemDialog.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 
@@ -81,6 +82,8 @@ bool Window::isKeyWindow() const { return Application::shared().keyWindow().get(
 
 View* Window::viewAtPoint(Point p) {
     layoutIfNeeded();
+    // A shown alert or action sheet lies above every window and takes every touch.
+    if (!SystemDialog::shownDialogs().empty()) return nullptr;
     return hitTest(p, nullptr);
 }
 

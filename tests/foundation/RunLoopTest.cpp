@@ -202,6 +202,20 @@ TEST(RunLoop, PostedTasksRunInOrderOnTheNextTurn) {
     EXPECT_EQ(order, "123");
 }
 
+TEST(RunLoop, AdvanceOnTheRealClockRunsTheLoopUntilTheTimeHasPassed) {
+    pf::RealClock clock;
+    pf::RunLoop loop(clock);
+    std::vector<std::string> fired;
+    loop.post([&] { fired.push_back("task"); });
+    loop.after(0.01, [&] { fired.push_back("soon"); });
+    loop.after(0.05, [&] { fired.push_back("at the end"); });
+    auto later = loop.after(60, [&] { fired.push_back("later"); });
+    loop.advance(0.05);
+    EXPECT_EQ(fired, (std::vector<std::string>{"task", "soon", "at the end"}));
+    EXPECT_TRUE(later->isValid());
+    later->invalidate();
+}
+
 TEST(NotificationCenter, DeliversByNameAndSenderAndForgetsObserversThatAreGone) {
     pf::Environment env(virtualOptions());
     auto& center = pf::NotificationCenter::defaultCenter();

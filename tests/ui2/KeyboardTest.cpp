@@ -95,15 +95,16 @@ TEST(Keyboard, FocusAndResignPostTheNotificationsWithTheBounds) {
     EXPECT_FALSE(pf::Keyboard::shared().isVisible());
 }
 
-TEST(Keyboard, TabletKeyboardIsTallerAndInputViewsSetTheirOwnHeight) {
+TEST(Keyboard, TabletKeyboardSpansTheLandscapeScreenAndInputViewsSetTheirOwnHeight) {
     Screen s(true);
     s.field->becomeFirstResponder();
-    EXPECT_EQ(s.log.events.back(), "WillShow (0,0,768,264) y=760");
-    auto faces = pf::View::create({0, 0, 768, 352});
+    EXPECT_EQ(s.log.events.back(), "WillShow (0,0,1024,352) y=416");
+    EXPECT_EQ(pf::Keyboard::shared().frame(), (pf::Rect{0, 416, 1024, 352}));
+    auto faces = pf::View::create({0, 0, 768, 300});
     s.field->setInputView(faces);
     s.field->reloadInputViews();
-    EXPECT_EQ(s.log.events.back(), "WillShow (0,0,768,352) y=672");
-    EXPECT_EQ(faces->frame(), (pf::Rect{0, 672, 768, 352}));
+    EXPECT_EQ(s.log.events.back(), "WillShow (0,0,1024,300) y=468");
+    EXPECT_EQ(faces->frame(), (pf::Rect{0, 468, 1024, 300}));
     ASSERT_TRUE(faces->window());
     EXPECT_EQ(pf::Keyboard::shared().inputView(), faces);
 }

@@ -1,0 +1,139 @@
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageDownloadCache.h"
+#include "platform/ui/ImageView.h"
+#include "testkit/FakeServer.h"
+#include "testkit/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace remote_image_test {
+
+std::string pngOf(const pf::Color& color) { return pf::Image::withColor(color)->pngData().value(); }
+
+// Every completion, as "name|error" ("-" for no picture).
+struct Completions {
+    std::vector<std::string> calls;
+    pf::RemoteImageCompletion record() {
+        return [this](const pf::ImagePtr& image, const std::string& error) {
+            calls.push_back((image ? image->name() : "-") + "|" + error);
+        };
+    }
+};
+
+class RemoteImageTest : public ::testing::Test {
+protected:
+    tk::FakeServer server;
+    tk::TestEnvironment te{tk::serving(server.host())};
+    const pf::Color red = pf::Color::rgb(200, 30, 40);
+    const pf::Color blue = pf::Color::rgb(20, 30, 240);
+    pf::ImagePtr placeholder = pf::Image::withColor(pf::Color::rgb(9, 9, 9));
+
+    // Runs the loop until the download of url has ended (a picture is then kept).
+    bool downloaded(const std::string& url) {
+        return te.runUntil([&] { return pf::ImageDownloadCache::current()->cachedData(url).has_value(); });
+    }
+};
+
+TEST_F(RemoteImageTest, AReusedViewShowsOnlyThePictureOfItsLastAddress) {
+    server.route("/old.png", tk::Reply::bytes(pngOf(red), "image/png"));
+    server.route("/new.png", tk::Reply::bytes(pngOf(blue), "image/png"));
+    server.hold("/old.png");
+    const std::string oldUrl = server.url("/old.png"), newUrl = server.url("/new.png");
+    auto cell = pf::ImageView::create({0, 0, 40, 40});
+    Completions done;
+
+    cell->setImageWithURL(oldUrl, placeholder, done.record());
+    EXPECT_EQ(cell->image(), placeholder);
+    ASSERT_TRUE(server.waitForRequests(1));
+    // Reused for another row before the first picture came.
+    cell->setImageWithURL(newUrl, placeholder, done.record());
+    EXPECT_EQ(cell->image(), placeholder);
+    ASSERT_TRUE(te.runUntil([&] { return !done.calls.empty(); }));
+    EXPECT_EQ(cell->displayImageName(), newUrl);
+    EXPECT_EQ(cell->image()->pixelAt(0, 0), blue);
+
+    server.release("/old.png");
+    ASSERT_TRUE(downloaded(oldUrl));
+    te.advance(0);
+    EXPECT_EQ(cell->image()->pixelAt(0, 0), blue);
+    EXPECT_EQ(done.calls, std::vector<std::string>{newUrl + "|"});
+    EXPECT_EQ(cell->imageURL(), newUrl);
+}
+
+TEST_F(RemoteImageTest, APictureSetByHandOrAViewGoneBeforeTheReplyIsNotOverwritten) {
+    server.route("/slow.png", tk::Reply::bytes(pngOf(red), "image/png"));
+    server.hold("/slow.png");
+    const std::string url = server.url("/slow.png");
+    auto byHand = pf::ImageView::create();
+    auto gone = pf::ImageView::create();
+    Completions done;
+    byHand->setImageWithURL(url, placeholder, done.record());
+    gone->setImageWithURL(url, placeholder, done.record());
+    auto own = pf::Image::withColor(blue);
+    byHand->setImage(own);
+    EXPECT_EQ(byHand->imageURL(), "");
+    gone.reset();
+    ASSERT_TRUE(server.waitForRequests(1));
+    server.release("/slow.png");
+    ASSERT_TRUE(downloaded(url));
+    te.advance(0);
+    EXPECT_EQ(byHand->image(), own);
+    EXPECT_TRUE(done.calls.empty());
+}
+
+TEST_F(RemoteImageTest, AFailedDownloadKeepsThePlaceholderAndSaysWhy) {
+    server.route("/missing.png", tk::Reply::empty(404));
+    server.route("/page.png", tk::Reply::text("<html>not a picture</html>"));
+    server.route("/cut.png", tk::Reply::close());
+    for (const std::string& url : {server.url("/missing.png"), server.url("/page.png"), server.url("/cut.png"),
+                                   std::string("http://127.0.0.1:1/x.png"), std::string()}) {
+        SCOPED_TRACE(url);
+        auto view = pf::ImageView::create();
+        Completions done;
+        view->setImageWithURL(url, placeholder, done.record());
+        ASSERT_TRUE(te.runUntil([&] { return !done.calls.empty(); }));
+        EXPECT_EQ(view->image(), placeholder);
+        ASSERT_EQ(done.calls.size(), 1u);
+        EXPECT_EQ(done.calls[0].substr(0, 2), "-|");
+        EXPECT_GT(done.calls[0].size(), 2u);
+    }
+}
+
+TEST_F(RemoteImageTest, AButtonTakesTheRemotePictureForOneStateOnly) {
+    server.route("/avatar.png", tk::Reply::bytes(pngOf(red), "image/png"));
+    server.route("/slow.png", tk::Reply::bytes(pngOf(red), "image/png"));
+    const std::string url = server.url("/avatar.png"), slow = server.url("/slow.png");
+    auto button = pf::Button::create(pf::ButtonType::Custom, {0, 0, 30, 30});
+    auto normal = pf::Image::named("nav_left_button.png");
+    button->setImage(normal, pf::ControlState::Normal);
+    Completions done;
+
+    button->setImageWithURL(url, pf::ControlState::Selected, placeholder, done.record());
+    EXPECT_EQ(button->image(pf::ControlState::Selected), placeholder);
+    ASSERT_TRUE(te.runUntil([&] { return !done.calls.empty(); }));
+    EXPECT_EQ(button->image(pf::ControlState::Selected)->name(), url);
+    EXPECT_EQ(button->image(pf::ControlState::Normal), normal);
+    button->setSelected(true);
+    EXPECT_EQ(button->imageView()->displayImageName(), url);
+
+    // Without a placeholder the state falls back to the normal picture until its own comes;
+    // one set by hand meanwhile stays.
+    server.hold("/slow.png");
+    button->setImageWithURL(slow, pf::ControlState::Selected, nullptr, done.record());
+    EXPECT_EQ(button->currentImage(), normal);
+    EXPECT_EQ(button->imageURL(pf::ControlState::Selected), slow);
+    button->setImage(placeholder, pf::ControlState::Selected);
+    ASSERT_TRUE(server.waitForRequests(2));
+    server.release("/slow.png");
+    ASSERT_TRUE(downloaded(slow));
+    te.advance(0);
+    EXPECT_EQ(button->currentImage(), placeholder);
+    EXPECT_EQ(done.calls.size(), 1u);
+}
+
+} // namespace remote_image_test
