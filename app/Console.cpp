@@ -6,6 +6,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/MoviePlayerController.h"
 #include "platform/services/MailComposeViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
@@ -128,8 +129,7 @@ Outcome Console::run(std::string_view line) {
 std::shared_ptr<pf::View> Console::findTarget(const std::string& text) const {
     if (auto v = m_driver.findText(text)) return v;
     if (auto v = m_driver.findName(text)) return v;
-    auto pictures = m_driver.findAll([&](const pf::View& v) { return v.displayImageName() == text; });
-    return pictures.empty() ? nullptr : pictures.back();
+    return m_driver.findImage(text);
 }
 
 std::string Console::touchBlocked(const pf::View& view) const {
@@ -341,6 +341,41 @@ void Console::addCommands() {
                                    : a[0] == "cellular" ? pf::NetworkStatus::Cellular
                                                         : pf::NetworkStatus::None;
                pf::Reachability::shared().setStatus(status);
+               return Outcome{};
+           }});
+    t.add({"movie", "ready|stall|play|pause|stop|end|error|exit|done",
+           "the newest movie player: loads, plays, pauses, stops, ends, fails, is left, or Done is tapped", true,
+           [this](const CommandArgs& a) {
+               const std::string& what = a[0];
+               bool done = false;
+               if (what == "ready")
+                   done = m_driver.setMovieLoadState(pf::MovieLoad::Playable | pf::MovieLoad::PlaythroughOK);
+               else if (what == "stall") done = m_driver.setMovieLoadState(pf::MovieLoad::Stalled);
+               else if (what == "play") done = m_driver.setMoviePlaybackState(pf::MoviePlaybackState::Playing);
+               else if (what == "pause") done = m_driver.setMoviePlaybackState(pf::MoviePlaybackState::Paused);
+               else if (what == "stop") done = m_driver.setMoviePlaybackState(pf::MoviePlaybackState::Stopped);
+               else if (what == "end") done = m_driver.finishMovie(pf::MovieFinishReason::PlaybackEnded);
+               else if (what == "error") done = m_driver.finishMovie(pf::MovieFinishReason::PlaybackError);
+               else if (what == "exit") done = m_driver.finishMovie(pf::MovieFinishReason::UserExited);
+               else done = m_driver.tapMovieDone();
+               if (!done)
+                   return Outcome::failed(what == "done" ? "no movie screen is shown" : "no movie player is alive");
+               return Outcome{};
+           }});
+    t.add({"movie-duration", "SECONDS", "the newest movie player learns its duration", true,
+           [this](const CommandArgs& a) {
+               if (number(a[0]) < 0) return Outcome::failed("a duration is not negative");
+               if (!m_driver.setMovieDuration(number(a[0]))) return Outcome::failed("no movie player is alive");
+               return Outcome{};
+           }});
+    t.add({"item", "ready|fail|end [SECONDS]",
+           "the newest audio-visual item: ready (of SECONDS, 600), fails, plays to its end", true,
+           [this](const CommandArgs& a) {
+               bool done = false;
+               if (a[0] == "ready") done = m_driver.makePlayerItemReady(a.size() > 1 ? number(a[1]) : 600);
+               else if (a[0] == "fail") done = m_driver.failPlayerItem();
+               else done = m_driver.playItemToEnd();
+               if (!done) return Outcome::failed("no audio-visual item is alive");
                return Outcome{};
            }});
     addServiceCommands(t);

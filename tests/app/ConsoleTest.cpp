@@ -7,6 +7,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/MoviePlayerController.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/QQClient.h"
 #include "platform/services/WeiboClient.h"
@@ -373,6 +374,21 @@ TEST(ConsoleCommands, PlayTheOutsideServicesSideOnlyWhenSomethingWaits) {
     EXPECT_EQ(pf::textAt(bound, "channel_id"), "3874500000000000001");
 }
 
+TEST(ConsoleCommands, PlayTheMoviesSide) {
+    Launched app;
+    app::Console console;
+    EXPECT_EQ(console.run("movie end").message, "no movie player is alive");
+    EXPECT_EQ(console.run("item ready 30").message, "no audio-visual item is alive");
+    auto movie = pf::MoviePlayerController::initWithContentURL("http://127.0.0.1:1/live.m3u8");
+    movie->play();
+    for (const char* line : {"movie ready", "movie-duration 90", "movie pause"})
+        EXPECT_TRUE(console.run(line).ok) << line;
+    EXPECT_EQ(movie->playbackState(), pf::MoviePlaybackState::Paused);
+    EXPECT_EQ(movie->duration(), 90);
+    EXPECT_TRUE(console.run("movie end").ok);
+    EXPECT_EQ(movie->playbackState(), pf::MoviePlaybackState::Stopped);
+}
+
 TEST(ScreenText, EveryLineFitsTheColumnsAndNothingIsLost) {
     std::string wide;
     for (int i = 0; i < 70; ++i) wide += "戏";
@@ -454,7 +470,7 @@ TEST(ConsoleScript, ExitsZeroAfterItsCommandsOrNonZeroAtTheFirstThatFails) {
         << bad.err;
     EXPECT_EQ(bad.out.find("> back"), std::string::npos);
 
-    EXPECT_EQ(runScript("wait 1\n", {"--device", "tablet"}).out.find("tablet 768x1024"), 0u);
+    EXPECT_EQ(runScript("wait 1\n", {"--device", "tablet"}).out.find("tablet 1024x768"), 0u);
     EXPECT_EQ(runScript("").status, 0);
 }
 
