@@ -3,7 +3,7 @@
 // a person at the terminal would: taps, typing, scrolling, dialogs, pickers, going back,
 // waiting with the run loop going, opening a URL, the network, and the screen as text.
 #include "app/CommandTable.h"
-#include "testkit/UIDriver.h"
+#include "driver/UIDriver.h"
 
 #include <csignal>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "app/ScreenText.h"
 
+#include "driver/UIDriver.h"
 #include "platform/foundation/Environment.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/TextMetric.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "testkit/UIDriver.h"
 
 #include <cmath>
 #include <memory>
