@@ -23,6 +23,13 @@ bool safeName(const std::string& s) {
     return true;
 }
 
+bool isPicturePath(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string ext = name.substr(dot);
+    return (ext == ".png" || ext == ".jpg") && safeName(name.substr(0, dot));
+}
+
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -87,6 +94,16 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
             return;
         }
         res.status = 200;
+        if (file.ends_with(".png") || file.ends_with(".jpg")) {
+            res.set_content(std::move(*body), file.ends_with(".png") ? "image/png" : "image/jpeg");
+            return;
+        }
+        const std::string placeholder = "{host}";
+        const std::string own = host();
+        for (size_t at = body->find(placeholder); at != std::string::npos; at = body->find(placeholder, at)) {
+            body->replace(at, placeholder.size(), own);
+            at += own.size();
+        }
         res.set_content(std::move(*body), "application/json; charset=utf-8");
     };
     m->server.Get(".*", handler);
@@ -110,12 +127,16 @@ std::string SampleServer::fileFor(const std::string& path, const std::string& me
     std::string relative;
     std::stringstream segments(path);
     std::string segment;
+    bool picture = false;
     while (std::getline(segments, segment, '/')) {
         if (segment.empty()) continue;
-        if (!safeName(segment)) return {};
+        if (picture) return {}; // a picture is the last segment
+        picture = isPicturePath(segment);
+        if (!picture && !safeName(segment)) return {};
         relative += "/" + segment;
     }
     if (relative.empty()) return {};
+    if (picture) return method.empty() ? m_folder + relative : std::string();
     if (!method.empty()) {
         if (!safeName(method)) return {};
         relative += "/" + method;

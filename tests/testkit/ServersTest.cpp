@@ -101,6 +101,30 @@ TEST(SampleServer, WithoutItsFolderSaysSoAndDoesNotStart) {
     EXPECT_NE(error.find("nothere"), std::string::npos) << error;
 }
 
+TEST(SampleServer, ServesPicturesAndNamesItsOwnHostInItsFiles) {
+    std::string error;
+    auto server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
+    ASSERT_TRUE(server) << error;
+    long status = 0;
+    auto list = fetch("http://" + server->host() + "/mivost/advertisement?method=advertisement", &status);
+    ASSERT_TRUE(list);
+    auto reply = pf::parseJSON(*list);
+    ASSERT_TRUE(reply);
+    const std::string picture = pf::textAt(pf::element(pf::member(*reply, "advertisementlist"), 0), "imageurl");
+    EXPECT_EQ(picture, "http://" + server->host() + "/pictures/ad.png");
+    auto bytes = fetch(picture, &status);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(status, 200);
+    EXPECT_GE(bytes->size(), 10000u);
+    EXPECT_EQ(bytes->substr(1, 3), "PNG");
+
+    for (const char* bad : {"/pictures/nothere.png", "/pictures/ad.png/x", "/pictures/a.b.png", "/pictures/ad.gif",
+                            "/pictures/ad.png?method=x"}) {
+        fetch("http://" + server->host() + bad, &status);
+        EXPECT_EQ(status, 404) << bad;
+    }
+}
+
 TEST(TestEnvironment, PointsEveryHostAtTheServer) {
     tk::TestEnvironment te(tk::serving("127.0.0.1:4321"));
     const auto& hosts = pf::member(te.env().config(), "hosts");
