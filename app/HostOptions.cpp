@@ -31,11 +31,13 @@ bool parseSize(const std::string& text, double& width, double& height) {
 } // namespace
 
 std::string hostUsage() {
-    return "usage: opera-channel [--config FILE] [--demo] [--device phone|tablet] [--size WxH] [--help]\n"
+    return "usage: opera-channel [--config FILE] [--demo] [--device phone|tablet] [--size WxH]\n"
+           "                     [--script FILE] [--help]\n"
            "  --config FILE   configuration (default: $OPERA_CHANNEL_CONFIG, then config/default.json)\n"
            "  --demo          serve the bundled sample content on 127.0.0.1 and use it for every host\n"
            "  --device KIND   phone (default) or tablet\n"
            "  --size WxH      screen size in points, e.g. 375x667\n"
+           "  --script FILE   run the commands of FILE, then exit (0, or 1 at the first that fails)\n"
            "  --help          this text\n";
 }
 
@@ -58,6 +60,10 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
             auto v = value();
             if (!v) return std::nullopt;
             o.configPath = *v;
+        } else if (a == "--script") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.scriptPath = *v;
         } else if (a == "--device") {
             auto v = value();
             if (!v) return std::nullopt;

@@ -16,6 +16,7 @@ struct HostOptions {
     bool tablet = false;
     double width = 0, height = 0; // points; 0 = the device's own
     bool help = false;
+    std::string scriptPath; // "" = commands from the terminal
 };
 
 // Options from the command line; nullopt and a message on anything unknown or malformed.

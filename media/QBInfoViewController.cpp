@@ -1,0 +1,6 @@
+#include "media/QBInfoViewController.h"
+
+void QBInfoViewController::viewDidLoad() {
+    StandInScreen::viewDidLoad();
+    addPhoneTabbar(2);
+}

@@ -1,0 +1,307 @@
+#include "shell/AppDelegate.h"
+
+#include "account/QBSettingNavigationViewController_ipad.h"
+#include "account/WDSetUserInfoViewController.h"
+#include "content/tablet/QBNewsIPadViewController.h"
+#include "data/QBServer.h"
+#include "data/QBUtil.h"
+#include "data/WDHttpTool.h"
+#include "data/WDUserManager.h"
+#include "forum/QBHuDongViewController.h"
+#include "forum/QBHudongViewController_iPad.h"
+#include "media/QBInfoViewController.h"
+#include "media/QBLiveViewController.h"
+#include "media/QBLiveViewController_iPad.h"
+#include "media/QBTheaterViewController_iPad.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "shell/AdViewController.h"
+#include "shell/EmptyViewController.h"
+#include "shell/QBAdManager.h"
+#include "shell/QBIPhoneTabbar.h"
+#include "shell/QBNavigationBaseViewController.h"
+#include "widgets/JCNavigationController.h"
+#include "widgets/XXNavigationController.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUnreadPath = "GetAllUnreadedInfoCount";
+constexpr double kBadgeSide = 16;
+constexpr int kTabletFirstTab = 2;
+constexpr double kAdRefreshDelay = 1.0;
+
+bool isIPhone4Mode() {
+    const pf::Size mode = pf::Screen::mainScreen().currentModeSize();
+    return (mode.width == 640 && mode.height == 960) || (mode.width == 960 && mode.height == 640);
+}
+
+bool saysYes(const pf::Notification& notification, const char* key) {
+    return pf::textAt(notification.userInfo, key) == "YES";
+}
+
+} // namespace
+
+std::shared_ptr<AppDelegate> AppDelegate::create() { return std::make_shared<AppDelegate>(Token{}); }
+
+AppDelegate::~AppDelegate() {
+    if (m_refreshTimer) m_refreshTimer->invalidate();
+    if (m_adTimer) m_adTimer->invalidate();
+    if (pf::Environment::exists()) pf::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+std::shared_ptr<AppDelegate> AppDelegate::shared() {
+    return std::dynamic_pointer_cast<AppDelegate>(pf::Application::shared().delegate());
+}
+
+bool AppDelegate::didFinishLaunchingWithOptions(pf::Application& app, const pf::Value&) {
+    m_window = pf::isPad() ? pf::Window::create(pf::Rect(0, 0, 1024, 768)) : pf::Window::create();
+    m_window->makeKeyAndVisible();
+    app.setStatusBarHidden(true);
+    if (pf::isPad()) {
+        loadIPadTabBar();
+    } else {
+        loadIPhoneTabBar();
+    }
+    if (QBAdManager::sharedAdManager()->hasLocalAdImageData()) {
+        m_window->setRootViewController(AdViewController::create());
+    } else {
+        jumpToTabbarViewControllerWithIndex(pf::isPad() ? 1 : 0);
+    }
+    m_adTimer = pf::Environment::current().runLoop().after(kAdRefreshDelay,
+                                                           [] { QBAdManager::sharedAdManager()->requestAd(); });
+    return true;
+}
+
+std::shared_ptr<pf::Window> AppDelegate::currentWindow() const {
+    return m_window ? m_window : pf::Application::shared().keyWindow();
+}
+
+void AppDelegate::observe(const char* name, void (AppDelegate::*handler)(const pf::Notification&)) {
+    std::weak_ptr<AppDelegate> weak = shared_from_this();
+    pf::NotificationCenter::defaultCenter().addObserver(shared_from_this(), name,
+                                                        [weak, handler](const pf::Notification& n) {
+                                                            if (auto self = weak.lock()) ((*self).*handler)(n);
+                                                        });
+}
+
+std::shared_ptr<pf::Label> AppDelegate::makeBadge(double x, double y) {
+    auto label = pf::Label::create({x, y, kBadgeSide, kBadgeSide});
+    label->setFont(pf::Font::systemFont(14));
+    label->setTextAlignment(pf::TextAlignment::Center);
+    label->setBackgroundColor(QBUtil::colorWithRed(255, 206, 11));
+    label->setClipsToBounds(true);
+    label->layer().setCornerRadius(kBadgeSide / 2);
+    label->setHidden(true);
+    return label;
+}
+
+void AppDelegate::loadIPhoneTabBar() {
+    auto tab = pf::TabBarController::create();
+    tab->setTabBarHidden(true);
+    const std::vector<std::shared_ptr<pf::ViewController>> roots{
+        EmptyViewController::create(),
+        QBLiveViewController::initWithNibName("QBLiveViewController"),
+        QBInfoViewController::create(),
+        QBHuDongViewController::initWithNibName("QBHuDongViewController"),
+        WDSetUserInfoViewController::initWithNibName(isIPhone4Mode() ? "WDSetUserInfoViewController_iphone4"
+                                                                     : "WDSetUserInfoViewController_iphone5"),
+    };
+    std::vector<std::shared_ptr<pf::ViewController>> navs;
+    for (size_t i = 0; i < roots.size(); ++i) {
+        roots[i]->setHidesBottomBarWhenPushed(true);
+        std::shared_ptr<pf::NavigationController> nav;
+        if (i == 0) {
+            nav = XXNavigationController::create(roots[i]);
+        } else {
+            auto jc = JCNavigationController::create(roots[i]);
+            jc->setPanEnable(true);
+            nav = jc;
+        }
+        nav->setNavigationBarHidden(true);
+        navs.push_back(nav);
+    }
+    tab->setViewControllers(navs);
+
+    observe(kIsCenterNotification, &AppDelegate::isnotice);
+    observe(QBIPhoneTabbar::kIsSixinNotification, &AppDelegate::isSixin);
+    observe(kIsLogoutNotification, &AppDelegate::islogout);
+
+    const pf::Rect screen = pf::Screen::mainScreen().bounds();
+    const float w = static_cast<float>(screen.width() / 5);
+    m_markLabel = makeBadge(4 * w - w / 3, screen.height() >= 667 ? screen.height() - 50 : screen.height() - 40);
+    m_markLabel->setName("markLabel");
+    m_sixinmarkLabel = makeBadge(4 * w - w / 5, 25);
+    m_sixinmarkLabel->setName("sixinmarkLabel");
+    m_fabiaomarkLabel = makeBadge(2 * w - w / 7, 25);
+    m_fabiaomarkLabel->setName("fabiaomarkLabel");
+    m_fabiaomarkLabel->setTag(kCommentBadgeTag);
+    for (const auto& badge : {m_markLabel, m_sixinmarkLabel, m_fabiaomarkLabel}) tab->view()->addSubview(badge);
+
+    m_tabBarController = tab;
+    startTimer();
+}
+
+void AppDelegate::loadIPadTabBar() {
+    observe(kIpadNotification, &AppDelegate::ipad);
+    auto tab = pf::TabBarController::create();
+    tab->setTabBarHidden(true);
+    const std::vector<std::shared_ptr<pf::ViewController>> roots{
+        QBNavigationBaseViewController::initWithNibName("QBNavigationBaseViewController"),
+        EmptyViewController::create(),
+        QBNewsIPadViewController::initWithNibName("QBNewsViewController_iPad"),
+        QBLiveViewController_iPad::initWithNibName("QBLiveViewController_iPad"),
+        QBHudongViewController_iPad::initWithNibName("QBHudongViewController_iPad"),
+        QBTheaterViewController_iPad::initWithNibName("QBTheaterViewController_iPad"),
+        QBSettingNavigationViewController_ipad::initWithNibName("QBSettingNavigationViewController_ipad"),
+    };
+    std::vector<std::shared_ptr<pf::ViewController>> navs;
+    for (const auto& root : roots) {
+        root->setHidesBottomBarWhenPushed(true);
+        auto nav = pf::NavigationController::create(root);
+        nav->setNavigationBarHidden(true);
+        navs.push_back(nav);
+    }
+    tab->setViewControllers(navs);
+    m_tabBarController = tab;
+    tab->setSelectedIndex(kTabletFirstTab);
+    startTimer();
+}
+
+void AppDelegate::jumpToTabbarViewControllerWithIndex(int index) {
+    if (!m_tabBarController) return;
+    auto window = currentWindow();
+    const bool isRoot = window && window->rootViewController() == m_tabBarController;
+    if (m_tabBarController->selectedIndex() == index && isRoot) return;
+    pf::NotificationCenter::defaultCenter().post(kLiveStopNotification);
+    auto& app = pf::Application::shared();
+    app.setStatusBarHidden(false, false);
+    if (pf::isPad()) app.setStatusBarStyle(pf::StatusBarStyle::Default);
+    m_tabBarController->setSelectedIndex(index);
+    if (window && !isRoot) window->setRootViewController(m_tabBarController);
+}
+
+void AppDelegate::startTimer() {
+    std::weak_ptr<AppDelegate> weak = shared_from_this();
+    m_refreshTimer = pf::Environment::current().runLoop().scheduleTimer(kPollInterval, true, [weak](pf::Timer&) {
+        if (auto self = weak.lock()) self->uploadLastMessage();
+    });
+}
+
+void AppDelegate::uploadLastMessage() {
+    if (!WDUserManager::isLogin()) {
+        // The last user's counts must not stay on the tab bar.
+        hideBadges();
+        return;
+    }
+    if (!m_un) requestMarkData();
+}
+
+void AppDelegate::requestMarkData() {
+    const auto pkey = WDUserManager::getUserPkey();
+    // Without a login key the server can only refuse: nothing is asked.
+    if (!pkey) return;
+    const uint64_t sequence = ++m_pollSent;
+    std::weak_ptr<AppDelegate> weak = shared_from_this();
+    WDHttpTool::GetWithUrlString(
+        QBServer::contentURL(kUnreadPath),
+        QBParams{{"currentuserid", pf::text(WDUserManager::getUserID())}, {"pkey", *pkey}},
+        [weak, sequence](const pf::Value& reply) {
+            if (auto self = weak.lock()) self->markReply(sequence, reply);
+        },
+        [](const pf::HttpError&) {});
+}
+
+void AppDelegate::markReply(uint64_t sequence, const pf::Value& reply) {
+    pf::devLog("unread counts: " + pf::toJSON(reply));
+    if (QBServer::resultCode(reply) != QBServer::kResultSuccess) return;
+    // Replies come in arrival order; one sent before the reply already shown is stale.
+    if (sequence < m_pollApplied) return;
+    m_pollApplied = sequence;
+    if (pf::isPad()) {
+        pf::NotificationCenter::defaultCenter().post(kGetAllUnreadedInfoCountNotification, reply);
+    } else {
+        markDic(reply);
+    }
+}
+
+void AppDelegate::markDic(const pf::Value& reply) {
+    if (m_un || !m_markLabel) return;
+    const int64_t letters = pf::integerAt(reply, "unreadlettercount");
+    const int64_t comments = pf::integerAt(reply, "unreadcommentcount");
+    m_markLabel->setHidden(false);
+    if (m_isSixin) {
+        m_sixinmarkLabel->setHidden(false);
+        m_fabiaomarkLabel->setHidden(false);
+        m_sixinmarkLabel->setText(std::to_string(letters));
+        labelBgWithLabel(*m_sixinmarkLabel);
+        m_fabiaomarkLabel->setText(std::to_string(comments));
+        labelBgWithLabel(*m_fabiaomarkLabel);
+    } else {
+        m_sixinmarkLabel->setHidden(true);
+        m_fabiaomarkLabel->setHidden(true);
+    }
+    m_markLabel->setHidden(false);
+    m_markLabel->setText(std::to_string(letters + comments));
+    labelBgWithLabel(*m_markLabel);
+}
+
+void AppDelegate::labelBgWithLabel(pf::Label& label) {
+    label.setBackgroundColor(QBUtil::colorWithRed(255, 206, 11));
+    label.setClipsToBounds(true);
+    if (label.text() == "0") {
+        label.setHidden(true);
+        if (label.tag() != kCommentBadgeTag) {
+            if (m_sixinmarkLabel) m_sixinmarkLabel->setHidden(true);
+            if (m_markLabel) m_markLabel->setHidden(true);
+        }
+    }
+    if (pf::utf16Length(label.text()) >= 3) label.setText("...");
+    const size_t characters = pf::utf16Length(label.text());
+    const pf::Point center = label.center();
+    const double height = label.frame().height();
+    const double width = characters <= 1 ? kBadgeSide : static_cast<double>(characters) * 4 + 16;
+    const double side = characters <= 1 ? kBadgeSide : height;
+    label.setFrame({center.x - width / 2, center.y - side / 2, width, side});
+    label.layer().setCornerRadius(label.frame().height() / 2);
+}
+
+void AppDelegate::hideBadges() {
+    for (const auto& badge : {m_markLabel, m_sixinmarkLabel, m_fabiaomarkLabel}) {
+        if (badge) badge->setHidden(true);
+    }
+}
+
+void AppDelegate::isnotice(const pf::Notification& notification) {
+    const bool yes = saysYes(notification, "iscenter");
+    if (yes) hideBadges();
+    m_un = yes;
+}
+
+void AppDelegate::isSixin(const pf::Notification& notification) {
+    const bool yes = saysYes(notification, "iscenter");
+    if (!yes) {
+        if (m_sixinmarkLabel) m_sixinmarkLabel->setHidden(true);
+        if (m_fabiaomarkLabel) m_fabiaomarkLabel->setHidden(true);
+    }
+    m_isSixin = yes;
+}
+
+void AppDelegate::ipad(const pf::Notification&) {
+    auto window = currentWindow();
+    if (window && m_tabBarController) window->setRootViewController(m_tabBarController);
+}
+
+void AppDelegate::islogout(const pf::Notification&) {
+    hideBadges();
+    // Counts asked for the user who just left are not shown when they arrive.
+    m_pollApplied = m_pollSent + 1;
+}
