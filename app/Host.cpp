@@ -1,22 +1,31 @@
 #include "app/Host.h"
-#include "app/HostOptions.h"
 
+#include "app/AppDelegateFactory.h"
+#include "app/BrowserView.h"
+#include "app/Console.h"
+#include "app/HostOptions.h"
+#include "app/ScreenText.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
-#include "shell/AppDelegate.h"
-#include "testkit/SampleServer.h"
-#include "testkit/TestEnvironment.h"
+#include "sample/SampleServer.h"
 
 #include <nlohmann/json.hpp>
+
+#include <poll.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
-#include <memory>
+#include <fstream>
+#include <iostream>
 #include <optional>
+#include <sstream>
+#include <stdexcept>
 
 namespace app {
 
@@ -51,59 +60,219 @@ std::optional<std::string> makeHome(std::string& error) {
     return root.string();
 }
 
+std::optional<std::vector<std::string>> readLines(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (in.bad()) return std::nullopt;
+    return lines;
+}
+
+// The screen as a numbered picture after every command, when asked for.
+class Shots {
+public:
+    explicit Shots(std::string folder) : m_folder(std::move(folder)) {}
+    // False (with the reason in err) when the picture cannot be written.
+    bool take(std::ostream& err) {
+        if (m_folder.empty()) return true;
+        std::error_code ec;
+        std::filesystem::create_directories(m_folder, ec);
+        char name[16];
+        std::snprintf(name, sizeof name, "%03d.png", m_next++);
+        const std::string path = (std::filesystem::path(m_folder) / name).string();
+        if (!ec && Console::writeShot(path)) return true;
+        err << "opera-channel: cannot write the picture " << path << "\n";
+        return false;
+    }
+
+private:
+    std::string m_folder;
+    int m_next = 0;
+};
+
+void printOutcome(const Outcome& outcome, Console& console, std::ostream& out, Shots& shots, std::ostream& err) {
+    if (!outcome.message.empty()) {
+        out << fitToColumns((outcome.ok ? "" : "cannot: ") + outcome.message);
+    }
+    if (outcome.ok && outcome.showScreen) out << console.screen();
+    out.flush();
+    (void)shots.take(err); // a picture that cannot be written is reported and the session goes on
+}
+
+int runScript(Console& console, const std::string& path, const std::vector<std::string>& lines, std::ostream& out,
+              std::ostream& err, Shots& shots) {
+    for (size_t i = 0; i < lines.size() && !g_stop; ++i) {
+        if (CommandTable::isBlank(lines[i])) continue;
+        out << "> " << lines[i] << "\n";
+        const Outcome outcome = console.run(lines[i]);
+        printOutcome(outcome, console, out, shots, err);
+        if (!outcome.ok) {
+            err << "opera-channel: " << path << ":" << i + 1 << ": \"" << lines[i] << "\" failed: " << outcome.message
+                << "\n";
+            return 1;
+        }
+        if (outcome.quit) break;
+    }
+    return 0;
+}
+
+// Commands from standard input, read only when they are there: the run loop turns between,
+// and the browser view's requests are served. With the browser view the session outlives
+// the end of standard input; a page's device switch ends it.
+void runTerminal(Console& console, std::ostream& out, std::ostream& err, Shots& shots, BrowserView* browser) {
+    const bool interactive = ::isatty(STDIN_FILENO) != 0;
+    auto prompt = [&] {
+        if (interactive) out << "> " << std::flush;
+    };
+    out << "Type help for the commands, quit to leave.\n";
+    prompt();
+    std::string pending;
+    bool ended = false;
+    bool inputEnded = false;
+    while (!g_stop && !ended) {
+        if (browser) {
+            browser->serve(console);
+            if (browser->hasDeviceRequest()) return;
+        }
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        const int ready = inputEnded ? 0 : ::poll(&fd, 1, 0);
+        if (ready <= 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR))) {
+            pf::Environment::current().runLoop().runOnce(0.02);
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            inputEnded = true;
+            ended = !browser;
+            if (pending.empty()) continue;
+            pending += '\n';
+        } else {
+            pending.append(buffer, static_cast<size_t>(n));
+        }
+        for (size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
+            const std::string line = pending.substr(0, nl);
+            pending.erase(0, nl + 1);
+            if (CommandTable::isBlank(line)) {
+                prompt();
+                continue;
+            }
+            const Outcome outcome = console.run(line);
+            printOutcome(outcome, console, out, shots, err);
+            if (outcome.quit) return;
+            prompt();
+        }
+    }
+}
+
+int runApplication(const HostOptions& options, pf::Value config, const std::string& home,
+                   const std::optional<std::vector<std::string>>& script, std::ostream& out, std::ostream& err,
+                   const HostSetup& setup, BrowserView* browser) {
+    std::unique_ptr<sample::SampleServer> server;
+    if (options.demo) {
+        std::string error;
+        server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
+        if (!server) {
+            err << "opera-channel: the sample server cannot start: " << error << "\n";
+            return 1;
+        }
+        sample::pointHostsAt(config, server->host());
+        out << "Sample server listening on http://" << server->host() << "/\n";
+    }
+
+    pf::EnvironmentOptions eo;
+    eo.virtualClock = setup.virtualClock;
+    eo.home = home;
+    eo.device = options.tablet ? pf::Device::tablet() : pf::Device::phone();
+    if (options.width > 0) {
+        eo.device.screenWidth = options.width;
+        eo.device.screenHeight = options.height;
+    }
+    eo.config = std::move(config);
+    pf::Environment env(std::move(eo));
+    int status = 0;
+    {
+        auto& application = pf::Application::shared();
+        application.setDelegate(setup.makeDelegate ? setup.makeDelegate() : makeAppDelegate());
+        application.deliverLaunch();
+        application.becomeActive();
+        Console console;
+        Console::letTimePass(Console::kSettleSeconds);
+        out << console.screen() << std::flush;
+        Shots shots(options.shotsFolder);
+        if (!shots.take(err)) return 1;
+        if (script) status = runScript(console, options.scriptPath, *script, out, err, shots);
+        else runTerminal(console, out, err, shots, browser);
+    }
+    return status;
+}
+
 } // namespace
 
-int runHost(const std::vector<std::string>& args) {
+int runHost(const std::vector<std::string>& args) { return runHost(args, std::cout, std::cerr, HostSetup{}); }
+
+int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const HostSetup& setup) {
     std::string error;
     auto options = parseHostOptions(args, error);
     if (!options) {
-        std::fprintf(stderr, "opera-channel: %s\n%s", error.c_str(), hostUsage().c_str());
+        err << "opera-channel: " << error << "\n" << hostUsage();
         return 2;
     }
     if (options->help) {
-        std::fputs(hostUsage().c_str(), stdout);
+        out << hostUsage();
         return 0;
     }
     auto config = loadHostConfig(options->configPath.empty() ? pf::Config::defaultPath() : options->configPath, error);
     if (!config) {
-        std::fprintf(stderr, "opera-channel: %s\n", error.c_str());
+        err << "opera-channel: " << error << "\n";
         return 2;
     }
-    auto home = makeHome(error);
+    std::optional<std::vector<std::string>> script;
+    if (!options->scriptPath.empty()) {
+        script = readLines(options->scriptPath);
+        if (!script) {
+            err << "opera-channel: cannot read the script " << options->scriptPath << "\n";
+            return 2;
+        }
+    }
+    auto home = setup.home.empty() ? makeHome(error) : std::optional<std::string>(setup.home);
     if (!home) {
-        std::fprintf(stderr, "opera-channel: %s\n", error.c_str());
+        err << "opera-channel: " << error << "\n";
         return 1;
     }
 
-    std::unique_ptr<tk::SampleServer> sample;
-    if (options->demo) {
-        sample = std::make_unique<tk::SampleServer>();
-        tk::pointHostsAt(*config, sample->host());
-        std::printf("Sample server listening on http://%s/\n", sample->host().c_str());
-        std::fflush(stdout);
+    g_stop = 0;
+    Console::setStopFlag(&g_stop);
+    auto previousInt = std::signal(SIGINT, onSignal);
+    auto previousTerm = std::signal(SIGTERM, onSignal);
+    int status = 1;
+    try {
+        std::unique_ptr<BrowserView> browser;
+        if (options->browser) {
+            browser = BrowserView::start(options->port, error);
+            if (!browser) throw std::runtime_error("the browser view cannot start: " + error);
+            out << "Browser view on " << browser->address() << "\n" << std::flush;
+        }
+        status = runApplication(*options, std::move(*config), *home, script, out, err, setup, browser.get());
+        // The page switched device: the application starts again on the other one.
+        for (std::string device; browser && !g_stop && !(device = browser->takeDeviceRequest()).empty();) {
+            options->tablet = device == "tablet";
+            options->width = options->height = 0;
+            config =
+                loadHostConfig(options->configPath.empty() ? pf::Config::defaultPath() : options->configPath, error);
+            if (!config) throw std::runtime_error(error);
+            out << "Switching to the " << device << "\n" << std::flush;
+            status = runApplication(*options, std::move(*config), *home, script, out, err, setup, browser.get());
+        }
+    } catch (const std::exception& e) {
+        err << "opera-channel: " << e.what() << "\n";
+        status = 1;
     }
-
-    pf::EnvironmentOptions eo;
-    eo.home = *home;
-    eo.device = options->tablet ? pf::Device::tablet() : pf::Device::phone();
-    if (options->width > 0) {
-        eo.device.screenWidth = options->width;
-        eo.device.screenHeight = options->height;
-    }
-    eo.config = std::move(*config);
-    {
-        pf::Environment env(std::move(eo));
-        auto& application = pf::Application::shared();
-        application.setDelegate(AppDelegate::create());
-        (void)application.deliverLaunch(); // the delegate always answers YES
-        g_stop = 0;
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-        while (!g_stop) env.runLoop().runOnce(0.05);
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
-    }
-    return 0;
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+    Console::setStopFlag(nullptr);
+    return status;
 }
 
 } // namespace app

@@ -1,12 +1,29 @@
 #pragma once
-// The opera-channel host program: options, the environment, the configuration, the demo
-// sample server, and the run loop until SIGINT or SIGTERM.
+// The opera-channel host program: options, the configuration, the sample server, the
+// environment, the application launched through its delegate, and the console: commands
+// from the terminal (or a script) acting on the screen, which is printed after each.
+#include <functional>
+#include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace pf {
+class ApplicationDelegate;
+}
+
 namespace app {
 
-// Runs the host; returns the exit status (2 for a bad configuration or bad options).
+// What a test may change of the host's set-up.
+struct HostSetup {
+    std::function<std::shared_ptr<pf::ApplicationDelegate>()> makeDelegate; // null: makeAppDelegate
+    bool virtualClock = false; // waits advance the clock instead of taking real time
+    std::string home;          // "": the user's data folder
+};
+
+// Runs the host; returns the exit status: 0, 1 for a script command that failed or a sample
+// server that cannot start, 2 for bad options, configuration or script file.
 int runHost(const std::vector<std::string>& args);
+int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const HostSetup& setup);
 
 } // namespace app

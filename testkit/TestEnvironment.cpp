@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Config.h"
 #include "platform/foundation/RunLoop.h"
+#include "sample/SampleServer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,21 +25,6 @@ std::string makeTempHome() {
 // A loopback port nothing listens on: requests fail at once.
 constexpr const char* kClosedHost = "127.0.0.1:1";
 
-// Base addresses (outside services' endpoints) keep their path and go to host too.
-void pointUrlsAt(pf::Value& v, const std::string& host) {
-    if (v.is_object() || v.is_array()) {
-        for (auto& child : v) pointUrlsAt(child, host);
-        return;
-    }
-    if (!v.is_string()) return;
-    const std::string s = v.get<std::string>();
-    for (const std::string scheme : {"http://", "https://"}) {
-        if (s.rfind(scheme, 0) != 0) continue;
-        const auto slash = s.find('/', scheme.size());
-        v = "http://" + host + (slash == std::string::npos ? "" : s.substr(slash));
-        return;
-    }
-}
 } // namespace
 
 pf::Value testConfig(const std::string& serverHost) {
@@ -55,16 +41,6 @@ TestEnvironmentOptions serving(const std::string& serverHost, bool tablet) {
     o.tablet = tablet;
     o.serverHost = serverHost;
     return o;
-}
-
-void pointHostsAt(pf::Value& config, const std::string& host) {
-    if (!config.is_object()) return;
-    if (auto it = config.find("hosts"); it != config.end() && it->is_object()) {
-        for (auto& value : *it) {
-            if (value.is_string()) value = host;
-        }
-    }
-    pointUrlsAt(config, host);
 }
 
 TestEnvironment::TestEnvironment(TestEnvironmentOptions options) : m_home(makeTempHome()) {

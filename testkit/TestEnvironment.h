@@ -2,6 +2,7 @@
 // A fresh environment for one test: virtual clock, phone or tablet, and a private app home
 // in a temporary folder that is removed afterwards.
 #include "platform/foundation/Environment.h"
+#include "sample/SampleServer.h"
 
 #include <memory>
 #include <string>
@@ -21,7 +22,7 @@ TestEnvironmentOptions serving(const std::string& serverHost, bool tablet = fals
 // loopback port when empty).
 pf::Value testConfig(const std::string& serverHost = "");
 // Points every host of a configuration, and every http(s) base address, at host.
-void pointHostsAt(pf::Value& config, const std::string& host);
+using sample::pointHostsAt;
 
 class TestEnvironment {
 public:

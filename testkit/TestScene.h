@@ -2,11 +2,11 @@
 // The stage a screen or widget test works on: a fresh test environment (virtual clock,
 // private home), a key window over the screen (the tablet's is landscape, 1024 by 768) with a
 // plain root page, and a driver for that window.
+#include "driver/UIDriver.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "testkit/TestEnvironment.h"
-#include "testkit/UIDriver.h"
 
 #include <memory>
 #include <string>

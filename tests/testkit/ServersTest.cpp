@@ -1,7 +1,7 @@
 #include "platform/net/HttpEngine.h"
 #include "platform/net/HttpRequest.h"
+#include "sample/SampleServer.h"
 #include "testkit/FakeServer.h"
-#include "testkit/SampleServer.h"
 #include "testkit/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -76,9 +76,11 @@ TEST(FakeServer, AnswersEveryRequestOfManyParallelClients) {
 }
 
 TEST(SampleServer, ServesJsonFilesByPathAndMethod) {
-    tk::SampleServer sample;
+    std::string error;
+    auto server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
+    ASSERT_TRUE(server) << error;
     long status = 0;
-    auto body = fetch("http://" + sample.host() + "/mivost/api?method=category", &status);
+    auto body = fetch("http://" + server->host() + "/mivost/api?method=category", &status);
     ASSERT_TRUE(body);
     EXPECT_EQ(status, 200);
     auto reply = pf::parseJSON(*body);
@@ -88,20 +90,28 @@ TEST(SampleServer, ServesJsonFilesByPathAndMethod) {
 
     for (const char* bad :
          {"/mivost/api?method=..%2Fsecret", "/mivost/../api?method=category", "/mivost/api?method=nothere"}) {
-        fetch("http://" + sample.host() + bad, &status);
+        fetch("http://" + server->host() + bad, &status);
         EXPECT_EQ(status, 404) << bad;
     }
 }
 
+TEST(SampleServer, WithoutItsFolderSaysSoAndDoesNotStart) {
+    std::string error;
+    EXPECT_FALSE(sample::SampleServer::start(sample::SampleServer::defaultFolder() + "/nothere", error));
+    EXPECT_NE(error.find("nothere"), std::string::npos) << error;
+}
+
 TEST(SampleServer, ServesPicturesAndNamesItsOwnHostInItsFiles) {
-    tk::SampleServer sample;
+    std::string error;
+    auto server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
+    ASSERT_TRUE(server) << error;
     long status = 0;
-    auto list = fetch("http://" + sample.host() + "/mivost/advertisement?method=advertisement", &status);
+    auto list = fetch("http://" + server->host() + "/mivost/advertisement?method=advertisement", &status);
     ASSERT_TRUE(list);
     auto reply = pf::parseJSON(*list);
     ASSERT_TRUE(reply);
     const std::string picture = pf::textAt(pf::element(pf::member(*reply, "advertisementlist"), 0), "imageurl");
-    EXPECT_EQ(picture, "http://" + sample.host() + "/pictures/ad.png");
+    EXPECT_EQ(picture, "http://" + server->host() + "/pictures/ad.png");
     auto bytes = fetch(picture, &status);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(status, 200);
@@ -110,7 +120,7 @@ TEST(SampleServer, ServesPicturesAndNamesItsOwnHostInItsFiles) {
 
     for (const char* bad : {"/pictures/nothere.png", "/pictures/ad.png/x", "/pictures/a.b.png", "/pictures/ad.gif",
                             "/pictures/ad.png?method=x"}) {
-        fetch("http://" + sample.host() + bad, &status);
+        fetch("http://" + server->host() + bad, &status);
         EXPECT_EQ(status, 404) << bad;
     }
 }

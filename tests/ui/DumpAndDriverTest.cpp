@@ -1,3 +1,4 @@
+#include "driver/UIDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/ViewDump.h"
 #include "platform/ui/Window.h"
 #include "testkit/TestScene.h"
-#include "testkit/UIDriver.h"
 
 #include <gtest/gtest.h>
 

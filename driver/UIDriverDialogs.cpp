@@ -1,5 +1,5 @@
 // The driver's answers to alerts and action sheets.
-#include "testkit/UIDriver.h"
+#include "driver/UIDriver.h"
 
 #include "platform/ui/SystemDialog.h"
 

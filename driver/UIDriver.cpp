@@ -1,4 +1,4 @@
-#include "testkit/UIDriver.h"
+#include "driver/UIDriver.h"
 
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"

@@ -1,5 +1,5 @@
 // The driver's stand-in for streams and their users: movie players and audio-visual items.
-#include "testkit/UIDriver.h"
+#include "driver/UIDriver.h"
 
 #include "platform/media/AudioVisualPlayerItem.h"
 #include "platform/media/MoviePlayerController.h"

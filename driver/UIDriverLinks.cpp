@@ -1,5 +1,5 @@
 // The driver's taps on links of web views and rich-text labels.
-#include "testkit/UIDriver.h"
+#include "driver/UIDriver.h"
 
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/WebView.h"

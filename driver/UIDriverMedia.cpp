@@ -1,5 +1,5 @@
 // The driver's answers to image pickers, mail composers and popovers.
-#include "testkit/UIDriver.h"
+#include "driver/UIDriver.h"
 
 #include "platform/services/MailComposeViewController.h"
 #include "platform/ui/ImagePickerController.h"

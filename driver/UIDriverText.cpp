@@ -1,5 +1,5 @@
 // The driver's typing into the focused text input.
-#include "testkit/UIDriver.h"
+#include "driver/UIDriver.h"
 
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Responder.h"

@@ -1,5 +1,5 @@
 // The driver's taps and swipes on table rows.
-#include "testkit/UIDriver.h"
+#include "driver/UIDriver.h"
 
 #include "platform/ui/TableView.h"
 

@@ -1,5 +1,5 @@
 // The driver's drags of scroll views.
-#include "testkit/UIDriver.h"
+#include "driver/UIDriver.h"
 
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"

@@ -1,0 +1,447 @@
+#include "app/Console.h"
+
+#include "app/ConsoleServices.h"
+#include "app/ScreenText.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/MoviePlayerController.h"
+#include "platform/render/DialogLayout.h"
+#include "platform/render/ScreenRenderer.h"
+#include "platform/services/MailComposeViewController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SystemDialog.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+
+namespace app {
+
+namespace {
+
+std::string quote(const std::string& s) { return "\"" + s + "\""; }
+
+double number(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+int index(const std::string& s) { return std::atoi(s.c_str()); }
+
+bool hasWindow() { return pf::Application::shared().keyWindow() != nullptr; }
+
+// The front-most view of type T on screen, or the one named `name` (when given).
+template <class T>
+std::shared_ptr<T> pick(const tk::UIDriver& driver, const CommandArgs& args, size_t nameAt, const char* what,
+                        std::string& error) {
+    if (args.size() > nameAt) {
+        auto named = driver.findName(args[nameAt]);
+        auto view = std::dynamic_pointer_cast<T>(named);
+        if (!view) error = "no " + std::string(what) + " named " + quote(args[nameAt]) + " is on screen";
+        return view;
+    }
+    auto all = driver.findAll([](const pf::View& v) { return dynamic_cast<const T*>(&v) != nullptr; });
+    if (all.empty()) {
+        error = "no " + std::string(what) + " is on screen";
+        return nullptr;
+    }
+    return std::static_pointer_cast<T>(all.back());
+}
+
+std::optional<pf::IndexPath> rowIn(pf::TableView& table, const CommandArgs& args, std::string& error) {
+    const pf::IndexPath path{index(args[0]), index(args[1])};
+    if (path.section >= table.numberOfSections()) {
+        error = "the table has " + std::to_string(table.numberOfSections()) + " sections, no section " + args[0];
+        return std::nullopt;
+    }
+    if (path.row >= table.numberOfRowsInSection(path.section)) {
+        error = "section " + args[0] + " has " + std::to_string(table.numberOfRowsInSection(path.section)) +
+                " rows, no row " + args[1];
+        return std::nullopt;
+    }
+    return path;
+}
+
+// The controllers shown from c down through tabs and stacks; the innermost stack that can pop.
+std::shared_ptr<pf::NavigationController> poppableStack(std::shared_ptr<pf::ViewController> c) {
+    std::shared_ptr<pf::NavigationController> found;
+    for (int depth = 0; c && depth < 16; ++depth) {
+        if (auto tabs = std::dynamic_pointer_cast<pf::TabBarController>(c)) {
+            c = tabs->selectedViewController();
+        } else if (auto nav = std::dynamic_pointer_cast<pf::NavigationController>(c)) {
+            if (nav->viewControllers().size() > 1) found = nav;
+            c = nav->topViewController();
+        } else {
+            break;
+        }
+    }
+    return found;
+}
+
+const volatile std::sig_atomic_t* g_stopFlag = nullptr;
+
+} // namespace
+
+void Console::setStopFlag(const volatile std::sig_atomic_t* flag) { g_stopFlag = flag; }
+
+void Console::letTimePass(double seconds) {
+    auto& loop = pf::Environment::current().runLoop();
+    if (loop.clock().isVirtual()) {
+        loop.advance(seconds);
+        return;
+    }
+    using Steady = std::chrono::steady_clock;
+    const auto end = Steady::now() + std::chrono::duration<double>(std::max(seconds, 0.0));
+    do {
+        const double left = std::chrono::duration<double>(end - Steady::now()).count();
+        loop.runOnce(std::clamp(left, 0.0, 0.05));
+    } while (Steady::now() < end && !(g_stopFlag && *g_stopFlag));
+}
+
+Console::Console() { addCommands(); }
+
+std::string Console::screen() const { return screenText(m_driver); }
+
+Outcome Console::run(std::string_view line) {
+    if (CommandTable::isBlank(line)) return Outcome::said("");
+    std::string error;
+    auto parsed = m_table.parse(line, error);
+    if (!parsed) return Outcome::failed(error);
+    if (parsed->spec->needsWindow && !hasWindow()) return Outcome::failed("no window is shown yet");
+    Outcome outcome;
+    try {
+        outcome = parsed->spec->run(parsed->args);
+    } catch (const std::exception& e) {
+        // The driver refuses what it cannot reach by throwing: the session goes on.
+        return Outcome::failed(e.what());
+    }
+    if (outcome.ok && outcome.showScreen && !outcome.quit) letTimePass(kSettleSeconds);
+    return outcome;
+}
+
+bool Console::writeShot(const std::string& path) {
+    const auto png = pf::ScreenRenderer::drawScreen()->pngData();
+    return png && pf::Files::writeAtomic(path, *png);
+}
+
+Outcome Console::tapAtPoint(pf::Point p) {
+    const auto dialogs = pf::SystemDialog::shownDialogs();
+    if (!dialogs.empty()) {
+        // A dialog takes every touch while it is up.
+        const auto& dialog = dialogs.back();
+        const int index = pf::DialogLayout::of(*dialog, pf::Screen::mainScreen().bounds().size).buttonAt(p);
+        if (index < 0)
+            return Outcome::said("the " + dialog->className() + " takes the touches: tap one of its buttons");
+        dialog->userDidTapButtonAtIndex(index);
+        letTimePass(kSettleSeconds);
+        return Outcome{};
+    }
+    auto& keyboard = pf::Keyboard::shared();
+    if (keyboard.isVisible() && !keyboard.inputView() && keyboard.frame().contains(p)) {
+        return Outcome::said("type on your own keyboard");
+    }
+    return run("tap-at " + std::to_string(p.x) + " " + std::to_string(p.y));
+}
+
+Outcome Console::pressAtPoint(pf::Point p) {
+    if (!hasWindow()) return Outcome::failed("no window is shown yet");
+    if (!pf::SystemDialog::shownDialogs().empty()) return tapAtPoint(p);
+    m_driver.touchDown(p);
+    letTimePass(kPressSeconds);
+    m_driver.touchUp(p);
+    letTimePass(kSettleSeconds);
+    return Outcome{};
+}
+
+Outcome Console::dragThrough(const std::vector<TimedPoint>& path) {
+    if (!hasWindow()) return Outcome::failed("no window is shown yet");
+    if (path.empty()) return Outcome::failed("a drag needs points");
+    if (!pf::SystemDialog::shownDialogs().empty()) return tapAtPoint(path.back().point);
+    m_driver.touchDown(path.front().point);
+    double at = path.front().seconds;
+    for (size_t i = 1; i < path.size(); ++i) {
+        // The pointer's own pace, so the drag ends with its velocity; a long pause is cut short.
+        letTimePass(std::clamp(path[i].seconds - at, 0.0, 1.0));
+        at = path[i].seconds;
+        m_driver.touchMove(path[i].point);
+    }
+    m_driver.touchUp(path.back().point);
+    letTimePass(kSettleSeconds);
+    return Outcome{};
+}
+
+std::shared_ptr<pf::View> Console::findTarget(const std::string& text) const {
+    if (auto v = m_driver.findText(text)) return v;
+    if (auto v = m_driver.findName(text)) return v;
+    return m_driver.findImage(text);
+}
+
+std::string Console::touchBlocked(const pf::View& view) const {
+    auto& window = m_driver.window();
+    const pf::Point p = m_driver.centerInWindow(view);
+    const pf::Rect b = window.bounds();
+    if (p.x < b.x() || p.y < b.y() || p.x >= b.x() + b.width() || p.y >= b.y() + b.height()) {
+        return "it is outside the window";
+    }
+    pf::View* hit = window.viewAtPoint(p);
+    if (!hit) return "nothing takes a touch there";
+    if (hit->isDescendantOf(&view) || view.isDescendantOf(hit)) return {};
+    return "a " + hit->className() + " covers it";
+}
+
+void Console::addCommands() {
+    auto& t = m_table;
+    t.add({"tap", "TEXT", "tap the view showing TEXT (else of that member or picture name)", true,
+           [this](const CommandArgs& a) {
+               auto view = findTarget(a[0]);
+               if (!view) return Outcome::failed("nothing on screen shows, is named or pictures " + quote(a[0]));
+               if (auto why = touchBlocked(*view); !why.empty()) {
+                   return Outcome::failed("cannot tap " + quote(a[0]) + ": " + why);
+               }
+               m_driver.tap(view);
+               return Outcome{};
+           }});
+    t.add({"tap-at", "X Y", "tap at a point of the window", true, [this](const CommandArgs& a) {
+               const pf::Point p{number(a[0]), number(a[1])};
+               const pf::Rect b = m_driver.window().bounds();
+               if (p.x < 0 || p.y < 0 || p.x >= b.width() || p.y >= b.height()) {
+                   return Outcome::failed("the point is outside the window (" + std::to_string(std::lround(b.width())) +
+                                          "x" + std::to_string(std::lround(b.height())) + ")");
+               }
+               m_driver.tapAt(p);
+               return Outcome{};
+           }});
+    t.add({"press", "TEXT", "long press on the view found as for tap", true, [this](const CommandArgs& a) {
+               auto view = findTarget(a[0]);
+               if (!view) return Outcome::failed("nothing on screen shows, is named or pictures " + quote(a[0]));
+               if (auto why = touchBlocked(*view); !why.empty()) {
+                   return Outcome::failed("cannot press " + quote(a[0]) + ": " + why);
+               }
+               const pf::Point p = m_driver.centerInWindow(*view);
+               m_driver.touchDown(p);
+               letTimePass(kPressSeconds);
+               m_driver.touchUp(p);
+               return Outcome{};
+           }});
+    t.add({"type", "TEXT", "type into the focused text input", true, [this](const CommandArgs& a) {
+               if (!m_driver.focusedInput()) return Outcome::failed("no text input has the focus (tap one first)");
+               m_driver.typeText(a[0]);
+               return Outcome{};
+           }});
+    t.add({"return", "", "press the keyboard's return key", true, [this](const CommandArgs&) {
+               if (!m_driver.focusedInput()) return Outcome::failed("no text input has the focus (tap one first)");
+               m_driver.pressReturn();
+               return Outcome{};
+           }});
+    t.add({"delete", "[N]", "delete N characters (1) before the cursor", true, [this](const CommandArgs& a) {
+               if (!m_driver.focusedInput()) return Outcome::failed("no text input has the focus (tap one first)");
+               const int n = a.empty() ? 1 : index(a[0]);
+               if (n < 1) return Outcome::failed("delete takes a count from 1");
+               m_driver.deleteBackward(n);
+               return Outcome{};
+           }});
+    t.add({"drag", "DX DY [NAME]", "drag the front-most scroll view (or NAME) by DX DY points", true,
+           [this](const CommandArgs& a) {
+               std::string error;
+               auto sv = pick<pf::ScrollView>(m_driver, a, 2, "scroll view", error);
+               if (!sv) return Outcome::failed(error);
+               if (!sv->isScrollEnabled()) return Outcome::failed("that " + sv->className() + " does not scroll");
+               const pf::Point from = sv->contentOffset();
+               m_driver.drag(*sv, {from.x + number(a[0]), from.y + number(a[1])});
+               m_driver.settle(*sv);
+               return Outcome{};
+           }});
+    t.add({"page", "PAGE [NAME]", "swipe a paging scroll view to PAGE (from 0)", true, [this](const CommandArgs& a) {
+               auto pagers = m_driver.findAll([](const pf::View& v) {
+                   auto* sv = dynamic_cast<const pf::ScrollView*>(&v);
+                   return sv && sv->isPagingEnabled();
+               });
+               std::shared_ptr<pf::ScrollView> sv;
+               std::string error;
+               if (a.size() > 1) sv = pick<pf::ScrollView>(m_driver, a, 1, "scroll view", error);
+               else if (!pagers.empty()) sv = std::static_pointer_cast<pf::ScrollView>(pagers.back());
+               else error = "no paging scroll view is on screen";
+               if (!sv) return Outcome::failed(error);
+               const double width = sv->bounds().width();
+               const int pages = width > 0 ? static_cast<int>(std::ceil(sv->contentSize().width / width - 1e-9)) : 0;
+               if (!sv->isPagingEnabled() || !sv->isScrollEnabled()) {
+                   return Outcome::failed("that " + sv->className() + " does not page");
+               }
+               if (index(a[0]) >= pages) {
+                   return Outcome::failed("the " + sv->className() + " has " + std::to_string(pages) + " pages");
+               }
+               if (!m_driver.swipeToPage(*sv, index(a[0]))) return Outcome::said("the swipe did not reach the page");
+               return Outcome{};
+           }});
+    t.add({"show", "SECTION ROW [NAME]", "scroll the front-most table (or NAME) to show the row", true,
+           [this](const CommandArgs& a) {
+               std::string error;
+               auto table = pick<pf::TableView>(m_driver, a, 2, "table", error);
+               auto path = table ? rowIn(*table, a, error) : std::nullopt;
+               if (!path) return Outcome::failed(error);
+               table->scrollToRowAtIndexPath(*path, pf::TableViewScrollPosition::None, false);
+               return Outcome{};
+           }});
+    t.add(
+        {"row", "SECTION ROW [NAME]", "tap a table row, scrolled into view first", true, [this](const CommandArgs& a) {
+             std::string error;
+             auto table = pick<pf::TableView>(m_driver, a, 2, "table", error);
+             auto path = table ? rowIn(*table, a, error) : std::nullopt;
+             if (!path) return Outcome::failed(error);
+             m_driver.tapRow(*table, *path);
+             return Outcome{};
+         }});
+    t.add({"swipe-delete", "SECTION ROW [NAME]", "swipe across a row to show its delete button", true,
+           [this](const CommandArgs& a) {
+               std::string error;
+               auto table = pick<pf::TableView>(m_driver, a, 2, "table", error);
+               auto path = table ? rowIn(*table, a, error) : std::nullopt;
+               if (!path) return Outcome::failed(error);
+               if (!m_driver.swipeToDelete(*table, *path)) return Outcome::failed("that row cannot be deleted");
+               return Outcome{};
+           }});
+    t.add({"confirm-delete", "", "tap the delete button a swipe showed", true, [this](const CommandArgs&) {
+               auto tables = m_driver.findAll([](const pf::View& v) {
+                   auto* table = dynamic_cast<const pf::TableView*>(&v);
+                   return table && table->deleteConfirmationIndexPath();
+               });
+               if (tables.empty()) return Outcome::failed("no row shows a delete button (swipe-delete one first)");
+               m_driver.tapDeleteConfirmation(static_cast<pf::TableView&>(*tables.back()));
+               return Outcome{};
+           }});
+    t.add({"answer", "BUTTON", "tap the button of the newest alert or sheet that has it", true,
+           [this](const CommandArgs& a) {
+               auto dialogs = m_driver.dialogs();
+               if (dialogs.empty()) return Outcome::failed("no alert or sheet is shown");
+               if (!m_driver.tapDialogButton(a[0])) {
+                   std::string buttons;
+                   for (const auto& b : dialogs.back()->buttonTitles()) buttons += (buttons.empty() ? "" : ", ") + b;
+                   return Outcome::failed("no shown dialog has a button " + quote(a[0]) + " (" + buttons + ")");
+               }
+               return Outcome{};
+           }});
+    t.add({"pick", "[FILE]", "pick a picture: from a file, a resource name, or a blank one", true,
+           [this](const CommandArgs& a) {
+               if (pf::ImagePickerController::showingPickers().empty())
+                   return Outcome::failed("no picture picker is shown");
+               std::shared_ptr<pf::Image> image;
+               if (a.empty()) {
+                   image = pf::Image::blank({640, 480}, 1, "a picture from the album");
+               } else {
+                   image = pf::Image::fromFile(a[0]);
+                   if (!image && !pf::Image::pathForName(a[0]).empty()) image = pf::Image::named(a[0]);
+                   if (!image || image->isEmpty()) return Outcome::failed("no picture in " + quote(a[0]));
+               }
+               m_driver.pickImage(image);
+               return Outcome{};
+           }});
+    t.add({"cancel-pick", "", "cancel the shown picture picker", true, [this](const CommandArgs&) {
+               if (!m_driver.cancelImagePicker()) return Outcome::failed("no picture picker is shown");
+               return Outcome{};
+           }});
+    t.add({"mail", "sent|saved|cancelled|failed", "finish the shown mail composer", true, [this](const CommandArgs& a) {
+               if (pf::MailComposeViewController::showingComposers().empty()) {
+                   return Outcome::failed("no mail composer is shown");
+               }
+               const auto result = a[0] == "sent"     ? pf::MailComposeResult::Sent
+                                   : a[0] == "saved"  ? pf::MailComposeResult::Saved
+                                   : a[0] == "failed" ? pf::MailComposeResult::Failed
+                                                      : pf::MailComposeResult::Cancelled;
+               m_driver.finishMail(result);
+               return Outcome{};
+           }});
+    t.add({"back", "", "go back: pop the shown stack, else dismiss the presented controller", true,
+           [](const CommandArgs&) {
+               auto root = pf::Application::shared().keyWindow()->rootViewController();
+               std::shared_ptr<pf::ViewController> presented;
+               for (auto p = root ? root->presentedViewController() : nullptr; p; p = p->presentedViewController()) {
+                   presented = p;
+               }
+               if (auto nav = poppableStack(presented ? presented : root)) {
+                   nav->popViewControllerAnimated(true);
+               } else if (presented) {
+                   presented->dismissViewControllerAnimated(true);
+               } else {
+                   return Outcome::failed(
+                       "nothing to go back from: no stack above its first screen, nothing presented");
+               }
+               return Outcome{};
+           }});
+    t.add({"wait", "SECONDS", "let time pass with the application running", false, [](const CommandArgs& a) {
+               const double s = number(a[0]);
+               if (s <= 0 || s > 3600) return Outcome::failed("wait takes from 0 to 3600 seconds");
+               letTimePass(s);
+               return Outcome{};
+           }});
+    t.add({"open", "URL", "hand the application a URL, as another application opening it", false,
+           [](const CommandArgs& a) {
+               const bool taken = pf::Application::shared().deliverOpenURL(a[0], "console");
+               Outcome o;
+               o.message = taken ? "the application opened " + a[0] : "the application did not take " + a[0];
+               return o;
+           }});
+    t.add({"network", "wifi|cellular|none", "set the network the application sees", false, [](const CommandArgs& a) {
+               const auto status = a[0] == "wifi"       ? pf::NetworkStatus::WiFi
+                                   : a[0] == "cellular" ? pf::NetworkStatus::Cellular
+                                                        : pf::NetworkStatus::None;
+               pf::Reachability::shared().setStatus(status);
+               return Outcome{};
+           }});
+    t.add({"movie", "ready|stall|play|pause|stop|end|error|exit|done",
+           "the newest movie player: loads, plays, pauses, stops, ends, fails, is left, or Done is tapped", true,
+           [this](const CommandArgs& a) {
+               const std::string& what = a[0];
+               bool done = false;
+               if (what == "ready")
+                   done = m_driver.setMovieLoadState(pf::MovieLoad::Playable | pf::MovieLoad::PlaythroughOK);
+               else if (what == "stall") done = m_driver.setMovieLoadState(pf::MovieLoad::Stalled);
+               else if (what == "play") done = m_driver.setMoviePlaybackState(pf::MoviePlaybackState::Playing);
+               else if (what == "pause") done = m_driver.setMoviePlaybackState(pf::MoviePlaybackState::Paused);
+               else if (what == "stop") done = m_driver.setMoviePlaybackState(pf::MoviePlaybackState::Stopped);
+               else if (what == "end") done = m_driver.finishMovie(pf::MovieFinishReason::PlaybackEnded);
+               else if (what == "error") done = m_driver.finishMovie(pf::MovieFinishReason::PlaybackError);
+               else if (what == "exit") done = m_driver.finishMovie(pf::MovieFinishReason::UserExited);
+               else done = m_driver.tapMovieDone();
+               if (!done)
+                   return Outcome::failed(what == "done" ? "no movie screen is shown" : "no movie player is alive");
+               return Outcome{};
+           }});
+    t.add({"movie-duration", "SECONDS", "the newest movie player learns its duration", true,
+           [this](const CommandArgs& a) {
+               if (number(a[0]) < 0) return Outcome::failed("a duration is not negative");
+               if (!m_driver.setMovieDuration(number(a[0]))) return Outcome::failed("no movie player is alive");
+               return Outcome{};
+           }});
+    t.add({"item", "ready|fail|end [SECONDS]",
+           "the newest audio-visual item: ready (of SECONDS, 600), fails, plays to its end", true,
+           [this](const CommandArgs& a) {
+               bool done = false;
+               if (a[0] == "ready") done = m_driver.makePlayerItemReady(a.size() > 1 ? number(a[1]) : 600);
+               else if (a[0] == "fail") done = m_driver.failPlayerItem();
+               else done = m_driver.playItemToEnd();
+               if (!done) return Outcome::failed("no audio-visual item is alive");
+               return Outcome{};
+           }});
+    addServiceCommands(t);
+    t.add({"shot", "FILE", "write the drawn screen to FILE as a PNG picture", false, [](const CommandArgs& a) {
+               if (!writeShot(a[0])) return Outcome::failed("cannot write the picture to " + quote(a[0]));
+               return Outcome{true, "the screen is drawn in " + a[0], false, false};
+           }});
+    t.add({"dump", "", "print the screen", false, [](const CommandArgs&) { return Outcome{}; }});
+    t.add({"help", "", "this list", false, [this](const CommandArgs&) { return Outcome::said(m_table.helpText()); }});
+    t.add({"quit", "", "leave", false, [](const CommandArgs&) { return Outcome{true, "", true, false}; }});
+}
+
+} // namespace app

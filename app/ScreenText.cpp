@@ -1,0 +1,181 @@
+#include "app/ScreenText.h"
+
+#include "driver/UIDriver.h"
+#include "platform/foundation/Environment.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SystemDialog.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TextMetric.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+struct Glyph {
+    size_t offset; // first byte
+    size_t length; // bytes
+    size_t columns;
+};
+
+// Code points of UTF-8 text with their columns; a byte that starts no valid sequence counts
+// as one column of its own.
+std::vector<Glyph> glyphsOf(std::string_view text) {
+    std::vector<Glyph> out;
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        bool valid = len > 0 && i + len <= text.size();
+        for (size_t k = 1; valid && k < len; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            valid = (c & 0xC0) == 0x80;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!valid) {
+            out.push_back({i, 1, 1});
+            ++i;
+            continue;
+        }
+        out.push_back({i, len, static_cast<size_t>(std::lround(pf::TextMetric::advance(cp, 2)))});
+        i += len;
+    }
+    return out;
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+void fitLine(std::string_view line, size_t columns, std::string& out) {
+    const auto glyphs = glyphsOf(line);
+    size_t total = 0;
+    for (const auto& g : glyphs) total += g.columns;
+    if (total <= columns) {
+        out.append(line);
+        out += '\n';
+        return;
+    }
+    size_t indent = 0;
+    while (indent < line.size() && line[indent] == ' ') ++indent;
+    // Continuation lines start under the view's own text, a little further in.
+    const std::string lead = std::string(std::min(indent + 4, columns / 2), ' ') + "↪ ";
+    const size_t leadColumns = displayColumns(lead);
+    size_t at = 0; // glyph index
+    bool first = true;
+    while (at < glyphs.size()) {
+        const size_t room = first ? columns : columns - leadColumns;
+        size_t used = 0, end = at, lastSpace = 0;
+        while (end < glyphs.size() && used + glyphs[end].columns <= room) {
+            if (line[glyphs[end].offset] == ' ' && end > at) lastSpace = end;
+            used += glyphs[end].columns;
+            ++end;
+        }
+        if (end == at) end = at + 1; // a glyph wider than the room still goes somewhere
+        // Break at a space in the last quarter of the line rather than inside a word.
+        if (end < glyphs.size() && lastSpace > at && (lastSpace - at) * 4 >= (end - at) * 3) end = lastSpace + 1;
+        const size_t from = glyphs[at].offset;
+        const size_t to = end < glyphs.size() ? glyphs[end].offset : line.size();
+        if (!first) out += lead;
+        out.append(line.substr(from, to - from));
+        out += '\n';
+        at = end;
+        first = false;
+    }
+}
+
+// The controllers a person sees, from the window's root down through tabs and stacks.
+struct Chain {
+    std::string tab;
+    std::string stack;
+};
+
+void walk(std::shared_ptr<pf::ViewController> c, Chain& chain) {
+    for (int depth = 0; c && depth < 16; ++depth) {
+        if (auto tabs = std::dynamic_pointer_cast<pf::TabBarController>(c)) {
+            auto selected = tabs->selectedViewController();
+            chain.tab = "tab " + std::to_string(tabs->selectedIndex() + 1) + "/" +
+                        std::to_string(tabs->viewControllers().size());
+            if (selected && !selected->title().empty()) chain.tab += " " + quoted(selected->title());
+            c = selected;
+        } else if (auto nav = std::dynamic_pointer_cast<pf::NavigationController>(c)) {
+            std::string names;
+            for (const auto& child : nav->viewControllers()) names += (names.empty() ? "" : " > ") + child->className();
+            chain.stack = names.empty() ? "(empty)" : names;
+            c = nav->topViewController();
+        } else {
+            return;
+        }
+    }
+}
+
+} // namespace
+
+size_t displayColumns(std::string_view text) {
+    size_t n = 0;
+    for (const auto& g : glyphsOf(text)) n += g.columns;
+    return n;
+}
+
+std::string fitToColumns(std::string_view text, size_t columns) {
+    if (columns < 8) columns = 8;
+    std::string out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string_view::npos) nl = text.size();
+        fitLine(text.substr(start, nl - start), columns, out);
+        start = nl + 1;
+    }
+    return out;
+}
+
+std::string screenHeader(const tk::UIDriver& driver) {
+    auto& env = pf::Environment::current();
+    std::vector<std::string> parts;
+    auto window = pf::Application::shared().keyWindow();
+    const pf::Size size =
+        window ? window->bounds().size : pf::Size{env.device().screenWidth, env.device().screenHeight};
+    parts.push_back(std::string(env.device().isPad() ? "tablet " : "phone ") + std::to_string(std::lround(size.width)) +
+                    "x" + std::to_string(std::lround(size.height)));
+    if (!window) {
+        parts.push_back("no window");
+    } else if (auto root = window->rootViewController(); !root) {
+        parts.push_back("no root controller");
+    } else {
+        parts.push_back("root: " + root->className());
+        Chain chain;
+        walk(root, chain);
+        if (!chain.tab.empty()) parts.push_back(chain.tab);
+        if (!chain.stack.empty()) parts.push_back("stack: " + chain.stack);
+        std::string presented;
+        for (auto p = root->presentedViewController(); p; p = p->presentedViewController()) {
+            Chain inner;
+            walk(p, inner);
+            presented += (presented.empty() ? "" : " > ") + p->className();
+            if (!inner.stack.empty()) presented += "[" + inner.stack + "]";
+            if (presented.size() > 1000) break;
+        }
+        if (!presented.empty()) parts.push_back("presented: " + presented);
+    }
+    for (const auto& dialog : driver.dialogs()) {
+        std::string buttons;
+        for (const auto& b : dialog->buttonTitles()) buttons += (buttons.empty() ? "" : "|") + b;
+        parts.push_back(dialog->className() + " " + quoted(dialog->title()) + " [" + buttons + "]");
+    }
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : " | ") + p;
+    return out;
+}
+
+std::string screenText(const tk::UIDriver& driver, size_t columns) {
+    std::string text = screenHeader(driver) + "\n";
+    if (pf::Application::shared().keyWindow()) text += driver.dump();
+    return fitToColumns(text, columns);
+}
+
+} // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+// What the console host prints of the screen: a header line (device, tab, navigation stack,
+// presented controller, dialogs) and the view dump, fitted to a terminal width.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tk {
+class UIDriver;
+}
+
+namespace app {
+
+// The width the host prints at.
+constexpr size_t kScreenColumns = 100;
+
+// Terminal columns of a UTF-8 text: 2 for East Asian wide characters, 0 for combining marks.
+size_t displayColumns(std::string_view text);
+
+// Every line of text in at most `columns` columns. A longer line is wrapped, at a space when
+// one is near the end, and its continuation lines are indented under it and marked "↪", so no
+// character is lost and the tree's indentation still reads.
+std::string fitToColumns(std::string_view text, size_t columns = kScreenColumns);
+
+// "phone 320x568 | tab 2/4 "新闻" | stack: A > B | presented: C | dialog: "T" [OK|Cancel]".
+std::string screenHeader(const tk::UIDriver& driver);
+
+// The header and the dump of the key window, fitted to the columns.
+std::string screenText(const tk::UIDriver& driver, size_t columns = kScreenColumns);
+
+} // namespace app

@@ -1,0 +1,157 @@
+#include "sample/SampleServer.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+namespace sample {
+
+namespace {
+
+bool safeName(const std::string& s) {
+    if (s.empty() || s.size() > 64) return false;
+    for (unsigned char c : s) {
+        if (!(std::isalnum(c) || c == '_' || c == '-')) return false;
+    }
+    return true;
+}
+
+bool isPicturePath(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string ext = name.substr(dot);
+    return (ext == ".png" || ext == ".jpg") && safeName(name.substr(0, dot));
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Base addresses (outside services' endpoints) keep their path and go to host too.
+void pointUrlsAt(pf::Value& v, const std::string& host) {
+    if (v.is_object() || v.is_array()) {
+        for (auto& child : v) pointUrlsAt(child, host);
+        return;
+    }
+    if (!v.is_string()) return;
+    const std::string s = v.get<std::string>();
+    for (const std::string scheme : {"http://", "https://"}) {
+        if (s.rfind(scheme, 0) != 0) continue;
+        const auto slash = s.find('/', scheme.size());
+        v = "http://" + host + (slash == std::string::npos ? "" : s.substr(slash));
+        return;
+    }
+}
+
+} // namespace
+
+struct SampleServer::Impl {
+    httplib::Server server;
+    std::thread thread;
+};
+
+std::string SampleServer::defaultFolder() { return std::string(OPERA_SOURCE_DIR) + "/sample/data"; }
+
+std::unique_ptr<SampleServer> SampleServer::start(const std::string& folder, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        error = "the sample data folder " + folder + " is not there";
+        return nullptr;
+    }
+    auto s = std::make_unique<SampleServer>(Token{}, folder);
+    if (s->m_port <= 0) {
+        error = "the sample server cannot listen on 127.0.0.1";
+        return nullptr;
+    }
+    // stop() does nothing to a server not yet listening: wait until it is, a while.
+    for (int i = 0; i < 5000 && !s->m->server.is_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!s->m->server.is_running()) {
+        error = "the sample server did not start listening";
+        return nullptr;
+    }
+    return s;
+}
+
+SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folder)), m(std::make_unique<Impl>()) {
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string file = fileFor(req.path, req.get_param_value("method"));
+        auto body = file.empty() ? std::nullopt : readFile(file);
+        if (!body) {
+            res.status = 404;
+            return;
+        }
+        res.status = 200;
+        if (file.ends_with(".png") || file.ends_with(".jpg")) {
+            res.set_content(std::move(*body), file.ends_with(".png") ? "image/png" : "image/jpeg");
+            return;
+        }
+        const std::string placeholder = "{host}";
+        const std::string own = host();
+        for (size_t at = body->find(placeholder); at != std::string::npos; at = body->find(placeholder, at)) {
+            body->replace(at, placeholder.size(), own);
+            at += own.size();
+        }
+        res.set_content(std::move(*body), "application/json; charset=utf-8");
+    };
+    m->server.Get(".*", handler);
+    m->server.Post(".*", handler);
+    // One request per connection: a client never reuses a socket the server is closing.
+    m->server.set_keep_alive_max_count(1);
+    m->server.set_read_timeout(5, 0);
+    m_port = m->server.bind_to_any_port("127.0.0.1");
+    if (m_port > 0) m->thread = std::thread([this] { m->server.listen_after_bind(); });
+}
+
+SampleServer::~SampleServer() {
+    m->server.stop();
+    if (m->thread.joinable()) m->thread.join();
+}
+
+std::string SampleServer::host() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+std::string SampleServer::fileFor(const std::string& path, const std::string& method) const {
+    // Only plain names reach the disk: no "..", no hidden files.
+    std::string relative;
+    std::stringstream segments(path);
+    std::string segment;
+    bool picture = false;
+    while (std::getline(segments, segment, '/')) {
+        if (segment.empty()) continue;
+        if (picture) return {}; // a picture is the last segment
+        picture = isPicturePath(segment);
+        if (!picture && !safeName(segment)) return {};
+        relative += "/" + segment;
+    }
+    if (relative.empty()) return {};
+    if (picture) return method.empty() ? m_folder + relative : std::string();
+    if (!method.empty()) {
+        if (!safeName(method)) return {};
+        relative += "/" + method;
+    }
+    return m_folder + relative + ".json";
+}
+
+void pointHostsAt(pf::Value& config, const std::string& host) {
+    if (!config.is_object()) return;
+    if (auto it = config.find("hosts"); it != config.end() && it->is_object()) {
+        for (auto& value : *it) {
+            if (value.is_string()) value = host;
+        }
+    }
+    pointUrlsAt(config, host);
+}
+
+} // namespace sample

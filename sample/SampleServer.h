@@ -1,0 +1,51 @@
+#pragma once
+// The sample content server behind `opera-channel --demo`: JSON files from a folder, by path
+// and `method`, on 127.0.0.1 at an ephemeral port, on its own thread. A request for
+// /mivost/api?method=category is answered with <folder>/mivost/api/category.json, one
+// without `method` with <folder>/<path>.json. In those files "{host}" stands for the server's
+// own host, so they can name its pictures. A path ending in NAME.png or NAME.jpg is answered
+// with that picture file. Anything else is 404.
+#include "platform/foundation/Value.h"
+
+#include <memory>
+#include <string>
+
+namespace sample {
+
+class SampleServer {
+    struct Token {
+        explicit Token() = default;
+    };
+
+public:
+    // The bundled sample folder (sample/data in the source tree).
+    static std::string defaultFolder();
+
+    // A running server, or nullptr and why (a folder that is not there, no port to bind).
+    [[nodiscard]] static std::unique_ptr<SampleServer> start(const std::string& folder, std::string& error);
+
+    SampleServer(Token, std::string folder);
+    ~SampleServer(); // stops and joins
+    SampleServer(const SampleServer&) = delete;
+    SampleServer& operator=(const SampleServer&) = delete;
+
+    int port() const { return m_port; }
+    std::string host() const; // "127.0.0.1:PORT"
+    const std::string& folder() const { return m_folder; }
+
+    // The file answering path and method ("" = none); "" when the names are unsafe.
+    // Pictures are named by their path alone.
+    std::string fileFor(const std::string& path, const std::string& method) const;
+
+private:
+    struct Impl;
+    std::string m_folder;
+    std::unique_ptr<Impl> m;
+    int m_port = 0;
+};
+
+// Points every host of a configuration, and every http(s) base address, at host
+// ("127.0.0.1:PORT"): the program runs against the sample server, tests against their own.
+void pointHostsAt(pf::Value& config, const std::string& host);
+
+} // namespace sample
