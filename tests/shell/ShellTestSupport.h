@@ -10,7 +10,7 @@
 #include "shell/AppDelegate.h"
 #include "testkit/TestEnvironment.h"
 #include "testkit/TestScene.h"
-#include "testkit/UIDriver.h"
+#include "driver/UIDriver.h"
 
 #include <nlohmann/json.hpp>
 
