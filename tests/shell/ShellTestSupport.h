@@ -3,6 +3,7 @@
 // its frame in the scene's window, an application launched through its own start-up, a
 // recorder of posted notifications, a logged-in user, and picture bytes of an exact length.
 #include "data/WDUserManager.h"
+#include "driver/UIDriver.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Geometry.h"
@@ -10,7 +11,6 @@
 #include "shell/AppDelegate.h"
 #include "testkit/TestEnvironment.h"
 #include "testkit/TestScene.h"
-#include "driver/UIDriver.h"
 
 #include <nlohmann/json.hpp>
 
