@@ -11,17 +11,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
-namespace {
-
-pf::Rect overlayFrame() {
+pf::Rect QBAlertImageView::overlayFrame() {
     const auto& device = pf::Environment::current().device();
     const bool before7 = device.systemVersionNumber() < 7.0;
     if (device.isPad()) return {0, 0, 1024, before7 ? 748.0 : 768.0};
     const pf::Rect screen = pf::Screen::mainScreen().bounds();
     return {0, 0, screen.width(), before7 ? screen.height() - 20 : screen.height()};
 }
-
-} // namespace
 
 QBAlertImageView::QBAlertImageView(Token token, const pf::Rect& frame, std::string largeUrl, std::string largeGuid)
     : pf::View(token, frame), m_largeUrl(std::move(largeUrl)), m_largeGuid(std::move(largeGuid)) {}

@@ -66,6 +66,8 @@ public:
     float animationDuration() const { return m_animationDuration; }
 
 private:
+    // The whole screen (the tablet's landscape one); before system 7 less the status bar.
+    static pf::Rect overlayFrame();
     void didFadeIn();
     void showIndicator();
     void setLargeImageData(std::string_view data);

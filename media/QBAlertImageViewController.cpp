@@ -11,23 +11,17 @@
 
 #include <algorithm>
 
-namespace {
-
-bool isOnePixelPerPointMode(pf::Size mode) {
+bool QBAlertImageViewController::isOnePixelPerPointMode(pf::Size mode) {
     auto is = [&](double w, double h) { return mode.width == w && mode.height == h; };
     return is(320, 480) || is(480, 320) || is(1024, 768) || is(768, 1024);
 }
 
-bool isBeforeSystem7() { return pf::Environment::current().device().systemVersionNumber() < 7.0; }
-
-// The screen the large picture is laid out in.
-pf::Size largeLayoutScreen() {
-    if (pf::isPad()) return {1024, isBeforeSystem7() ? 748.0 : 768.0};
+pf::Size QBAlertImageViewController::largeLayoutScreen() {
+    const bool before7 = pf::Environment::current().device().systemVersionNumber() < 7.0;
+    if (pf::isPad()) return {1024, before7 ? 748.0 : 768.0};
     const pf::Rect screen = pf::Screen::mainScreen().bounds();
-    return {screen.width(), isBeforeSystem7() ? screen.height() - 20 : screen.height()};
+    return {screen.width(), before7 ? screen.height() - 20 : screen.height()};
 }
-
-} // namespace
 
 QBAlertImageViewController::QBAlertImageViewController(Token token, const pf::Rect& smallFrame,
                                                        std::shared_ptr<pf::Image> smallImage, std::string largeUrl,

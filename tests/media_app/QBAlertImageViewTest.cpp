@@ -220,6 +220,15 @@ TEST_F(QBAlertImageViewTest, ATimeOutOffersTheRetryWhichAsksAgain) {
     EXPECT_EQ(view->indicatorView()->alpha(), 0);
 }
 
+TEST_F(QBAlertImageViewTest, ACacheFileThatIsNoPictureIsFetchedAgainAndReplaced) {
+    ASSERT_TRUE(pf::Files::writeAtomic(bigFile(kGuid), std::string(900, 'x')));
+    auto view = open(url);
+    ASSERT_TRUE(settled(*view));
+    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(shownWidth(*view), 40);
+    EXPECT_EQ(pf::Files::readFile(bigFile(kGuid)), pngBytes(40, 30, 900));
+}
+
 TEST_F(QBAlertImageViewTest, WithoutAnAddressTheSmallPictureStays) {
     auto view = open("");
     EXPECT_EQ(view->indicatorView()->alpha(), 0);
