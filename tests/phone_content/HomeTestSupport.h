@@ -99,10 +99,13 @@ struct HomeScene : ServerFirst, tk::TestScene {
 
     // Shows the home and lets every reply that is not held arrive.
     void open() {
+        show();
+        settle();
+    }
+    void show() {
         nav = XXNavigationController::create(home);
         nav->setNavigationBarHidden(true);
         window->setRootViewController(nav);
-        settle();
     }
     // Until no more than `running` of the home's requests run.
     void settle(size_t running = 0) {
