@@ -25,6 +25,11 @@ std::shared_ptr<FTGalleryView> FTGalleryView::initWithFrame(const pf::Rect& fram
     return std::make_shared<FTGalleryView>(Token{}, frame);
 }
 
+pf::View* FTGalleryView::hitTest(pf::Point point, const pf::Event* event) {
+    pf::View* hit = pf::View::hitTest(point, event);
+    return hit == this ? nullptr : hit;
+}
+
 void FTGalleryView::setDelegate(std::weak_ptr<FTGalleryViewDelegate> delegate) {
     m_delegate = std::move(delegate);
     reloadData();

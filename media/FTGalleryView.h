@@ -52,6 +52,9 @@ public:
     double pagePitch() const { return m_previousScrollSize.width + 2 * kHalfGap; }
 
     void layoutSubviews() override { layoutSubviewsWithSizeChecking(true, false); }
+    // The gallery's margins around its pages take no touches: the browser's date strip lies
+    // partly beneath them.
+    pf::View* hitTest(pf::Point point, const pf::Event* event) override;
     void layoutSubviewsWithSizeChecking(bool sizeChecking, bool animated);
 
     // pf::ScrollViewDelegate
