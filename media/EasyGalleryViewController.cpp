@@ -81,8 +81,8 @@ void EasyGalleryViewController::viewDidLoad() {
     }
 
     const double stripY = pf::Environment::current().device().systemVersionNumber() >= 7.0 ? 70.0 : 50.0;
-    m_datescrollView = pf::ScrollView::create(pad ? pf::Rect{57, 68, 910, 35}
-                                                  : pf::Rect{(w - w / 320 * 315) / 2, stripY, w / 320 * 315, w / 320 * 65});
+    m_datescrollView = pf::ScrollView::create(
+        pad ? pf::Rect{57, 68, 910, 35} : pf::Rect{(w - w / 320 * 315) / 2, stripY, w / 320 * 315, w / 320 * 65});
     m_datescrollView->setName("datescrollView");
     setupDateScrollView(m_selectDate);
     root->addSubview(m_datescrollView);
@@ -113,8 +113,7 @@ void EasyGalleryViewController::buildPhoneBar() {
         if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
     });
     root->addSubview(bar);
-    auto background = pf::ImageView::create(
-        {0, bar->bounds().height(), browserScreenWidth(), browserScreenHeight()});
+    auto background = pf::ImageView::create({0, bar->bounds().height(), browserScreenWidth(), browserScreenHeight()});
     background->setName("background");
     background->setImage(pf::Image::named(kBackgroundPicture));
     root->addSubview(background);
@@ -145,8 +144,8 @@ void EasyGalleryViewController::buildGallery() {
     const double w = browserScreenWidth();
     const pf::Size mode = pf::Screen::mainScreen().currentModeSize();
     const double a = browserModeIs(mode, 640, 960) ? 20.0 : 0.0;
-    m_galleryView = FTGalleryView::initWithFrame(pad ? pf::Rect{0, 70, 939, 570}
-                                                     : pf::Rect{14, w / 320 * 65 + 50 + a, w - 28, browserScreenHeight()});
+    m_galleryView = FTGalleryView::initWithFrame(
+        pad ? pf::Rect{0, 70, 939, 570} : pf::Rect{14, w / 320 * 65 + 50 + a, w - 28, browserScreenHeight()});
     m_galleryView->setName("galleryView");
     m_galleryView->setDelegate(sharedSelf<EasyGalleryViewController>());
     view()->addSubview(m_galleryView);
@@ -190,7 +189,7 @@ void EasyGalleryViewController::setupDateScrollView(double date) {
         m_weekdayButtons.push_back(weekdayButton);
 
         auto dayButton = pf::Button::create(pf::ButtonType::Custom, pad ? pf::Rect{i * 70.0, 0, 70, 768.0 / 568 * 33}
-                                                                         : pf::Rect{i * b, w / 320 * 32, b, 33});
+                                                                        : pf::Rect{i * b, w / 320 * 32, b, 33});
         dayButton->setTitle(dayNumber.format(day));
         dayButton->setTitleColor(stripGrey());
         if (pad) {

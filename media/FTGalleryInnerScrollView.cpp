@@ -97,7 +97,8 @@ void FTGalleryInnerScrollView::build() {
     m_background->setName("background");
     addSubview(m_background);
 
-    m_titlelabel = pf::Label::create(pad ? pf::Rect{18, 40, x / 320 * 293, 25} : pf::Rect{10, y / 568 * 25, x / 320 * 293, 15});
+    m_titlelabel =
+        pf::Label::create(pad ? pf::Rect{18, 40, x / 320 * 293, 25} : pf::Rect{10, y / 568 * 25, x / 320 * 293, 15});
     m_titlelabel->setName("titlelabel");
     m_titlelabel->setFont(pf::Font::systemFont(pad ? 25 : 17));
     m_titlelabel->setTextColor(pad ? pf::Color::black() : pf::Color::rgb(159, 26, 42));
@@ -147,8 +148,8 @@ double FTGalleryInnerScrollView::tableViewHeightForRowAtIndexPath(pf::TableView&
     return rowHeight(indexPath.row);
 }
 
-std::shared_ptr<pf::TableViewCell> FTGalleryInnerScrollView::tableViewCellForRowAtIndexPath(
-    pf::TableView& tableView, const pf::IndexPath& indexPath) {
+std::shared_ptr<pf::TableViewCell>
+FTGalleryInnerScrollView::tableViewCellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
     // One identifier per row number: a page only ever lists its own day, so a reused cell
     // already shows that row's show.
     const std::string identifier = "identify " + std::to_string(indexPath.row);

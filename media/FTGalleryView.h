@@ -45,7 +45,9 @@ public:
     void setPageControlEnabled(bool enabled);
 
     const std::shared_ptr<pf::ScrollView>& scrollView() const { return m_scrollView; }
-    const std::vector<std::shared_ptr<FTGalleryInnerScrollView>>& innerScrollViews() const { return m_innerScrollViews; }
+    const std::vector<std::shared_ptr<FTGalleryInnerScrollView>>& innerScrollViews() const {
+        return m_innerScrollViews;
+    }
     const std::shared_ptr<pf::PageControl>& pageControl() const { return m_pageControl; }
     // The page size and pitch of the last layout pass.
     double pageWidth() const { return m_previousScrollSize.width; }

@@ -47,7 +47,9 @@ struct BrowserScene : tk::TestScene {
         const auto& button = *stripButton(i);
         return ui.tapAt(button.convertPoint({button.bounds().width() / 2, 4}, nullptr)) == &button;
     }
-    const std::shared_ptr<pf::Button>& stripButton(int i) const { return browser->dayButtons()[static_cast<size_t>(i)]; }
+    const std::shared_ptr<pf::Button>& stripButton(int i) const {
+        return browser->dayButtons()[static_cast<size_t>(i)];
+    }
     double stripX() const { return browser->datescrollView()->contentOffset().x; }
     pf::Color dayColor(int i) const { return browser->dayButtons()[static_cast<size_t>(i)]->titleColor(0); }
     pf::Color weekdayColor(int i) const { return browser->weekdayButtons()[static_cast<size_t>(i)]->titleColor(0); }
@@ -119,8 +121,8 @@ TEST(TheatreDayBrowser, StripFollowsPagesWithEmptySpaceAtTheEnds) {
         double offset;
     };
     const Case cases[] = {
-        {false, -4, -3 * 45}, {false, 0, -3 * 45}, {false, 60, 57 * 45}, {false, 120, 97 * 45},
-        {true, -1, -5 * 70},  {true, 100, 95 * 70},
+        {false, -4, -3 * 45},  {false, 0, -3 * 45}, {false, 60, 57 * 45},
+        {false, 120, 97 * 45}, {true, -1, -5 * 70}, {true, 100, 95 * 70},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.tablet) + " " + std::to_string(c.page));

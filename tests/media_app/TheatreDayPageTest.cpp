@@ -84,8 +84,9 @@ TEST(TheatreDayPage, RowHeightsFollowTheTextMetric) {
         if (!sh.url.empty()) expected += metricHeight(sh.url, 15, 253) + 5;
         expected += metricHeight(sh.city + "-" + sh.theater, 15, 253) + 5 + 30;
         EXPECT_DOUBLE_EQ(s.page->rowHeight(static_cast<int>(i)), expected);
-        EXPECT_DOUBLE_EQ(s.page->uitableView()->rectForRowAtIndexPath(pf::IndexPath::forRow(static_cast<int>(i), 0)).height(),
-                         expected);
+        EXPECT_DOUBLE_EQ(
+            s.page->uitableView()->rectForRowAtIndexPath(pf::IndexPath::forRow(static_cast<int>(i), 0)).height(),
+            expected);
     }
     // A longer title adds exactly its extra lines.
     const double extraLines = metricHeight(longTitle, 18, 270) / pf::TextMetric::lineHeight(18) - 1;
