@@ -16,6 +16,7 @@ VRQCalendarView::VRQCalendarView(Token token, const pf::Rect& frame)
       m_rowCellClass(VRQCalendarCell::classOf<VRQCalendarRowCell>()) {}
 
 VRQCalendarView::~VRQCalendarView() {
+    if (!m_tableView) return;
     m_tableView->setDataSource({});
     m_tableView->setDelegate({});
 }

@@ -213,4 +213,19 @@ TEST(VRQCalendarRowCell, TapsSelectTheirDayAndTheMarkerTakesNone) {
     EXPECT_EQ(s.delegate->reported.back(), day(2026, 12, 14));
 }
 
+TEST(VRQCalendarRowCell, BadgesFindTheirDayWhateverTheDeviceLocale) {
+    for (const std::string locale : {"ar_EG", "th_TH", "fr_FR"}) {
+        SCOPED_TRACE(locale);
+        CalendarScene s({.locale = locale});
+        QBStage stage;
+        stage.showcount = 7;
+        s.stages->emplace("2026-12-09", stage);
+        auto view = s.make(day(2026, 12, 1), day(2026, 12, 31));
+        auto row = view->cellForRowAtDate(day(2026, 12, 9));
+        ASSERT_TRUE(row);
+        const int64_t column = pf::Calendar::daysBetween(*row->beginningDate(), day(2026, 12, 9));
+        EXPECT_EQ(badgeText(*row->dayButtons()[static_cast<size_t>(column)]), "7");
+    }
+}
+
 } // namespace vrq_calendar_row_cell_test

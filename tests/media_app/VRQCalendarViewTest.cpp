@@ -22,6 +22,7 @@ TEST(VRQCalendarView, WholeMonthsFromFirstToLastDate) {
     ASSERT_EQ(s.table().numberOfSections(), 5);
     EXPECT_EQ(view->firstOfMonthForSection(0), day(2015, 11, 1));
     EXPECT_EQ(view->firstOfMonthForSection(4), day(2016, 3, 1));
+    EXPECT_FALSE(s.table().bounces());
 }
 
 TEST(VRQCalendarView, WeeksTheMonthTouchesPlusTitleRow) {
