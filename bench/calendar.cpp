@@ -1,11 +1,11 @@
 // What users feel of the theatre calendar: scrolling five months of week rows a screen at a
 // time, each reused row filling its week again (titles, greyed days, today, badges, marker).
 // The "of_frame" counter is the cost of one screen as a share of a 16.7 ms frame.
+#include "platform/foundation/Calendar.h"
 #include "data/QBStage.h"
 #include "media/GregorianCalendar.h"
 #include "media/VRQCalendarView.h"
 #include "media/VRQTACalendarRowCell.h"
-#include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/TimeZone.h"

@@ -2,9 +2,7 @@
 
 #include "platform/foundation/Locale.h"
 
-std::string GregorianCalendar::effectiveLocale() const {
-    return m_locale.empty() ? pf::Locale::current() : m_locale;
-}
+std::string GregorianCalendar::effectiveLocale() const { return m_locale.empty() ? pf::Locale::current() : m_locale; }
 
 double GregorianCalendar::firstOfMonth(double date) const {
     pf::DateComponents c = components(date);

@@ -23,10 +23,11 @@ public:
     };
     template <class T>
     static Class classOf() {
-        return {[](const GregorianCalendar& calendar, const std::string& identifier) -> std::shared_ptr<VRQCalendarCell> {
-                    return T::initWithCalendar(calendar, identifier);
-                },
-                [] { return T::cellHeight(); }};
+        return {
+            [](const GregorianCalendar& calendar, const std::string& identifier) -> std::shared_ptr<VRQCalendarCell> {
+                return T::initWithCalendar(calendar, identifier);
+            },
+            [] { return T::cellHeight(); }};
     }
 
     VRQCalendarCell(Token token, const GregorianCalendar& calendar, std::string reuseIdentifier);

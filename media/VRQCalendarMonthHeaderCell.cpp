@@ -4,8 +4,8 @@ namespace {
 const pf::Color kMonthBandColor = pf::Color::rgb(213, 213, 213);
 } // namespace
 
-std::shared_ptr<VRQCalendarMonthHeaderCell> VRQCalendarMonthHeaderCell::initWithCalendar(
-    const GregorianCalendar& calendar, const std::string& reuseIdentifier) {
+std::shared_ptr<VRQCalendarMonthHeaderCell>
+VRQCalendarMonthHeaderCell::initWithCalendar(const GregorianCalendar& calendar, const std::string& reuseIdentifier) {
     auto cell = std::make_shared<VRQCalendarMonthHeaderCell>(Token{}, calendar, reuseIdentifier);
     cell->setUpCell();
     cell->createHeaderLabels();

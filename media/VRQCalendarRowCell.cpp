@@ -51,7 +51,8 @@ const pf::DateComponents& VRQCalendarRowCell::todayDateComponents() {
 }
 
 int64_t VRQCalendarRowCell::monthOfBeginningDate() {
-    if (m_monthOfBeginningDate == 0 && firstOfMonth()) m_monthOfBeginningDate = calendar().components(*firstOfMonth()).month;
+    if (m_monthOfBeginningDate == 0 && firstOfMonth())
+        m_monthOfBeginningDate = calendar().components(*firstOfMonth()).month;
     return m_monthOfBeginningDate;
 }
 
@@ -118,7 +119,8 @@ void VRQCalendarRowCell::createTodayButton() {
 void VRQCalendarRowCell::createSelectedButton() {
     m_selectedButton = pf::Button::create(pf::ButtonType::Custom);
     configureButton(*m_selectedButton);
-    m_selectedButton->setAccessibilityTraits(m_selectedButton->accessibilityTraits() | pf::AccessibilityTrait::Selected);
+    m_selectedButton->setAccessibilityTraits(m_selectedButton->accessibilityTraits() |
+                                             pf::AccessibilityTrait::Selected);
     m_selectedButton->setEnabled(false);
     m_selectedButton->setTitleColor(pf::Color::black(), pf::ControlState::Normal);
     m_selectedButton->setBackgroundImage(pf::Image::named("CalendarSelectedDate.png"), pf::ControlState::Normal);
@@ -169,8 +171,8 @@ void VRQCalendarRowCell::setBeginningDate(double date) {
             m_todayButton->setAccessibilityLabel(label);
             m_indexOfTodayButton = static_cast<int64_t>(i);
         } else {
-            const bool allowed = !delegate || !delegate->answersShouldSelectDate() ||
-                                 delegate->calendarViewShouldSelectDate(*view, day);
+            const bool allowed =
+                !delegate || !delegate->answersShouldSelectDate() || delegate->calendarViewShouldSelectDate(*view, day);
             button.setEnabled(allowed);
         }
 
@@ -241,8 +243,8 @@ void VRQCalendarRowCell::selectDayAtColumn(int64_t column) {
 }
 
 void VRQCalendarRowCell::dateButtonPressed(const pf::Button& button) {
-    auto found = std::find_if(m_dayButtons.begin(), m_dayButtons.end(),
-                              [&](const auto& b) { return b.get() == &button; });
+    auto found =
+        std::find_if(m_dayButtons.begin(), m_dayButtons.end(), [&](const auto& b) { return b.get() == &button; });
     if (found != m_dayButtons.end()) selectDayAtColumn(found - m_dayButtons.begin());
 }
 

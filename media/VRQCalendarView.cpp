@@ -7,8 +7,8 @@
 #include <algorithm>
 
 namespace {
-constexpr const char* kHeaderIdentifier = "header";
-constexpr const char* kRowIdentifier = "row";
+constexpr const char* kCalendarHeaderIdentifier = "header";
+constexpr const char* kCalendarRowIdentifier = "row";
 } // namespace
 
 VRQCalendarView::VRQCalendarView(Token token, const pf::Rect& frame)
@@ -94,7 +94,8 @@ std::optional<pf::IndexPath> VRQCalendarView::indexPathForRowAtDate(std::optiona
     // A date outside the months stands for the first week of the first month or the last
     // week of the last.
     if (*date < first) return pf::IndexPath::forRow(1, section);
-    if (m_calendar.firstOfMonth(*date) > first) return pf::IndexPath::forRow(numberOfRowsInSection(section) - 1, section);
+    if (m_calendar.firstOfMonth(*date) > first)
+        return pf::IndexPath::forRow(numberOfRowsInSection(section) - 1, section);
     return pf::IndexPath::forRow(m_calendar.weekOfMonth(*date) - m_calendar.weekOfMonth(first) + 1, section);
 }
 
@@ -121,13 +122,13 @@ int VRQCalendarView::tableViewNumberOfRowsInSection(pf::TableView&, int section)
 }
 
 std::shared_ptr<pf::TableViewCell> VRQCalendarView::tableViewCellForRowAtIndexPath(pf::TableView& tableView,
-                                                                                 const pf::IndexPath& indexPath) {
+                                                                                   const pf::IndexPath& indexPath) {
     if (indexPath.row == 0) {
-        if (auto reused = tableView.dequeueReusableCellWithIdentifier(kHeaderIdentifier)) return reused;
-        return makeHeaderCellWithIdentifier(kHeaderIdentifier);
+        if (auto reused = tableView.dequeueReusableCellWithIdentifier(kCalendarHeaderIdentifier)) return reused;
+        return makeHeaderCellWithIdentifier(kCalendarHeaderIdentifier);
     }
-    if (auto reused = tableView.dequeueReusableCellWithIdentifier(kRowIdentifier)) return reused;
-    auto cell = m_rowCellClass.initWithCalendar(m_calendar, kRowIdentifier);
+    if (auto reused = tableView.dequeueReusableCellWithIdentifier(kCalendarRowIdentifier)) return reused;
+    auto cell = m_rowCellClass.initWithCalendar(m_calendar, kCalendarRowIdentifier);
     if (!cell) return nullptr;
     cell->setBackgroundColor(backgroundColor());
     if (auto row = std::dynamic_pointer_cast<VRQCalendarRowCell>(cell)) row->setStageDataDic(m_stageDataDic);
@@ -154,12 +155,11 @@ double VRQCalendarView::tableViewHeightForRowAtIndexPath(pf::TableView&, const p
     return cellClassForRowAtIndexPath(indexPath).cellHeight();
 }
 
-void VRQCalendarView::scrollViewWillEndDragging(pf::ScrollView& scrollView, pf::Point,
-                                                pf::Point& targetContentOffset) {
+void VRQCalendarView::scrollViewWillEndDragging(pf::ScrollView& scrollView, pf::Point, pf::Point& targetContentOffset) {
     if (!m_pagingEnabled || &scrollView != m_tableView.get()) return;
     auto indexPath = m_tableView->indexPathForRowAtPoint(targetContentOffset);
     if (!indexPath) return;
-    const int section = indexPath->row >= 3 ? std::min(indexPath->section + 1, numberOfSections() - 1)
-                                            : indexPath->section;
+    const int section =
+        indexPath->row >= 3 ? std::min(indexPath->section + 1, numberOfSections() - 1) : indexPath->section;
     targetContentOffset.y = m_tableView->rectForSection(section).origin.y;
 }

@@ -118,7 +118,7 @@ TEST(VRQCalendarRowCell, FillingAWeekGreysOtherMonthsMarksTodayDisablesRefusedDa
     EXPECT_EQ(first->dayButtons()[2]->currentTitle(), "1");
     EXPECT_EQ(first->dayButtons()[2]->accessibilityLabel(), "December 1, 2026");
     EXPECT_TRUE(first->dayButtons()[2]->isEnabled());
-    EXPECT_FALSE(first->dayButtons()[4]->isEnabled()); // refused by the delegate
+    EXPECT_FALSE(first->dayButtons()[4]->isEnabled());  // refused by the delegate
     EXPECT_EQ(badgeText(*first->dayButtons()[1]), "3"); // stays on the hidden button
     EXPECT_EQ(badgeText(*first->dayButtons()[2]), "12");
     EXPECT_EQ(badgeText(*first->dayButtons()[3]), "");

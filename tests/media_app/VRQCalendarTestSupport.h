@@ -3,9 +3,9 @@
 // calendar view on its screen, a recording delegate, and local dates.
 #include "data/QBStage.h"
 #include "media/VRQCalendarRowCell.h"
-#include "media/VRQTACalendarRowCell.h"
 #include "media/VRQCalendarView.h"
 #include "media/VRQCalendarViewDelegate.h"
+#include "media/VRQTACalendarRowCell.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"

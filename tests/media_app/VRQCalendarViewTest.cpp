@@ -31,12 +31,11 @@ TEST(VRQCalendarView, WeeksTheMonthTouchesPlusTitleRow) {
         int year, month, rows;
     };
     const Case cases[] = {
-        {"en_US", 2015, 8, 7}, // 31 days from a Saturday: six Sunday weeks
-        {"en_US", 2015, 2, 5}, // 28 days from a Sunday
-        {"en_US", 2015, 3, 6},
-        {"fr_FR", 2015, 3, 7},  // 31 days from a Sunday: six Monday weeks
-        {"fr_FR", 2010, 2, 5},  // 28 days from a Monday
-        {"fr_FR", 2015, 2, 6},  // 28 days from a Sunday: the last day of a Monday week
+        {"en_US", 2015, 8, 7},                        // 31 days from a Saturday: six Sunday weeks
+        {"en_US", 2015, 2, 5},                        // 28 days from a Sunday
+        {"en_US", 2015, 3, 6}, {"fr_FR", 2015, 3, 7}, // 31 days from a Sunday: six Monday weeks
+        {"fr_FR", 2010, 2, 5},                        // 28 days from a Monday
+        {"fr_FR", 2015, 2, 6},                        // 28 days from a Sunday: the last day of a Monday week
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale + " " + std::to_string(c.year) + "-" + std::to_string(c.month));
@@ -110,7 +109,8 @@ TEST(VRQCalendarView, SelectingStoresMidnightMovesTheMarkerScrollsAndThenReports
     ASSERT_EQ(s.delegate->reported.size(), 2u);
     EXPECT_EQ(s.delegate->reported[1], day(2015, 12, 10));
     EXPECT_EQ(s.delegate->storedWhenReported[1], day(2015, 12, 10)); // stored before the report
-    EXPECT_NE(std::find(s.delegate->asked.begin(), s.delegate->asked.end(), day(2015, 12, 10)), s.delegate->asked.end());
+    EXPECT_NE(std::find(s.delegate->asked.begin(), s.delegate->asked.end(), day(2015, 12, 10)),
+              s.delegate->asked.end());
     EXPECT_TRUE(first->selectedButton()->isHidden());
     EXPECT_EQ(first->indexOfSelectedButton(), -1);
     auto second = s.row(1, 2); // 6 to 12 December
@@ -162,7 +162,8 @@ TEST(VRQCalendarView, ADragComesToRestOnAMonthTitle) {
         ASSERT_TRUE(s.ui.drag(s.table(), {0, to}));
         s.ui.settle(s.table());
         const double maxOffset = s.table().contentSize().height - s.table().bounds().size.height;
-        EXPECT_DOUBLE_EQ(s.table().contentOffset().y, std::min(s.table().rectForSection(c.restsOn).origin.y, maxOffset));
+        EXPECT_DOUBLE_EQ(s.table().contentOffset().y,
+                         std::min(s.table().rectForSection(c.restsOn).origin.y, maxOffset));
     }
 }
 
