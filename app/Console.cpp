@@ -4,15 +4,20 @@
 #include "app/ScreenText.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MoviePlayerController.h"
+#include "platform/render/DialogLayout.h"
+#include "platform/render/ScreenRenderer.h"
 #include "platform/services/MailComposeViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SystemDialog.h"
 #include "platform/ui/TabBarController.h"
@@ -124,6 +129,57 @@ Outcome Console::run(std::string_view line) {
     }
     if (outcome.ok && outcome.showScreen && !outcome.quit) letTimePass(kSettleSeconds);
     return outcome;
+}
+
+bool Console::writeShot(const std::string& path) {
+    const auto png = pf::ScreenRenderer::drawScreen()->pngData();
+    return png && pf::Files::writeAtomic(path, *png);
+}
+
+Outcome Console::tapAtPoint(pf::Point p) {
+    const auto dialogs = pf::SystemDialog::shownDialogs();
+    if (!dialogs.empty()) {
+        // A dialog takes every touch while it is up.
+        const auto& dialog = dialogs.back();
+        const int index = pf::DialogLayout::of(*dialog, pf::Screen::mainScreen().bounds().size).buttonAt(p);
+        if (index < 0)
+            return Outcome::said("the " + dialog->className() + " takes the touches: tap one of its buttons");
+        dialog->userDidTapButtonAtIndex(index);
+        letTimePass(kSettleSeconds);
+        return Outcome{};
+    }
+    auto& keyboard = pf::Keyboard::shared();
+    if (keyboard.isVisible() && !keyboard.inputView() && keyboard.frame().contains(p)) {
+        return Outcome::said("type on your own keyboard");
+    }
+    return run("tap-at " + std::to_string(p.x) + " " + std::to_string(p.y));
+}
+
+Outcome Console::pressAtPoint(pf::Point p) {
+    if (!hasWindow()) return Outcome::failed("no window is shown yet");
+    if (!pf::SystemDialog::shownDialogs().empty()) return tapAtPoint(p);
+    m_driver.touchDown(p);
+    letTimePass(kPressSeconds);
+    m_driver.touchUp(p);
+    letTimePass(kSettleSeconds);
+    return Outcome{};
+}
+
+Outcome Console::dragThrough(const std::vector<TimedPoint>& path) {
+    if (!hasWindow()) return Outcome::failed("no window is shown yet");
+    if (path.empty()) return Outcome::failed("a drag needs points");
+    if (!pf::SystemDialog::shownDialogs().empty()) return tapAtPoint(path.back().point);
+    m_driver.touchDown(path.front().point);
+    double at = path.front().seconds;
+    for (size_t i = 1; i < path.size(); ++i) {
+        // The pointer's own pace, so the drag ends with its velocity; a long pause is cut short.
+        letTimePass(std::clamp(path[i].seconds - at, 0.0, 1.0));
+        at = path[i].seconds;
+        m_driver.touchMove(path[i].point);
+    }
+    m_driver.touchUp(path.back().point);
+    letTimePass(kSettleSeconds);
+    return Outcome{};
 }
 
 std::shared_ptr<pf::View> Console::findTarget(const std::string& text) const {
@@ -379,6 +435,10 @@ void Console::addCommands() {
                return Outcome{};
            }});
     addServiceCommands(t);
+    t.add({"shot", "FILE", "write the drawn screen to FILE as a PNG picture", false, [](const CommandArgs& a) {
+               if (!writeShot(a[0])) return Outcome::failed("cannot write the picture to " + quote(a[0]));
+               return Outcome{true, "the screen is drawn in " + a[0], false, false};
+           }});
     t.add({"dump", "", "print the screen", false, [](const CommandArgs&) { return Outcome{}; }});
     t.add({"help", "", "this list", false, [this](const CommandArgs&) { return Outcome::said(m_table.helpText()); }});
     t.add({"quit", "", "leave", false, [](const CommandArgs&) { return Outcome{true, "", true, false}; }});

@@ -4,11 +4,13 @@
 // waiting with the run loop going, opening a URL, the network, and the screen as text.
 #include "app/CommandTable.h"
 #include "driver/UIDriver.h"
+#include "platform/ui/Geometry.h"
 
 #include <csignal>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pf {
 class View;
@@ -32,6 +34,21 @@ public:
     // More commands (the stand-ins' hooks, say) join the table here.
     CommandTable& commands() { return m_table; }
     const CommandTable& commands() const { return m_table; }
+
+    // A point reached by a dragging pointer, `seconds` after the drag began.
+    struct TimedPoint {
+        pf::Point point;
+        double seconds = 0;
+    };
+    // A pointer's input at window points (the browser view): a tap, on the newest alert or
+    // sheet while one is up (its drawn button, if any); a long press; a drag through the
+    // points at their times, so it ends with the pointer's velocity.
+    Outcome tapAtPoint(pf::Point p);
+    Outcome pressAtPoint(pf::Point p);
+    Outcome dragThrough(const std::vector<TimedPoint>& path);
+
+    // The drawn screen as a PNG file; false when it cannot be written.
+    [[nodiscard]] static bool writeShot(const std::string& path);
 
     // Lets seconds pass with the loop running: real time on the real clock (timers fire and
     // requests complete meanwhile), an advance on a virtual one.

@@ -1,6 +1,7 @@
 #include "app/Host.h"
 
 #include "app/AppDelegateFactory.h"
+#include "app/BrowserView.h"
 #include "app/Console.h"
 #include "app/HostOptions.h"
 #include "app/ScreenText.h"
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 
 namespace app {
 
@@ -66,21 +69,44 @@ std::optional<std::vector<std::string>> readLines(const std::string& path) {
     return lines;
 }
 
-void printOutcome(const Outcome& outcome, Console& console, std::ostream& out) {
+// The screen as a numbered picture after every command, when asked for.
+class Shots {
+public:
+    explicit Shots(std::string folder) : m_folder(std::move(folder)) {}
+    // False (with the reason in err) when the picture cannot be written.
+    bool take(std::ostream& err) {
+        if (m_folder.empty()) return true;
+        std::error_code ec;
+        std::filesystem::create_directories(m_folder, ec);
+        char name[16];
+        std::snprintf(name, sizeof name, "%03d.png", m_next++);
+        const std::string path = (std::filesystem::path(m_folder) / name).string();
+        if (!ec && Console::writeShot(path)) return true;
+        err << "opera-channel: cannot write the picture " << path << "\n";
+        return false;
+    }
+
+private:
+    std::string m_folder;
+    int m_next = 0;
+};
+
+void printOutcome(const Outcome& outcome, Console& console, std::ostream& out, Shots& shots, std::ostream& err) {
     if (!outcome.message.empty()) {
         out << fitToColumns((outcome.ok ? "" : "cannot: ") + outcome.message);
     }
     if (outcome.ok && outcome.showScreen) out << console.screen();
     out.flush();
+    (void)shots.take(err); // a picture that cannot be written is reported and the session goes on
 }
 
 int runScript(Console& console, const std::string& path, const std::vector<std::string>& lines, std::ostream& out,
-              std::ostream& err) {
+              std::ostream& err, Shots& shots) {
     for (size_t i = 0; i < lines.size() && !g_stop; ++i) {
         if (CommandTable::isBlank(lines[i])) continue;
         out << "> " << lines[i] << "\n";
         const Outcome outcome = console.run(lines[i]);
-        printOutcome(outcome, console, out);
+        printOutcome(outcome, console, out, shots, err);
         if (!outcome.ok) {
             err << "opera-channel: " << path << ":" << i + 1 << ": \"" << lines[i] << "\" failed: " << outcome.message
                 << "\n";
@@ -91,8 +117,10 @@ int runScript(Console& console, const std::string& path, const std::vector<std::
     return 0;
 }
 
-// Commands from standard input, read only when they are there: the run loop turns between.
-void runTerminal(Console& console, std::ostream& out) {
+// Commands from standard input, read only when they are there: the run loop turns between,
+// and the browser view's requests are served. With the browser view the session outlives
+// the end of standard input; a page's device switch ends it.
+void runTerminal(Console& console, std::ostream& out, std::ostream& err, Shots& shots, BrowserView* browser) {
     const bool interactive = ::isatty(STDIN_FILENO) != 0;
     auto prompt = [&] {
         if (interactive) out << "> " << std::flush;
@@ -101,9 +129,14 @@ void runTerminal(Console& console, std::ostream& out) {
     prompt();
     std::string pending;
     bool ended = false;
+    bool inputEnded = false;
     while (!g_stop && !ended) {
+        if (browser) {
+            browser->serve(console);
+            if (browser->hasDeviceRequest()) return;
+        }
         pollfd fd{STDIN_FILENO, POLLIN, 0};
-        const int ready = ::poll(&fd, 1, 0);
+        const int ready = inputEnded ? 0 : ::poll(&fd, 1, 0);
         if (ready <= 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR))) {
             pf::Environment::current().runLoop().runOnce(0.02);
             continue;
@@ -111,8 +144,9 @@ void runTerminal(Console& console, std::ostream& out) {
         char buffer[4096];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0) {
-            ended = true;
-            if (pending.empty()) break;
+            inputEnded = true;
+            ended = !browser;
+            if (pending.empty()) continue;
             pending += '\n';
         } else {
             pending.append(buffer, static_cast<size_t>(n));
@@ -125,7 +159,7 @@ void runTerminal(Console& console, std::ostream& out) {
                 continue;
             }
             const Outcome outcome = console.run(line);
-            printOutcome(outcome, console, out);
+            printOutcome(outcome, console, out, shots, err);
             if (outcome.quit) return;
             prompt();
         }
@@ -134,7 +168,7 @@ void runTerminal(Console& console, std::ostream& out) {
 
 int runApplication(const HostOptions& options, pf::Value config, const std::string& home,
                    const std::optional<std::vector<std::string>>& script, std::ostream& out, std::ostream& err,
-                   const HostSetup& setup) {
+                   const HostSetup& setup, BrowserView* browser) {
     std::unique_ptr<sample::SampleServer> server;
     if (options.demo) {
         std::string error;
@@ -166,8 +200,10 @@ int runApplication(const HostOptions& options, pf::Value config, const std::stri
         Console console;
         Console::letTimePass(Console::kSettleSeconds);
         out << console.screen() << std::flush;
-        if (script) status = runScript(console, options.scriptPath, *script, out, err);
-        else runTerminal(console, out);
+        Shots shots(options.shotsFolder);
+        if (!shots.take(err)) return 1;
+        if (script) status = runScript(console, options.scriptPath, *script, out, err, shots);
+        else runTerminal(console, out, err, shots, browser);
     }
     return status;
 }
@@ -212,7 +248,23 @@ int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     auto previousTerm = std::signal(SIGTERM, onSignal);
     int status = 1;
     try {
-        status = runApplication(*options, std::move(*config), *home, script, out, err, setup);
+        std::unique_ptr<BrowserView> browser;
+        if (options->browser) {
+            browser = BrowserView::start(options->port, error);
+            if (!browser) throw std::runtime_error("the browser view cannot start: " + error);
+            out << "Browser view on " << browser->address() << "\n" << std::flush;
+        }
+        status = runApplication(*options, std::move(*config), *home, script, out, err, setup, browser.get());
+        // The page switched device: the application starts again on the other one.
+        for (std::string device; browser && !g_stop && !(device = browser->takeDeviceRequest()).empty();) {
+            options->tablet = device == "tablet";
+            options->width = options->height = 0;
+            config =
+                loadHostConfig(options->configPath.empty() ? pf::Config::defaultPath() : options->configPath, error);
+            if (!config) throw std::runtime_error(error);
+            out << "Switching to the " << device << "\n" << std::flush;
+            status = runApplication(*options, std::move(*config), *home, script, out, err, setup, browser.get());
+        }
     } catch (const std::exception& e) {
         err << "opera-channel: " << e.what() << "\n";
         status = 1;

@@ -32,12 +32,15 @@ bool parseSize(const std::string& text, double& width, double& height) {
 
 std::string hostUsage() {
     return "usage: opera-channel [--config FILE] [--demo] [--device phone|tablet] [--size WxH]\n"
-           "                     [--script FILE] [--help]\n"
+           "                     [--script FILE] [--shots DIR] [--browser] [--port N] [--help]\n"
            "  --config FILE   configuration (default: $OPERA_CHANNEL_CONFIG, then config/default.json)\n"
            "  --demo          serve the bundled sample content on 127.0.0.1 and use it for every host\n"
            "  --device KIND   phone (default) or tablet\n"
            "  --size WxH      screen size in points, e.g. 375x667\n"
            "  --script FILE   run the commands of FILE, then exit (0, or 1 at the first that fails)\n"
+           "  --shots DIR     write the screen as DIR/NNN.png after every command (000.png at start)\n"
+           "  --browser       show the live screen at http://127.0.0.1:PORT/ and take the mouse and keys\n"
+           "  --port N        the browser view's port (default 8765; 0 picks a free one)\n"
            "  --help          this text\n";
 }
 
@@ -64,6 +67,22 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
             auto v = value();
             if (!v) return std::nullopt;
             o.scriptPath = *v;
+        } else if (a == "--shots") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.shotsFolder = *v;
+        } else if (a == "--browser") {
+            o.browser = true;
+        } else if (a == "--port") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            const bool digits =
+                !v->empty() && v->size() <= 5 && v->find_first_not_of("0123456789") == std::string::npos;
+            if (!digits || std::stoi(*v) > 65535) {
+                error = "--port takes a number from 0 to 65535";
+                return std::nullopt;
+            }
+            o.port = std::stoi(*v);
         } else if (a == "--device") {
             auto v = value();
             if (!v) return std::nullopt;

@@ -180,6 +180,16 @@ std::vector<RichTextLabel::Link> RichTextLabel::links() const {
     return out;
 }
 
+std::vector<RichTextLabel::Piece> RichTextLabel::pieces() const {
+    std::vector<Piece> out;
+    for (const Placed& p : layout().atoms) {
+        const RichTextRun& run = m_runs[p.run];
+        out.push_back({p.rect, p.text, run.kind == RichTextRun::Kind::Image ? run.imageName : std::string(),
+                       run.color.value_or(m_textColor), run.linkIndex >= 0});
+    }
+    return out;
+}
+
 std::vector<std::string> RichTextLabel::imageNames() const {
     std::vector<std::string> out;
     for (const auto& r : m_runs) {

@@ -56,6 +56,16 @@ public:
     Size optimumSize() const;
     int numberOfLines() const;
     std::vector<Link> links() const;
+    // What is drawn where at the label's width: each character or picture in its box (label
+    // coordinates) with its colour; a picture has its name and no text.
+    struct Piece {
+        Rect rect;
+        std::string text;
+        std::string imageName;
+        Color color;
+        bool link = false;
+    };
+    std::vector<Piece> pieces() const;
     std::vector<std::string> imageNames() const;
 
     // A tap at a point of the label: a link's address, or a tap outside the links.

@@ -35,6 +35,14 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_FALSE(phone->tablet);
     EXPECT_EQ(phone->width, 375.5);
     EXPECT_TRUE(app::parseHostOptions({"--help"}, error)->help);
+
+    auto drawn = app::parseHostOptions({"--shots", "out dir", "--browser", "--port", "0"}, error);
+    ASSERT_TRUE(drawn) << error;
+    EXPECT_EQ(drawn->shotsFolder, "out dir");
+    EXPECT_TRUE(drawn->browser);
+    EXPECT_EQ(drawn->port, 0);
+    EXPECT_FALSE(none->browser);
+    EXPECT_EQ(none->port, 8765);
     EXPECT_NE(app::hostUsage().find("--device phone|tablet"), std::string::npos);
 }
 
@@ -53,6 +61,12 @@ TEST(HostOptions, RefusesWhatItDoesNotKnowWithAMessage) {
         {"--size", "99999x667"},
         {"--size", "nanxnan"},
         {"--size", "abcxdef"},
+        {"--shots"},
+        {"--port"},
+        {"--port", "http"},
+        {"--port", "-1"},
+        {"--port", "65536"},
+        {"--port", "123456"},
         {"--verbose"},
         {"demo"},
     };

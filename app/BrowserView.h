@@ -1,0 +1,46 @@
+#pragma once
+// The browser view: a page on 127.0.0.1 (never another address) showing the drawn screen at
+// its size, redrawn when the screen changes, and turning the mouse and keys into input: a
+// click is a tap there, a press held is a long press, a drag is a drag at the pointer's pace,
+// typing goes to the focused input; buttons go back, wait, set the network, switch between
+// phone and tablet, and show the screen dump.
+//
+// The HTTP server answers on its own threads, but everything touching the application is
+// handed to the main thread, which runs it in serve() between turns of its run loop. A
+// request not served within 30 seconds is answered 503.
+#include <memory>
+#include <string>
+
+namespace app {
+
+class Console;
+
+class BrowserView {
+    struct Token {
+        explicit Token() = default;
+    };
+
+public:
+    // Listening on 127.0.0.1:port (0: a free port); nullptr and the reason when it cannot.
+    static std::unique_ptr<BrowserView> start(int port, std::string& error);
+    explicit BrowserView(Token);
+    ~BrowserView();
+    BrowserView(const BrowserView&) = delete;
+    BrowserView& operator=(const BrowserView&) = delete;
+
+    int port() const;
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port()) + "/"; }
+
+    // Runs the requests waiting, on the calling (main) thread.
+    void serve(Console& console);
+    // Whether the page asked to switch device (the session then ends).
+    bool hasDeviceRequest();
+    // The device the page asked to switch to ("phone" or "tablet"), taken once; "" for none.
+    std::string takeDeviceRequest();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace app

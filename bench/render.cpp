@@ -1,0 +1,114 @@
+// What drawing the screen costs: a full phone screen (a table of 10 rows, each with a
+// picture, a title and a caption) drawn into a picture, and the same written as PNG (what a
+// shot or the browser view pays). The "of_frame" counter is one drawing as a share of a
+// 16.7 ms frame.
+#include "platform/render/ScreenRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "testkit/TestEnvironment.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 10;
+constexpr double kFrame = 1.0 / 60;
+
+template <class F>
+void timed(double& total, F&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void reportShareOfFrame(benchmark::State& state, double total) {
+    if (state.iterations() > 0) state.counters["of_frame"] = total / static_cast<double>(state.iterations()) / kFrame;
+}
+
+// A 160 x 120 pixel picture (80 x 60 points) of soft gradients, like a thumbnail photo.
+std::shared_ptr<pf::Image> thumbnail(int seed) {
+    const int w = 160, h = 120;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &pixels[(static_cast<size_t>(y) * w + static_cast<size_t>(x)) * 4];
+            p[0] = static_cast<uint8_t>((x + seed * 40) % 256);
+            p[1] = static_cast<uint8_t>((y * 2 + seed * 13) % 256);
+            p[2] = static_cast<uint8_t>((x + y + seed * 7) % 256);
+            p[3] = 255;
+        }
+    }
+    return std::make_shared<pf::Image>(w, h, 2, std::move(pixels), "thumb" + std::to_string(seed), "");
+}
+
+class Rows : public pf::TableViewDataSource, public pf::TableViewDelegate {
+public:
+    std::vector<std::shared_ptr<pf::Image>> pictures;
+    Rows() {
+        for (int i = 0; i < kRows; ++i) pictures.push_back(thumbnail(i));
+    }
+    int tableViewNumberOfRowsInSection(pf::TableView&, int) override { return kRows; }
+    double tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath&) override { return 56.8; }
+    std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& table,
+                                                                      const pf::IndexPath& ip) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("news");
+        if (!cell) cell = pf::TableViewCell::create(pf::TableViewCellStyle::Subtitle, "news");
+        cell->imageView()->setImage(pictures[static_cast<size_t>(ip.row)]);
+        cell->textLabel()->setText("京剧《霸王别姬》选段 第" + std::to_string(ip.row + 1) + "集 Peking opera");
+        cell->detailTextLabel()->setText("评论 " + std::to_string(ip.row * 37 % 97) + " · 梅兰芳 2014-05-0" +
+                                         std::to_string(ip.row % 9 + 1));
+        cell->setAccessoryType(pf::TableViewCellAccessoryType::DisclosureIndicator);
+        return cell;
+    }
+};
+
+struct PhoneScreen {
+    tk::TestEnvironment t;
+    std::shared_ptr<pf::Window> window = pf::Window::create();
+    std::shared_ptr<pf::TableView> table = pf::TableView::create(window->bounds());
+    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+    PhoneScreen() {
+        window->setBackgroundColor(pf::Color::whiteColor());
+        window->makeKeyAndVisible();
+        window->addSubview(table);
+        table->setDataSource(rows);
+        table->setDelegate(rows);
+        table->reloadData();
+        window->layoutIfNeeded();
+    }
+};
+
+void BM_DrawPhoneScreen(benchmark::State& state) {
+    PhoneScreen s;
+    double total = 0;
+    for (auto _ : state) {
+        std::shared_ptr<pf::Image> image;
+        timed(total, [&] { image = pf::ScreenRenderer::drawScreen(); });
+        benchmark::DoNotOptimize(image->pixels().data());
+    }
+    reportShareOfFrame(state, total);
+    state.counters["cells"] = static_cast<double>(s.table->visibleCells().size());
+}
+BENCHMARK(BM_DrawPhoneScreen)->Unit(benchmark::kMillisecond);
+
+void BM_DrawPhoneScreenAsPNG(benchmark::State& state) {
+    PhoneScreen s;
+    double total = 0;
+    for (auto _ : state) {
+        std::optional<std::string> png;
+        timed(total, [&] { png = pf::ScreenRenderer::drawScreen()->pngData(); });
+        benchmark::DoNotOptimize(png->data());
+    }
+    reportShareOfFrame(state, total);
+}
+BENCHMARK(BM_DrawPhoneScreenAsPNG)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,127 @@
+#include "platform/render/TextPainter.h"
+
+#include "platform/render/Canvas.h"
+#include "platform/render/FontFace.h"
+#include "platform/ui/TextMetric.h"
+
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+namespace {
+
+constexpr const char* kEllipsis = "\u2026";
+
+struct CodePoint {
+    char32_t c;
+    std::string_view bytes;
+};
+
+// Bad bytes read as U+FFFD, as the metric reads them.
+std::vector<CodePoint> decode(std::string_view text) {
+    std::vector<CodePoint> out;
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
+    int32_t i = 0;
+    while (i < length) {
+        const int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(s, i, length, c);
+        if (c < 0) c = 0xFFFD;
+        out.push_back(
+            {static_cast<char32_t>(c), text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start))});
+    }
+    return out;
+}
+
+std::string join(const std::vector<CodePoint>& cps, size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i < to; ++i) out += cps[i].bytes;
+    return out;
+}
+
+int px(double points, double scale) { return static_cast<int>(std::lround(points * scale)); }
+
+} // namespace
+
+void TextPainter::drawLine(std::string_view text, const Font& font, Point topLeft, const Color& color, double alpha) {
+    if (text.empty() || font.size <= 0 || color.isClear()) return;
+    const double scale = m_canvas.scale();
+    const int pixelSize = std::max(1, px(font.size, scale));
+    const int top = px(topLeft.y, scale);
+    const int baseline = top + m_face.baseline(pixelSize, px(TextMetric::lineHeight(font.size), scale));
+    double x = topLeft.x;
+    for (const auto& cp : decode(text)) {
+        const double advance = TextMetric::advance(cp.c, font.size);
+        if (advance <= 0) continue;
+        const int left = px(x, scale);
+        x += advance;
+        const auto& g = m_face.glyph(cp.c, pixelSize, font.bold, px(x, scale) - left);
+        if (g.coverage.empty()) continue;
+        m_canvas.drawMask(g.coverage.data(), g.width, g.height, left + g.left, baseline - g.top, color, alpha);
+    }
+}
+
+void TextPainter::drawLines(const std::vector<std::string>& lines, const Font& font, const Rect& box,
+                            TextAlignment alignment, bool centred, const Color& color, double alpha, double lineSpacing,
+                            LineBreakMode mode) {
+    if (lines.empty() || box.isEmpty()) return;
+    const double lineHeight = TextMetric::lineHeight(font.size);
+    const double n = static_cast<double>(lines.size());
+    const double blockHeight = n * lineHeight + (n - 1) * lineSpacing;
+    double y = centred ? box.minY() + (box.height() - blockHeight) / 2 : box.minY();
+    m_canvas.pushClip(box);
+    for (const auto& line : lines) {
+        const std::string shown = fitted(line, font, box.width(), mode);
+        const double width = TextMetric::width(shown, font);
+        double x = box.minX();
+        if (alignment == TextAlignment::Center) x += (box.width() - width) / 2;
+        if (alignment == TextAlignment::Right) x += box.width() - width;
+        drawLine(shown, font, {x, y}, color, alpha);
+        y += lineHeight + lineSpacing;
+    }
+    m_canvas.popClip();
+}
+
+std::string TextPainter::fitted(std::string_view text, const Font& font, double width, LineBreakMode mode) {
+    const bool cuts = mode == LineBreakMode::TruncateTail || mode == LineBreakMode::TruncateHead ||
+                      mode == LineBreakMode::TruncateMiddle;
+    if (!cuts || TextMetric::width(text, font) <= width + 1e-9) return std::string(text);
+    const auto cps = decode(text);
+    const double room = width - TextMetric::width(kEllipsis, font);
+    std::vector<double> advances;
+    advances.reserve(cps.size());
+    for (const auto& cp : cps) advances.push_back(TextMetric::advance(cp.c, font.size));
+    size_t head = 0; // code points kept from the start
+    size_t tail = 0; // and from the end
+    double used = 0;
+    const size_t n = cps.size();
+    auto takeHead = [&] {
+        if (head + tail >= n || used + advances[head] > room + 1e-9) return false;
+        used += advances[head++];
+        return true;
+    };
+    auto takeTail = [&] {
+        if (head + tail >= n || used + advances[n - 1 - tail] > room + 1e-9) return false;
+        used += advances[n - 1 - tail++];
+        return true;
+    };
+    if (mode == LineBreakMode::TruncateTail) {
+        while (takeHead()) {
+        }
+    } else if (mode == LineBreakMode::TruncateHead) {
+        while (takeTail()) {
+        }
+    } else {
+        bool front = true;
+        while (front ? takeHead() : takeTail()) front = !front;
+    }
+    return join(cps, 0, head) + kEllipsis + join(cps, n - tail, n);
+}
+
+} // namespace pf

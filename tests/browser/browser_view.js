@@ -1,0 +1,90 @@
+// Drives the program's browser view with headless Chromium: the page loads and shows the
+// screen, a click on the second tab switches tabs (the next picture differs), and typing
+// reaches the application's text input path.
+//   node browser_view.js PROGRAM HOME_DIR
+// Exits 77 (skipped) when Chromium or puppeteer-core is not installed (scripts/setup does both).
+'use strict';
+const {spawn} = require('child_process');
+const fs = require('fs');
+const path = require('path');
+
+const chromium = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find(p => fs.existsSync(p));
+let puppeteer;
+try {
+  puppeteer = require(path.join(__dirname, 'node_modules', 'puppeteer-core'));
+} catch (e) {
+  puppeteer = null;
+}
+if (!chromium || !puppeteer) {
+  console.log('skipped: the browser view test needs Debian\'s chromium and puppeteer-core (run scripts/setup)');
+  process.exit(77);
+}
+
+const [program, home] = process.argv.slice(2);
+fs.rmSync(home, {recursive: true, force: true});
+fs.mkdirSync(home, {recursive: true});
+
+function fail(why) {
+  console.error('FAILED: ' + why);
+  process.exitCode = 1;
+}
+
+async function main() {
+  const host = spawn(program, ['--demo', '--browser', '--port', '0'],
+                     {env: {...process.env, XDG_DATA_HOME: home}, stdio: ['pipe', 'pipe', 'inherit']});
+  let output = '';
+  const address = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('no browser view address in:\n' + output)), 60000);
+    host.stdout.on('data', chunk => {
+      output += chunk;
+      const m = output.match(/Browser view on (http:\/\/127\.0\.0\.1:\d+\/)/);
+      if (m) { clearTimeout(timer); resolve(m[1]); }
+    });
+    host.on('exit', code => reject(new Error('the program ended with ' + code + ':\n' + output)));
+  });
+  const browser = await puppeteer.launch({executablePath: chromium, headless: true,
+                                          args: ['--no-sandbox', '--disable-gpu']});
+  try {
+    const page = await browser.newPage();
+    await page.goto(address);
+    const shown = async () => page.evaluate(async () => {
+      const img = document.getElementById('screen');
+      if (!img.complete || !img.naturalWidth) return null;
+      const r = await fetch(img.src);
+      const bytes = new Uint8Array(await r.arrayBuffer());
+      let sum = 0;
+      for (let i = 0; i < bytes.length; ++i) sum = (sum * 31 + bytes[i]) >>> 0;
+      return {src: img.src, width: img.naturalWidth, height: img.naturalHeight, sum};
+    });
+    const waitFor = async (test, what) => {
+      for (let i = 0; i < 100; ++i) {
+        const s = await shown();
+        if (s && test(s)) return s;
+        await new Promise(r => setTimeout(r, 200));
+      }
+      throw new Error('timed out waiting for ' + what);
+    };
+    const first = await waitFor(s => true, 'the screen');
+    if (first.width !== 640 || first.height !== 1136) fail('the screen is ' + first.width + 'x' + first.height);
+    // The second tab of the phone's tab bar, at (96, 546) in points.
+    const box = await (await page.$('#screen')).boundingBox();
+    await page.mouse.click(box.x + 96 * box.width / 320, box.y + 546 * box.height / 568);
+    const second = await waitFor(s => s.src !== first.src, 'the screen after the tab tap');
+    if (second.sum === first.sum) fail('the screen did not change after tapping the second tab');
+    const dump = await page.evaluate(async () => (await fetch('/command', {method: 'POST', body: 'dump'})).text());
+    if (!dump.includes('tab 2/5')) fail('the dump does not show the second tab:\n' + dump);
+    // Typing goes to the focused input through the console's type command.
+    await page.keyboard.type('京剧 abc');
+    const said = await page.waitForFunction(
+        () => document.getElementById('said').textContent.length > 0, {timeout: 20000});
+    const text = await page.evaluate(() => document.getElementById('said').textContent);
+    if (!/text input/.test(text)) fail('typing was not taken as typing: ' + text);
+    void said;
+  } finally {
+    await browser.close();
+    host.kill('SIGTERM');
+  }
+  if (!process.exitCode) console.log('browser view: page, screen, tab switch and typing checked');
+}
+
+main().catch(e => { fail(e.stack || String(e)); process.exit(1); });
