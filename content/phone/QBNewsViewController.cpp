@@ -1,10 +1,842 @@
 #include "content/phone/QBNewsViewController.h"
 
+#include "content/phone/ContentItemFields.h"
+#include "content/phone/QBSearchViewController.h"
+#include "data/QBParser.h"
+#include "data/QBServer.h"
+#include "data/QBServiceRequests.h"
+#include "data/QBUtil.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableViewCell.h"
+#include "shell/AppDelegate.h"
+#include "shell/QBAdManager.h"
+#include "shell/QBIPhoneTabbar.h"
+#include "widgets/CustomAlertView.h"
+#include "widgets/XXNavigationController.h"
+
+#include <charconv>
+#include <cmath>
+#include <variant>
+
+namespace {
+
+constexpr const char* kHeadline = "4";
+constexpr const char* kNews = "1";
+constexpr const char* kVideo = "2";
+constexpr const char* kPoem = "3";
+constexpr const char* kVote = "5";
+constexpr const char* kPaper = "6";
+constexpr const char* kVoteName = "投票";
+constexpr const char* kPaperName = "壁纸";
+constexpr const char* kSearchAllID = "0";
+constexpr const char* kSearchAllName = "全部";
+constexpr const char* kNavPicture = "nav_headImage.png";
+constexpr const char* kLoadMorePicture = "load_face_dark.png";
+constexpr const char* kLoadMoreText = "加载更多...";
+constexpr const char* kIsCenterKey = "iscenter";
+constexpr const char* kRowIdentifier = "homeRow";
+constexpr const char* kCardIdentifier = "homeCard";
+
+bool fromSeven() { return pf::Environment::current().device().systemVersionNumber() >= 7.0; }
+double screenWidth() { return pf::Environment::current().device().screenWidth; }
+double screenHeight() { return pf::Environment::current().device().screenHeight; }
+double tabHeight() { return QBIPhoneTabbar::barHeight(); }
+
+// The platform's intValue of a text: leading blanks, a sign and digits; anything else 0.
+int categoryNumber(const std::string& id) {
+    size_t at = id.find_first_not_of(" \t\n");
+    if (at == std::string::npos) return 0;
+    if (id[at] == '+') ++at;
+    long long value = 0;
+    const auto [end, error] = std::from_chars(id.data() + at, id.data() + id.size(), value);
+    (void)end;
+    if (error != std::errc()) return 0;
+    if (value > 2147483647LL) return 2147483647;
+    if (value < -2147483648LL) return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
+// The fixed page a category id names ("4", "1", "2", "3", "5" or "6"), or "" for another
+// category.
+std::string fixedKind(const std::string& id) {
+    switch (categoryNumber(id)) {
+    case 4: return kHeadline;
+    case 1: return kNews;
+    case 2: return kVideo;
+    case 3: return kPoem;
+    case 5: return kVote;
+    case 6: return kPaper;
+    default: return {};
+    }
+}
+
+// Pages are found by the fixed kind for the fixed categories and by the id text otherwise.
+std::string pageKey(const std::string& id) {
+    const std::string fixed = fixedKind(id);
+    return "id:" + (fixed.empty() ? id : fixed);
+}
+
+QBItemLists asLists(const QBParsedContent& parsed) {
+    if (const auto* lists = std::get_if<QBItemLists>(&parsed)) return *lists;
+    QBItemLists lists;
+    if (const auto* flat = std::get_if<QBContentList>(&parsed)) lists.itemlist = *flat;
+    return lists;
+}
+
+QBContentList asFlat(const QBParsedContent& parsed) {
+    if (const auto* flat = std::get_if<QBContentList>(&parsed)) return *flat;
+    QBContentList all;
+    if (const auto* lists = std::get_if<QBItemLists>(&parsed)) {
+        all = lists->itemlist;
+        all.insert(all.end(), lists->carousellist.begin(), lists->carousellist.end());
+    }
+    return all;
+}
+
+template <class T>
+std::vector<T> asRecords(const QBParsedContent& parsed) {
+    if (const auto* records = std::get_if<std::vector<T>>(&parsed)) return *records;
+    return {};
+}
+
+// The carousel's items: the last item, the items, the first item; one item alone.
+QBContentList withWrapCopies(const QBContentList& items) {
+    if (items.size() < 2) return items;
+    QBContentList wrapped;
+    wrapped.reserve(items.size() + 2);
+    wrapped.push_back(items.back());
+    wrapped.insert(wrapped.end(), items.begin(), items.end());
+    wrapped.push_back(items.front());
+    return wrapped;
+}
+
+template <class T>
+void append(std::vector<T>& to, const std::vector<T>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+struct PageKeys {
+    const char* in;
+    const char* out;
+};
+
+} // namespace
+
+QBNewsViewController::~QBNewsViewController() {
+    for (const auto& r : m_requests) r.request->cancel();
+    if (m_headlineCarouselScrollView) m_headlineCarouselScrollView->setDelegate({});
+    if (m_newsCarouselScrollView) m_newsCarouselScrollView->setDelegate({});
+    for (auto& [key, state] : m_indexAndTableViewMaps) {
+        if (state.carouselView) state.carouselView->setDelegate({});
+    }
+}
+
 std::shared_ptr<QBNewsViewController> QBNewsViewController::initWithNibName(const std::string& nibName) {
     return pf::ViewController::fromLayout<QBNewsViewController>(nibName);
 }
 
+// MARK: Building
+
 void QBNewsViewController::viewDidLoad() {
-    StandInScreen::viewDidLoad();
-    addPhoneTabbar(0);
+    const double w = screenWidth();
+    const double h = screenHeight();
+    auto root = view();
+    root->setBackgroundColor(QBUtil::colorWithRed(239, 230, 228));
+    root->setFrame({0, 0, w, h});
+
+    m_bar =
+        QBNavgationbar::initWithBackgroundImage(pf::Image::named(kNavPicture), false, std::nullopt, nullptr, nullptr);
+    std::weak_ptr<QBNewsViewController> weak = sharedSelf<QBNewsViewController>();
+    m_bar->setSearchButtonBlock([weak] {
+        if (auto self = weak.lock()) self->enterSearchViewController();
+    });
+    m_bar->setDelegate(sharedSelf<QBNewsViewController>());
+
+    const double barBottom = m_bar->frame().y() + m_bar->frame().height();
+    const double statusBar = fromSeven() ? 0 : 20;
+    m_requestFailedView =
+        QBRequesFailedView::initWithFrame({0, barBottom, w, h - m_bar->bounds().height() - tabHeight() - statusBar});
+    m_requestFailedView->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
+    m_requestFailedView->setHidden(true);
+    root->addSubview(m_requestFailedView);
+    root->addSubview(QBIPhoneTabbar::initWithOriginY(h - statusBar - tabHeight(), 0));
+    root->addSubview(m_bar);
+
+    loadWaitingView();
+    getCategory();
+    setupUserDefault();
+    if (QBAdManager::sharedAdManager()->hasLocalAdImageData()) loadAd();
+}
+
+void QBNewsViewController::loadWaitingView() {
+    const double w = screenWidth();
+    m_waitingView = QBLoadingView::initWithFrame({0, view()->frame().height() - 41 - tabHeight(), w, 41});
+    m_waitingView->setName("waitingView");
+    m_waitingView->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
+    auto face = pf::ImageView::create({w / 2 - 61, 8, 22, 25});
+    face->setImage(pf::Image::named(kLoadMorePicture));
+    m_waitingView->addSubview(face);
+    auto label = pf::Label::create({face->frame().x() + face->frame().width() + 12, 15, 100, 15});
+    label->setText(kLoadMoreText);
+    label->setTextColor(QBUtil::colorWithRed(126, 126, 126));
+    label->setFont(pf::Font::systemFont(14));
+    label->setBackgroundColor(pf::Color::clear());
+    m_waitingView->addSubview(label);
+    m_waitingView->setHidden(true);
+    view()->addSubview(m_waitingView);
+}
+
+void QBNewsViewController::loadSubViews() {
+    const double w = screenWidth();
+    const double height = screenHeight() - 20 - tabHeight() - 40;
+    m_backgroundScrollView = pf::ScrollView::create({0, m_bar->bounds().height(), w, height});
+    m_backgroundScrollView->setName("backgroundScrollView");
+    m_backgroundScrollView->setContentSize({w * static_cast<double>(m_categorysArray.size()), height});
+    m_backgroundScrollView->setPagingEnabled(true);
+    m_backgroundScrollView->setBounces(false);
+    m_backgroundScrollView->setShowsHorizontalScrollIndicator(false);
+    m_backgroundScrollView->setDelegate(
+        std::static_pointer_cast<pf::TableViewDelegate>(sharedSelf<QBNewsViewController>()));
+    view()->addSubview(m_backgroundScrollView);
+}
+
+void QBNewsViewController::loadNavigateBarWithCategoryArray(const std::vector<QBCategory>& categories) {
+    std::vector<std::string> titles;
+    titles.reserve(categories.size());
+    for (const auto& c : categories) titles.push_back(c.categoryName);
+    m_bar->showCategoryTitleWithTitles(titles, screenWidth() - 43, 4);
+    m_bar->showSearchButton();
+}
+
+void QBNewsViewController::loadSubTableViewsWithCategoryArray(const std::vector<QBCategory>& categories) {
+    const double w = screenWidth();
+    const double height = m_backgroundScrollView->frame().height();
+    auto self = sharedSelf<QBNewsViewController>();
+    for (size_t i = 0; i < categories.size(); ++i) {
+        const QBCategory& category = categories[i];
+        const pf::Rect frame{static_cast<double>(i) * w, 0, w, height};
+        PageState state;
+        state.category = category;
+        std::shared_ptr<pf::ScrollView> pageView;
+        if (fixedKind(category.categoryID) == kVideo) {
+            state.flowView = WaterflowView::initWithFrame(frame);
+            state.flowView->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
+            state.flowView->setDelegate(std::static_pointer_cast<WaterflowViewDelegate>(self));
+            state.flowView->setDataSource(std::static_pointer_cast<WaterflowViewDataSource>(self));
+            pageView = state.flowView;
+        } else {
+            state.tableView = pf::TableView::create(frame, pf::TableViewStyle::Plain);
+            state.tableView->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
+            state.tableView->setBackgroundColor(pf::Color::clear());
+            if (category.categoryName == kVoteName) state.tableView->setTag(5);
+            if (category.categoryName == kPaperName) state.tableView->setTag(6);
+            state.tableView->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
+            state.tableView->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
+            pageView = state.tableView;
+        }
+        m_backgroundScrollView->addSubview(pageView);
+        state.headerView = NIVRefreshTableHeaderView::initWithFrame({0, -height, w, height});
+        state.headerView->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
+        state.headerView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
+        pageView->addSubview(state.headerView);
+        state.headerView->refreshLastUpdatedDate();
+        m_indexAndTableViewMaps[pageKey(category.categoryID)] = std::move(state);
+    }
+}
+
+void QBNewsViewController::loadAd() {
+    auto cover = pf::ImageView::create({0, fromSeven() ? 0.0 : -20.0, screenWidth(), screenHeight()});
+    cover->setName("adCover");
+    cover->setBackgroundColor(pf::Color::black());
+    cover->setContentMode(pf::ContentMode::ScaleFit);
+    cover->setUserInteractionEnabled(true);
+    cover->setImage(QBAdManager::sharedAdManager()->getLocalAdImageData());
+    view()->addSubview(cover);
+    pf::View::animate(
+        kAdFadeDuration, [cover] { cover->setAlpha(0); }, [cover](bool) { cover->removeFromSuperview(); });
+}
+
+void QBNewsViewController::setupUserDefault() {
+    auto& defaults = pf::UserDefaults::standard();
+    const std::string today = pf::DateFormatter("yyyy:MM:dd").format(pf::Environment::current().now());
+    if (defaults.stringForKey(kTodayKey) == today) return;
+    defaults.setObject(kTodayKey, today);
+    defaults.setObject(kIdsKey, pf::Value::array());
+    if (!defaults.synchronize()) pf::devLog("User defaults could not be written: the read marks kept in memory");
+}
+
+std::shared_ptr<CarouselScrollView> QBNewsViewController::makeCarousel(const QBContentList& items, double width) {
+    const int n = items.size() == 1 ? 1 : static_cast<int>(items.size()) - 2;
+    auto carousel = CarouselScrollView::initWithFrame({0, 0, width, kCarouselHeight}, items, n);
+    carousel->setDelegate(std::static_pointer_cast<CarouselScrollViewViewDelegate>(sharedSelf<QBNewsViewController>()));
+    return carousel;
+}
+
+void QBNewsViewController::loadHeadLineCarouselViewWithTableView(const std::shared_ptr<pf::TableView>& tableView) {
+    if (m_headlineCarouselScrollView) {
+        m_headlineCarouselScrollView->removeFromSuperview();
+        m_headlineCarouselScrollView->setDelegate({});
+    }
+    m_headlineCarouselScrollView = makeCarousel(m_headlineCarouselArray, screenWidth());
+    m_headlineCarouselScrollView->setIsHeadLine(true);
+    tableView->setTableHeaderView(m_headlineCarouselScrollView);
+}
+
+void QBNewsViewController::loadNewsCarouselViewWithTableView(const std::shared_ptr<pf::TableView>& tableView) {
+    if (m_newsCarouselScrollView) {
+        m_newsCarouselScrollView->removeFromSuperview();
+        m_newsCarouselScrollView->setDelegate({});
+    }
+    m_newsCarouselScrollView = makeCarousel(m_newsCarouselArray, screenWidth());
+    tableView->setTableHeaderView(m_newsCarouselScrollView);
+}
+
+void QBNewsViewController::loadOhterCarouselViewWithTableView(const std::shared_ptr<pf::TableView>& tableView,
+                                                              const std::string& categoryID) {
+    PageState* state = page(categoryID);
+    if (!state) return;
+    if (state->carouselView) {
+        state->carouselView->removeFromSuperview();
+        state->carouselView->setDelegate({});
+    }
+    state->carouselView = makeCarousel(m_otherListMaps["id:" + categoryID].carousellist, 320);
+    tableView->setTableHeaderView(state->carouselView);
+}
+
+// MARK: Pages
+
+void QBNewsViewController::logPageWithIndex(int index) {
+    static constexpr PageKeys kKeys[] = {
+        {"lumo_iphone_main_toutiao_in", "lumo_iphone_main_toutiao_out"},
+        {"lumo_iphone_main_news_in", "lumo_iphone_main_news_out"},
+        {"lumo_iphone_main_video_in", "lumo_iphone_main_video_out"},
+        {"lumo_iphone_main_poem_in", "lumo_iphone_main_poem_out"},
+    };
+    static constexpr PageKeys kOther{"lumo_iphone_main_other_in", "lumo_iphone_main_other_out"};
+    if (index == 5 || index == 6 || index < 0) return;
+    const PageKeys& keys = index < 4 ? kKeys[index] : kOther;
+    pf::Analytics::shared().beginLogPageView(keys.in);
+    pf::Analytics::shared().endLogPageView(keys.out);
+}
+
+int QBNewsViewController::getIndexForShowingTableView() const {
+    if (!m_backgroundScrollView) return 0;
+    const double w = screenWidth();
+    return w > 0 ? static_cast<int>(std::trunc(m_backgroundScrollView->contentOffset().x / w)) : 0;
+}
+
+std::string QBNewsViewController::currentCategoryID() const {
+    const int index = getIndexForShowingTableView();
+    if (index < 0 || static_cast<size_t>(index) >= m_categorysArray.size()) return {};
+    return m_categorysArray[static_cast<size_t>(index)].categoryID;
+}
+
+const QBNewsViewController::PageState* QBNewsViewController::pageFor(const std::string& categoryID) const {
+    auto found = m_indexAndTableViewMaps.find(pageKey(categoryID));
+    return found == m_indexAndTableViewMaps.end() ? nullptr : &found->second;
+}
+
+QBNewsViewController::PageState* QBNewsViewController::page(const std::string& categoryID) {
+    auto found = m_indexAndTableViewMaps.find(pageKey(categoryID));
+    return found == m_indexAndTableViewMaps.end() ? nullptr : &found->second;
+}
+
+QBNewsViewController::PageState* QBNewsViewController::pageShowing(const pf::ScrollView& view) {
+    for (auto& [key, state] : m_indexAndTableViewMaps) {
+        if (state.tableView.get() == &view || state.flowView.get() == &view) return &state;
+    }
+    return nullptr;
+}
+
+void QBNewsViewController::enterSearchViewController() {
+    auto search = QBSearchViewController::initWithNibName("QBSearchViewController");
+    auto nav = XXNavigationController::create(search);
+    nav->setNavigationBarHidden(true);
+    std::vector<QBCategory> categories{{kSearchAllID, kSearchAllName}};
+    categories.insert(categories.end(), m_categorysArray.begin(), m_categorysArray.end());
+    search->setCategorysArray(std::move(categories));
+    presentViewController(nav, true);
+}
+
+void QBNewsViewController::showWaitingView() {
+    m_waitingView->setHidden(false);
+    view()->bringSubviewToFront(m_waitingView.get());
+}
+
+void QBNewsViewController::hideWaitingView() { m_waitingView->setHidden(true); }
+
+void QBNewsViewController::showRequestFailedView() {
+    m_requestFailedView->setHidden(false);
+    view()->bringSubviewToFront(m_requestFailedView.get());
+}
+
+void QBNewsViewController::hideRequestFailedView() {
+    m_requestFailedView->setHidden(true);
+    view()->sendSubviewToBack(m_requestFailedView.get());
+}
+
+void QBNewsViewController::Hide() { cent(); }
+void QBNewsViewController::UnHide() { uncent(); }
+
+void QBNewsViewController::cent() {
+    pf::Value info = pf::Value::object();
+    info[kIsCenterKey] = "YES";
+    pf::NotificationCenter::defaultCenter().post(AppDelegate::kIsCenterNotification, info);
+}
+
+void QBNewsViewController::uncent() {
+    pf::Value info = pf::Value::object();
+    info[kIsCenterKey] = "NO";
+    pf::NotificationCenter::defaultCenter().post(AppDelegate::kIsCenterNotification, info);
+}
+
+void QBNewsViewController::viewWillAppear(bool) {
+    if (fromSeven()) pf::Application::shared().setStatusBarStyle(pf::StatusBarStyle::LightContent);
+    pf::NotificationCenter::defaultCenter().post(AppDelegate::kLiveStopNotification);
+    if (auto nav = std::dynamic_pointer_cast<XXNavigationController>(navigationController())) nav->setCanDrag(false);
+    logPageWithIndex(getIndexForShowingTableView());
+}
+
+void QBNewsViewController::viewWillDisappear(bool) {
+    if (auto nav = std::dynamic_pointer_cast<XXNavigationController>(navigationController())) nav->setCanDrag(true);
+}
+
+void QBNewsViewController::categoryButtonDidClickAtIndex(int index, const std::string&) {
+    logPageWithIndex(index);
+    if (m_backgroundScrollView) m_backgroundScrollView->setContentOffset({index * screenWidth(), 0}, true);
+}
+
+void QBNewsViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
+    if (const PageState* state = page(currentCategoryID()))
+        state->headerView->nivRefreshScrollViewDidScroll(scrollView);
+}
+
+void QBNewsViewController::scrollViewDidEndDecelerating(pf::ScrollView& scrollView) {
+    if (&scrollView != m_backgroundScrollView.get()) return;
+    const int index = getIndexForShowingTableView();
+    m_bar->changeCurrentSelectedIndex(index);
+    logPageWithIndex(index);
+}
+
+void QBNewsViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
+    const std::string id = currentCategoryID();
+    PageState* state = page(id);
+    if (state) state->headerView->nivRefreshScrollViewDidEndDragging(scrollView);
+    if (m_isLoading || !state) return;
+    const double contentHeight = scrollView.contentSize().height;
+    const double frameHeight = scrollView.frame().height();
+    if (scrollView.contentOffset().y < contentHeight - frameHeight || contentHeight <= frameHeight) return;
+    m_isLoading = true;
+    showWaitingView();
+    state->page += 1;
+    sendMorePage(id, state->page);
+}
+
+// MARK: Refresh header
+
+void QBNewsViewController::nivRefreshTableDidTriggerRefresh(int) {
+    const std::string id = currentCategoryID();
+    PageState* state = page(id);
+    if (!state) return;
+    m_isRefreshing = true;
+    state->page = 1;
+    sendFirstPage(id, Purpose::Refresh);
+}
+
+bool QBNewsViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isRefreshing; }
+
+std::optional<double> QBNewsViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
+    return pf::Environment::current().now();
+}
+
+// MARK: Rows (one plain row per item until the home's own cells arrive)
+
+int QBNewsViewController::tableViewNumberOfRowsInSection(pf::TableView& tableView, int) {
+    const PageState* state = pageShowing(tableView);
+    if (!state) return 0;
+    const std::string kind = fixedKind(state->category.categoryID);
+    if (kind == kHeadline) return static_cast<int>(m_headlinesArray.size());
+    if (kind == kNews) return static_cast<int>(m_newsArray.size());
+    if (kind == kPoem) return static_cast<int>(m_poemsArray.size());
+    if (kind == kVote) return static_cast<int>(m_toupiaoArray.size());
+    if (kind == kPaper) return static_cast<int>(m_bizhiArray.size());
+    auto other = m_otherListMaps.find("id:" + state->category.categoryID);
+    return other == m_otherListMaps.end() ? 0 : static_cast<int>(other->second.itemlist.size());
+}
+
+std::shared_ptr<pf::TableViewCell>
+QBNewsViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kRowIdentifier);
+    if (!cell) cell = pf::TableViewCell::create(pf::TableViewCellStyle::Default, kRowIdentifier);
+    const PageState* state = pageShowing(tableView);
+    const auto row = static_cast<size_t>(indexPath.row);
+    std::string title;
+    if (state) {
+        const std::string kind = fixedKind(state->category.categoryID);
+        auto titleIn = [row](const QBContentList& list) {
+            return row < list.size() ? ContentItemFields::title(list[row]) : std::string();
+        };
+        if (kind == kHeadline) title = titleIn(m_headlinesArray);
+        else if (kind == kNews) title = titleIn(m_newsArray);
+        else if (kind == kPoem) title = titleIn(m_poemsArray);
+        else if (kind == kVote) title = row < m_toupiaoArray.size() ? m_toupiaoArray[row].toupiaoTitle : "";
+        else if (kind == kPaper) title = row < m_bizhiArray.size() ? m_bizhiArray[row].bizhiTitle : "";
+        else title = titleIn(m_otherListMaps["id:" + state->category.categoryID].itemlist);
+    }
+    cell->textLabel()->setText(title);
+    return cell;
+}
+
+int QBNewsViewController::flowViewNumberOfCells(WaterflowView&) { return static_cast<int>(m_videosArray.size()); }
+
+std::shared_ptr<WaterflowCell> QBNewsViewController::flowViewCellAtIndexPath(WaterflowView& flowView,
+                                                                             const pf::IndexPath& indexPath) {
+    auto cell = flowView.dequeueReusableCellWithReuseIdentifier(kCardIdentifier);
+    std::shared_ptr<pf::Label> label;
+    if (cell && !cell->subviews().empty()) label = std::dynamic_pointer_cast<pf::Label>(cell->subviews().front());
+    if (!cell || !label) {
+        cell = WaterflowCell::initWithReuseIdentifier(kCardIdentifier);
+        label = pf::Label::create();
+        label->setFont(pf::Font::systemFont(14));
+        label->setNumberOfLines(0);
+        cell->addSubview(label);
+    }
+    const auto row = static_cast<size_t>(indexPath.row);
+    label->setFrame(cell->bounds());
+    label->setText(row < m_videosArray.size() ? ContentItemFields::title(m_videosArray[row]) : std::string());
+    return cell;
+}
+
+// MARK: Requests
+
+void QBNewsViewController::send(const std::string& url, int tag, const std::string& categoryID, Purpose purpose) {
+    auto request = pf::HttpRequest::requestWithURL(url);
+    request->setTag(tag);
+    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBNewsViewController>()));
+    m_requests.push_back({request, categoryID, purpose});
+    request->startAsynchronous();
+}
+
+void QBNewsViewController::sendContents(int pageNo, const std::string& categoryID, int tag, Purpose purpose) {
+    send(QBServer::url(
+             QBServer::contentURL("api"),
+             {{"method", "contents"}, {"pagesize", kPageSize}, {"pageno", pageNo}, {"categoryid", categoryID}}),
+         tag, categoryID, purpose);
+}
+
+void QBNewsViewController::getCategory() {
+    send(QBServer::url(QBServer::contentURL("api"), {{"method", "category"}}), kCategoryTag, "", Purpose::Categories);
+}
+
+void QBNewsViewController::getHeadlineList() { sendFirstPage(kHeadline, Purpose::FirstPage); }
+void QBNewsViewController::getNewsList() { sendFirstPage(kNews, Purpose::FirstPage); }
+void QBNewsViewController::getVideosList() { sendFirstPage(kVideo, Purpose::FirstPage); }
+void QBNewsViewController::getPoemsList() { sendFirstPage(kPoem, Purpose::FirstPage); }
+void QBNewsViewController::getTouPiaoList() { sendFirstPage(kVote, Purpose::FirstPage); }
+void QBNewsViewController::getBiZhiList() { sendFirstPage(kPaper, Purpose::FirstPage); }
+
+void QBNewsViewController::getOtherListWithCategory(const QBCategory& category) {
+    m_otherListMaps.try_emplace("id:" + category.categoryID);
+    sendFirstPage(category.categoryID, Purpose::FirstPage);
+}
+
+void QBNewsViewController::getMoreHeadlineListWithPage(int page) { sendMorePage(kHeadline, page); }
+void QBNewsViewController::getMoreNewsListWithPage(int page) { sendMorePage(kNews, page); }
+void QBNewsViewController::getMoreVideoListWithPage(int page) { sendMorePage(kVideo, page); }
+void QBNewsViewController::getMorePoemListWithPage(int page) { sendMorePage(kPoem, page); }
+void QBNewsViewController::getMoreTouPiaoWithPage(int page) { sendMorePage(kVote, page); }
+void QBNewsViewController::getMoreBiZhiWithPage(int page) { sendMorePage(kPaper, page); }
+
+void QBNewsViewController::getMoreOtherListWithCategory(const QBCategory& category, int page) {
+    sendMorePage(category.categoryID, page);
+}
+
+void QBNewsViewController::sendFirstPage(const std::string& categoryID, Purpose purpose) {
+    const std::string kind = fixedKind(categoryID);
+    if (kind == kVote) {
+        send(QBServer::url(QBServer::contentURL("api"), {{"method", "vote"}, {"pagesize", kPageSize}, {"pageno", 1}}),
+             5, kVote, purpose);
+    } else if (kind == kPaper) {
+        send(
+            QBServer::url(QBServer::contentURL("paper"), {{"method", "paper"}, {"pagesize", kPageSize}, {"pageno", 1}}),
+            6, kPaper, purpose);
+    } else if (!kind.empty()) {
+        sendContents(1, kind, categoryNumber(kind), purpose);
+    } else {
+        m_otherListMaps.try_emplace("id:" + categoryID);
+        sendContents(1, categoryID, categoryNumber(categoryID), purpose);
+    }
+}
+
+void QBNewsViewController::sendMorePage(const std::string& categoryID, int pageNo) {
+    const std::string kind = fixedKind(categoryID);
+    if (kind == kVote) {
+        send(QBServer::url(QBServer::contentURL("api"),
+                           {{"method", "vote"}, {"pagesize", kPageSize}, {"pageno", pageNo}}),
+             kMoreVoteTag, kVote, Purpose::MorePage);
+    } else if (kind == kPaper) {
+        send(QBServer::url(QBServer::contentURL("paper"),
+                           {{"method", "paper"}, {"pagesize", kPageSize}, {"pageno", pageNo}}),
+             kMorePaperTag, kPaper, Purpose::MorePage);
+    } else if (kind == kHeadline) {
+        sendContents(pageNo, kind, kMoreHeadlineTag, Purpose::MorePage);
+    } else if (kind == kNews) {
+        sendContents(pageNo, kind, kMoreNewsTag, Purpose::MorePage);
+    } else if (kind == kVideo) {
+        sendContents(pageNo, kind, kMoreVideoTag, Purpose::MorePage);
+    } else if (kind == kPoem) {
+        sendContents(pageNo, kind, kMorePoemTag, Purpose::MorePage);
+    } else {
+        sendContents(pageNo, categoryID, categoryNumber(categoryID), Purpose::MorePage);
+    }
+}
+
+std::vector<int64_t> QBNewsViewController::runningRequestTags() const {
+    std::vector<int64_t> tags;
+    for (const auto& r : m_requests) tags.push_back(r.request->tag());
+    return tags;
+}
+
+QBNewsViewController::Outstanding QBNewsViewController::takeOutstanding(pf::HttpRequest& request) {
+    for (auto it = m_requests.begin(); it != m_requests.end(); ++it) {
+        if (it->request.get() == &request) {
+            Outstanding what = std::move(*it);
+            m_requests.erase(it);
+            return what;
+        }
+    }
+    return {nullptr, "", Purpose::Categories};
+}
+
+void QBNewsViewController::requestFinished(pf::HttpRequest& request) {
+    const Outstanding what = takeOutstanding(request);
+    if (!what.request) return;
+    hideWaitingView();
+    hideRequestFailedView();
+    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
+    if (!QBServer::isSuccess(reply)) {
+        serverError(what, reply);
+        return;
+    }
+    switch (what.purpose) {
+    case Purpose::Categories: categoriesArrived(reply); break;
+    case Purpose::FirstPage:
+    case Purpose::Refresh: firstPageArrived(what.categoryID, reply); break;
+    case Purpose::MorePage: morePageArrived(what.categoryID, reply); break;
+    }
+}
+
+void QBNewsViewController::requestFailed(pf::HttpRequest& request) {
+    const Outstanding what = takeOutstanding(request);
+    if (!what.request) return;
+    networkError(what);
+}
+
+void QBNewsViewController::categoriesArrived(const pf::Value& reply) {
+    if (m_backgroundScrollView) return; // the pages are built once
+    std::vector<QBCategory> categories = asRecords<QBCategory>(QBParser::parseDataWithContent(reply));
+    categories.push_back({kVote, kVoteName});
+    categories.push_back({kPaper, kPaperName});
+    m_categorysArray = std::move(categories);
+    loadSubViews();
+    loadNavigateBarWithCategoryArray(m_categorysArray);
+    loadSubTableViewsWithCategoryArray(m_categorysArray);
+    getHeadlineList();
+    getNewsList();
+    getVideosList();
+    getPoemsList();
+    getTouPiaoList();
+    getBiZhiList();
+    const std::vector<QBCategory> all = m_categorysArray;
+    for (const auto& category : all) {
+        if (fixedKind(category.categoryID).empty()) getOtherListWithCategory(category);
+    }
+}
+
+void QBNewsViewController::firstPageArrived(const std::string& categoryID, const pf::Value& reply) {
+    const QBParsedContent parsed = QBParser::parseDataWithContent(reply);
+    const std::string kind = fixedKind(categoryID);
+    PageState* state = page(categoryID);
+    if (kind == kHeadline || kind == kNews) {
+        const QBItemLists lists = asLists(parsed);
+        QBContentList& carousel = kind == kHeadline ? m_headlineCarouselArray : m_newsCarouselArray;
+        QBContentList& items = kind == kHeadline ? m_headlinesArray : m_newsArray;
+        carousel = withWrapCopies(lists.carousellist);
+        items = lists.itemlist;
+        reloadPage(categoryID);
+        finishHeader(categoryID);
+        m_isRefreshing = false;
+        if (!carousel.empty() && state && state->tableView) {
+            if (kind == kHeadline) loadHeadLineCarouselViewWithTableView(state->tableView);
+            else loadNewsCarouselViewWithTableView(state->tableView);
+        }
+        return;
+    }
+    if (kind == kVideo) {
+        const QBItemLists lists = asLists(parsed);
+        m_specialthemeArray = lists.specialthemelist.value_or(pf::Value::array());
+        m_videosArray = lists.carousellist;
+        append(m_videosArray, lists.itemlist);
+    } else if (kind == kPoem) {
+        m_poemsArray = asFlat(parsed);
+    } else if (kind == kVote) {
+        m_toupiaoArray = asRecords<QBTouPiao>(parsed);
+    } else if (kind == kPaper) {
+        m_bizhiArray = asRecords<QBBiZhi>(parsed);
+    } else {
+        const QBItemLists lists = asLists(parsed);
+        OtherLists& other = m_otherListMaps["id:" + categoryID];
+        other.carousellist = withWrapCopies(lists.carousellist);
+        other.itemlist = lists.itemlist;
+        other.loaded = true;
+        reloadPage(categoryID);
+        finishHeader(categoryID);
+        m_isRefreshing = false;
+        if (!other.carousellist.empty() && state && state->tableView) {
+            loadOhterCarouselViewWithTableView(state->tableView, categoryID);
+        }
+        return;
+    }
+    reloadPage(categoryID);
+    finishHeader(categoryID);
+    m_isRefreshing = false;
+}
+
+void QBNewsViewController::morePageArrived(const std::string& categoryID, const pf::Value& reply) {
+    const QBParsedContent parsed = QBParser::parseDataWithContent(reply);
+    const std::string kind = fixedKind(categoryID);
+    m_isLoading = false;
+    bool empty = true;
+    if (kind == kHeadline || kind == kNews || kind == kVideo) {
+        const QBContentList more = asLists(parsed).itemlist;
+        empty = more.empty();
+        append(kind == kHeadline ? m_headlinesArray : kind == kNews ? m_newsArray : m_videosArray, more);
+    } else if (kind == kPoem) {
+        const QBContentList more = asFlat(parsed);
+        empty = more.empty();
+        append(m_poemsArray, more);
+    } else if (kind == kVote) {
+        const auto more = asRecords<QBTouPiao>(parsed);
+        empty = more.empty();
+        append(m_toupiaoArray, more);
+    } else if (kind == kPaper) {
+        const auto more = asRecords<QBBiZhi>(parsed);
+        empty = more.empty();
+        append(m_bizhiArray, more);
+    } else {
+        const QBContentList more = asLists(parsed).itemlist;
+        empty = more.empty();
+        append(m_otherListMaps["id:" + categoryID].itemlist, more);
+    }
+    if (empty) {
+        showAlertView1();
+        return;
+    }
+    reloadPage(categoryID);
+}
+
+void QBNewsViewController::serverError(const Outstanding& what, const pf::Value& reply) {
+    pf::devLog("Method : " + pf::textAt(reply, "method") + " ErrorCode : " + pf::textAt(reply, "result"));
+    switch (what.purpose) {
+    case Purpose::Categories: showRetry([](QBNewsViewController& self) { self.getCategory(); }); break;
+    case Purpose::FirstPage:
+    case Purpose::Refresh:
+        finishHeader(what.categoryID);
+        m_isRefreshing = false;
+        break;
+    case Purpose::MorePage:
+        stepPageBack(what.categoryID);
+        m_isLoading = false;
+        break;
+    }
+    toast(kServerErrorText);
+}
+
+void QBNewsViewController::networkError(const Outstanding& what) {
+    const std::string id = what.categoryID;
+    switch (what.purpose) {
+    case Purpose::Categories: showRetry([](QBNewsViewController& self) { self.getCategory(); }); break;
+    case Purpose::MorePage:
+        stepPageBack(id);
+        m_isLoading = false;
+        hideWaitingView();
+        break;
+    case Purpose::FirstPage:
+    case Purpose::Refresh:
+        if (pageIsEmpty(id)) {
+            showRetry([id](QBNewsViewController& self) { self.sendFirstPage(id, Purpose::FirstPage); });
+            if (fixedKind(id).empty()) hideWaitingView();
+            break;
+        }
+        if (m_isRefreshing) {
+            finishHeader(id);
+            m_isRefreshing = false;
+        }
+        hideWaitingView();
+        break;
+    }
+    toast(kNetworkErrorText);
+}
+
+bool QBNewsViewController::pageIsEmpty(const std::string& categoryID) const {
+    const std::string kind = fixedKind(categoryID);
+    if (kind == kHeadline) return m_headlinesArray.empty() && m_headlineCarouselArray.empty();
+    if (kind == kNews) return m_newsArray.empty() && m_newsCarouselArray.empty();
+    if (kind == kVideo) return m_videosArray.empty();
+    if (kind == kPoem) return m_poemsArray.empty();
+    if (kind == kVote) return true; // the votes offer the retry whatever they show
+    if (kind == kPaper) return m_bizhiArray.empty();
+    auto other = m_otherListMaps.find("id:" + categoryID);
+    return other == m_otherListMaps.end() || other->second.itemlist.empty();
+}
+
+void QBNewsViewController::finishHeader(const std::string& categoryID) {
+    PageState* state = page(categoryID);
+    if (!state) return;
+    if (state->flowView) state->headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*state->flowView);
+    if (state->tableView) state->headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*state->tableView);
+}
+
+void QBNewsViewController::reloadPage(const std::string& categoryID) {
+    PageState* state = page(categoryID);
+    if (!state) return;
+    if (state->flowView) state->flowView->reloadData();
+    if (state->tableView) state->tableView->reloadData();
+}
+
+void QBNewsViewController::stepPageBack(const std::string& categoryID) {
+    if (PageState* state = page(categoryID)) state->page -= 1;
+}
+
+void QBNewsViewController::showRetry(std::function<void(QBNewsViewController&)> retry) {
+    std::weak_ptr<QBNewsViewController> weak = sharedSelf<QBNewsViewController>();
+    m_requestFailedView->setRefreshButtonBlock([weak, retry = std::move(retry)] {
+        if (auto self = weak.lock()) retry(*self);
+    });
+    showRequestFailedView();
+}
+
+void QBNewsViewController::toast(const std::string& text) {
+    auto alert = CustomAlertView::initWithFrame({0, (screenHeight() - 60) / 2, view()->frame().width(), 60}, text);
+    view()->addSubview(alert);
+    alert->show();
+}
+
+void QBNewsViewController::showAlertView1() {
+    auto alert =
+        CustomAlertView::initWithFrame({0, screenHeight() - tabHeight() - 40, screenWidth(), 61}, 1, kNoMoreText);
+    view()->addSubview(alert);
+    alert->show();
 }

@@ -146,7 +146,8 @@ TEST(TabFrame, JumpDoesNothingOnTheShownTabElseStopsLiveShowsTheStatusBarAndTake
         Posts posts;
         // The selected tab while the splash or the advertisement is the root: it still switches.
         s.app->jumpToTabbarViewControllerWithIndex(shown);
-        EXPECT_EQ(posts.names, std::vector<std::string>{"LiveStopNotification"}) << tablet;
+        // On the phone the home, appearing in the first tab, stops live playback too.
+        EXPECT_EQ(posts.names, std::vector<std::string>(tablet ? 1 : 2, "LiveStopNotification")) << tablet;
         EXPECT_EQ(s.window->rootViewController(), s.app->tabBarController());
         EXPECT_FALSE(app.isStatusBarHidden());
         EXPECT_EQ(app.statusBarStyle(), tablet ? pf::StatusBarStyle::Default : pf::StatusBarStyle::LightContent);
@@ -168,7 +169,8 @@ TEST(TabFrame, PhoneTabBarZonesSwitchTabsAndPostInOrder) {
         const char* iscenter;
     };
     const std::vector<Case> cases{
-        {10, 0, {"issixin", "ischangliao", "LiveStopNotification"}, "NO"},
+        // The home appearing in the first tab posts the second stop.
+        {10, 0, {"issixin", "ischangliao", "LiveStopNotification", "LiveStopNotification"}, "NO"},
         {64, 1, {}, nullptr}, // the bar's own tab
         {200, 3, {"LiveStopNotification", "issixin"}, "YES"},
         {319.9, 4, {"issixin", "ischangliao", "LiveStopNotification"}, "NO"}, // no sixth zone

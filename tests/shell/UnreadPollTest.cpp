@@ -35,6 +35,9 @@ struct PollScene : Server, ShellScene {
             app->loadIPadTabBar();
         } else {
             app->loadIPhoneTabBar();
+            // The phone home asks the same server for its categories: out of the count.
+            if (!server.waitForRequests(1)) ADD_FAILURE() << "the home asked nothing";
+            server.clearRequests();
         }
     }
     void chooseInteraction(bool yes) {

@@ -25,9 +25,9 @@ TEST(PatternColor, APictureMadeIntoAColourKeepsItsName) {
     EXPECT_NE(bar, pf::Color::black());
 
     // A stretchable copy keeps the name; a picture the bundle lacks says so.
-    const auto missing = pf::Image::named("CalendarPreviousMonth.png");
+    const auto missing = pf::Image::named("no_such_picture.png");
     EXPECT_EQ(pf::Color::withPatternImage(missing->resizable({0, 0, 0, 0})).describe(),
-              "pattern(\"missing:CalendarPreviousMonth.png\")");
+              "pattern(\"missing:no_such_picture.png\")");
     EXPECT_EQ(pf::Color::withPatternImage(nullptr), pf::Color::clear());
     EXPECT_EQ(pf::Color::rgb(255, 0, 0).describe(), "#FF0000");
 }

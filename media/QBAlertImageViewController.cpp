@@ -1,0 +1,222 @@
+#include "media/QBAlertImageViewController.h"
+
+#include "media/QBAlertImageView.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+
+#include <algorithm>
+
+bool QBAlertImageViewController::isOnePixelPerPointMode(pf::Size mode) {
+    auto is = [&](double w, double h) { return mode.width == w && mode.height == h; };
+    return is(320, 480) || is(480, 320) || is(1024, 768) || is(768, 1024);
+}
+
+pf::Size QBAlertImageViewController::largeLayoutScreen() {
+    const bool before7 = pf::Environment::current().device().systemVersionNumber() < 7.0;
+    if (pf::isPad()) return {1024, before7 ? 748.0 : 768.0};
+    const pf::Rect screen = pf::Screen::mainScreen().bounds();
+    return {screen.width(), before7 ? screen.height() - 20 : screen.height()};
+}
+
+QBAlertImageViewController::QBAlertImageViewController(Token token, const pf::Rect& smallFrame,
+                                                       std::shared_ptr<pf::Image> smallImage, std::string largeUrl,
+                                                       std::string largeGuid)
+    : pf::ViewController(token), m_smallImage(std::move(smallImage)), m_largeUrl(std::move(largeUrl)),
+      m_largeGuid(std::move(largeGuid)), m_smallFrame(smallFrame) {}
+
+QBAlertImageViewController::~QBAlertImageViewController() {
+    if (m_serviceManager) m_serviceManager->setDelegate({});
+}
+
+std::shared_ptr<QBAlertImageViewController>
+QBAlertImageViewController::initWithImageFrame(const pf::Rect& smallFrame, const std::shared_ptr<pf::Image>& smallImage,
+                                               const std::string& largeImageUrl, const std::string& largeImageGuid) {
+    auto controller =
+        std::make_shared<QBAlertImageViewController>(Token{}, smallFrame, smallImage, largeImageUrl, largeImageGuid);
+    controller->m_serviceManager = QBServiceManager::create();
+    controller->m_serviceManager->setDelegate(std::weak_ptr<QBServiceManagerDelegate>(controller));
+    return controller;
+}
+
+void QBAlertImageViewController::viewDidLoad() {
+    auto self = sharedSelf<QBAlertImageViewController>();
+    auto root = view();
+    root->setBackgroundColor(pf::Color::clear());
+
+    m_scroll = pf::ScrollView::create(m_smallFrame);
+    m_scroll->setShowsHorizontalScrollIndicator(false);
+    m_scroll->setShowsVerticalScrollIndicator(false);
+    m_scroll->setDelegate(std::weak_ptr<pf::ScrollViewDelegate>(self));
+    root->addSubview(m_scroll);
+
+    std::string smallData;
+    if (m_smallImage && !m_smallImage->isEmpty()) smallData = m_smallImage->jpegData(1.0).value_or("");
+    m_myImageView = pf::AnimatedImageView::initWithData(smallData, m_scroll->bounds());
+    if (m_smallImage) m_myImageView->setImage(m_smallImage);
+    m_myImageView->setContentMode(pf::ContentMode::ScaleToFill);
+    m_scroll->addSubview(m_myImageView);
+
+    m_indicatorView = pf::ActivityIndicatorView::create(pf::ActivityIndicatorStyle::WhiteLarge);
+    m_indicatorView->setCenter(m_scroll->center());
+    m_indicatorView->startAnimating();
+    m_indicatorView->setAlpha(0);
+    root->addSubview(m_indicatorView);
+
+    m_tap2 = pf::TapGestureRecognizer::create();
+    m_tap2->setNumberOfTapsRequired(2);
+    m_tap2->addTarget(self, &QBAlertImageViewController::tap2);
+    m_scroll->addGestureRecognizer(m_tap2);
+    m_tap1 = pf::TapGestureRecognizer::create();
+    m_tap1->addTarget(self, &QBAlertImageViewController::tap1);
+    m_tap1->requireGestureRecognizerToFail(m_tap2);
+    root->addGestureRecognizer(m_tap1);
+}
+
+pf::Point QBAlertImageViewController::openedCenter() {
+    if (pf::isPad()) return {512, (768.0 - 54 - 20) / 2};
+    const pf::Rect screen = pf::Screen::mainScreen().bounds();
+    const double bar = screen.height() < 667 ? 44 : 54;
+    return {screen.width() / 2, (screen.height() - bar - 20) / 2};
+}
+
+void QBAlertImageViewController::viewDidAppear(bool) {
+    if (m_opened) return;
+    m_opened = true;
+    std::weak_ptr<QBAlertImageViewController> weak = sharedSelf<QBAlertImageViewController>();
+    pf::View::animate(
+        kMoveDuration,
+        [this] {
+            m_scroll->setCenter(openedCenter());
+            view()->setBackgroundColor(pf::Color::black());
+        },
+        [weak](bool) {
+            if (auto self = weak.lock()) self->didOpen();
+        });
+}
+
+void QBAlertImageViewController::didOpen() {
+    if (m_closing) return;
+    const std::string path = QBAlertImageView::cachePathFor(m_largeGuid);
+    if (!path.empty()) {
+        if (auto bytes = pf::Files::readFile(path)) {
+            if (auto picture = QBAlertImageView::pictureIn(*bytes)) {
+                setLargeImageData(*bytes, *picture);
+                return;
+            }
+        }
+    }
+    m_indicatorView->setCenter(m_scroll->center());
+    view()->bringSubviewToFront(m_indicatorView.get());
+    m_indicatorView->setAlpha(1);
+    if (m_largeUrl.empty()) {
+        m_indicatorView->setAlpha(0);
+        return;
+    }
+    m_serviceManager->sendUrlRequest(m_largeUrl);
+}
+
+void QBAlertImageViewController::forImageData(const std::string& data) {
+    auto keep = sharedSelf<QBAlertImageViewController>();
+    m_indicatorView->setAlpha(0);
+    auto picture = QBAlertImageView::pictureIn(data);
+    if (!picture) {
+        pf::devLog("data is not image or too small");
+        return;
+    }
+    const std::string path = QBAlertImageView::cachePathFor(m_largeGuid);
+    // Unkept, the picture is shown all the same and fetched again next time.
+    if (!path.empty() && !pf::Files::writeAtomic(path, data)) pf::devLog("picture file could not be written");
+    setLargeImageData(data, *picture);
+}
+
+void QBAlertImageViewController::requestDidFailed() { m_indicatorView->setAlpha(0); }
+
+void QBAlertImageViewController::setLargeImageData(std::string_view data, const pf::Image& picture) {
+    m_isRequestedLargeImage = true;
+    m_myImageView->setData(data);
+
+    double w = picture.pixelWidth();
+    double h = picture.pixelHeight();
+    if (!isOnePixelPerPointMode(pf::Screen::mainScreen().currentModeSize())) {
+        w /= 2;
+        h /= 2;
+    }
+    const pf::Size screen = largeLayoutScreen();
+    if (w > screen.width) {
+        h = h * screen.width / w;
+        w = screen.width;
+    }
+    const pf::Rect scroll = m_scroll->frame();
+    const double x = scroll.x() - (w - scroll.width()) / 2;
+    double y = scroll.y() - (h - scroll.height()) / 2;
+    if (y < 0 || h > screen.height) y = 0;
+
+    const pf::Rect frame{x, y, w, std::min(h, screen.height)};
+    pf::View::animate(kLayoutDuration, [&] {
+        m_scroll->setFrame(frame);
+        m_scroll->setContentSize({w, h});
+        m_myImageView->setFrame({0, 0, w, h});
+    });
+    m_largeFrame = frame;
+    m_largeContentSize = {w, h};
+}
+
+void QBAlertImageViewController::tap2() {
+    if (!m_isRequestedLargeImage || m_closing) return;
+    auto keep = sharedSelf<QBAlertImageViewController>();
+    const pf::Size area = view()->bounds().size;
+    pf::View::animate(kDoubleTapDuration, [&] {
+        if (!m_isChangeLarge) {
+            m_isChangeLarge = true;
+            double width = 0;
+            double height = 0;
+            double x = 0;
+            if (m_largeFrame.x() < m_largeFrame.width()) {
+                width = area.width;
+                height = m_largeFrame.height() * width / m_largeFrame.width();
+                x = 0;
+            } else {
+                width = m_largeFrame.width() * 3;
+                height = m_largeFrame.height() * 3;
+                x = m_largeFrame.x() - m_largeFrame.width();
+            }
+            if (height <= area.height) {
+                m_scroll->setFrame({x, (area.height - height) / 2, width, height});
+            } else {
+                m_scroll->setFrame({x, 0, width, area.height});
+            }
+            const double contentHeight =
+                m_largeContentSize.width > 0 ? m_largeContentSize.height * width / m_largeContentSize.width : 0;
+            m_myImageView->setFrame({0, 0, width, contentHeight});
+            m_scroll->setContentSize(m_myImageView->frame().size);
+        } else {
+            m_isChangeLarge = false;
+            m_scroll->setFrame(m_largeFrame);
+            m_scroll->setContentSize(m_largeContentSize);
+            m_myImageView->setFrame({{0, 0}, m_largeContentSize});
+        }
+    });
+}
+
+void QBAlertImageViewController::tap1() {
+    if (m_closing) return;
+    auto keep = sharedSelf<QBAlertImageViewController>();
+    m_closing = true;
+    m_indicatorView->setAlpha(0);
+    std::weak_ptr<QBAlertImageViewController> weak = keep;
+    pf::View::animate(
+        kMoveDuration,
+        [this] {
+            m_scroll->setFrame(m_smallFrame);
+            m_myImageView->setFrame(m_scroll->bounds());
+            view()->setBackgroundColor(pf::Color::clear());
+        },
+        [weak](bool) {
+            if (auto self = weak.lock()) self->dismissViewControllerAnimated(false);
+        });
+}
