@@ -1,5 +1,6 @@
-// Drives the program's browser view with headless Chromium: the page loads and shows the
-// screen, a click on the second tab switches tabs (the next picture differs), and typing
+// Drives the program's browser view with headless Chromium: the page loads, a first launch is
+// walked through the guide by mouse, a click on the second tab switches tabs (the next picture
+// differs), and typing
 // reaches the application's text input path.
 //   node browser_view.js PROGRAM HOME_DIR
 // Exits 77 (skipped) when Chromium or puppeteer-core is not installed (scripts/setup does both).
@@ -64,15 +65,36 @@ async function main() {
       }
       throw new Error('timed out waiting for ' + what);
     };
+    const dump = async () => page.evaluate(async () => (await fetch('/command', {method: 'POST', body: 'dump'})).text());
+    const waitForDump = async (pattern, what) => {
+      for (let i = 0; i < 150; ++i) {
+        const d = await dump();
+        if (pattern.test(d)) return d;
+        await new Promise(r => setTimeout(r, 200));
+      }
+      throw new Error('timed out waiting for ' + what + ':\n' + (await dump()));
+    };
+    const box = await (await page.$('#screen')).boundingBox();
+    const at = (x, y) => [box.x + x * box.width / 320, box.y + y * box.height / 568];
+    // A first launch: the splash hands over to the guide; a drag to its second page and a
+    // click on its skip button lead to the tab frame, as a person would go.
+    await waitForDump(/root: QBLaunchViewController/, 'the guide');
+    await page.mouse.move(...at(280, 300));
+    await page.mouse.down();
+    for (let x = 260; x >= 20; x -= 20) await page.mouse.move(...at(x, 300));
+    await page.mouse.up();
+    await waitForDump(/offset=\(320,0\)/, "the guide's second page");
+    await page.mouse.click(...at(275, 26));
+    await waitForDump(/root: TabBarController/, 'the tab frame');
+    await new Promise(r => setTimeout(r, 1000));
     const first = await waitFor(s => true, 'the screen');
     if (first.width !== 640 || first.height !== 1136) fail('the screen is ' + first.width + 'x' + first.height);
     // The second tab of the phone's tab bar, at (96, 546) in points.
-    const box = await (await page.$('#screen')).boundingBox();
-    await page.mouse.click(box.x + 96 * box.width / 320, box.y + 546 * box.height / 568);
+    await page.mouse.click(...at(96, 546));
     const second = await waitFor(s => s.src !== first.src, 'the screen after the tab tap');
     if (second.sum === first.sum) fail('the screen did not change after tapping the second tab');
-    const dump = await page.evaluate(async () => (await fetch('/command', {method: 'POST', body: 'dump'})).text());
-    if (!dump.includes('tab 2/5')) fail('the dump does not show the second tab:\n' + dump);
+    const afterTap = await dump();
+    if (!afterTap.includes('tab 2/5')) fail('the dump does not show the second tab:\n' + afterTap);
     // Typing goes to the focused input through the console's type command.
     await page.keyboard.type('京剧 abc');
     const said = await page.waitForFunction(
