@@ -1,7 +1,6 @@
 // Drives the program's browser view with headless Chromium: the page loads, a first launch is
 // walked through the guide by mouse, a click on the second tab switches tabs (the next picture
-// differs), and typing
-// reaches the application's text input path.
+// differs), and typing reaches the application's text input path.
 //   node browser_view.js PROGRAM HOME_DIR
 // Exits 77 (skipped) when Chromium or puppeteer-core is not installed (scripts/setup does both).
 'use strict';
