@@ -1,10 +1,523 @@
 #include "media/QBLiveViewController.h"
 
+#include "data/QBServiceRequests.h"
+#include "data/QBUtil.h"
+#include "media/LiveGuide.h"
+#include "media/LiveListCell.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/MediaNotifications.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "shell/AppDelegate.h"
+#include "shell/QBIPhoneTabbar.h"
+#include "widgets/QZAlertView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr const char* kLiveNavPicture = "nav_headImage.png";
+constexpr const char* kLiveMoviePicture = "live_movie_bg.png";
+constexpr const char* kLivePlayPicture = "live_play_button.png";
+constexpr const char* kLivePageIn = "lumo_iphone_live_in";
+constexpr const char* kLivePageOut = "lumo_iphone_live_out";
+constexpr int kLivePagerTag = 1;
+constexpr int kLiveTableTag = 2;
+constexpr int kLiveWebTag = 3;
+constexpr double kLivePlayButtonSize = 60;
+
+bool liveFromSeven() { return pf::Environment::current().device().systemVersionNumber() >= 7.0; }
+double liveScreenWidth() { return pf::Environment::current().device().screenWidth; }
+double liveScreenHeight() { return pf::Environment::current().device().screenHeight; }
+
+const char* livePlaybackStateName(pf::MoviePlaybackState state) {
+    switch (state) {
+    case pf::MoviePlaybackState::Stopped: return "back MPMoviePlaybackStateStopped";
+    case pf::MoviePlaybackState::Playing: return "back MPMoviePlaybackStatePlaying";
+    case pf::MoviePlaybackState::Paused: return "back MPMoviePlaybackStatePaused";
+    case pf::MoviePlaybackState::Interrupted: return "back MPMoviePlaybackStateInterrupted";
+    case pf::MoviePlaybackState::SeekingForward: return "back MPMoviePlaybackStateSeekingForward";
+    case pf::MoviePlaybackState::SeekingBackward: return "back MPMoviePlaybackStateSeekingBackward";
+    }
+    return "";
+}
+
+struct LiveRowColours {
+    pf::Color background;
+    pf::Color time;
+    pf::Color name;
+};
+
+LiveRowColours liveRowColours(int status) {
+    switch (status) {
+    case LiveGuide::kOnAir: {
+        const pf::Color red = QBUtil::colorWithRed(239, 61, 35);
+        return {QBUtil::colorWithRed(244, 245, 248), red, red};
+    }
+    case LiveGuide::kComing: return {pf::Color::whiteColor(), pf::Color::black(), pf::Color::black()};
+    default:
+        return {pf::Color::whiteColor(), QBUtil::colorWithRed(153, 153, 153), QBUtil::colorWithRed(153, 142, 142)};
+    }
+}
+
+} // namespace
+
+QBLiveViewController::~QBLiveViewController() {
+    for (const auto& request : m_requests) request->cancel();
+    pf::NotificationCenter::defaultCenter().removeObserver(m_observerToken.get());
+    if (m_table) {
+        m_table->setDelegate({});
+        m_table->setDataSource({});
+    }
+    if (m_jiemuWebView) {
+        m_jiemuWebView->setDelegate({});
+        m_jiemuWebView->scrollView()->setDelegate({});
+    }
+    if (m_bottomScrollView) m_bottomScrollView->setDelegate({});
+}
+
 std::shared_ptr<QBLiveViewController> QBLiveViewController::initWithNibName(const std::string& nibName) {
     return pf::ViewController::fromLayout<QBLiveViewController>(nibName);
 }
 
+// The layout file: the movie area with its picture, the play button and the indicator.
+void QBLiveViewController::loadView() {
+    const double w = liveScreenWidth();
+    auto root = pf::View::create({0, 0, w, liveScreenHeight()});
+    root->setBackgroundColor(pf::Color::whiteColor());
+    setView(root);
+
+    m_movieView = pf::View::create({0, 0, 320, 240});
+    m_movieView->setName("movieView");
+    m_movieView->setBackgroundColor(pf::Color::black());
+    auto cover = pf::ImageView::create(m_movieView->bounds());
+    cover->setImage(pf::Image::named(kLiveMoviePicture));
+    cover->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleHeight);
+    m_movieView->addSubview(cover);
+
+    m_playButton = pf::Button::create(pf::ButtonType::Custom, {(320 - kLivePlayButtonSize) / 2, (240 - kLivePlayButtonSize) / 2,
+                                                               kLivePlayButtonSize, kLivePlayButtonSize});
+    m_playButton->setName("playButton");
+    m_playButton->setAccessibilityLabel("播放");
+    m_playButton->setImage(pf::Image::named(kLivePlayPicture));
+    m_playButton->setAutoresizingMask(pf::Autoresizing::FlexibleLeftMargin | pf::Autoresizing::FlexibleRightMargin |
+                                      pf::Autoresizing::FlexibleTopMargin | pf::Autoresizing::FlexibleBottomMargin);
+    m_playButton->addTarget(sharedSelf<QBLiveViewController>(), &QBLiveViewController::playButtonClick,
+                            pf::ControlEvent::TouchUpInside);
+    m_movieView->addSubview(m_playButton);
+
+    m_indicatorView = pf::ActivityIndicatorView::create(pf::ActivityIndicatorStyle::WhiteLarge);
+    m_indicatorView->setName("indicatorView");
+    m_indicatorView->setFrame({(320 - 37) / 2.0, (240 - 37) / 2.0, 37, 37});
+    m_indicatorView->setAutoresizingMask(pf::Autoresizing::FlexibleLeftMargin |
+                                         pf::Autoresizing::FlexibleRightMargin | pf::Autoresizing::FlexibleTopMargin |
+                                         pf::Autoresizing::FlexibleBottomMargin);
+    m_indicatorView->setHidden(true);
+    m_movieView->addSubview(m_indicatorView);
+}
+
+// MARK: Building
+
 void QBLiveViewController::viewDidLoad() {
-    StandInScreen::viewDidLoad();
-    addPhoneTabbar(1);
+    m_refreshStatusArray = {false, false};
+    m_refreshHeaderViewArray.clear();
+    loadSubviews();
+}
+
+void QBLiveViewController::loadSubviews() {
+    auto self = sharedSelf<QBLiveViewController>();
+    auto root = view();
+    const double w = liveScreenWidth();
+    const double h = liveScreenHeight();
+    const double tabHeight = QBIPhoneTabbar::barHeight();
+
+    m_bar =
+        QBNavgationbar::initWithBackgroundImage(pf::Image::named(kLiveNavPicture), false, std::nullopt, nullptr, nullptr);
+    m_bar->showCategoryTitleWithTitles({kRoomTitle, kProgramTitle});
+    m_bar->setDelegate(std::static_pointer_cast<QBNavgationbarDelegate>(self));
+    root->addSubview(m_bar);
+
+    const double statusBar = liveFromSeven() ? 0 : 20;
+    root->addSubview(QBIPhoneTabbar::initWithOriginY(h - statusBar - tabHeight, 1));
+
+    const double pageHeight = h - 20 - 40 - tabHeight;
+    m_bottomScrollView = pf::ScrollView::create({0, m_bar->bounds().height(), w, pageHeight});
+    m_bottomScrollView->setName("bottomScrollView");
+    m_bottomScrollView->setTag(kLivePagerTag);
+    m_bottomScrollView->setPagingEnabled(true);
+    m_bottomScrollView->setShowsHorizontalScrollIndicator(false);
+    m_bottomScrollView->setShowsVerticalScrollIndicator(false);
+    m_bottomScrollView->setBounces(false);
+    m_bottomScrollView->setContentSize({w * 2, pageHeight});
+    m_bottomScrollView->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
+    root->addSubview(m_bottomScrollView);
+
+    const pf::Rect page = m_bottomScrollView->bounds();
+    m_table = pf::TableView::create(page, pf::TableViewStyle::Plain);
+    m_table->setName("table");
+    m_table->setTag(kLiveTableTag);
+    m_table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
+    m_table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
+    m_table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
+    m_bottomScrollView->addSubview(m_table);
+
+    m_jiemuWebView = pf::WebView::create({page.width(), 0, page.width(), page.height()});
+    m_jiemuWebView->setName("jiemuWebView");
+    m_jiemuWebView->setTag(kLiveWebTag);
+    m_jiemuWebView->setDelegate(std::static_pointer_cast<pf::WebViewDelegate>(self));
+    m_jiemuWebView->scrollView()->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
+    if (!liveFromSeven()) {
+        for (const auto& sub : m_jiemuWebView->subviews()) {
+            if (std::dynamic_pointer_cast<pf::ImageView>(sub)) sub->setHidden(true);
+        }
+    }
+    m_bottomScrollView->addSubview(m_jiemuWebView);
+
+    const std::shared_ptr<pf::ScrollView> pages[] = {m_table, m_jiemuWebView->scrollView()};
+    for (const auto& pageView : pages) {
+        auto header = NIVRefreshTableHeaderView::initWithFrame({0, -page.height(), page.width(), page.height()});
+        header->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
+        header->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
+        pageView->addSubview(header);
+        header->refreshLastUpdatedDate();
+        m_refreshHeaderViewArray.push_back(header);
+    }
+
+    m_movieView->setFrame({0, 0, w, w * 240 / 320});
+
+    if (hasTodayLiveListData()) {
+        m_table->reloadData();
+        std::weak_ptr<QBLiveViewController> weak = self;
+        pf::Environment::current().runLoop().after(kJumpDelay, [weak] {
+            if (auto live = weak.lock()) live->jump();
+        });
+    } else {
+        m_refreshHeaderViewArray[0]->setState(NIVRefreshTableHeaderView::kLoading);
+        m_refreshStatusArray[0] = true;
+        m_table->setContentOffset({0, -kLoadingInset});
+        m_table->setContentInset({kLoadingInset, 0, 0, 0});
+        requestLiveListData();
+    }
+
+    m_refreshHeaderViewArray[1]->setState(NIVRefreshTableHeaderView::kLoading);
+    m_refreshStatusArray[1] = true;
+    auto webScroll = m_jiemuWebView->scrollView();
+    webScroll->setContentOffset({0, -kLoadingInset});
+    webScroll->setContentInset({kLoadingInset, 0, 0, 0});
+    requestProgram();
+
+    // The rows' marks follow the clock; the timer lives as long as the run.
+    std::weak_ptr<pf::TableView> table = m_table;
+    pf::Environment::current().runLoop().scheduleTimer(kRedrawInterval, true, [table](pf::Timer&) {
+        if (auto t = table.lock()) t->reloadData();
+    });
+}
+
+void QBLiveViewController::viewWillAppear(bool) {
+    if (liveFromSeven()) pf::Application::shared().setStatusBarStyle(pf::StatusBarStyle::LightContent);
+    addNotification();
+    pf::Analytics::shared().beginLogPageView(kLivePageIn);
+}
+
+void QBLiveViewController::viewWillDisappear(bool) { pf::Analytics::shared().endLogPageView(kLivePageOut); }
+
+// MARK: Guide and programme page
+
+void QBLiveViewController::requestLiveListData() { send(LiveGuide::guideURL(), LiveGuide::guideTag()); }
+
+void QBLiveViewController::requestProgram() {
+    send(LiveGuide::programURL(m_jiemuWebView ? m_jiemuWebView->frame().width() : liveScreenWidth()),
+         LiveGuide::programTag());
+}
+
+bool QBLiveViewController::hasTodayLiveListData() { return LiveGuide::hasTodayLiveListData(); }
+
+int QBLiveViewController::getStatusWithTime(const std::string& time, const std::optional<std::string>& nextTime) {
+    return LiveGuide::getStatusWithTime(time, nextTime);
+}
+
+int QBLiveViewController::getLiveIndex() { return LiveGuide::getLiveIndex(); }
+
+void QBLiveViewController::jump() {
+    if (m_table) LiveGuide::jump(*m_table);
+}
+
+void QBLiveViewController::send(const std::string& url, int tag) {
+    auto request = pf::HttpRequest::requestWithURL(url);
+    request->setTag(tag);
+    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBLiveViewController>()));
+    m_requests.push_back(request);
+    request->startAsynchronous();
+}
+
+bool QBLiveViewController::takeRequest(pf::HttpRequest& request) {
+    auto it = std::find_if(m_requests.begin(), m_requests.end(), [&](const auto& r) { return r.get() == &request; });
+    if (it == m_requests.end()) return false;
+    m_requests.erase(it);
+    return true;
+}
+
+void QBLiveViewController::requestEnded(int tag) {
+    if (tag == LiveGuide::guideTag()) {
+        m_refreshStatusArray[0] = false;
+        m_refreshHeaderViewArray[0]->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
+    } else if (tag == LiveGuide::programTag()) {
+        m_refreshStatusArray[1] = false;
+        m_refreshHeaderViewArray[1]->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_jiemuWebView->scrollView());
+    }
+}
+
+void QBLiveViewController::requestFinished(pf::HttpRequest& request) {
+    if (!takeRequest(request)) return;
+    const int tag = static_cast<int>(request.tag());
+    requestEnded(tag);
+    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
+    if (tag == LiveGuide::guideTag()) {
+        if (!LiveGuide::storeGuideReply(reply)) return;
+        m_table->reloadData();
+        std::weak_ptr<QBLiveViewController> weak = sharedSelf<QBLiveViewController>();
+        pf::Environment::current().runLoop().after(kJumpDelay, [weak] {
+            if (auto live = weak.lock()) live->jump();
+        });
+    } else if (tag == LiveGuide::programTag()) {
+        if (const auto html = LiveGuide::programContent(reply)) m_jiemuWebView->loadHTMLString(*html);
+    }
+}
+
+void QBLiveViewController::requestFailed(pf::HttpRequest& request) {
+    if (!takeRequest(request)) return;
+    const int tag = static_cast<int>(request.tag());
+    requestEnded(tag);
+    pf::devLog(tag == LiveGuide::guideTag() ? "LiveList request failed" : "jiemu request failed");
+}
+
+void QBLiveViewController::webViewDidFinishLoad(pf::WebView& webView) { LiveGuide::runScript(webView); }
+
+// MARK: Rows
+
+int QBLiveViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) {
+    return static_cast<int>(pf::count(LiveGuide::rows()));
+}
+
+std::shared_ptr<pf::TableViewCell> QBLiveViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView,
+                                                                                        const pf::IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<LiveListCell>(
+        tableView.dequeueReusableCellWithIdentifier(LiveListCell::kIdentifier));
+    if (!cell) cell = LiveListCell::loadFromLayout();
+    const pf::Value rows = LiveGuide::rows();
+    const auto row = static_cast<size_t>(indexPath.row);
+    const std::string time = pf::textAt(pf::element(rows, row), "time");
+    cell->timeLabel()->setText(time.size() > 11 ? time.substr(11) : std::string());
+    cell->nameLabel()->setText(pf::textAt(pf::element(rows, row), "name"));
+    int status = LiveGuide::kOver;
+    if (time.substr(0, 10) == LiveGuide::today()) {
+        std::optional<std::string> next;
+        if (row + 1 < pf::count(rows)) next = pf::textAt(pf::element(rows, row + 1), "time");
+        status = getStatusWithTime(time, next);
+    }
+    const LiveRowColours colours = liveRowColours(status);
+    cell->setBackgroundColor(colours.background);
+    cell->contentView()->setBackgroundColor(colours.background);
+    cell->timeLabel()->setTextColor(colours.time);
+    cell->nameLabel()->setTextColor(colours.name);
+    return cell;
+}
+
+double QBLiveViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath&) {
+    return LiveGuide::rowHeight();
+}
+
+double QBLiveViewController::tableViewHeightForHeaderInSection(pf::TableView&, int) {
+    return m_movieView->frame().height();
+}
+
+std::shared_ptr<pf::View> QBLiveViewController::tableViewViewForHeaderInSection(pf::TableView&, int) {
+    return m_movieView;
+}
+
+// MARK: Pages and pull to refresh
+
+void QBLiveViewController::categoryButtonDidClickAtIndex(int index, const std::string&) {
+    m_currentIndex = index;
+    m_bottomScrollView->setContentOffset({index * m_bottomScrollView->frame().width(), 0}, true);
+}
+
+void QBLiveViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
+    if (m_currentIndex < 0 || static_cast<size_t>(m_currentIndex) >= m_refreshHeaderViewArray.size()) return;
+    m_refreshHeaderViewArray[static_cast<size_t>(m_currentIndex)]->nivRefreshScrollViewDidScroll(scrollView);
+}
+
+void QBLiveViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
+    if (m_currentIndex < 0 || static_cast<size_t>(m_currentIndex) >= m_refreshHeaderViewArray.size()) return;
+    m_refreshHeaderViewArray[static_cast<size_t>(m_currentIndex)]->nivRefreshScrollViewDidEndDragging(scrollView);
+}
+
+void QBLiveViewController::scrollViewDidEndDecelerating(pf::ScrollView& scrollView) {
+    if (scrollView.tag() != kLivePagerTag) return;
+    const double w = liveScreenWidth();
+    m_currentIndex = w > 0 ? static_cast<int>(std::trunc(scrollView.contentOffset().x / w)) : 0;
+    m_bar->changeCurrentSelectedIndex(m_currentIndex);
+}
+
+void QBLiveViewController::nivRefreshTableDidTriggerRefresh(int) {
+    if (m_currentIndex == 0) {
+        m_refreshStatusArray[0] = true;
+        requestLiveListData();
+    } else if (m_currentIndex == 1) {
+        m_refreshStatusArray[1] = true;
+        requestProgram();
+    }
+}
+
+bool QBLiveViewController::nivRefreshTableDataSourceIsLoading(pf::View&) {
+    if (m_currentIndex < 0 || static_cast<size_t>(m_currentIndex) >= m_refreshStatusArray.size()) return false;
+    return m_refreshStatusArray[static_cast<size_t>(m_currentIndex)];
+}
+
+std::optional<double> QBLiveViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
+    return pf::Environment::current().now();
+}
+
+// MARK: Player
+
+void QBLiveViewController::playButtonClick() {
+    if (!QBUtil::isWorkWith3G()) {
+        play();
+        return;
+    }
+    auto alert = QZAlertView::initWithText(kCellularText, kConfirmTitle, kCancelTitle);
+    alert->alertContentLabel()->setFont(pf::Font::systemFont(18));
+    std::weak_ptr<QBLiveViewController> weak = sharedSelf<QBLiveViewController>();
+    alert->setLeftBlock([weak] {
+        if (auto live = weak.lock()) live->play();
+    });
+    alert->show();
+}
+
+void QBLiveViewController::play() {
+    hidePlayButton();
+    removeMPController();
+    const std::string url = LiveGuide::streamURL();
+    m_mpController = pf::MoviePlayerController::initWithContentURL(url);
+    m_mpController->view()->setFrame(m_movieView->bounds());
+    m_mpController->setFullscreen(false);
+    m_mpController->setContentURL(url);
+    m_mpController->setMovieSourceType(pf::MovieSourceType::Streaming);
+    m_mpController->setControlStyle(pf::MovieControlStyle::Embedded);
+    m_mpController->setRepeatMode(pf::MovieRepeatMode::One);
+    m_movieView->addSubview(m_mpController->view());
+    m_mpController->view()->setHidden(true);
+    m_mpController->play();
+}
+
+void QBLiveViewController::removeMPController() {
+    if (!m_mpController) return;
+    auto player = std::move(m_mpController);
+    m_mpController = nullptr;
+    std::erase_if(m_droppedPlayers, [](const auto& p) { return p.expired(); });
+    m_droppedPlayers.push_back(player);
+    player->stop();
+    player->view()->removeFromSuperview();
+}
+
+bool QBLiveViewController::isDroppedPlayer(const void* sender) {
+    return std::any_of(m_droppedPlayers.begin(), m_droppedPlayers.end(), [sender](const auto& p) {
+        auto player = p.lock();
+        return player && player.get() == sender;
+    });
+}
+
+void QBLiveViewController::showPlayButton() {
+    m_playButton->setHidden(false);
+    m_indicatorView->setHidden(true);
+    m_indicatorView->stopAnimating();
+}
+
+void QBLiveViewController::hidePlayButton() {
+    m_playButton->setHidden(true);
+    m_indicatorView->setHidden(false);
+    m_indicatorView->startAnimating();
+    m_movieView->bringSubviewToFront(m_indicatorView.get());
+}
+
+void QBLiveViewController::moviePlayerLoadStateDidChangeNotification() {
+    if (!m_mpController) return;
+    const pf::MovieLoadState state = m_mpController->loadState();
+    if (state & pf::MovieLoad::Playable) {
+        pf::devLog("MPMovieLoadStatePlayable");
+        showPlayButton();
+        m_mpController->view()->setHidden(false);
+        m_movieView->bringSubviewToFront(m_mpController->view().get());
+    } else if (state == pf::MovieLoad::Unknown) {
+        pf::devLog("MPMovieLoadStateUnknown");
+    } else if (state == pf::MovieLoad::PlaythroughOK) {
+        pf::devLog("MPMovieLoadStatePlaythroughOK");
+    } else if (state == pf::MovieLoad::Stalled) {
+        pf::devLog("MPMovieLoadStateStalled");
+    }
+}
+
+void QBLiveViewController::moviePlayerPlaybackStateDidChangeNotification() {
+    if (m_mpController) pf::devLog(livePlaybackStateName(m_mpController->playbackState()));
+}
+
+void QBLiveViewController::moviePlayerDidEnterFullscreenNotification() {
+    if (auto app = AppDelegate::shared()) app->setPlayFinished(false);
+}
+
+void QBLiveViewController::moviePlayerWillExitFullscreenNotification() {
+    if (auto app = AppDelegate::shared()) app->setPlayFinished(true);
+}
+
+void QBLiveViewController::moviePlayerPlaybackDidFinishNotification(const pf::Notification& notification) {
+    if (isDroppedPlayer(notification.sender)) return;
+    removeMPController();
+    showPlayButton();
+}
+
+// MARK: Observing
+
+void QBLiveViewController::addNotification() {
+    if (m_alreadyAddNotification) return;
+    m_alreadyAddNotification = true;
+    auto& center = pf::NotificationCenter::defaultCenter();
+    std::weak_ptr<QBLiveViewController> weak = sharedSelf<QBLiveViewController>();
+    auto observe = [&](const char* name, void (QBLiveViewController::*handler)()) {
+        center.addObserver(m_observerToken, name, [weak, handler](const pf::Notification&) {
+            if (auto live = weak.lock()) ((*live).*handler)();
+        });
+    };
+    observe(pf::kMoviePlayerPlaybackStateDidChangeNotification,
+            &QBLiveViewController::moviePlayerPlaybackStateDidChangeNotification);
+    observe(pf::kMoviePlayerLoadStateDidChangeNotification,
+            &QBLiveViewController::moviePlayerLoadStateDidChangeNotification);
+    observe(pf::kMoviePlayerDidEnterFullscreenNotification,
+            &QBLiveViewController::moviePlayerDidEnterFullscreenNotification);
+    observe(pf::kMoviePlayerWillExitFullscreenNotification,
+            &QBLiveViewController::moviePlayerWillExitFullscreenNotification);
+    center.addObserver(m_observerToken, pf::kMoviePlayerPlaybackDidFinishNotification,
+                       [weak](const pf::Notification& n) {
+                           if (auto live = weak.lock()) live->moviePlayerPlaybackDidFinishNotification(n);
+                       });
+    observe(AppDelegate::kLiveStopNotification, &QBLiveViewController::liveStopNotification);
+}
+
+void QBLiveViewController::liveStopNotification() { removeNotification(); }
+
+void QBLiveViewController::removeNotification() {
+    if (!m_alreadyAddNotification) return;
+    pf::NotificationCenter::defaultCenter().removeObserver(m_observerToken.get());
+    removeMPController();
+    showPlayButton();
+    m_movieView->bringSubviewToFront(m_playButton.get());
+    m_alreadyAddNotification = false;
 }
