@@ -26,7 +26,8 @@ bool isLiveDigit(char c) { return c >= '0' && c <= '9'; }
 // Minutes of the day from "yyyy-MM-dd HH:mm": hours at places 12-13, minutes at 15-16.
 std::optional<int> liveMinuteOfDay(const std::string& time) {
     if (time.size() < 16) return std::nullopt;
-    if (!isLiveDigit(time[11]) || !isLiveDigit(time[12]) || !isLiveDigit(time[14]) || !isLiveDigit(time[15])) return std::nullopt;
+    if (!isLiveDigit(time[11]) || !isLiveDigit(time[12]) || !isLiveDigit(time[14]) || !isLiveDigit(time[15]))
+        return std::nullopt;
     const int hours = (time[11] - '0') * 10 + (time[12] - '0');
     const int minutes = (time[14] - '0') * 10 + (time[15] - '0');
     return hours * 60 + minutes;
@@ -61,8 +62,8 @@ std::string LiveGuide::guideURL() {
 
 std::string LiveGuide::programURL(double webViewWidth) {
     const double width = liveOnePixelPerPoint() ? webViewWidth : webViewWidth * 2;
-    return QBServer::contentURL("program") + "?method=program&pagesize=1&pageno=1&width=" +
-           std::to_string(static_cast<long long>(std::trunc(width)));
+    return QBServer::contentURL("program") +
+           "?method=program&pagesize=1&pageno=1&width=" + std::to_string(static_cast<long long>(std::trunc(width)));
 }
 
 std::string LiveGuide::streamURL() { return "http://" + pf::Config::text("hosts.stream") + "/index.m3u8"; }

@@ -4,8 +4,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Screen.h"
 
-LiveListCell::LiveListCell(Token token)
-    : pf::TableViewCell(token, pf::TableViewCellStyle::Default, kIdentifier) {}
+LiveListCell::LiveListCell(Token token) : pf::TableViewCell(token, pf::TableViewCellStyle::Default, kIdentifier) {}
 
 std::shared_ptr<LiveListCell> LiveListCell::loadFromLayout() {
     auto cell = std::make_shared<LiveListCell>(Token{});

@@ -64,8 +64,7 @@ LiveRowColours liveRowColours(int status) {
         return {QBUtil::colorWithRed(244, 245, 248), red, red};
     }
     case LiveGuide::kComing: return {pf::Color::whiteColor(), pf::Color::black(), pf::Color::black()};
-    default:
-        return {pf::Color::whiteColor(), QBUtil::colorWithRed(153, 153, 153), QBUtil::colorWithRed(153, 142, 142)};
+    default: return {pf::Color::whiteColor(), QBUtil::colorWithRed(153, 153, 153), QBUtil::colorWithRed(153, 142, 142)};
     }
 }
 
@@ -104,8 +103,9 @@ void QBLiveViewController::loadView() {
     cover->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleHeight);
     m_movieView->addSubview(cover);
 
-    m_playButton = pf::Button::create(pf::ButtonType::Custom, {(320 - kLivePlayButtonSize) / 2, (240 - kLivePlayButtonSize) / 2,
-                                                               kLivePlayButtonSize, kLivePlayButtonSize});
+    m_playButton =
+        pf::Button::create(pf::ButtonType::Custom, {(320 - kLivePlayButtonSize) / 2, (240 - kLivePlayButtonSize) / 2,
+                                                    kLivePlayButtonSize, kLivePlayButtonSize});
     m_playButton->setName("playButton");
     m_playButton->setAccessibilityLabel("播放");
     m_playButton->setImage(pf::Image::named(kLivePlayPicture));
@@ -118,9 +118,8 @@ void QBLiveViewController::loadView() {
     m_indicatorView = pf::ActivityIndicatorView::create(pf::ActivityIndicatorStyle::WhiteLarge);
     m_indicatorView->setName("indicatorView");
     m_indicatorView->setFrame({(320 - 37) / 2.0, (240 - 37) / 2.0, 37, 37});
-    m_indicatorView->setAutoresizingMask(pf::Autoresizing::FlexibleLeftMargin |
-                                         pf::Autoresizing::FlexibleRightMargin | pf::Autoresizing::FlexibleTopMargin |
-                                         pf::Autoresizing::FlexibleBottomMargin);
+    m_indicatorView->setAutoresizingMask(pf::Autoresizing::FlexibleLeftMargin | pf::Autoresizing::FlexibleRightMargin |
+                                         pf::Autoresizing::FlexibleTopMargin | pf::Autoresizing::FlexibleBottomMargin);
     m_indicatorView->setHidden(true);
     m_movieView->addSubview(m_indicatorView);
 }
@@ -140,8 +139,8 @@ void QBLiveViewController::loadSubviews() {
     const double h = liveScreenHeight();
     const double tabHeight = QBIPhoneTabbar::barHeight();
 
-    m_bar =
-        QBNavgationbar::initWithBackgroundImage(pf::Image::named(kLiveNavPicture), false, std::nullopt, nullptr, nullptr);
+    m_bar = QBNavgationbar::initWithBackgroundImage(pf::Image::named(kLiveNavPicture), false, std::nullopt, nullptr,
+                                                    nullptr);
     m_bar->showCategoryTitleWithTitles({kRoomTitle, kProgramTitle});
     m_bar->setDelegate(std::static_pointer_cast<QBNavgationbarDelegate>(self));
     root->addSubview(m_bar);
@@ -201,18 +200,19 @@ void QBLiveViewController::loadSubviews() {
             if (auto live = weak.lock()) live->jump();
         });
     } else {
-        m_refreshHeaderViewArray[0]->setState(NIVRefreshTableHeaderView::kLoading);
-        m_refreshStatusArray[0] = true;
+        // Moved before the header loads: a loading header holds the inset to its own 60.
         m_table->setContentOffset({0, -kLoadingInset});
         m_table->setContentInset({kLoadingInset, 0, 0, 0});
+        m_refreshHeaderViewArray[0]->setState(NIVRefreshTableHeaderView::kLoading);
+        m_refreshStatusArray[0] = true;
         requestLiveListData();
     }
 
-    m_refreshHeaderViewArray[1]->setState(NIVRefreshTableHeaderView::kLoading);
-    m_refreshStatusArray[1] = true;
     auto webScroll = m_jiemuWebView->scrollView();
     webScroll->setContentOffset({0, -kLoadingInset});
     webScroll->setContentInset({kLoadingInset, 0, 0, 0});
+    m_refreshHeaderViewArray[1]->setState(NIVRefreshTableHeaderView::kLoading);
+    m_refreshStatusArray[1] = true;
     requestProgram();
 
     // The rows' marks follow the clock; the timer lives as long as the run.
@@ -308,10 +308,10 @@ int QBLiveViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) {
     return static_cast<int>(pf::count(LiveGuide::rows()));
 }
 
-std::shared_ptr<pf::TableViewCell> QBLiveViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView,
-                                                                                        const pf::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<LiveListCell>(
-        tableView.dequeueReusableCellWithIdentifier(LiveListCell::kIdentifier));
+std::shared_ptr<pf::TableViewCell>
+QBLiveViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
+    auto cell =
+        std::dynamic_pointer_cast<LiveListCell>(tableView.dequeueReusableCellWithIdentifier(LiveListCell::kIdentifier));
     if (!cell) cell = LiveListCell::loadFromLayout();
     const pf::Value rows = LiveGuide::rows();
     const auto row = static_cast<size_t>(indexPath.row);
