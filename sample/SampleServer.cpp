@@ -27,7 +27,7 @@ bool isPicturePath(const std::string& name) {
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
     const std::string ext = name.substr(dot);
-    return (ext == ".png" || ext == ".jpg") && safeName(name.substr(0, dot));
+    return (ext == ".png" || ext == ".jpg" || ext == ".m3u8") && safeName(name.substr(0, dot));
 }
 
 std::optional<std::string> readFile(const std::string& path) {
@@ -94,6 +94,10 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
             return;
         }
         res.status = 200;
+        if (file.ends_with(".m3u8")) {
+            res.set_content(std::move(*body), "application/vnd.apple.mpegurl");
+            return;
+        }
         if (file.ends_with(".png") || file.ends_with(".jpg")) {
             res.set_content(std::move(*body), file.ends_with(".png") ? "image/png" : "image/jpeg");
             return;

@@ -4,7 +4,7 @@
 // /mivost/api?method=category is answered with <folder>/mivost/api/category.json, one
 // without `method` with <folder>/<path>.json. In those files "{host}" stands for the server's
 // own host, so they can name its pictures. A path ending in NAME.png or NAME.jpg is answered
-// with that picture file. Anything else is 404.
+// with that picture file, one ending in NAME.m3u8 with that playlist. Anything else is 404.
 #include "platform/foundation/Value.h"
 
 #include <memory>

@@ -125,6 +125,17 @@ TEST(SampleServer, ServesPicturesAndNamesItsOwnHostInItsFiles) {
     }
 }
 
+TEST(SampleServer, ServesTheLivePlaylist) {
+    std::string error;
+    auto server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
+    ASSERT_TRUE(server) << error;
+    long status = 0;
+    auto playlist = fetch("http://" + server->host() + "/index.m3u8", &status);
+    ASSERT_TRUE(playlist);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(playlist->substr(0, 7), "#EXTM3U");
+}
+
 TEST(TestEnvironment, PointsEveryHostAtTheServer) {
     tk::TestEnvironment te(tk::serving("127.0.0.1:4321"));
     const auto& hosts = pf::member(te.env().config(), "hosts");
