@@ -8,8 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace servers_test {
@@ -93,6 +97,38 @@ TEST(SampleServer, ServesJsonFilesByPathAndMethod) {
         fetch("http://" + server->host() + bad, &status);
         EXPECT_EQ(status, 404) << bad;
     }
+}
+
+TEST(SampleServer, AnswersAListByItsCategoryAndPageElseLessSpecifically) {
+    std::string folder = (std::filesystem::temp_directory_path() / "opera-sample-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    std::filesystem::create_directories(folder + "/mivost/api");
+    for (const char* name : {"contents", "contents-4", "contents-4-2", "vote", "vote-2"}) {
+        std::ofstream(folder + "/mivost/api/" + name + ".json") << name;
+    }
+    std::string error;
+    auto server = sample::SampleServer::start(folder, error);
+    ASSERT_TRUE(server) << error;
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"method=contents&categoryid=4&pageno=2", "contents-4-2"},
+        {"pageno=2&categoryid=4&method=contents", "contents-4-2"},
+        {"method=contents&categoryid=4&pageno=3", "contents-4"},
+        {"method=contents&categoryid=4", "contents-4"},
+        {"method=contents&categoryid=9&pageno=2", "contents"},
+        {"method=contents&categoryid=..%2F4&pageno=2", "contents"},
+        {"method=vote&pagesize=10&pageno=2", "vote-2"},
+        {"method=vote&pageno=1", "vote"},
+    };
+    for (const auto& [query, file] : cases) {
+        long status = 0;
+        EXPECT_EQ(fetch("http://" + server->host() + "/mivost/api?" + query, &status), file) << query;
+        EXPECT_EQ(status, 200) << query;
+    }
+    long status = 0;
+    fetch("http://" + server->host() + "/mivost/api?method=nothere&categoryid=4&pageno=2", &status);
+    EXPECT_EQ(status, 404);
+    server.reset();
+    std::filesystem::remove_all(folder);
 }
 
 TEST(SampleServer, WithoutItsFolderSaysSoAndDoesNotStart) {
