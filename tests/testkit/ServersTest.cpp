@@ -161,6 +161,42 @@ TEST(SampleServer, ServesPicturesAndNamesItsOwnHostInItsFiles) {
     }
 }
 
+TEST(SampleServer, AnswersTheAccountRequestsAndTheUsersHeadPicture) {
+    std::string error;
+    auto server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
+    ASSERT_TRUE(server) << error;
+    const std::string base = "http://" + server->host();
+    long status = 0;
+    for (const char* path :
+         {"/get.mvc/userloginVerify?phone=1&password=2&appid=1217",
+          "/get.mvc/isHaveSinger?wbqqid=t/o&type=3&versiontype=2&appid=1217", "/mivost/LoginOut?loginuserid=1&pkey=k",
+          "/mivost/UserDeviceVerify", "/sns/oauth2/access_token?appid=a&secret=s&code=c&grant_type=authorization_code",
+          "/sns/userinfo?access_token=t&openid=o"}) {
+        auto body = fetch(base + path, &status);
+        ASSERT_TRUE(body) << path;
+        EXPECT_EQ(status, 200) << path;
+        EXPECT_TRUE(pf::parseJSON(*body)) << path;
+    }
+    auto models = fetch(base + "/get.mvc/getSingerModels?sid=1&pkey=k&appid=1217", &status);
+    ASSERT_TRUE(models);
+    auto reply = pf::parseJSON(*models);
+    ASSERT_TRUE(reply);
+    const std::string picture = pf::textAt(pf::member(*reply, "models"), "singerimgurl");
+    EXPECT_EQ(picture.rfind(base + "/get.mvc/getTheImage?fileName=", 0), 0u) << picture;
+    auto bytes = fetch(picture + "&width=150", &status);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(status, 200);
+    EXPECT_GT(bytes->size(), 499u);
+    EXPECT_EQ(bytes->substr(0, 2), "\xFF\xD8");
+
+    for (const char* bad : {"/get.mvcx/userloginVerify", "/a.mvc/userloginVerify", "/get.mvc.x/userloginVerify",
+                            "/get.mvc/getTheImage?fileName=..%2Fad.png", "/get.mvc/getTheImage?fileName=nothere.jpg",
+                            "/get.mvc/getTheImage"}) {
+        fetch(base + bad, &status);
+        EXPECT_EQ(status, 404) << bad;
+    }
+}
+
 TEST(TestEnvironment, PointsEveryHostAtTheServer) {
     tk::TestEnvironment te(tk::serving("127.0.0.1:4321"));
     const auto& hosts = pf::member(te.env().config(), "hosts");
