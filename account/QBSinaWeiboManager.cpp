@@ -63,7 +63,11 @@ bool QBSinaWeiboManager::isOwnURL(const std::string& url) {
     return !scheme.empty() && std::find(own.begin(), own.end(), scheme) != own.end();
 }
 
-bool QBSinaWeiboManager::handleOpenURL(const std::string& url) { return m_weibo && m_weibo->handleOpenURL(url); }
+// The client takes its single-sign-on returns; the "wb" form is the manager's own too.
+bool QBSinaWeiboManager::handleOpenURL(const std::string& url) {
+    const bool taken = m_weibo && m_weibo->handleOpenURL(url);
+    return taken || isOwnURL(url);
+}
 
 void QBSinaWeiboManager::login() {
     if (m_weibo) m_weibo->logIn();
