@@ -83,6 +83,8 @@ TEST(TheatreTabletTab, ASuccessEmbedsTheBrowserAtNowAndALaterOneReplacesIt) {
     EXPECT_EQ(firstView->frame(), pf::Rect(108, 70, 916, 698));
     EXPECT_EQ(s.ui.find<QBRequesFailedView>(), nullptr);
 
+    // As a retry asks: the loading view first, then the request.
+    s.tab->showLoadingView();
     s.tab->requestData();
     s.answered(2);
     ASSERT_TRUE(s.tab->easyController());
