@@ -1,18 +1,36 @@
 #pragma once
-// The process-wide microblog manager. Start-up asks for it once so that it exists before a
-// returning URL arrives; login, sharing and the timelines come later.
+// The process-wide microblog manager: the one microblog login of the application, its login
+// prompt, and sharing a text with a link. Results go to the one delegate that set itself
+// last, and as notifications to every screen that observes them. Start-up asks for it once
+// so that it exists before a returning URL arrives.
+#include "account/QBSinaWeiboManagerDelegate.h"
+#include "platform/foundation/Value.h"
+#include "platform/services/WeiboClient.h"
+#include "platform/services/WeiboRequest.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
-class QBSinaWeiboManager final {
+class QBSinaWeiboManager final : public pf::WeiboClientDelegate,
+                                 public pf::WeiboRequestDelegate,
+                                 public std::enable_shared_from_this<QBSinaWeiboManager> {
     struct Token {
         explicit Token() = default;
     };
 
 public:
+    static constexpr const char* kLoginSuccessNotification = "sinaweiboDidLoginSuccessNotification";
+    static constexpr const char* kLoginFailedNotification = "sinaweiboDidLoginFailedNotification";
+    static constexpr const char* kUserNameSuccessNotification = "sinaweiboReceivedUserNameSuccessNotification";
+    static constexpr const char* kUserNameFailedNotification = "sinaweiboReceivedUserNameFailedNotification";
+    static constexpr const char* kShareSuccessNotification = "sinaweiboShareSuccessNotification";
+    static constexpr const char* kShareFailedNotification = "sinaweiboShareFailedNotification";
+    static constexpr const char* kAuthDataKey = "SinaWeiboAuthData";
+
     // The process-wide instance, kept in the environment.
     static std::shared_ptr<QBSinaWeiboManager> shareSinaWeiboManager();
+    // Makes the microblog client with the configured key and secret, restoring a stored login.
     static std::shared_ptr<QBSinaWeiboManager> create();
     explicit QBSinaWeiboManager(Token) {}
 
@@ -23,6 +41,36 @@ public:
     // Whether the URL came back by one of those schemes, as a whole.
     static bool isOwnURL(const std::string& url);
 
-    // Answers whether the URL is one of this manager's.
+    // Hands the URL to the microblog client and answers what it answers.
     bool handleOpenURL(const std::string& url);
+
+    const std::shared_ptr<pf::WeiboClient>& weibo() const { return m_weibo; }
+    std::weak_ptr<QBSinaWeiboManagerDelegate> delegate() const { return m_delegate; }
+    void setDelegate(std::weak_ptr<QBSinaWeiboManagerDelegate> delegate) { m_delegate = std::move(delegate); }
+
+    // The client's login: success at once while a valid login is held.
+    void login();
+    // Posts a status of the text, shortened to fit with the link, a blank and the link.
+    void shareText(const std::string& text, const std::string& url);
+    // The text cut one character at a time from its end until its GB 18030 length is at
+    // most 279 less the link's.
+    static std::string shortenedText(const std::string& text, const std::string& url);
+
+    // pf::WeiboClientDelegate
+    void weiboDidLogIn(pf::WeiboClient& client) override;
+    void weiboDidLogOut(pf::WeiboClient& client) override;
+    void weiboLogInDidCancel(pf::WeiboClient& client) override;
+    void weiboLogInDidFail(pf::WeiboClient& client, const pf::WeiboError& error) override;
+    void weiboAccessTokenInvalidOrExpired(pf::WeiboClient& client, const pf::WeiboError& error) override;
+    // pf::WeiboRequestDelegate
+    void weiboRequestDidFinish(pf::WeiboRequest& request, const pf::Value& result) override;
+    void weiboRequestDidFail(pf::WeiboRequest* request, const pf::WeiboError& error) override;
+
+private:
+    void loginFailed();
+    void shareEnded(bool succeeded);
+    void userNameEnded(const pf::Value* user);
+
+    std::shared_ptr<pf::WeiboClient> m_weibo;
+    std::weak_ptr<QBSinaWeiboManagerDelegate> m_delegate;
 };

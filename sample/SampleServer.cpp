@@ -56,6 +56,9 @@ void pointUrlsAt(pf::Value& v, const std::string& host) {
     }
 }
 
+constexpr const char* kUserServerSegment = "get.mvc";
+constexpr const char* kImagePath = "/get.mvc/getTheImage";
+
 } // namespace
 
 struct SampleServer::Impl {
@@ -95,7 +98,10 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
             res.set_content(std::move(made->body), made->contentType);
             return;
         }
-        const std::string file = fileFor(req.path, req.get_param_value("method"));
+        const std::string file = req.path == kImagePath
+                                     ? imageFileFor(req.get_param_value("fileName"))
+                                     : fileFor(req.path, req.get_param_value("method"),
+                                               {req.get_param_value("categoryid"), req.get_param_value("pageno")});
         auto body = file.empty() ? std::nullopt : readFile(file);
         if (!body) {
             res.status = 404;
@@ -130,7 +136,8 @@ SampleServer::~SampleServer() {
 
 std::string SampleServer::host() const { return "127.0.0.1:" + std::to_string(m_port); }
 
-std::string SampleServer::fileFor(const std::string& path, const std::string& method) const {
+std::string SampleServer::fileFor(const std::string& path, const std::string& method,
+                                  const std::vector<std::string>& qualifiers) const {
     // Only plain names reach the disk: no "..", no hidden files.
     std::string relative;
     std::stringstream segments(path);
@@ -140,16 +147,30 @@ std::string SampleServer::fileFor(const std::string& path, const std::string& me
         if (segment.empty()) continue;
         if (picture) return {}; // a picture is the last segment
         picture = isPicturePath(segment);
-        if (!picture && !safeName(segment)) return {};
+        // The user server's one dotted segment is admitted by name.
+        if (!picture && !safeName(segment) && segment != kUserServerSegment) return {};
         relative += "/" + segment;
     }
     if (relative.empty()) return {};
     if (picture) return method.empty() ? m_folder + relative : std::string();
-    if (!method.empty()) {
-        if (!safeName(method)) return {};
-        relative += "/" + method;
+    if (method.empty()) return m_folder + relative + ".json";
+    if (!safeName(method)) return {};
+    const std::string plain = m_folder + relative + "/" + method;
+    // Unsafe or absent qualifiers only make the answer less specific.
+    std::vector<std::string> names{plain};
+    for (const auto& q : qualifiers) {
+        if (q.empty() || !safeName(q)) continue;
+        names.push_back(names.back() + "-" + q);
     }
-    return m_folder + relative + ".json";
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(*it + ".json", ec)) return *it + ".json";
+    }
+    return plain + ".json";
+}
+
+std::string SampleServer::imageFileFor(const std::string& fileName) const {
+    return isPicturePath(fileName) ? m_folder + "/pictures/" + fileName : std::string();
 }
 
 void pointHostsAt(pf::Value& config, const std::string& host) {

@@ -2,13 +2,16 @@
 // The sample content server behind `opera-channel --demo`: JSON files from a folder, by path
 // and `method`, on 127.0.0.1 at an ephemeral port, on its own thread. A request for
 // /mivost/api?method=category is answered with <folder>/mivost/api/category.json, one
-// without `method` with <folder>/<path>.json. In those files "{host}" stands for the server's
-// own host, so they can name its pictures. A path ending in NAME.png or NAME.jpg is answered
-// with that picture file. Anything else is 404.
+// without `method` with <folder>/<path>.json. A list request's `categoryid` and `pageno` pick
+// the most specific file there is: contents-4-2.json, then contents-4.json, then contents.json. In those files "{host}"
+// stands for the server's own host, so they can name its pictures. A path ending in NAME.png or NAME.jpg is answered
+// with that picture file, and /get.mvc/getTheImage with the picture its fileName names.
+// Anything else is 404.
 #include "platform/foundation/Value.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sample {
 
@@ -34,8 +37,12 @@ public:
     const std::string& folder() const { return m_folder; }
 
     // The file answering path and method ("" = none); "" when the names are unsafe.
-    // Pictures are named by their path alone.
-    std::string fileFor(const std::string& path, const std::string& method) const;
+    // Pictures are named by their path alone. With qualifiers (the list's category and page,
+    // each "" when not asked), the most specific file on disk, else the plain one.
+    std::string fileFor(const std::string& path, const std::string& method,
+                        const std::vector<std::string>& qualifiers = {}) const;
+    // The picture the image server's "getTheImage" names by its fileName; "" when unsafe.
+    std::string imageFileFor(const std::string& fileName) const;
 
 private:
     struct Impl;

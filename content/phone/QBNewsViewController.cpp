@@ -511,6 +511,8 @@ std::shared_ptr<WaterflowCell> QBNewsViewController::flowViewCellAtIndexPath(Wat
         label = pf::Label::create();
         label->setFont(pf::Font::systemFont(14));
         label->setNumberOfLines(0);
+        // The grid sizes the cell after it is made; the title follows.
+        label->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleHeight);
         cell->addSubview(label);
     }
     const auto row = static_cast<size_t>(indexPath.row);

@@ -1,5 +1,5 @@
 # Runs the real program with a script against the sample server and checks that its output
-# holds every line of the expectation file, in order.
+# holds every line of the expectation file, in order, and no server error toast.
 #   cmake -DPROGRAM=... -DSCRIPT=... -DEXPECT=... -DHOME_DIR=... [-DARGS=a|b] -P RunConsole.cmake
 file(REMOVE_RECURSE "${HOME_DIR}")
 file(MAKE_DIRECTORY "${HOME_DIR}")
@@ -21,3 +21,7 @@ foreach(line IN LISTS expected)
   math(EXPR after "${at} + ${length}")
   string(SUBSTRING "${rest}" ${after} -1 rest)
 endforeach()
+string(FIND "${out}" "服务器错误" toast)
+if(NOT toast EQUAL -1)
+  message(FATAL_ERROR "a server error toast showed\n--- output\n${out}\n--- errors\n${err}")
+endif()

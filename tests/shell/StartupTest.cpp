@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -208,15 +209,20 @@ TEST(Startup, ReturningURLsReachOnlyTheManagerOfTheirOwnScheme) {
         std::string url;
         bool viaOpenURL; // else the plain handleOpenURL form
         bool answer;
+        // The service the share manager started last: it takes only that one's URLs.
+        int32_t shareType = WDShareManager::kShareTypeNone;
     };
     const std::vector<Case> cases{
-        {"tencent1234567890://qzapp/mqzone/0?generalpastboard=1", true, true},
-        {"TENCENT1234567890://qzapp", true, true},
-        {"wx0123456789abcdef://oauth?code=c0de&state=s", true, true},
+        {"tencent1234567890://qzapp/mqzone/0?generalpastboard=1", true, true, WDShareManager::kShareTypeQQ},
+        {"TENCENT1234567890://qzapp", true, true, WDShareManager::kShareTypeQQ},
+        {"wx0123456789abcdef://oauth?code=c0de&state=s", true, true, WDShareManager::kShareTypeWeixin},
         {"wb2233445566://response?id=1", true, true},
         {"sinaweibosso.2233445566://?access_token=t&uid=1", true, true},
-        {"wx0123456789abcdef://oauth?code=c0de", false, true},
-        {"tencent1234567890://qzapp", false, true},
+        {"wx0123456789abcdef://oauth?code=c0de", false, true, WDShareManager::kShareTypeWeixin},
+        {"tencent1234567890://qzapp", false, true, WDShareManager::kShareTypeQQ},
+        // Before any login or share the share manager takes none of its own.
+        {"tencent1234567890://qzapp", true, false},
+        {"wx0123456789abcdef://oauth?code=c0de", true, false},
         // Only the share manager answers the plain form.
         {"wb2233445566://response", false, false},
         // Look-alikes and others reach no manager.
@@ -236,6 +242,7 @@ TEST(Startup, ReturningURLsReachOnlyTheManagerOfTheirOwnScheme) {
     ASSERT_TRUE(s.launch());
     auto& app = pf::Application::shared();
     for (const auto& c : cases) {
+        WDShareManager::sharedWDShareManager()->setShareType(c.shareType);
         const bool answer =
             c.viaOpenURL ? app.deliverOpenURL(c.url, "com.example.source") : s.app->handleOpenURL(app, c.url);
         EXPECT_EQ(answer, c.answer) << c.url << (c.viaOpenURL ? "" : " (plain form)");

@@ -8,8 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace servers_test {
@@ -95,6 +99,38 @@ TEST(SampleServer, ServesJsonFilesByPathAndMethod) {
     }
 }
 
+TEST(SampleServer, AnswersAListByItsCategoryAndPageElseLessSpecifically) {
+    std::string folder = (std::filesystem::temp_directory_path() / "opera-sample-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    std::filesystem::create_directories(folder + "/mivost/api");
+    for (const char* name : {"contents", "contents-4", "contents-4-2", "vote", "vote-2"}) {
+        std::ofstream(folder + "/mivost/api/" + name + ".json") << name;
+    }
+    std::string error;
+    auto server = sample::SampleServer::start(folder, error);
+    ASSERT_TRUE(server) << error;
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"method=contents&categoryid=4&pageno=2", "contents-4-2"},
+        {"pageno=2&categoryid=4&method=contents", "contents-4-2"},
+        {"method=contents&categoryid=4&pageno=3", "contents-4"},
+        {"method=contents&categoryid=4", "contents-4"},
+        {"method=contents&categoryid=9&pageno=2", "contents"},
+        {"method=contents&categoryid=..%2F4&pageno=2", "contents"},
+        {"method=vote&pagesize=10&pageno=2", "vote-2"},
+        {"method=vote&pageno=1", "vote"},
+    };
+    for (const auto& [query, file] : cases) {
+        long status = 0;
+        EXPECT_EQ(fetch("http://" + server->host() + "/mivost/api?" + query, &status), file) << query;
+        EXPECT_EQ(status, 200) << query;
+    }
+    long status = 0;
+    fetch("http://" + server->host() + "/mivost/api?method=nothere&categoryid=4&pageno=2", &status);
+    EXPECT_EQ(status, 404);
+    server.reset();
+    std::filesystem::remove_all(folder);
+}
+
 TEST(SampleServer, WithoutItsFolderSaysSoAndDoesNotStart) {
     std::string error;
     EXPECT_FALSE(sample::SampleServer::start(sample::SampleServer::defaultFolder() + "/nothere", error));
@@ -121,6 +157,42 @@ TEST(SampleServer, ServesPicturesAndNamesItsOwnHostInItsFiles) {
     for (const char* bad : {"/pictures/nothere.png", "/pictures/ad.png/x", "/pictures/a.b.png", "/pictures/ad.gif",
                             "/pictures/ad.png?method=x"}) {
         fetch("http://" + server->host() + bad, &status);
+        EXPECT_EQ(status, 404) << bad;
+    }
+}
+
+TEST(SampleServer, AnswersTheAccountRequestsAndTheUsersHeadPicture) {
+    std::string error;
+    auto server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
+    ASSERT_TRUE(server) << error;
+    const std::string base = "http://" + server->host();
+    long status = 0;
+    for (const char* path :
+         {"/get.mvc/userloginVerify?phone=1&password=2&appid=1217",
+          "/get.mvc/isHaveSinger?wbqqid=t/o&type=3&versiontype=2&appid=1217", "/mivost/LoginOut?loginuserid=1&pkey=k",
+          "/mivost/UserDeviceVerify", "/sns/oauth2/access_token?appid=a&secret=s&code=c&grant_type=authorization_code",
+          "/sns/userinfo?access_token=t&openid=o"}) {
+        auto body = fetch(base + path, &status);
+        ASSERT_TRUE(body) << path;
+        EXPECT_EQ(status, 200) << path;
+        EXPECT_TRUE(pf::parseJSON(*body)) << path;
+    }
+    auto models = fetch(base + "/get.mvc/getSingerModels?sid=1&pkey=k&appid=1217", &status);
+    ASSERT_TRUE(models);
+    auto reply = pf::parseJSON(*models);
+    ASSERT_TRUE(reply);
+    const std::string picture = pf::textAt(pf::member(*reply, "models"), "singerimgurl");
+    EXPECT_EQ(picture.rfind(base + "/get.mvc/getTheImage?fileName=", 0), 0u) << picture;
+    auto bytes = fetch(picture + "&width=150", &status);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(status, 200);
+    EXPECT_GT(bytes->size(), 499u);
+    EXPECT_EQ(bytes->substr(0, 2), "\xFF\xD8");
+
+    for (const char* bad : {"/get.mvcx/userloginVerify", "/a.mvc/userloginVerify", "/get.mvc.x/userloginVerify",
+                            "/get.mvc/getTheImage?fileName=..%2Fad.png", "/get.mvc/getTheImage?fileName=nothere.jpg",
+                            "/get.mvc/getTheImage"}) {
+        fetch(base + bad, &status);
         EXPECT_EQ(status, 404) << bad;
     }
 }

@@ -1,0 +1,119 @@
+#pragma once
+// The phone screen of one special theme: the theme's title and description in a first row,
+// one row per video below it, pull-to-refresh and a further page when dragged past the end;
+// a tapped video opens in the article screen. Every reply or failure ends the loading strip
+// and an open refresh; requests still running when the screen goes are cancelled.
+#include "data/ColumnInfo.h"
+#include "data/QBServiceManager.h"
+#include "data/QBVideo.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "widgets/NIVRefreshTableDelegate.h"
+#include "widgets/QBNavgationbarDelegate.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pf {
+class Label;
+}
+class NIVRefreshTableHeaderView;
+class QBLoadingView;
+class QBNavgationbar;
+
+class ColumnViewController : public pf::ViewController,
+                             public pf::TableViewDataSource,
+                             public pf::TableViewDelegate,
+                             public NIVRefreshTableDelegate,
+                             public QBNavgationbarDelegate,
+                             public QBServiceManagerDelegate {
+public:
+    static constexpr const char* kTitle = "专题";
+    static constexpr const char* kNetworkErrorText = "网络连接失败";
+    static constexpr const char* kNoDataText = "没有数据";
+    static constexpr const char* kNoMoreText = "没有更多内容了";
+    static constexpr int kPageSize = 100;
+    static constexpr int kPictureWidth = 500;
+
+    explicit ColumnViewController(Token token) : pf::ViewController(token) {}
+    ~ColumnViewController() override;
+    static std::shared_ptr<ColumnViewController> create();
+
+    // The theme entry of "specialthemelist"; its "spid" names the theme.
+    const pf::Value& dic() const { return m_dic; }
+    void setDic(pf::Value dic) { m_dic = std::move(dic); }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    void requestData();
+    void loadSubView();
+    void loadWaitingView();
+    void showWaitingView();
+    void hideWaitingView();
+    void refreshDone();
+    void showAlertView1();
+    // "iscenter" with "YES" and "NO".
+    void Hide();
+    void UnHide();
+
+    // QBServiceManagerDelegate
+    void requestDidFinished(const pf::Value& reply) override;
+    void requestDidFailed() override;
+    // Table.
+    int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
+    std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
+                                                                      const pf::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
+    // NIVRefreshTableDelegate
+    void nivRefreshTableDidTriggerRefresh(int direction) override;
+    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
+    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
+
+    const std::vector<ColumnInfo>& dataList() const { return m_dataList; }
+    const std::vector<QBVideo>& VideoArray() const { return m_VideoArray; }
+    const std::string& themecontent() const { return m_themecontent; }
+    bool ismoreVideo() const { return m_ismoreVideo; }
+    int pageno() const { return m_pageno; }
+    bool isLoading() const { return m_isLoading; }
+    // A request is under way.
+    bool isRequesting() const { return m_serviceManager && m_serviceManager->appListFeedConnection() != nullptr; }
+    const std::shared_ptr<pf::TableView>& tabView() const { return m_tabView; }
+    const std::shared_ptr<QBLoadingView>& waitingView() const { return m_waitingView; }
+    const std::shared_ptr<pf::Label>& themetitleLabel() const { return m_themetitleLabel; }
+    const std::shared_ptr<pf::Label>& themecontentLabel() const { return m_themecontentLabel; }
+
+    // A theme video as the record the article screen opens.
+    static QBVideo videoFromEntry(const pf::Value& entry);
+
+private:
+    void toast(const std::string& text);
+    void placeContentLabel();
+
+    pf::Value m_dic = pf::Value::object();
+    std::vector<ColumnInfo> m_dataList;
+    std::vector<QBVideo> m_VideoArray;
+    std::string m_themecontent;
+    bool m_ismoreVideo = false;
+    int m_pageno = 1;
+    bool m_isLoading = false;
+    bool m_pendingContent = false; // a first page came before the first row was built
+
+    std::shared_ptr<QBServiceManager> m_serviceManager;
+    std::shared_ptr<QBNavgationbar> m_bar;
+    std::shared_ptr<pf::TableView> m_tabView;
+    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;
+    std::shared_ptr<QBLoadingView> m_waitingView;
+    std::shared_ptr<pf::Label> m_themetitleLabel;
+    std::shared_ptr<pf::Label> m_themecontentLabel;
+    std::shared_ptr<pf::TableViewCell> m_firstCell;
+};
