@@ -41,7 +41,7 @@ double infoScreenHeight() { return pf::Screen::mainScreen().bounds().height(); }
 // How the developer log shows a date: in UTC with its offset.
 std::string infoDateText(double date) { return pf::DateFormatter("yyyy-MM-dd HH:mm:ss Z", "", "UTC").format(date); }
 
-void postIsCenter(const char* value) {
+void infoPostIsCenter(const char* value) {
     pf::Value info = pf::Value::object();
     info[kInfoIsCenterKey] = value;
     pf::NotificationCenter::defaultCenter().post(AppDelegate::kIsCenterNotification, info);
@@ -127,8 +127,8 @@ void QBInfoViewController::showRequestFailedView() {
     view()->addSubview(failed);
 }
 
-void QBInfoViewController::Hide() { postIsCenter("YES"); }
-void QBInfoViewController::UnHide() { postIsCenter("NO"); }
+void QBInfoViewController::Hide() { infoPostIsCenter("YES"); }
+void QBInfoViewController::UnHide() { infoPostIsCenter("NO"); }
 
 void QBInfoViewController::requestDidFinished(const pf::Value& reply) {
     hideLoadingView();
