@@ -45,10 +45,11 @@ void VRQCalendarView::setSelectedDate(double date) {
     if (d && d->answersShouldSelectDate() && !d->calendarViewShouldSelectDate(*this, day)) return;
     if (auto previous = cellForRowAtDate(m_selectedDate)) previous->selectColumnForDate(std::nullopt);
     if (auto next = cellForRowAtDate(day)) next->selectColumnForDate(day);
+    // Stored before the scroll: rows the scroll brings in are made at once and mark the day.
+    m_selectedDate = day;
     if (m_pagingEnabled && numberOfSections() > 0) {
         m_tableView->scrollToRowAtIndexPath({sectionForDate(day), 0}, pf::TableViewScrollPosition::Top, true);
     }
-    m_selectedDate = day;
     d = delegate();
     if (d) d->calendarViewDidSelectDate(*this, day);
 }

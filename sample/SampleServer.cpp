@@ -1,5 +1,7 @@
 #include "sample/SampleServer.h"
 
+#include "sample/SampleStages.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -90,6 +92,12 @@ std::unique_ptr<SampleServer> SampleServer::start(const std::string& folder, std
 
 SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folder)), m(std::make_unique<Impl>()) {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        if (auto made = SampleStages::answer(req.path, req.get_param_value("method"), host(), now)) {
+            res.status = 200;
+            res.set_content(std::move(made->body), made->contentType);
+            return;
+        }
         const std::string file = req.path == kImagePath
                                      ? imageFileFor(req.get_param_value("fileName"))
                                      : fileFor(req.path, req.get_param_value("method"),
