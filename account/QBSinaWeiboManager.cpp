@@ -199,9 +199,11 @@ bool QBSinaWeiboManager::isOwnURL(const std::string& url) {
 }
 
 // The client takes its single-sign-on returns; the "wb" form is the manager's own too.
+// Without a configured key no scheme is the manager's, not even a bare "sinaweibosso.".
 bool QBSinaWeiboManager::handleOpenURL(const std::string& url) {
-    const bool taken = m_weibo && m_weibo->handleOpenURL(url);
-    return taken || isOwnURL(url);
+    if (!isOwnURL(url)) return false;
+    if (m_weibo) (void)m_weibo->handleOpenURL(url);
+    return true;
 }
 
 void QBSinaWeiboManager::login() {
