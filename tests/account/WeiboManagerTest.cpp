@@ -83,6 +83,8 @@ const std::vector<std::string> kNotifications{
     QBSinaWeiboManager::kFriendListSuccessNotification,  QBSinaWeiboManager::kFriendListFailedNotification,
 };
 
+constexpr const char* kToken = "tok-5f3a9c";
+
 struct ServerFirst {
     tk::FakeServer server;
 };
@@ -114,7 +116,7 @@ struct Scene : ServerFirst, tk::TestScene {
     // A valid client login (with a stored screen name) without the login callbacks.
     void loggedIn() {
         client().setUserID("1001");
-        client().setAccessToken("tok");
+        client().setAccessToken(kToken);
         client().setExpirationDate(now() + 3600);
         WDUserManager::setUserSinaWeiboName("票友");
     }
@@ -307,7 +309,7 @@ TEST(WeiboManager, EachOperationSendsItsPathMethodAndParameters) {
         EXPECT_EQ(r.method, c.method);
         EXPECT_EQ(r.path, c.path);
         Params sent = c.method == "GET" ? r.query : r.form;
-        EXPECT_EQ(r.queryValue("access_token") + r.formValue("access_token"), "tok");
+        EXPECT_EQ(r.queryValue("access_token") + r.formValue("access_token"), kToken);
         sent.erase(std::remove_if(sent.begin(), sent.end(), [](const auto& p) { return p.first == "access_token"; }),
                    sent.end());
         EXPECT_EQ(sent, c.parameters);
@@ -322,6 +324,8 @@ TEST(WeiboManager, EachOperationSendsItsPathMethodAndParameters) {
     ASSERT_EQ(upload.files.size(), 1u);
     EXPECT_EQ(upload.files[0].key, "pic");
     EXPECT_FALSE(upload.files[0].content.empty());
+
+    for (const std::string& line : pf::Log::shared().lines()) EXPECT_EQ(line.find(kToken), std::string::npos) << line;
 }
 
 TEST(WeiboManager, WithoutAValidLoginNothingIsSent) {
