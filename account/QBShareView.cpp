@@ -27,10 +27,10 @@ pf::Rect sheetFrame() {
 
 std::string QBShareView::pictureNameForTitle(const std::string& title) {
     static const std::pair<const char*, const char*> kPictures[] = {
-        {"QQ好友", "share_platform_qqfriends"},     {"QQ空间", "share_platform_qzone"},
-        {"微信好友", "share_platform_wechat"},      {"微信朋友圈", "share_platform_wechattimeline"},
-        {"新浪微博", "share_platform_sina"},        {"举报", "share_report"},
-        {"保存到相册", "share_save_image"},         {"用邮件发送", "share_send_mail"},
+        {"QQ好友", "share_platform_qqfriends"}, {"QQ空间", "share_platform_qzone"},
+        {"微信好友", "share_platform_wechat"},  {"微信朋友圈", "share_platform_wechattimeline"},
+        {"新浪微博", "share_platform_sina"},    {"举报", "share_report"},
+        {"保存到相册", "share_save_image"},     {"用邮件发送", "share_send_mail"},
     };
     for (const auto& [known, picture] : kPictures)
         if (title == known) return picture;
@@ -45,8 +45,9 @@ std::shared_ptr<QBShareView> QBShareView::initWithShareTitlesArray(const std::ve
     sheet->setBackgroundColor(pf::Color::black().withAlpha(0.2));
 
     const bool pad = pf::isPad();
-    sheet->m_panel = pad ? pf::View::create({(kPadWidth - kPadPanelWidth) / 2, kPadHeight, kPadPanelWidth, kPanelHeight})
-                         : pf::View::create({0, frame.height(), frame.width(), kPanelHeight});
+    sheet->m_panel =
+        pad ? pf::View::create({(kPadWidth - kPadPanelWidth) / 2, kPadHeight, kPadPanelWidth, kPanelHeight})
+            : pf::View::create({0, frame.height(), frame.width(), kPanelHeight});
     sheet->m_panel->setBackgroundColor(pf::Color::whiteColor());
     if (pad) sheet->m_panel->layer().setCornerRadius(10);
     sheet->setUpShareContentViewWithTitlesArray(titles);

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -108,7 +108,8 @@ const std::vector<Route>& routes() {
              }},
             {kCommentShowPath,
              [](Delegate* d, const pf::Value& r) {
-                 if (d) d->sinaweiboGetCommentListSuccessed(pf::member(r, "comments"), pf::integerAt(r, "total_number"));
+                 if (d)
+                     d->sinaweiboGetCommentListSuccessed(pf::member(r, "comments"), pf::integerAt(r, "total_number"));
              },
              [](Delegate* d) {
                  if (d) d->sinaweiboGetCommentListFailed();

@@ -18,7 +18,7 @@ namespace share_sheet_test {
 
 const std::vector<std::string> kStandard{"QQ好友", "QQ空间", "微信好友", "微信朋友圈", "新浪微博"};
 const std::vector<std::string> kForum{"QQ好友", "QQ空间", "微信好友", "微信朋友圈", "新浪微博", "举报"};
-const std::vector<std::string> kWallpaper{"保存到相册", "QQ好友", "QQ空间", "微信好友",
+const std::vector<std::string> kWallpaper{"保存到相册", "QQ好友",   "QQ空间",    "微信好友",
                                           "微信朋友圈", "新浪微博", "用邮件发送"};
 
 struct Recorder : QBShareViewDelegate {
@@ -78,8 +78,12 @@ TEST(ShareSheet, LaysOutRowsOfFourWithLabelsBelow) {
         {kPhone320, kStandard, {20, 15, 40, 40}, {260, 15, 40, 40}, {20, 85, 40, 40}, {20, 85, 40, 40}},
         {kPhone320, kForum, {20, 15, 40, 40}, {260, 15, 40, 40}, {20, 85, 40, 40}, {100, 85, 40, 40}},
         {kPhone320, kWallpaper, {20, 15, 40, 40}, {260, 15, 40, 40}, {20, 85, 40, 40}, {180, 85, 40, 40}},
-        {kPhone375, kWallpaper, {w375 / 2 - 20, 15, 40, 40}, {3 * w375 + w375 / 2 - 20, 15, 40, 40},
-         {w375 / 2 - 20, 85, 40, 40}, {2 * w375 + w375 / 2 - 20, 85, 40, 40}},
+        {kPhone375,
+         kWallpaper,
+         {w375 / 2 - 20, 15, 40, 40},
+         {3 * w375 + w375 / 2 - 20, 15, 40, 40},
+         {w375 / 2 - 20, 85, 40, 40},
+         {2 * w375 + w375 / 2 - 20, 85, 40, 40}},
         {kTablet, kStandard, {20, 30, 40, 40}, {260, 30, 40, 40}, {20, 100, 40, 40}, {20, 100, 40, 40}},
         {kTablet, kWallpaper, {20, 30, 40, 40}, {260, 30, 40, 40}, {20, 100, 40, 40}, {180, 100, 40, 40}},
     };
@@ -117,12 +121,16 @@ TEST(ShareSheet, LaysOutRowsOfFourWithLabelsBelow) {
 
 TEST(ShareSheet, PicturesFollowTheExactTitle) {
     Scene s(kPhone320);
-    const std::vector<std::string> titles{"QQ好友", "QQ空间", "微信好友", "微信朋友圈", "新浪微博",
+    const std::vector<std::string> titles{"QQ好友", "QQ空间",     "微信好友",   "微信朋友圈", "新浪微博",
                                           "举报",   "保存到相册", "用邮件发送", "QQ好友 "};
-    const std::vector<std::string> pictures{"share_platform_qqfriends", "share_platform_qzone",
-                                            "share_platform_wechat",    "share_platform_wechattimeline",
-                                            "share_platform_sina",      "share_report",
-                                            "share_save_image",         "share_send_mail",
+    const std::vector<std::string> pictures{"share_platform_qqfriends",
+                                            "share_platform_qzone",
+                                            "share_platform_wechat",
+                                            "share_platform_wechattimeline",
+                                            "share_platform_sina",
+                                            "share_report",
+                                            "share_save_image",
+                                            "share_send_mail",
                                             ""};
     auto sheet = QBShareView::initWithShareTitlesArray(titles);
     for (size_t i = 0; i < titles.size(); ++i) {
@@ -157,10 +165,8 @@ TEST(ShareSheet, ATapReportsItsPositionBeforeTheFadeAndTheSheetLeaves) {
         bool answers;
     };
     const std::vector<Case> cases{
-        {kPhone320, kStandard, "QQ好友", 0, true},
-        {kPhone375, kWallpaper, "QQ好友", 1, true},
-        {kTablet, kForum, "举报", 5, true},
-        {kPhone320, {"QQ好友", "其他"}, "其他", 1, true},
+        {kPhone320, kStandard, "QQ好友", 0, true},  {kPhone375, kWallpaper, "QQ好友", 1, true},
+        {kTablet, kForum, "举报", 5, true},         {kPhone320, {"QQ好友", "其他"}, "其他", 1, true},
         {kTablet, kStandard, "新浪微博", 4, false},
     };
     for (const Case& c : cases) {
@@ -188,7 +194,7 @@ TEST(ShareSheet, ClosingWithoutAChoice) {
         bool closes;
     };
     const std::vector<Case> cases{
-        {kPhone320, Touch::Dimmed, true},         {kTablet, Touch::Dimmed, true},
+        {kPhone320, Touch::Dimmed, true},          {kTablet, Touch::Dimmed, true},
         {kPhone320, Touch::BetweenButtons, false}, {kTablet, Touch::BetweenButtons, false},
         {kPhone375, Touch::CloseButton, true},
     };

@@ -75,12 +75,12 @@ struct Recorder : QBSinaWeiboManagerDelegate {
 };
 
 const std::vector<std::string> kNotifications{
-    QBSinaWeiboManager::kLoginSuccessNotification,       QBSinaWeiboManager::kLoginFailedNotification,
-    QBSinaWeiboManager::kUserNameSuccessNotification,    QBSinaWeiboManager::kUserNameFailedNotification,
-    QBSinaWeiboManager::kShareSuccessNotification,       QBSinaWeiboManager::kShareFailedNotification,
-    QBSinaWeiboManager::kCreatFriendSuccessNotification, QBSinaWeiboManager::kCreatFriendFailedNotification,
+    QBSinaWeiboManager::kLoginSuccessNotification,        QBSinaWeiboManager::kLoginFailedNotification,
+    QBSinaWeiboManager::kUserNameSuccessNotification,     QBSinaWeiboManager::kUserNameFailedNotification,
+    QBSinaWeiboManager::kShareSuccessNotification,        QBSinaWeiboManager::kShareFailedNotification,
+    QBSinaWeiboManager::kCreatFriendSuccessNotification,  QBSinaWeiboManager::kCreatFriendFailedNotification,
     QBSinaWeiboManager::kDeleteFriendSuccessNotification, QBSinaWeiboManager::kDeleteFriendFailedNotification,
-    QBSinaWeiboManager::kFriendListSuccessNotification,  QBSinaWeiboManager::kFriendListFailedNotification,
+    QBSinaWeiboManager::kFriendListSuccessNotification,   QBSinaWeiboManager::kFriendListFailedNotification,
 };
 
 constexpr const char* kToken = "tok-5f3a9c";
@@ -267,18 +267,26 @@ TEST(WeiboManager, EachOperationSendsItsPathMethodAndParameters) {
          "GET",
          "/statuses/timeline_batch.json",
          {{"uids", "7,8"}, {"count", "20"}, {"page", "2"}}},
-        {[](auto& m) { m.shareText("好戏", "http://a/b"); }, "POST", "/statuses/update.json",
+        {[](auto& m) { m.shareText("好戏", "http://a/b"); },
+         "POST",
+         "/statuses/update.json",
          {{"status", "好戏 http://a/b"}}},
         {[](auto& m) { m.repostWeiboWithWeiboID("55"); }, "POST", "/statuses/repost.json", {{"id", "55"}}},
-        {[](auto& m) { m.repostWeiboWithStatus(std::nullopt, false, "55"); }, "POST", "/statuses/repost.json",
+        {[](auto& m) { m.repostWeiboWithStatus(std::nullopt, false, "55"); },
+         "POST",
+         "/statuses/repost.json",
          {{"id", "55"}}},
         {[](auto& m) { m.repostWeiboWithStatus("转", true, "55"); },
          "POST",
          "/statuses/repost.json",
          {{"status", "转"}, {"is_comment", "1"}, {"id", "55"}}},
-        {[](auto& m) { m.commentWeibo("好", "55"); }, "POST", "/comments/create.json",
+        {[](auto& m) { m.commentWeibo("好", "55"); },
+         "POST",
+         "/comments/create.json",
          {{"comment", "好"}, {"id", "55"}}},
-        {[](auto& m) { m.messageWeibo("来听戏", "77"); }, "POST", "/messages/invite.json",
+        {[](auto& m) { m.messageWeibo("来听戏", "77"); },
+         "POST",
+         "/messages/invite.json",
          {{"data", "来听戏"}, {"uid", "77"}}},
         {[](auto& m) { m.getCommentListWithWeiboID("55", 10, 9007199254740993LL); },
          "GET",
@@ -358,39 +366,72 @@ TEST(WeiboManager, RepliesReachTheDelegateBeforeTheNotification) {
     };
     using M = QBSinaWeiboManager;
     const std::vector<Case> cases{
-        {[](auto& m) { m.getSinaWeiboUserInfo(); }, "/users/show.json", R"({"screen_name":"甲","name":"乙"})",
+        {[](auto& m) { m.getSinaWeiboUserInfo(); },
+         "/users/show.json",
+         R"({"screen_name":"甲","name":"乙"})",
          {"userName:甲", posted(M::kUserNameSuccessNotification, R"({"name":"乙","screen_name":"甲"})")},
          {"userNameFailed", posted(M::kUserNameFailedNotification)}},
-        {[](auto& m) { m.shareText("t", "u"); }, "/statuses/update.json", R"({"id":1})",
+        {[](auto& m) { m.shareText("t", "u"); },
+         "/statuses/update.json",
+         R"({"id":1})",
          {"shareSuccess", posted(M::kShareSuccessNotification)},
          {"shareFailed", posted(M::kShareFailedNotification)}},
-        {[](auto& m) { m.shareText("t", "u", pf::Image::blank({2, 2}, 1, "picture")); },
-         "/statuses/upload.json", R"({"id":1})",
+        {[](auto& m) {
+             m.shareText("t", "u", pf::Image::blank({2, 2}, 1, "picture"));
+         },
+         "/statuses/upload.json",
+         R"({"id":1})",
          {"shareSuccess", posted(M::kShareSuccessNotification)},
          {"shareFailed", posted(M::kShareFailedNotification)}},
-        {[](auto& m) { m.getUserWeiboListsWithUserID("7", 1, 1); }, "/statuses/timeline_batch.json",
-         R"({"statuses":[{"id":3}]})", {R"(weiboList:[{"id":3}])"}, {"weiboListFailed"}},
-        {[](auto& m) { m.repostWeiboWithWeiboID("5"); }, "/statuses/repost.json", "{}", {"repostSuccess"},
+        {[](auto& m) { m.getUserWeiboListsWithUserID("7", 1, 1); },
+         "/statuses/timeline_batch.json",
+         R"({"statuses":[{"id":3}]})",
+         {R"(weiboList:[{"id":3}])"},
+         {"weiboListFailed"}},
+        {[](auto& m) { m.repostWeiboWithWeiboID("5"); },
+         "/statuses/repost.json",
+         "{}",
+         {"repostSuccess"},
          {"repostFailed"}},
-        {[](auto& m) { m.commentWeibo("c", "5"); }, "/comments/create.json", "{}", {"commentSuccess"},
+        {[](auto& m) { m.commentWeibo("c", "5"); },
+         "/comments/create.json",
+         "{}",
+         {"commentSuccess"},
          {"commentFailed"}},
-        {[](auto& m) { m.getCommentListWithWeiboID("5", 1, 0); }, "/comments/show.json",
-         R"({"comments":[1],"total_number":9007199254740993})", {"commentList:[1]/9007199254740993"},
+        {[](auto& m) { m.getCommentListWithWeiboID("5", 1, 0); },
+         "/comments/show.json",
+         R"({"comments":[1],"total_number":9007199254740993})",
+         {"commentList:[1]/9007199254740993"},
          {"commentListFailed"}},
-        {[](auto& m) { m.getRepostListWithWeiboID("5", 1, 0); }, "/statuses/repost_timeline.json",
-         R"({"reposts":[2],"total_number":4})", {"repostList:[2]/4"}, {"repostListFailed"}},
-        {[](auto& m) { m.creatFriend("7"); }, "/friendships/create.json", "{}",
+        {[](auto& m) { m.getRepostListWithWeiboID("5", 1, 0); },
+         "/statuses/repost_timeline.json",
+         R"({"reposts":[2],"total_number":4})",
+         {"repostList:[2]/4"},
+         {"repostListFailed"}},
+        {[](auto& m) { m.creatFriend("7"); },
+         "/friendships/create.json",
+         "{}",
          {"creatFriendSuccess", posted(M::kCreatFriendSuccessNotification)},
          {"creatFriendFailed", posted(M::kCreatFriendFailedNotification)}},
-        {[](auto& m) { m.deleteFriend("7"); }, "/friendships/destroy.json", "{}",
+        {[](auto& m) { m.deleteFriend("7"); },
+         "/friendships/destroy.json",
+         "{}",
          {"deleteFriendSuccess", posted(M::kDeleteFriendSuccessNotification)},
          {"deleteFriendFailed", posted(M::kDeleteFriendFailedNotification)}},
-        {[](auto& m) { m.getIsFriendWithWeiboID("7"); }, "/friendships/show.json",
-         R"({"source":{"followed_by":false},"target":{"followed_by":true}})", {"isFriend:YES"}, {"isFriendFailed"}},
-        {[](auto& m) { m.getFriendList(); }, "/friendships/friends/ids.json", R"({"ids":[7,8]})",
+        {[](auto& m) { m.getIsFriendWithWeiboID("7"); },
+         "/friendships/show.json",
+         R"({"source":{"followed_by":false},"target":{"followed_by":true}})",
+         {"isFriend:YES"},
+         {"isFriendFailed"}},
+        {[](auto& m) { m.getFriendList(); },
+         "/friendships/friends/ids.json",
+         R"({"ids":[7,8]})",
          {"friendList:[7,8]", posted(M::kFriendListSuccessNotification, "[7,8]")},
          {"friendListFailed", posted(M::kFriendListFailedNotification)}},
-        {[](auto& m) { m.messageWeibo("d", "7"); }, "/messages/invite.json", "{}", {"messageSuccess"},
+        {[](auto& m) { m.messageWeibo("d", "7"); },
+         "/messages/invite.json",
+         "{}",
+         {"messageSuccess"},
          {"messageFailed"}},
     };
     for (const Case& c : cases) {
@@ -419,9 +460,8 @@ TEST(WeiboManager, ADelegateThatDoesNotAnswerHearsNothingButTheNotificationGoes)
     manager->setDelegate(silent);
     manager->getFriendList();
     ASSERT_TRUE(s.runUntil([&] { return !s.heard.empty(); }));
-    EXPECT_EQ(s.heard,
-              (std::vector<std::string>{std::string("posted ") + QBSinaWeiboManager::kFriendListSuccessNotification +
-                                        " [1]"}));
+    EXPECT_EQ(s.heard, (std::vector<std::string>{std::string("posted ") +
+                                                 QBSinaWeiboManager::kFriendListSuccessNotification + " [1]"}));
 }
 
 TEST(WeiboManager, AnUnknownPathIsLoggedWhenItFails) {
@@ -486,8 +526,7 @@ TEST(WeiXinShareManager, SendsTheLinkWithAThumbnailHundredWide) {
         auto manager = WDWeiXinShareManager::sharedWeiXinShareManager();
         EXPECT_EQ(wechat.appId(), pf::Config::text("weixin.appId"));
         ASSERT_TRUE(manager->weixinAppHasInstalled());
-        manager->weixinShareWithUrl("http://a/b", pf::Image::blank(c.picture, 1, "picture"), "标题", "描述",
-                                    c.scene);
+        manager->weixinShareWithUrl("http://a/b", pf::Image::blank(c.picture, 1, "picture"), "标题", "描述", c.scene);
         ASSERT_EQ(wechat.sentPages().size(), 1u);
         const auto& sent = wechat.sentPages().front();
         EXPECT_EQ(sent.scene, c.sent);
