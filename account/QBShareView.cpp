@@ -1,84 +1,138 @@
 #include "account/QBShareView.h"
 
-#include "data/QBUtil.h"
+#include "platform/foundation/Environment.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 
+namespace {
+
+constexpr double kPadWidth = 1024;
+constexpr double kPadHeight = 768;
+constexpr double kPadPanelWidth = 320;
+constexpr double kPadColumn = 80;
+
+pf::Rect sheetFrame() {
+    if (pf::isPad()) return {0, 0, kPadWidth, kPadHeight};
+    const pf::Rect screen = pf::Screen::mainScreen().bounds();
+    return {0, 0, screen.width(), screen.height()};
+}
+
+} // namespace
+
 std::string QBShareView::pictureNameForTitle(const std::string& title) {
-    if (title == "QQ好友") return "share_platform_qqfriends";
-    if (title == "QQ空间") return "share_platform_qzone";
-    if (title == "微信好友") return "share_platform_wechat";
-    if (title == "微信朋友圈") return "share_platform_wechattimeline";
-    if (title == "新浪微博") return "share_platform_sina";
+    static const std::pair<const char*, const char*> kPictures[] = {
+        {"QQ好友", "share_platform_qqfriends"}, {"QQ空间", "share_platform_qzone"},
+        {"微信好友", "share_platform_wechat"},  {"微信朋友圈", "share_platform_wechattimeline"},
+        {"新浪微博", "share_platform_sina"},    {"举报", "share_report"},
+        {"保存到相册", "share_save_image"},     {"用邮件发送", "share_send_mail"},
+    };
+    for (const auto& [known, picture] : kPictures)
+        if (title == known) return picture;
     return {};
 }
 
 std::shared_ptr<QBShareView> QBShareView::initWithShareTitlesArray(const std::vector<std::string>& titles) {
-    auto sheet = std::make_shared<QBShareView>(Token{}, pf::Rect{0, 0, 320, 568});
-    sheet->m_titles = titles;
+    const pf::Rect frame = sheetFrame();
+    auto sheet = std::make_shared<QBShareView>(Token{}, frame);
     sheet->setName("shareView");
+    sheet->setAlpha(0);
+    sheet->setBackgroundColor(pf::Color::black().withAlpha(0.2));
 
-    // The backdrop is a button, so a tap outside the panel closes the sheet.
-    auto backdrop = pf::Button::create(pf::ButtonType::Custom, sheet->bounds());
-    backdrop->setName("shareBackdrop");
-    backdrop->setBackgroundColor(pf::Color::black().withAlpha(0.4));
-    backdrop->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleHeight);
-    backdrop->addTarget(sheet, &QBShareView::dismiss, pf::ControlEvent::TouchUpInside);
-    sheet->addSubview(backdrop);
+    const bool pad = pf::isPad();
+    sheet->m_panel =
+        pad ? pf::View::create({(kPadWidth - kPadPanelWidth) / 2, kPadHeight, kPadPanelWidth, kPanelHeight})
+            : pf::View::create({0, frame.height(), frame.width(), kPanelHeight});
+    sheet->m_panel->setBackgroundColor(pf::Color::whiteColor());
+    if (pad) sheet->m_panel->layer().setCornerRadius(10);
+    sheet->setUpShareContentViewWithTitlesArray(titles);
 
-    const double w = sheet->bounds().width();
-    sheet->m_panel = pf::View::create({0, sheet->bounds().height() - kPanelHeight, w, kPanelHeight});
-    sheet->m_panel->setBackgroundColor(QBUtil::colorWithRed(243, 243, 243));
-    sheet->m_panel->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleTopMargin);
-    sheet->addSubview(sheet->m_panel);
-
-    const double count = static_cast<double>(std::max<size_t>(titles.size(), 1));
-    const double slot = w / count;
-    for (size_t i = 0; i < titles.size(); ++i) {
-        const double x = slot * static_cast<double>(i) + (slot - kButtonSize) / 2;
-        auto button = pf::Button::create(pf::ButtonType::Custom, {x, 20, kButtonSize, kButtonSize});
-        button->setTag(static_cast<int>(i));
-        const std::string picture = pictureNameForTitle(titles[i]);
-        if (!picture.empty()) button->setImage(pf::Image::named(picture));
-        button->setAccessibilityLabel(titles[i]);
-        button->addTarget(sheet, &QBShareView::buttonClick, pf::ControlEvent::TouchUpInside);
-        sheet->m_panel->addSubview(button);
-        sheet->m_buttons.push_back(button);
-        auto label = pf::Label::create({slot * static_cast<double>(i), 64, slot, 16});
-        label->setText(titles[i]);
-        label->setFont(pf::Font::systemFont(11));
-        label->setTextColor(QBUtil::colorWithRed(80, 80, 80));
-        label->setTextAlignment(pf::TextAlignment::Center);
-        label->setBackgroundColor(pf::Color::clear());
-        sheet->m_panel->addSubview(label);
+    if (!pad) {
+        const double panelWidth = sheet->m_panel->frame().width();
+        sheet->m_closeButton = pf::Button::create(
+            pf::ButtonType::Custom, {(panelWidth - 20) / 2, kPanelHeight - kButtonSize - 10, kButtonSize, kButtonSize});
+        sheet->m_closeButton->setBackgroundImage(pf::Image::named(kClosePicture));
+        sheet->m_closeButton->setAccessibilityLabel("关闭");
+        sheet->m_closeButton->addTarget(sheet, &QBShareView::cancelButtonClick, pf::ControlEvent::TouchUpInside);
+        sheet->m_panel->addSubview(sheet->m_closeButton);
     }
-
-    auto cancel = pf::Button::create(pf::ButtonType::Custom, {20, kPanelHeight - 50, w - 40, 36});
-    cancel->setTitle(kCancelTitle);
-    cancel->setTitleColor(QBUtil::colorWithRed(45, 45, 45));
-    cancel->setBackgroundColor(pf::Color::whiteColor());
-    cancel->setAutoresizingMask(pf::Autoresizing::FlexibleWidth);
-    cancel->addTarget(sheet, &QBShareView::dismiss, pf::ControlEvent::TouchUpInside);
-    sheet->m_panel->addSubview(cancel);
+    sheet->addSubview(sheet->m_panel);
     return sheet;
+}
+
+QBShareView::~QBShareView() { m_delegate.reset(); }
+
+void QBShareView::setUpShareContentViewWithTitlesArray(const std::vector<std::string>& titles) {
+    const bool pad = pf::isPad();
+    const double column = pad ? kPadColumn : sheetFrame().width() / 4;
+    for (size_t i = 0; i < titles.size(); ++i) {
+        if (i == 4) m_index = 0;
+        const double x = column * m_index + column / 2 - kButtonSize / 2;
+        const double y = i <= 3 ? (pad ? 30 : 15) : (pad ? 100 : 85);
+        auto button = pf::Button::create(pf::ButtonType::Custom, {x, y, kButtonSize, kButtonSize});
+        const std::string picture = pictureNameForTitle(titles[i]);
+        if (!picture.empty()) button->setBackgroundImage(pf::Image::named(picture));
+        button->setAccessibilityLabel(titles[i]);
+        button->addTarget(sharedSelf<QBShareView>(), &QBShareView::buttonsDidClick, pf::ControlEvent::TouchUpInside);
+        m_panel->addSubview(button);
+        m_buttons.push_back(button);
+
+        auto label = pf::Label::create({x - 5, y + kButtonSize + 5, 50, 10});
+        label->setBackgroundColor(pf::Color::clear());
+        label->setText(titles[i]);
+        label->setFont(pf::Font::systemFont(10));
+        label->setTextAlignment(pf::TextAlignment::Center);
+        m_panel->addSubview(label);
+        m_labels.push_back(label);
+        ++m_index;
+    }
 }
 
 void QBShareView::showInView(const std::shared_ptr<pf::View>& view) {
     if (!view) return;
-    setFrame(view->bounds());
+    setAlpha(1);
     view->addSubview(sharedSelf<QBShareView>());
+    const std::weak_ptr<pf::View> panel = m_panel;
+    const double height = bounds().height();
+    pf::View::animate(kAnimationDuration, [panel, height] {
+        auto p = panel.lock();
+        if (!p) return;
+        pf::Rect frame = p->frame();
+        frame.origin.y = pf::isPad() ? (kPadHeight - kPanelHeight) / 2 : height - kPanelHeight;
+        p->setFrame(frame);
+    });
 }
 
-void QBShareView::dismiss() { removeFromSuperview(); }
+void QBShareView::dismiss() {
+    const std::weak_ptr<QBShareView> self = sharedSelf<QBShareView>();
+    pf::View::animate(
+        kAnimationDuration,
+        [self] {
+            if (auto s = self.lock()) s->setAlpha(0);
+        },
+        [self](bool) {
+            if (auto s = self.lock()) s->removeFromSuperview();
+        });
+}
 
-void QBShareView::buttonClick(pf::Button& sender) {
+void QBShareView::buttonsDidClick(pf::Button& sender) {
     // The sheet may be the delegate's last holder: keep it until it has closed.
     auto self = sharedSelf<QBShareView>();
-    if (auto delegate = m_delegate.lock()) delegate->shareViewDidSelecteWithButtonIndex(*this, sender.tag());
+    const auto at = std::find_if(m_buttons.begin(), m_buttons.end(), [&](const auto& b) { return b.get() == &sender; });
+    if (at == m_buttons.end()) return;
+    if (auto delegate = m_delegate.lock(); delegate && delegate->answersShareViewDidSelecte())
+        delegate->shareViewDidSelecteWithButtonIndex(*this, static_cast<int>(at - m_buttons.begin()));
     dismiss();
+}
+
+void QBShareView::cancelButtonClick() { dismiss(); }
+
+void QBShareView::touchesBegan(const pf::TouchSet& touches, const pf::Event*) {
+    if (touches.empty()) return;
+    if (!m_panel->frame().contains(touches.anyObject().locationInView(this))) dismiss();
 }

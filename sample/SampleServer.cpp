@@ -25,6 +25,11 @@ bool safeName(const std::string& s) {
     return true;
 }
 
+// A file named with its ".json" ending, as the microblog service's paths are.
+bool isJsonName(const std::string& name) {
+    return name.ends_with(".json") && safeName(name.substr(0, name.size() - 5));
+}
+
 bool isPicturePath(const std::string& name) {
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
@@ -147,16 +152,18 @@ std::string SampleServer::fileFor(const std::string& path, const std::string& me
     std::stringstream segments(path);
     std::string segment;
     bool picture = false;
+    bool json = false;
     while (std::getline(segments, segment, '/')) {
         if (segment.empty()) continue;
-        if (picture) return {}; // a picture is the last segment
+        if (picture || json) return {}; // a picture or a ".json" name is the last segment
         picture = isPicturePath(segment);
+        json = !picture && isJsonName(segment);
         // The user server's one dotted segment is admitted by name.
-        if (!picture && !safeName(segment) && segment != kUserServerSegment) return {};
+        if (!picture && !json && !safeName(segment) && segment != kUserServerSegment) return {};
         relative += "/" + segment;
     }
     if (relative.empty()) return {};
-    if (picture) return method.empty() ? m_folder + relative : std::string();
+    if (picture || json) return method.empty() ? m_folder + relative : std::string();
     if (method.empty()) return m_folder + relative + ".json";
     if (!safeName(method)) return {};
     const std::string plain = m_folder + relative + "/" + method;

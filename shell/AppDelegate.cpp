@@ -134,10 +134,11 @@ bool AppDelegate::handleOpenURL(pf::Application&, const std::string& url) {
 }
 
 bool AppDelegate::openURL(pf::Application& app, const std::string& url, const std::string&, const pf::Value&) {
-    // A scheme that merely begins like a registered one ("wxevil") reaches no manager.
-    if (WDShareManager::isOwnURL(url)) return WDShareManager::sharedWDShareManager()->handleOpenURL(url);
-    if (QBSinaWeiboManager::isOwnURL(url)) return QBSinaWeiboManager::shareSinaWeiboManager()->handleOpenURL(url);
-    return handleOpenURL(app, url);
+    // QQ and WeChat URLs go to the share manager (a look-alike such as "wxevil" to no manager);
+    // every other URL is the microblog manager's to take or refuse.
+    const std::string lower = pf::asciiLower(url);
+    if (lower.starts_with("tencent") || lower.starts_with("wx")) return handleOpenURL(app, url);
+    return QBSinaWeiboManager::shareSinaWeiboManager()->handleOpenURL(url);
 }
 
 void AppDelegate::applicationDidBecomeActive(pf::Application& app) {

@@ -219,4 +219,30 @@ TEST(TestEnvironment, PointsEveryHostAtTheServer) {
     EXPECT_EQ(pf::textAt(pf::member(te.env().config(), "userServer"), "clientId"), "1217");
 }
 
+TEST(SampleServer, AnswersTheMicroblogProfileAndSharesByTheirJsonNames) {
+    std::string error;
+    auto server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
+    ASSERT_TRUE(server) << error;
+    const std::string base = "http://" + server->host();
+    long status = 0;
+    auto profile = fetch(base + "/users/show.json?uid=1&access_token=t", &status);
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(status, 200);
+    auto user = pf::parseJSON(*profile);
+    ASSERT_TRUE(user);
+    EXPECT_FALSE(pf::textAt(*user, "screen_name").empty());
+    EXPECT_FALSE(pf::textAt(*user, "name").empty());
+    for (const char* path : {"/statuses/update.json", "/statuses/upload.json"}) {
+        auto body = fetch(base + path, &status);
+        ASSERT_TRUE(body) << path;
+        EXPECT_EQ(status, 200) << path;
+        EXPECT_TRUE(pf::has(pf::parseJSON(*body).value_or(pf::Value()), "id")) << path;
+    }
+    for (const char* bad : {"/users/show.json/x", "/users/.json", "/users/sh..ow.json", "/users/show.json?method=a",
+                            "/users/nothere.json"}) {
+        fetch(base + bad, &status);
+        EXPECT_EQ(status, 404) << bad;
+    }
+}
+
 } // namespace servers_test
