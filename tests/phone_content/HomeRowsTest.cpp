@@ -4,6 +4,7 @@
 #include "content/phone/QBHeadline4iPhoneCell.h"
 #include "content/phone/QBItem4iPhoneCell.h"
 #include "content/phone/QBNewsDetailViewController.h"
+#include "content/phone/QBPoemCell.h"
 #include "content/phone/QBVideoCell.h"
 #include "data/QBUtil.h"
 #include "media/QBBiZhiDetailViewController.h"
@@ -272,6 +273,23 @@ TEST(PhoneHomeRows, ACommentCountReachesEveryListedItemOfTheId) {
         EXPECT_EQ(cell->itemCommentCountLabel()->text(), "3评论") << id;
     }
     EXPECT_EQ(rowAt<QBItem4iPhoneCell>(s, "4", 1)->itemCommentCountLabel()->text(), "2评论");
+}
+
+TEST(PhoneHomeRows, PoemRowLaysItsCardCentred) {
+    for (double width : {320.0, 375.0}) {
+        tk::TestScene scene;
+        QBPoem poem;
+        poem.poemTitle = "声声慢";
+        poem.poemAuthors = "李清照";
+        poem.poemDate = "2026/12/14";
+        auto cell = QBPoemCell::initWithStyle(pf::TableViewCellStyle::Default, "poem", poem, width);
+        EXPECT_EQ(cell->cardView()->frame(), (pf::Rect{(width - 302) / 2, 10, 302, 62}));
+        EXPECT_EQ(cell->poemImageView()->frame(), (pf::Rect{5, 6, 72, 50}));
+        auto date = scene.ui.within(*cell).findText("2026/12/14");
+        ASSERT_TRUE(date);
+        EXPECT_EQ(date->frame(), (pf::Rect{230, 44.5, 66, 12}));
+        EXPECT_TRUE(scene.ui.within(*cell).findText("李清照"));
+    }
 }
 
 } // namespace home_rows_test
