@@ -59,7 +59,7 @@ void QBSearchViewController::viewDidLoad() {
     m_bottomView = pf::View::create({0, searchFromSeven() ? 0.0 : -20.0, w, searchFromSeven() ? h : h + 20});
     m_bottomView->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
     root->addSubview(m_bottomView);
-    m_topBarBackgroundImageView = pf::ImageView::create({0, 0, w, 64});
+    m_topBarBackgroundImageView = pf::ImageView::create({0, 0, w, 100});
     m_topBarBackgroundImageView->setImage(pf::Image::named(kBarPicture));
     root->addSubview(m_topBarBackgroundImageView);
     m_placeholderTextField = pf::TextField::create({15, 27, w - 80, 30});
