@@ -1,5 +1,6 @@
 #include "content/phone/QBVideoCell.h"
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -55,4 +56,33 @@ void QBVideoCell::setVideo(const QBVideo& video) {
     m_videoIcon->setFrame({picture.x() - 1, picture.y() + picture.height() + 15, 19, 14});
     m_titleLabel->setFrame({m_videoIcon->frame().x() + 19 + 10, m_videoIcon->frame().y() - 1, 240, 16});
     m_titleLabel->setText(video.videoTitle);
+}
+
+std::shared_ptr<QBVideoCell> QBVideoCell::initwithSpaArray(const pf::Value& themes, double width) {
+    auto cell = std::make_shared<QBVideoCell>(Token{}, std::string());
+    cell->m_width = width;
+    if (!themes.is_array()) return cell;
+    for (size_t i = 0; i < themes.size(); ++i) {
+        const double n = static_cast<double>(i);
+        auto row = pf::ImageView::create({20, 50 * n + 10 * (n + 1), width - 40, 50});
+        row->setTag(static_cast<int>(i));
+        row->setUserInteractionEnabled(true);
+        const double rowWidth = row->frame().width();
+        auto mark = pf::ImageView::create({rowWidth - 30, 30, 30, 30});
+        mark->setImage(pf::Image::named(kThemeRowPicture));
+        row->addSubview(mark);
+        auto button = pf::Button::create(pf::ButtonType::Custom, {0, 0, rowWidth, 50});
+        button->setBackgroundColor(pf::Color::clear());
+        button->setTag(static_cast<int>(i));
+        row->addSubview(button);
+        auto title = pf::Label::create({20, 15, rowWidth - 50, 20});
+        const pf::Value& theme = themes[i];
+        title->setText(theme.is_object() && theme.contains("sptitle") && theme["sptitle"].is_string()
+                           ? theme["sptitle"].get<std::string>()
+                           : std::string());
+        title->setTextColor(pf::Color::whiteColor());
+        row->addSubview(title);
+        cell->addSubview(row);
+    }
+    return cell;
 }

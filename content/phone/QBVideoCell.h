@@ -3,6 +3,7 @@
 // and a video icon with the title below it. The card is refilled whenever the grid hands it
 // out, so after a refresh it shows the video now at its position.
 #include "data/QBVideo.h"
+#include "platform/foundation/Value.h"
 #include "widgets/QBWebViewWithImage.h"
 #include "widgets/WaterflowCell.h"
 
@@ -18,11 +19,17 @@ class QBVideoCell : public WaterflowCell {
 public:
     static constexpr const char* kPlayPicture = "news_play.png";
     static constexpr const char* kVideoIconPicture = "video_video.png";
+    static constexpr const char* kThemeRowPicture = "iphone_shipin_bofang";
 
     QBVideoCell(Token token, std::string reuseIdentifier) : WaterflowCell(token, std::move(reuseIdentifier)) {}
     // A card `width` wide (the screen's width) for the video.
     static std::shared_ptr<QBVideoCell> initWithReuseIdentifier(const std::string& reuseIdentifier,
                                                                 const QBVideo& video, double width);
+
+    // A cell holding one row per theme dictionary ("sptitle") instead of a video card; its
+    // row buttons carry the theme's index as tag and send nothing. The home heads its grid
+    // with its own theme block instead.
+    static std::shared_ptr<QBVideoCell> initwithSpaArray(const pf::Value& themes, double width);
 
     // 274 × height / width in integers; 0 for a zero width.
     static int pictureHeightFor(const QBVideo& video);

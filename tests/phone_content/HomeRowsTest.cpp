@@ -292,4 +292,15 @@ TEST(PhoneHomeRows, PoemRowLaysItsCardCentred) {
     }
 }
 
+TEST(PhoneHomeRows, ThemeRowsLaidIntoAVideoCell) {
+    tk::TestScene scene;
+    const pf::Value themes = pf::Value::parse(R"([{"sptitle":"名家"},{"sptitle":"新秀"},{"spid":"9"}])");
+    auto cell = QBVideoCell::initwithSpaArray(themes, 320);
+    ASSERT_EQ(cell->subviews().size(), 3u);
+    EXPECT_EQ(cell->subviews()[1]->frame(), (pf::Rect{20, 70, 280, 50}));
+    EXPECT_EQ(cell->subviews()[1]->tag(), 1);
+    EXPECT_TRUE(scene.ui.within(*cell).findText("新秀"));
+    EXPECT_TRUE(QBVideoCell::initwithSpaArray(pf::Value::array(), 320)->subviews().empty());
+}
+
 } // namespace home_rows_test
