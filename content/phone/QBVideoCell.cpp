@@ -62,6 +62,7 @@ std::shared_ptr<QBVideoCell> QBVideoCell::initwithSpaArray(const pf::Value& them
     auto cell = std::make_shared<QBVideoCell>(Token{}, std::string());
     cell->m_width = width;
     if (!themes.is_array()) return cell;
+    cell->setFrame({0, 0, width, 60.0 * static_cast<double>(themes.size()) + 10});
     for (size_t i = 0; i < themes.size(); ++i) {
         const double n = static_cast<double>(i);
         auto row = pf::ImageView::create({20, 50 * n + 10 * (n + 1), width - 40, 50});
