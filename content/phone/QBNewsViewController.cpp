@@ -1,6 +1,14 @@
 #include "content/phone/QBNewsViewController.h"
 
+#include "content/phone/ColumnViewController.h"
 #include "content/phone/ContentItemFields.h"
+#include "content/phone/QBHeadline4iPhoneCell.h"
+#include "content/phone/QBItem4iPhoneCell.h"
+#include "content/phone/QBNewsDetailViewController.h"
+#include "content/phone/QBVideoCell.h"
+#include "content/phone/SpaCell.h"
+#include "media/QBBiZhiDetailViewController.h"
+#include "media/QBVoteViewController.h"
 #include "content/phone/QBSearchViewController.h"
 #include "data/QBParser.h"
 #include "data/QBServer.h"
@@ -14,12 +22,16 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextMetric.h"
 #include "shell/AppDelegate.h"
 #include "shell/QBAdManager.h"
 #include "shell/QBIPhoneTabbar.h"
@@ -46,8 +58,8 @@ constexpr const char* kNavPicture = "nav_headImage.png";
 constexpr const char* kLoadMorePicture = "load_face_dark.png";
 constexpr const char* kLoadMoreText = "加载更多...";
 constexpr const char* kIsCenterKey = "iscenter";
-constexpr const char* kRowIdentifier = "homeRow";
-constexpr const char* kCardIdentifier = "homeCard";
+constexpr const char* kVoteRowIdentifier = "toupiaocell";
+constexpr const char* kThemeBlockIdentifier = "VIDEO - spa";
 
 bool fromSeven() { return pf::Environment::current().device().systemVersionNumber() >= 7.0; }
 double screenWidth() { return pf::Environment::current().device().screenWidth; }
@@ -87,6 +99,28 @@ std::string pageKey(const std::string& id) {
     const std::string fixed = fixedKind(id);
     return "id:" + (fixed.empty() ? id : fixed);
 }
+
+// The platform's intValue and boolValue of a value the server sent as a number or a text.
+int intValueOf(const pf::Value& value) {
+    if (value.is_number_integer()) return static_cast<int>(value.get<int64_t>());
+    if (value.is_number()) return static_cast<int>(value.get<double>());
+    if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+    if (value.is_string()) return categoryNumber(value.get<std::string>());
+    return 0;
+}
+
+bool boolValueOf(const pf::Value& value) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number()) return value.get<double>() != 0;
+    if (!value.is_string()) return false;
+    const std::string text = value.get<std::string>();
+    const size_t at = text.find_first_not_of(" \t\n");
+    if (at == std::string::npos) return false;
+    const char c = text[at];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+size_t themeCount(const pf::Value& themes) { return themes.is_array() ? themes.size() : 0; }
 
 QBItemLists asLists(const QBParsedContent& parsed) {
     if (const auto* lists = std::get_if<QBItemLists>(&parsed)) return *lists;
@@ -135,6 +169,7 @@ struct PageKeys {
 } // namespace
 
 QBNewsViewController::~QBNewsViewController() {
+    pf::NotificationCenter::defaultCenter().removeObserver(this);
     for (const auto& r : m_requests) r.request->cancel();
     if (m_headlineCarouselScrollView) m_headlineCarouselScrollView->setDelegate({});
     if (m_newsCarouselScrollView) m_newsCarouselScrollView->setDelegate({});
@@ -144,7 +179,14 @@ QBNewsViewController::~QBNewsViewController() {
 }
 
 std::shared_ptr<QBNewsViewController> QBNewsViewController::initWithNibName(const std::string& nibName) {
-    return pf::ViewController::fromLayout<QBNewsViewController>(nibName);
+    auto screen = pf::ViewController::fromLayout<QBNewsViewController>(nibName);
+    std::weak_ptr<QBNewsViewController> weak = screen;
+    pf::NotificationCenter::defaultCenter().addObserver(screen, kCommentCountChanged,
+                                                        [weak](const pf::Notification& notification) {
+                                                            if (auto self = weak.lock())
+                                                                self->commentsCountDidChanged(notification);
+                                                        });
+    return screen;
 }
 
 // MARK: Building
@@ -461,7 +503,7 @@ std::optional<double> QBNewsViewController::nivRefreshTableDataSourceLastUpdated
     return pf::Environment::current().now();
 }
 
-// MARK: Rows (one plain row per item until the home's own cells arrive)
+// MARK: Rows
 
 int QBNewsViewController::tableViewNumberOfRowsInSection(pf::TableView& tableView, int) {
     const PageState* state = pageShowing(tableView);
@@ -478,47 +520,391 @@ int QBNewsViewController::tableViewNumberOfRowsInSection(pf::TableView& tableVie
 
 std::shared_ptr<pf::TableViewCell>
 QBNewsViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kRowIdentifier);
-    if (!cell) cell = pf::TableViewCell::create(pf::TableViewCellStyle::Default, kRowIdentifier);
     const PageState* state = pageShowing(tableView);
     const auto row = static_cast<size_t>(indexPath.row);
-    std::string title;
-    if (state) {
-        const std::string kind = fixedKind(state->category.categoryID);
-        auto titleIn = [row](const QBContentList& list) {
-            return row < list.size() ? ContentItemFields::title(list[row]) : std::string();
-        };
-        if (kind == kHeadline) title = titleIn(m_headlinesArray);
-        else if (kind == kNews) title = titleIn(m_newsArray);
-        else if (kind == kPoem) title = titleIn(m_poemsArray);
-        else if (kind == kVote) title = row < m_toupiaoArray.size() ? m_toupiaoArray[row].toupiaoTitle : "";
-        else if (kind == kPaper) title = row < m_bizhiArray.size() ? m_bizhiArray[row].bizhiTitle : "";
-        else title = titleIn(m_otherListMaps["id:" + state->category.categoryID].itemlist);
+    if (!state) return pf::TableViewCell::create();
+    const std::string kind = fixedKind(state->category.categoryID);
+    if (kind == kHeadline) return contentRow(tableView, m_headlinesArray, row, true);
+    if (kind == kNews) return contentRow(tableView, m_newsArray, row, false);
+    if (kind == kPoem) return contentRow(tableView, m_poemsArray, row, false);
+    if (kind == kVote) return voteRow(tableView, row);
+    if (kind == kPaper) return paperRow(row);
+    auto other = m_otherListMaps.find("id:" + state->category.categoryID);
+    if (other == m_otherListMaps.end()) return pf::TableViewCell::create();
+    return contentRow(tableView, other->second.itemlist, row, false);
+}
+
+std::shared_ptr<pf::TableViewCell> QBNewsViewController::contentRow(pf::TableView& tableView,
+                                                                    const QBContentList& list, size_t row,
+                                                                    bool headline) {
+    if (row >= list.size()) return pf::TableViewCell::create();
+    const QBContentItem& item = list[row];
+    // Rows are refilled every time: items sharing a picture guid, or having none, must
+    // still each show their own title and id.
+    const std::string identifier = headline ? QBHeadline4iPhoneCell::kReuseIdentifier : QBItem4iPhoneCell::kReuseIdentifier;
+    auto cell = std::dynamic_pointer_cast<QBItem4iPhoneCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
+    if (!cell) {
+        if (headline) cell = QBHeadline4iPhoneCell::create(screenWidth(), true);
+        else cell = QBItem4iPhoneCell::create(screenWidth());
+        std::weak_ptr<QBNewsViewController> weak = sharedSelf<QBNewsViewController>();
+        cell->frontButton()->addTarget(
+            weak,
+            [weak](pf::Control& sender) {
+                auto self = weak.lock();
+                auto* button = dynamic_cast<pf::Button*>(&sender);
+                if (self && button) self->cellButtonClick(*button);
+            },
+            pf::ControlEvent::TouchUpInside);
     }
-    cell->textLabel()->setText(title);
+    cell->fillWithItem(item, isNewItemWithItem(item));
     return cell;
 }
 
-int QBNewsViewController::flowViewNumberOfCells(WaterflowView&) { return static_cast<int>(m_videosArray.size()); }
+std::shared_ptr<pf::TableViewCell> QBNewsViewController::voteRow(pf::TableView& tableView, size_t row) {
+    if (row >= m_toupiaoArray.size()) return pf::TableViewCell::create();
+    const QBTouPiao& vote = m_toupiaoArray[row];
+    const double w = screenWidth();
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kVoteRowIdentifier);
+    if (!cell) {
+        cell = pf::TableViewCell::create(pf::TableViewCellStyle::Default, kVoteRowIdentifier);
+        cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
+        cell->setBackgroundColor(pf::Color::clear());
+    }
+    while (!cell->contentView()->subviews().empty()) cell->contentView()->subviews().back()->removeFromSuperview();
+
+    auto picture =
+        QBWebViewWithImage::initWithFrame({15, 10, w - 30, 145}, vote.toupiaoImageUrl, vote.toupiaoImageGuid);
+    picture->setTag(kRowPictureTag);
+    picture->imageView()->setContentMode(pf::ContentMode::ScaleFill);
+    picture->imageView()->setClipsToBounds(true);
+    picture->startRequestImage();
+    picture->setUserInteractionEnabled(false);
+    picture->setBackgroundColor(pf::Color::whiteColor());
+    cell->contentView()->addSubview(picture);
+
+    const pf::Rect p = picture->frame();
+    const pf::Size titleSize =
+        pf::TextMetric::size(vote.toupiaoTitle, pf::Font::systemFont(15), {p.width(), 1e9}, pf::LineBreakMode::WordWrap);
+    auto title = pf::Label::create({p.x(), p.y() + p.height() + 11, titleSize.width, titleSize.height});
+    title->setNumberOfLines(0);
+    title->setTextColor(pf::Color::black());
+    title->setFont(pf::Font::systemFont(15));
+    title->setBackgroundColor(pf::Color::clear());
+    title->setText(vote.toupiaoTitle);
+    cell->contentView()->addSubview(title);
+    const double titleBottom = title->frame().y() + title->frame().height();
+
+    auto date = pf::Label::create({title->frame().x(), titleBottom + 5, 100, 12});
+    date->setText(vote.toupiaoDate);
+    date->setTextColor(pf::Color::lightGray());
+    date->setFont(pf::Font::systemFont(12));
+    date->setBackgroundColor(pf::Color::clear());
+    cell->contentView()->addSubview(date);
+
+    auto joined = pf::Label::create({p.x() + p.width() - 200, date->frame().y(), 200, 12});
+    joined->setText(vote.Jointoupiao + "人参与");
+    joined->setTextColor(pf::Color::lightGray());
+    joined->setTextAlignment(pf::TextAlignment::Right);
+    joined->setFont(pf::Font::systemFont(12));
+    joined->setBackgroundColor(pf::Color::clear());
+    cell->contentView()->addSubview(joined);
+
+    auto card = pf::View::create({9, 5, w - 18, titleBottom + 22});
+    card->setBackgroundColor(pf::Color::whiteColor());
+    card->layer().setCornerRadius(2);
+    card->layer().setShadowColor(pf::Color::black());
+    card->layer().setShadowOpacity(0.1);
+    card->layer().setShadowOffset({0, 0});
+    cell->contentView()->insertSubview(card, 0);
+    return cell;
+}
+
+std::shared_ptr<pf::TableViewCell> QBNewsViewController::paperRow(size_t row) {
+    auto cell = pf::TableViewCell::create(pf::TableViewCellStyle::Default, "");
+    if (row >= m_bizhiArray.size()) return cell;
+    const QBBiZhi& paper = m_bizhiArray[row];
+    cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
+    cell->setBackgroundColor(pf::Color::clear());
+    const double v = screenWidth() - 40;
+    const pf::Rect frame = paper.bizhiImageWidth > 0
+                               ? pf::Rect{20, 20, v, paper.bizhiImageHeight * v / paper.bizhiImageWidth}
+                               : pf::Rect{};
+    auto picture = QBWebViewWithImage::initWithFrame(frame, paper.bizhiImageUrl, paper.bizhiImageGuid);
+    picture->setTag(kRowPictureTag);
+    picture->startRequestImage();
+    picture->setUserInteractionEnabled(false);
+    picture->setBackgroundColor(pf::Color::whiteColor());
+    cell->contentView()->addSubview(picture);
+
+    auto title = pf::Label::create({20, frame.y() + frame.height(), 200, 28});
+    title->setText(paper.bizhiTitle);
+    title->setTextColor(QBUtil::colorWithRed(50, 50, 50));
+    title->setFont(pf::Font::systemFont(15));
+    title->setBackgroundColor(pf::Color::clear());
+    cell->contentView()->addSubview(title);
+
+    const pf::Rect t = title->frame();
+    auto size = pf::Label::create({t.x() + frame.width() - 100, t.y(), 100, t.height()});
+    size->setText("大小:" + paper.bizhiSize);
+    size->setTextColor(pf::Color::lightGray());
+    size->setFont(title->font());
+    size->setTextAlignment(pf::TextAlignment::Right);
+    size->setBackgroundColor(pf::Color::clear());
+    cell->contentView()->addSubview(size);
+
+    const auto& device = pf::Environment::current().device();
+    const double scale = device.scale;
+    const double pw = device.screenWidth * scale;
+    const double ph = device.screenHeight * scale;
+    const bool onePixel = (pw == 320 && ph == 480) || (pw == 480 && ph == 320) || (pw == 1024 && ph == 768) ||
+                          (pw == 768 && ph == 1024);
+    auto line = pf::View::create({20, t.y() + t.height() - 1, v, onePixel ? 1.0 : 0.5});
+    line->setBackgroundColor(QBUtil::colorWithRed(220, 220, 220));
+    cell->contentView()->addSubview(line);
+    return cell;
+}
+
+double QBNewsViewController::tableViewHeightForRowAtIndexPath(pf::TableView& tableView,
+                                                              const pf::IndexPath& indexPath) {
+    const auto row = static_cast<size_t>(indexPath.row);
+    const double w = screenWidth();
+    if (tableView.tag() == 6) {
+        if (row >= m_bizhiArray.size() || m_bizhiArray[row].bizhiImageWidth <= 0) return 0;
+        const QBBiZhi& paper = m_bizhiArray[row];
+        return static_cast<double>(paper.bizhiImageHeight) * (w - 40) / paper.bizhiImageWidth + 20 + 28;
+    }
+    if (tableView.tag() == 5) {
+        if (row >= m_toupiaoArray.size()) return 0;
+        return pf::TextMetric::size(m_toupiaoArray[row].toupiaoTitle, pf::Font::systemFont(15), {w - 30, 1e9},
+                                    pf::LineBreakMode::WordWrap)
+                   .height +
+               198;
+    }
+    return QBItem4iPhoneCell::kRowHeight;
+}
+
+void QBNewsViewController::tableViewDidSelectRowAtIndexPath(pf::TableView& tableView,
+                                                            const pf::IndexPath& indexPath) {
+    const auto row = static_cast<size_t>(indexPath.row);
+    auto nav = navigationController();
+    if (!nav) return;
+    auto cell = tableView.cellForRowAtIndexPath(indexPath);
+    if (tableView.tag() == 5 && row < m_toupiaoArray.size()) {
+        const QBTouPiao& vote = m_toupiaoArray[row];
+        auto screen = QBVoteViewController::initWithNibName("QBVoteViewController");
+        screen->setVoteID(intValueOf(vote.toupiaovoteid));
+        screen->setIsComplete(boolValueOf(vote.toupiaoIsVote));
+        screen->setVoteTitle(vote.toupiaoTitle);
+        screen->setVoteDescription(vote.toupiaoVoteContent);
+        if (cell) {
+            for (const auto& sub : cell->contentView()->subviews()) {
+                auto picture = std::dynamic_pointer_cast<QBWebViewWithImage>(sub);
+                if (picture && picture->imageView()->image()) {
+                    screen->setToShareImage(picture->imageView()->image());
+                    break;
+                }
+            }
+        }
+        nav->pushViewController(screen, true);
+        Hide();
+    } else if (tableView.tag() == 6 && row < m_bizhiArray.size()) {
+        auto screen = QBBiZhiDetailViewController::initWithNibName("QBBiZhiDetailViewController");
+        if (cell) {
+            auto picture = std::dynamic_pointer_cast<QBWebViewWithImage>(cell->viewWithTag(kRowPictureTag));
+            if (picture) screen->setPreviewImage(picture->imageView()->image());
+        }
+        screen->setBizhi(m_bizhiArray[row]);
+        nav->pushViewController(screen, true);
+        Hide();
+    }
+}
+
+int QBNewsViewController::flowViewNumberOfCells(WaterflowView&) {
+    return static_cast<int>(m_videosArray.size()) + (themeCount(m_specialthemeArray) > 0 ? 1 : 0);
+}
 
 std::shared_ptr<WaterflowCell> QBNewsViewController::flowViewCellAtIndexPath(WaterflowView& flowView,
                                                                              const pf::IndexPath& indexPath) {
-    auto cell = flowView.dequeueReusableCellWithReuseIdentifier(kCardIdentifier);
-    std::shared_ptr<pf::Label> label;
-    if (cell && !cell->subviews().empty()) label = std::dynamic_pointer_cast<pf::Label>(cell->subviews().front());
-    if (!cell || !label) {
-        cell = WaterflowCell::initWithReuseIdentifier(kCardIdentifier);
-        label = pf::Label::create();
-        label->setFont(pf::Font::systemFont(14));
-        label->setNumberOfLines(0);
-        // The grid sizes the cell after it is made; the title follows.
-        label->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleHeight);
-        cell->addSubview(label);
+    const bool themes = themeCount(m_specialthemeArray) > 0;
+    if (themes && indexPath.row == 0) return themeBlock(flowView);
+    const int position = indexPath.row - (themes ? 1 : 0);
+    if (position < 0 || static_cast<size_t>(position) >= m_videosArray.size())
+        return WaterflowCell::initWithReuseIdentifier("");
+    const auto* video = std::get_if<std::shared_ptr<QBVideo>>(&m_videosArray[static_cast<size_t>(position)]);
+    const QBVideo shown = video && *video ? **video : QBVideo{};
+    const std::string identifier = "VIDEO - " + std::to_string(indexPath.row);
+    // A card kept for this position is refilled: after a refresh it shows the video now there.
+    auto card = std::dynamic_pointer_cast<QBVideoCell>(flowView.dequeueReusableCellWithReuseIdentifier(identifier));
+    if (card) card->setVideo(shown);
+    else card = QBVideoCell::initWithReuseIdentifier(identifier, shown, screenWidth());
+    card->videoImageView()->setDelegate(
+        std::static_pointer_cast<QBWebViewWithImageDelegate>(sharedSelf<QBNewsViewController>()));
+    card->videoImageView()->setTag(position);
+    return card;
+}
+
+std::shared_ptr<WaterflowCell> QBNewsViewController::themeBlock(WaterflowView& flowView) {
+    if (auto kept = flowView.dequeueReusableCellWithReuseIdentifier(kThemeBlockIdentifier)) return kept;
+    auto block = SpaCell::initWithReuseIdentifier(kThemeBlockIdentifier);
+    const double s = screenWidth() / 320;
+    std::weak_ptr<QBNewsViewController> weak = sharedSelf<QBNewsViewController>();
+    const size_t n = themeCount(m_specialthemeArray);
+    for (size_t i = 0; i < n; ++i) {
+        const pf::Value& theme = m_specialthemeArray[i];
+        auto row = pf::View::create({0, 50.0 * static_cast<double>(i), 300 * s, 40});
+        row->setBackgroundColor(i == 0   ? QBUtil::colorWithRed(246, 171, 52)
+                                : i == 1 ? QBUtil::colorWithRed(98, 161, 231)
+                                         : QBUtil::colorWithRed(238, 113, 113));
+        auto mark = pf::ImageView::create({row->frame().width() - 40, 0, 40, 40});
+        mark->setImage(pf::Image::named(kThemePicture));
+        row->addSubview(mark);
+        auto label = pf::Label::create({13, 10, 250 * s, 20});
+        label->setText(theme.is_object() && theme.contains("sptitle") && theme["sptitle"].is_string()
+                           ? theme["sptitle"].get<std::string>()
+                           : std::string());
+        label->setTextColor(pf::Color::whiteColor());
+        label->setFont(pf::Font::systemFont(18));
+        row->addSubview(label);
+        block->addSubview(row);
+        auto button = pf::Button::create(pf::ButtonType::Custom, row->frame());
+        button->setTag(static_cast<int>(i));
+        button->setAccessibilityLabel(label->text());
+        button->addTarget(
+            weak,
+            [weak](pf::Control& sender) {
+                auto self = weak.lock();
+                auto* tapped = dynamic_cast<pf::Button*>(&sender);
+                if (self && tapped) self->spaClick(*tapped);
+            },
+            pf::ControlEvent::TouchUpInside);
+        block->addSubview(button);
     }
-    const auto row = static_cast<size_t>(indexPath.row);
-    label->setFrame(cell->bounds());
-    label->setText(row < m_videosArray.size() ? ContentItemFields::title(m_videosArray[row]) : std::string());
-    return cell;
+    return block;
+}
+
+double QBNewsViewController::flowViewHeightForCellAtIndexPath(WaterflowView&, const pf::IndexPath& indexPath) {
+    const size_t themes = themeCount(m_specialthemeArray);
+    if (themes > 0 && indexPath.row == 0) return 50.0 * static_cast<double>(themes) - 10;
+    const int position = indexPath.row - (themes > 0 ? 1 : 0);
+    if (position < 0 || static_cast<size_t>(position) >= m_videosArray.size()) return 0;
+    const auto* video = std::get_if<std::shared_ptr<QBVideo>>(&m_videosArray[static_cast<size_t>(position)]);
+    return (video && *video ? QBVideoCell::pictureHeightFor(**video) : 0) + 70;
+}
+
+double QBNewsViewController::flowViewMargin(WaterflowView&, int marginType) {
+    return marginType >= 0 && marginType <= 5 ? 13 : 0;
+}
+
+// MARK: Taps
+
+void QBNewsViewController::openDetail(const QBContentItem& item, const pf::ImagePtr& picture, bool centerFirst) {
+    auto detail = QBNewsDetailViewController::initWithNibName("QBNewsDetailViewController_iPhone", item);
+    detail->setToShareImage(picture ? picture : pf::Image::named(kSharePicture));
+    if (centerFirst) Hide();
+    if (auto nav = navigationController()) nav->pushViewController(detail, true);
+}
+
+void QBNewsViewController::cellButtonClick(pf::Button& sender) {
+    const std::string id = currentCategoryID();
+    const PageState* state = page(id);
+    const std::string kind = fixedKind(id);
+    const QBContentList* list = nullptr;
+    if (kind == kHeadline) list = &m_headlinesArray;
+    else if (kind == kNews) list = &m_newsArray;
+    else if (kind == kPoem) list = &m_poemsArray;
+    else if (auto other = m_otherListMaps.find("id:" + id); other != m_otherListMaps.end())
+        list = &other->second.itemlist;
+    if (list) {
+        // A copy: pushing may run code that changes the lists.
+        const QBContentList items = *list;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (ContentItemFields::itemID(items[i]) != sender.tag()) continue;
+            pf::ImagePtr picture;
+            if (state && state->tableView) {
+                auto cell = std::dynamic_pointer_cast<QBItem4iPhoneCell>(
+                    state->tableView->cellForRowAtIndexPath({0, static_cast<int>(i)}));
+                if (cell && cell->webImageView()) picture = cell->webImageView()->imageView()->image();
+            }
+            openDetail(items[i], picture, false);
+            addItemIDInUserdefaultWithItem(items[i]);
+        }
+    }
+    Hide();
+}
+
+void QBNewsViewController::qbWebViewWithImageClicked(QBWebViewWithImage& view) {
+    const int position = view.tag();
+    if (position < 0 || static_cast<size_t>(position) >= m_videosArray.size()) return;
+    openDetail(m_videosArray[static_cast<size_t>(position)], view.imageView()->image(), true);
+}
+
+void QBNewsViewController::spaClick(pf::Button& sender) {
+    const int i = sender.tag();
+    if (i < 0 || static_cast<size_t>(i) >= themeCount(m_specialthemeArray)) return;
+    auto column = ColumnViewController::create();
+    column->setDic(m_specialthemeArray[static_cast<size_t>(i)]);
+    if (auto nav = navigationController()) nav->pushViewController(column, true);
+}
+
+void QBNewsViewController::tapInScrollViewWithItem(const QBContentItem& item, QBWebViewWithImage& webImageView) {
+    openDetail(item, webImageView.imageView()->image(), true);
+}
+
+// MARK: Read marks
+
+bool QBNewsViewController::isNewItemWithItem(const QBContentItem& item) const {
+    const std::string today = pf::DateFormatter("yyyy/MM/dd").format(pf::Environment::current().now());
+    if (ContentItemFields::date(item) != today) return false;
+    const pf::Value ids = pf::UserDefaults::standard().objectForKey(kIdsKey);
+    if (!ids.is_array()) return true;
+    const int id = ContentItemFields::itemID(item);
+    for (const auto& one : ids) {
+        if (intValueOf(one) == id) return false;
+    }
+    return true;
+}
+
+void QBNewsViewController::addItemIDInUserdefaultWithItem(const QBContentItem& item) {
+    auto& defaults = pf::UserDefaults::standard();
+    const pf::Value stored = defaults.objectForKey(kIdsKey);
+    pf::Value ids = stored.is_array() ? stored : pf::Value::array();
+    const int id = ContentItemFields::itemID(item);
+    bool known = false;
+    for (const auto& one : ids) known = known || intValueOf(one) == id;
+    if (!known) ids.push_back(id);
+    defaults.setObject(kIdsKey, ids);
+    if (!defaults.synchronize()) pf::devLog("User defaults could not be written: the read marks kept in memory");
+}
+
+// MARK: Comment counts
+
+void QBNewsViewController::commentsCountDidChanged(const pf::Notification& notification) {
+    const pf::Value& info = notification.userInfo;
+    if (!info.is_object()) return;
+    const int id = info.contains("contentID") ? intValueOf(info["contentID"]) : 0;
+    const std::string count = std::to_string(info.contains("commentcount") ? intValueOf(info["commentcount"]) : 0);
+    auto update = [&](const QBContentList& list) {
+        for (const auto& item : list) {
+            if (ContentItemFields::itemID(item) == id) ContentItemFields::setCommentCount(item, count);
+        }
+    };
+    update(m_newsCarouselArray);
+    update(m_newsArray);
+    reloadTable(kNews);
+    update(m_videosArray);
+    update(m_poemsArray);
+    reloadTable(kPoem);
+    for (auto& [key, lists] : m_otherListMaps) {
+        update(lists.carousellist);
+        update(lists.itemlist);
+        reloadTable(key.substr(key.find(':') + 1));
+    }
+    update(m_headlinesArray);
+    reloadTable(kHeadline);
+}
+
+void QBNewsViewController::reloadTable(const std::string& categoryID) {
+    if (const PageState* state = page(categoryID); state && state->tableView) state->tableView->reloadData();
 }
 
 // MARK: Requests

@@ -26,6 +26,8 @@
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QBNavgationbarDelegate.h"
 #include "widgets/QBRequesFailedView.h"
+#include "widgets/QBWebViewWithImage.h"
+#include "widgets/QBWebViewWithImageDelegate.h"
 #include "widgets/WaterflowView.h"
 #include "widgets/WaterflowViewDataSource.h"
 #include "widgets/WaterflowViewDelegate.h"
@@ -40,8 +42,10 @@
 #include <vector>
 
 namespace pf {
+class Button;
 class HttpRequest;
-}
+struct Notification;
+} // namespace pf
 
 class QBNewsViewController : public pf::ViewController,
                              public QBNavgationbarDelegate,
@@ -51,6 +55,7 @@ class QBNewsViewController : public pf::ViewController,
                              public WaterflowViewDelegate,
                              public NIVRefreshTableDelegate,
                              public CarouselScrollViewViewDelegate,
+                             public QBWebViewWithImageDelegate,
                              public pf::HttpRequestDelegate {
 public:
     // Request tags: the category list, and the further pages of the six fixed pages. The
@@ -72,6 +77,10 @@ public:
     static constexpr const char* kNoMoreText = "没有更多数据了";
     static constexpr const char* kTodayKey = "today";
     static constexpr const char* kIdsKey = "ids";
+    static constexpr const char* kCommentCountChanged = "comment_count_did_changed";
+    static constexpr const char* kSharePicture = "app_lumo";
+    static constexpr const char* kThemePicture = "iphone_shipin_bofang";
+    static constexpr int kRowPictureTag = 101;
 
     // What a request is for.
     enum class Purpose { Categories, FirstPage, Refresh, MorePage };
@@ -198,6 +207,24 @@ public:
     int flowViewNumberOfCells(WaterflowView& flowView) override;
     std::shared_ptr<WaterflowCell> flowViewCellAtIndexPath(WaterflowView& flowView,
                                                            const pf::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+    double flowViewHeightForCellAtIndexPath(WaterflowView& flowView, const pf::IndexPath& indexPath) override;
+    int flowViewNumberOfColumns(WaterflowView& flowView) override { return 1; }
+    double flowViewMargin(WaterflowView& flowView, int marginType) override;
+
+    // Taps: a row's front button, a video card's picture, a special-theme row, a carousel page.
+    void cellButtonClick(pf::Button& sender);
+    void qbWebViewWithImageClicked(QBWebViewWithImage& view) override;
+    void spaClick(pf::Button& sender);
+    void tapInScrollViewWithItem(const QBContentItem& item, QBWebViewWithImage& webImageView) override;
+
+    // Read marks: an item dated today and not opened from the rows today is new.
+    bool isNewItemWithItem(const QBContentItem& item) const;
+    void addItemIDInUserdefaultWithItem(const QBContentItem& item);
+
+    // "comment_count_did_changed": every listed item of the id takes the new count.
+    void commentsCountDidChanged(const pf::Notification& notification);
 
 private:
     struct Outstanding {
@@ -229,6 +256,13 @@ private:
     void toast(const std::string& text);
     void showAlertView1();
     std::shared_ptr<CarouselScrollView> makeCarousel(const QBContentList& items, double width);
+    std::shared_ptr<pf::TableViewCell> contentRow(pf::TableView& tableView, const QBContentList& list, size_t row,
+                                                  bool headline);
+    std::shared_ptr<pf::TableViewCell> voteRow(pf::TableView& tableView, size_t row);
+    std::shared_ptr<pf::TableViewCell> paperRow(size_t row);
+    std::shared_ptr<WaterflowCell> themeBlock(WaterflowView& flowView);
+    void openDetail(const QBContentItem& item, const pf::ImagePtr& picture, bool centerFirst);
+    void reloadTable(const std::string& categoryID);
 
     std::vector<QBCategory> m_categorysArray;
     std::map<std::string, PageState> m_indexAndTableViewMaps;

@@ -49,7 +49,8 @@ inline std::string papers(int first, int count) {
     for (int i = 0; i < count; ++i) {
         if (!out.empty()) out += ",";
         out +=
-            R"({"paperid":)" + std::to_string(first + i) + R"(,"papername":"壁纸)" + std::to_string(first + i) + "\"}";
+            R"({"paperid":)" + std::to_string(first + i) + R"(,"papername":"壁纸)" + std::to_string(first + i) +
+            R"(","attachment":{"attachmentwidth":640,"attachmentheight":360}})";
     }
     return R"({"result":"1000","method":"paper","paperlist":[)" + out + "]}";
 }
