@@ -12,7 +12,7 @@ namespace {
 
 enum class ArgKind { Number, Index, Choice, Text };
 
-struct ArgSpec {
+struct ArgPattern {
     std::string word;
     ArgKind kind = ArgKind::Text;
     bool optional = false;
@@ -27,8 +27,8 @@ ArgKind kindOf(const std::string& word) {
     return ArgKind::Text;
 }
 
-std::vector<ArgSpec> argSpecs(const std::string& usage) {
-    std::vector<ArgSpec> out;
+std::vector<ArgPattern> argPatterns(const std::string& usage) {
+    std::vector<ArgPattern> out;
     size_t i = 0;
     while (i < usage.size()) {
         while (i < usage.size() && usage[i] == ' ') ++i;
@@ -36,14 +36,14 @@ std::vector<ArgSpec> argSpecs(const std::string& usage) {
         size_t end = usage.find(' ', i);
         if (end == std::string::npos) end = usage.size();
         std::string word = usage.substr(i, end - i);
-        ArgSpec spec;
+        ArgPattern arg;
         if (word.size() > 2 && word.front() == '[' && word.back() == ']') {
-            spec.optional = true;
+            arg.optional = true;
             word = word.substr(1, word.size() - 2);
         }
-        spec.word = word;
-        spec.kind = kindOf(word);
-        out.push_back(spec);
+        arg.word = word;
+        arg.kind = kindOf(word);
+        out.push_back(arg);
         i = end;
     }
     return out;
@@ -90,7 +90,7 @@ bool validChoice(const std::string& s, const std::string& choices) {
     return false;
 }
 
-std::string describeKind(const ArgSpec& a) {
+std::string describeKind(const ArgPattern& a) {
     switch (a.kind) {
     case ArgKind::Number: return "a number";
     case ArgKind::Index: return "a whole number from 0";
@@ -102,14 +102,15 @@ std::string describeKind(const ArgSpec& a) {
 
 } // namespace
 
-void CommandTable::add(CommandSpec spec) {
-    auto it = std::find_if(m_specs.begin(), m_specs.end(), [&](const CommandSpec& s) { return s.name == spec.name; });
-    if (it != m_specs.end()) *it = std::move(spec);
-    else m_specs.push_back(std::move(spec));
+void CommandTable::add(CommandEntry entry) {
+    auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const CommandEntry& s) { return s.name == entry.name; });
+    if (it != m_entries.end()) *it = std::move(entry);
+    else m_entries.push_back(std::move(entry));
 }
 
-const CommandSpec* CommandTable::find(std::string_view name) const {
-    for (const auto& s : m_specs) {
+const CommandEntry* CommandTable::find(std::string_view name) const {
+    for (const auto& s : m_entries) {
         if (s.name == name) return &s;
     }
     return nullptr;
@@ -127,15 +128,15 @@ std::optional<ParsedCommand> CommandTable::parse(std::string_view line, std::str
         error = "no command (type help for the list)";
         return std::nullopt;
     }
-    const CommandSpec* spec = find(name);
-    if (!spec) {
+    const CommandEntry* entry = find(name);
+    if (!entry) {
         error = "unknown command \"" + name + "\" (type help for the list)";
         return std::nullopt;
     }
-    const std::string usage = spec->name + (spec->usage.empty() ? "" : " " + spec->usage);
+    const std::string usage = entry->name + (entry->usage.empty() ? "" : " " + entry->usage);
     ParsedCommand parsed;
-    parsed.spec = spec;
-    for (const auto& a : argSpecs(spec->usage)) {
+    parsed.entry = entry;
+    for (const auto& a : argPatterns(entry->usage)) {
         std::string value;
         if (a.kind == ArgKind::Text) {
             std::string_view text = trim(rest);
@@ -173,9 +174,9 @@ std::optional<ParsedCommand> CommandTable::parse(std::string_view line, std::str
 
 std::string CommandTable::helpText() const {
     size_t width = 0;
-    for (const auto& s : m_specs) width = std::max(width, s.name.size() + 1 + s.usage.size());
+    for (const auto& s : m_entries) width = std::max(width, s.name.size() + 1 + s.usage.size());
     std::string out;
-    for (const auto& s : m_specs) {
+    for (const auto& s : m_entries) {
         std::string head = s.name + (s.usage.empty() ? "" : " " + s.usage);
         head.resize(std::max(width, head.size()), ' ');
         out += "  " + head + "  " + s.help + "\n";

@@ -25,7 +25,7 @@ struct Outcome {
 
 using CommandArgs = std::vector<std::string>;
 
-struct CommandSpec {
+struct CommandEntry {
     std::string name;
     std::string usage; // the arguments, e.g. "SECTION ROW [NAME]"
     std::string help;  // one short line
@@ -34,16 +34,16 @@ struct CommandSpec {
 };
 
 struct ParsedCommand {
-    const CommandSpec* spec = nullptr;
+    const CommandEntry* entry = nullptr;
     CommandArgs args; // one per usage word given, numbers as written
 };
 
 class CommandTable {
 public:
     // A later command of the same name replaces the earlier one.
-    void add(CommandSpec spec);
-    const CommandSpec* find(std::string_view name) const;
-    const std::vector<CommandSpec>& all() const { return m_specs; }
+    void add(CommandEntry entry);
+    const CommandEntry* find(std::string_view name) const;
+    const std::vector<CommandEntry>& all() const { return m_entries; }
 
     // A line without a command: empty, blank or a "#" comment.
     static bool isBlank(std::string_view line);
@@ -53,7 +53,7 @@ public:
     std::string helpText() const;
 
 private:
-    std::vector<CommandSpec> m_specs;
+    std::vector<CommandEntry> m_entries;
 };
 
 } // namespace app

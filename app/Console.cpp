@@ -119,10 +119,10 @@ Outcome Console::run(std::string_view line) {
     std::string error;
     auto parsed = m_table.parse(line, error);
     if (!parsed) return Outcome::failed(error);
-    if (parsed->spec->needsWindow && !hasWindow()) return Outcome::failed("no window is shown yet");
+    if (parsed->entry->needsWindow && !hasWindow()) return Outcome::failed("no window is shown yet");
     Outcome outcome;
     try {
-        outcome = parsed->spec->run(parsed->args);
+        outcome = parsed->entry->run(parsed->args);
     } catch (const std::exception& e) {
         // The driver refuses what it cannot reach by throwing: the session goes on.
         return Outcome::failed(e.what());

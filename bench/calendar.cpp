@@ -12,15 +12,14 @@
 #include "platform/ui/Window.h"
 #include "testkit/TestEnvironment.h"
 
+#include "bench/FrameShare.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60;
 
 struct CalendarScreen {
     tk::TestEnvironment t;
@@ -62,13 +61,13 @@ void BM_ScrollCalendarOneScreen(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         y = y + screen > end ? 0 : y + screen;
-        const auto start = std::chrono::steady_clock::now();
-        table.setContentOffset({0, y});
-        table.layoutIfNeeded();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        bench_frame::timed(total, [&] {
+            table.setContentOffset({0, y});
+            table.layoutIfNeeded();
+        });
         benchmark::DoNotOptimize(table.visibleCells().size());
     }
-    if (state.iterations() > 0) state.counters["of_frame"] = total / static_cast<double>(state.iterations()) / kFrame;
+    bench_frame::reportShareOfFrame(state, total);
     state.counters["rows"] = static_cast<double>(table.visibleCells().size() + table.reusableCellCount("row") +
                                                  table.reusableCellCount("header"));
 }

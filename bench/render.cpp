@@ -8,9 +8,10 @@
 #include "platform/ui/Window.h"
 #include "testkit/TestEnvironment.h"
 
+#include "bench/FrameShare.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,18 +19,9 @@
 namespace {
 
 constexpr int kRows = 10;
-constexpr double kFrame = 1.0 / 60;
 
-template <class F>
-void timed(double& total, F&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void reportShareOfFrame(benchmark::State& state, double total) {
-    if (state.iterations() > 0) state.counters["of_frame"] = total / static_cast<double>(state.iterations()) / kFrame;
-}
+using bench_frame::reportShareOfFrame;
+using bench_frame::timed;
 
 // A 160 x 120 pixel picture (80 x 60 points) of soft gradients, like a thumbnail photo.
 std::shared_ptr<pf::Image> thumbnail(int seed) {

@@ -5,28 +5,19 @@
 #include "platform/ui/Window.h"
 #include "testkit/TestEnvironment.h"
 
+#include "bench/FrameShare.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kRows = 10000;
-constexpr double kFrame = 1.0 / 60;
 
-// Runs one step of work and adds its wall time to `total` (seconds).
-template <class F>
-void timed(double& total, F&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void reportShareOfFrame(benchmark::State& state, double total) {
-    if (state.iterations() > 0) state.counters["of_frame"] = total / static_cast<double>(state.iterations()) / kFrame;
-}
+using bench_frame::reportShareOfFrame;
+using bench_frame::timed;
 
 // Rows like the news lists': a title and a caption, heights from the text metric.
 class NewsRows : public pf::TableViewDataSource, public pf::TableViewDelegate {
