@@ -33,12 +33,6 @@ std::optional<int> liveMinuteOfDay(const std::string& time) {
     return hours * 60 + minutes;
 }
 
-bool liveOnePixelPerPoint() {
-    const pf::Size mode = pf::Screen::mainScreen().currentModeSize();
-    auto is = [&](double w, double h) { return mode.width == w && mode.height == h; };
-    return is(320, 480) || is(480, 320) || is(1024, 768) || is(768, 1024);
-}
-
 bool storeLiveCache(const pf::Value& cache) {
     auto& defaults = pf::UserDefaults::standard();
     defaults.setObject(LiveGuide::kCacheKey, cache);
@@ -61,7 +55,7 @@ std::string LiveGuide::guideURL() {
 }
 
 std::string LiveGuide::programURL(double webViewWidth) {
-    const double width = liveOnePixelPerPoint() ? webViewWidth : webViewWidth * 2;
+    const double width = onePixelPerPoint() ? webViewWidth : webViewWidth * 2;
     return QBServer::contentURL("program") +
            "?method=program&pagesize=1&pageno=1&width=" + std::to_string(static_cast<long long>(std::trunc(width)));
 }
@@ -97,6 +91,20 @@ int LiveGuide::getStatusWithTime(const std::string& time, const std::optional<st
     const auto next = liveMinuteOfDay(*nextTime);
     if (!next || *current >= *next) return kOver;
     return kOnAir;
+}
+
+int LiveGuide::rowStatus(const pf::Value& rows, size_t row) {
+    const std::string time = pf::textAt(pf::element(rows, row), "time");
+    if (time.substr(0, 10) != today()) return kOver;
+    std::optional<std::string> next;
+    if (row + 1 < pf::count(rows)) next = pf::textAt(pf::element(rows, row + 1), "time");
+    return getStatusWithTime(time, next);
+}
+
+bool LiveGuide::onePixelPerPoint() {
+    const pf::Size mode = pf::Screen::mainScreen().currentModeSize();
+    auto is = [&](double w, double h) { return mode.width == w && mode.height == h; };
+    return is(320, 480) || is(480, 320) || is(1024, 768) || is(768, 1024);
 }
 
 int LiveGuide::getLiveIndex() {

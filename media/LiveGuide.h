@@ -8,6 +8,7 @@
 // shorter than 16 characters or without digits at the hour and minute places counts as over.
 #include "platform/foundation/Value.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,11 @@ public:
     static pf::Value rows();
     // The status of a row from its "time" and its successor's (nullopt for the last row).
     static int getStatusWithTime(const std::string& time, const std::optional<std::string>& nextTime);
+    // The status of row `row` of `rows`: over when it is of another day, else the on-air
+    // rule with its successor.
+    static int rowStatus(const pf::Value& rows, size_t row);
+    // The main screen's mode is one of 320 x 480, 480 x 320, 1024 x 768, 768 x 1024 pixels.
+    static bool onePixelPerPoint();
     // The row on air, -1 when none is (no rows, rows of another day).
     static int getLiveIndex();
     // Scrolls the table to the row on air, animated, no further than the content's end.

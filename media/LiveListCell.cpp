@@ -1,8 +1,8 @@
 #include "media/LiveListCell.h"
 
 #include "data/QBUtil.h"
+#include "media/LiveGuide.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/Screen.h"
 
 LiveListCell::LiveListCell(Token token) : pf::TableViewCell(token, pf::TableViewCellStyle::Default, kIdentifier) {}
 
@@ -26,9 +26,7 @@ std::shared_ptr<LiveListCell> LiveListCell::loadFromLayout() {
     cell->m_lineView->setBackgroundColor(QBUtil::colorWithRed(221, 221, 221));
     content->addSubview(cell->m_lineView);
 
-    const pf::Size mode = pf::Screen::mainScreen().currentModeSize();
-    auto is = [&](double w, double h) { return mode.width == w && mode.height == h; };
-    if (!(is(320, 480) || is(480, 320) || is(1024, 768) || is(768, 1024))) {
+    if (!LiveGuide::onePixelPerPoint()) {
         pf::Rect line = cell->m_lineView->frame();
         cell->m_lineView->setFrame({line.x(), line.y() + 0.5, line.width(), 0.5});
     }

@@ -4,6 +4,7 @@
 #include "data/QBUtil.h"
 #include "media/LiveGuide.h"
 #include "media/LiveListCell.h"
+#include "media/LivePlayer.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -26,30 +27,15 @@
 namespace {
 
 constexpr const char* kLiveNavPicture = "nav_headImage.png";
-constexpr const char* kLiveMoviePicture = "live_movie_bg.png";
-constexpr const char* kLivePlayPicture = "live_play_button.png";
 constexpr const char* kLivePageIn = "lumo_iphone_live_in";
 constexpr const char* kLivePageOut = "lumo_iphone_live_out";
 constexpr int kLivePagerTag = 1;
 constexpr int kLiveTableTag = 2;
 constexpr int kLiveWebTag = 3;
-constexpr double kLivePlayButtonSize = 60;
 
 bool liveFromSeven() { return pf::Environment::current().device().systemVersionNumber() >= 7.0; }
 double liveScreenWidth() { return pf::Environment::current().device().screenWidth; }
 double liveScreenHeight() { return pf::Environment::current().device().screenHeight; }
-
-const char* livePlaybackStateName(pf::MoviePlaybackState state) {
-    switch (state) {
-    case pf::MoviePlaybackState::Stopped: return "back MPMoviePlaybackStateStopped";
-    case pf::MoviePlaybackState::Playing: return "back MPMoviePlaybackStatePlaying";
-    case pf::MoviePlaybackState::Paused: return "back MPMoviePlaybackStatePaused";
-    case pf::MoviePlaybackState::Interrupted: return "back MPMoviePlaybackStateInterrupted";
-    case pf::MoviePlaybackState::SeekingForward: return "back MPMoviePlaybackStateSeekingForward";
-    case pf::MoviePlaybackState::SeekingBackward: return "back MPMoviePlaybackStateSeekingBackward";
-    }
-    return "";
-}
 
 struct LiveRowColours {
     pf::Color background;
@@ -95,33 +81,9 @@ void QBLiveViewController::loadView() {
     root->setBackgroundColor(pf::Color::whiteColor());
     setView(root);
 
-    m_movieView = pf::View::create({0, 0, 320, 240});
-    m_movieView->setName("movieView");
-    m_movieView->setBackgroundColor(pf::Color::black());
-    auto cover = pf::ImageView::create(m_movieView->bounds());
-    cover->setImage(pf::Image::named(kLiveMoviePicture));
-    cover->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleHeight);
-    m_movieView->addSubview(cover);
-
-    m_playButton =
-        pf::Button::create(pf::ButtonType::Custom, {(320 - kLivePlayButtonSize) / 2, (240 - kLivePlayButtonSize) / 2,
-                                                    kLivePlayButtonSize, kLivePlayButtonSize});
-    m_playButton->setName("playButton");
-    m_playButton->setAccessibilityLabel("播放");
-    m_playButton->setImage(pf::Image::named(kLivePlayPicture));
-    m_playButton->setAutoresizingMask(pf::Autoresizing::FlexibleLeftMargin | pf::Autoresizing::FlexibleRightMargin |
-                                      pf::Autoresizing::FlexibleTopMargin | pf::Autoresizing::FlexibleBottomMargin);
-    m_playButton->addTarget(sharedSelf<QBLiveViewController>(), &QBLiveViewController::playButtonClick,
-                            pf::ControlEvent::TouchUpInside);
-    m_movieView->addSubview(m_playButton);
-
-    m_indicatorView = pf::ActivityIndicatorView::create(pf::ActivityIndicatorStyle::WhiteLarge);
-    m_indicatorView->setName("indicatorView");
-    m_indicatorView->setFrame({(320 - 37) / 2.0, (240 - 37) / 2.0, 37, 37});
-    m_indicatorView->setAutoresizingMask(pf::Autoresizing::FlexibleLeftMargin | pf::Autoresizing::FlexibleRightMargin |
-                                         pf::Autoresizing::FlexibleTopMargin | pf::Autoresizing::FlexibleBottomMargin);
-    m_indicatorView->setHidden(true);
-    m_movieView->addSubview(m_indicatorView);
+    m_player = std::make_unique<LivePlayer>(pf::Size{320, 240});
+    m_player->playButton()->addTarget(sharedSelf<QBLiveViewController>(), &QBLiveViewController::playButtonClick,
+                                      pf::ControlEvent::TouchUpInside);
 }
 
 // MARK: Building
@@ -191,7 +153,7 @@ void QBLiveViewController::loadSubviews() {
         m_refreshHeaderViewArray.push_back(header);
     }
 
-    m_movieView->setFrame({0, 0, w, w * 240 / 320});
+    m_player->movieView()->setFrame({0, 0, w, w * 240 / 320});
 
     if (hasTodayLiveListData()) {
         m_table->reloadData();
@@ -318,13 +280,7 @@ QBLiveViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, c
     const std::string time = pf::textAt(pf::element(rows, row), "time");
     cell->timeLabel()->setText(time.size() > 11 ? time.substr(11) : std::string());
     cell->nameLabel()->setText(pf::textAt(pf::element(rows, row), "name"));
-    int status = LiveGuide::kOver;
-    if (time.substr(0, 10) == LiveGuide::today()) {
-        std::optional<std::string> next;
-        if (row + 1 < pf::count(rows)) next = pf::textAt(pf::element(rows, row + 1), "time");
-        status = getStatusWithTime(time, next);
-    }
-    const LiveRowColours colours = liveRowColours(status);
+    const LiveRowColours colours = liveRowColours(LiveGuide::rowStatus(rows, row));
     cell->setBackgroundColor(colours.background);
     cell->contentView()->setBackgroundColor(colours.background);
     cell->timeLabel()->setTextColor(colours.time);
@@ -337,11 +293,11 @@ double QBLiveViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, co
 }
 
 double QBLiveViewController::tableViewHeightForHeaderInSection(pf::TableView&, int) {
-    return m_movieView->frame().height();
+    return m_player->movieView()->frame().height();
 }
 
 std::shared_ptr<pf::View> QBLiveViewController::tableViewViewForHeaderInSection(pf::TableView&, int) {
-    return m_movieView;
+    return m_player->movieView();
 }
 
 // MARK: Pages and pull to refresh
@@ -403,72 +359,17 @@ void QBLiveViewController::playButtonClick() {
     alert->show();
 }
 
-void QBLiveViewController::play() {
-    hidePlayButton();
-    removeMPController();
-    const std::string url = LiveGuide::streamURL();
-    m_mpController = pf::MoviePlayerController::initWithContentURL(url);
-    m_mpController->view()->setFrame(m_movieView->bounds());
-    m_mpController->setFullscreen(false);
-    m_mpController->setContentURL(url);
-    m_mpController->setMovieSourceType(pf::MovieSourceType::Streaming);
-    m_mpController->setControlStyle(pf::MovieControlStyle::Embedded);
-    m_mpController->setRepeatMode(pf::MovieRepeatMode::One);
-    m_movieView->addSubview(m_mpController->view());
-    m_mpController->view()->setHidden(true);
-    m_mpController->play();
-}
+void QBLiveViewController::play() { m_player->play(); }
 
-void QBLiveViewController::removeMPController() {
-    if (!m_mpController) return;
-    auto player = std::move(m_mpController);
-    m_mpController = nullptr;
-    std::erase_if(m_droppedPlayers, [](const auto& p) { return p.expired(); });
-    m_droppedPlayers.push_back(player);
-    player->stop();
-    player->view()->removeFromSuperview();
-}
+void QBLiveViewController::removeMPController() { m_player->removeMPController(); }
 
-bool QBLiveViewController::isDroppedPlayer(const void* sender) {
-    return std::any_of(m_droppedPlayers.begin(), m_droppedPlayers.end(), [sender](const auto& p) {
-        auto player = p.lock();
-        return player && player.get() == sender;
-    });
-}
+void QBLiveViewController::showPlayButton() { m_player->showPlayButton(); }
 
-void QBLiveViewController::showPlayButton() {
-    m_playButton->setHidden(false);
-    m_indicatorView->setHidden(true);
-    m_indicatorView->stopAnimating();
-}
+void QBLiveViewController::hidePlayButton() { m_player->hidePlayButton(); }
 
-void QBLiveViewController::hidePlayButton() {
-    m_playButton->setHidden(true);
-    m_indicatorView->setHidden(false);
-    m_indicatorView->startAnimating();
-    m_movieView->bringSubviewToFront(m_indicatorView.get());
-}
+void QBLiveViewController::moviePlayerLoadStateDidChangeNotification() { m_player->loadStateDidChange(); }
 
-void QBLiveViewController::moviePlayerLoadStateDidChangeNotification() {
-    if (!m_mpController) return;
-    const pf::MovieLoadState state = m_mpController->loadState();
-    if (state & pf::MovieLoad::Playable) {
-        pf::devLog("MPMovieLoadStatePlayable");
-        showPlayButton();
-        m_mpController->view()->setHidden(false);
-        m_movieView->bringSubviewToFront(m_mpController->view().get());
-    } else if (state == pf::MovieLoad::Unknown) {
-        pf::devLog("MPMovieLoadStateUnknown");
-    } else if (state == pf::MovieLoad::PlaythroughOK) {
-        pf::devLog("MPMovieLoadStatePlaythroughOK");
-    } else if (state == pf::MovieLoad::Stalled) {
-        pf::devLog("MPMovieLoadStateStalled");
-    }
-}
-
-void QBLiveViewController::moviePlayerPlaybackStateDidChangeNotification() {
-    if (m_mpController) pf::devLog(livePlaybackStateName(m_mpController->playbackState()));
-}
+void QBLiveViewController::moviePlayerPlaybackStateDidChangeNotification() { m_player->playbackStateDidChange(); }
 
 void QBLiveViewController::moviePlayerDidEnterFullscreenNotification() {
     if (auto app = AppDelegate::shared()) app->setPlayFinished(false);
@@ -479,9 +380,7 @@ void QBLiveViewController::moviePlayerWillExitFullscreenNotification() {
 }
 
 void QBLiveViewController::moviePlayerPlaybackDidFinishNotification(const pf::Notification& notification) {
-    if (isDroppedPlayer(notification.sender)) return;
-    removeMPController();
-    showPlayButton();
+    m_player->playbackDidFinish(notification.sender);
 }
 
 // MARK: Observing
@@ -518,6 +417,6 @@ void QBLiveViewController::removeNotification() {
     pf::NotificationCenter::defaultCenter().removeObserver(m_observerToken.get());
     removeMPController();
     showPlayButton();
-    m_movieView->bringSubviewToFront(m_playButton.get());
+    m_player->movieView()->bringSubviewToFront(m_player->playButton().get());
     m_alreadyAddNotification = false;
 }

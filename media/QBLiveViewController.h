@@ -7,6 +7,7 @@
 //
 // The player shows as soon as its load state has the Playable bit, whatever else is set.
 // Playback goes on after the tab disappears; only "LiveStopNotification" stops it.
+#include "media/LivePlayer.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -88,11 +89,11 @@ public:
     }
     const std::vector<bool>& refreshStatusArray() const { return m_refreshStatusArray; }
     int currentIndex() const { return m_currentIndex; }
-    const pf::MoviePlayerControllerPtr& mpController() const { return m_mpController; }
+    const pf::MoviePlayerControllerPtr& mpController() const { return m_player->mpController(); }
     bool alreadyAddNotification() const { return m_alreadyAddNotification; }
-    const std::shared_ptr<pf::View>& movieView() const { return m_movieView; }
-    const std::shared_ptr<pf::Button>& playButton() const { return m_playButton; }
-    const std::shared_ptr<pf::ActivityIndicatorView>& indicatorView() const { return m_indicatorView; }
+    const std::shared_ptr<pf::View>& movieView() const { return m_player->movieView(); }
+    const std::shared_ptr<pf::Button>& playButton() const { return m_player->playButton(); }
+    const std::shared_ptr<pf::ActivityIndicatorView>& indicatorView() const { return m_player->indicatorView(); }
 
     // QBNavgationbarDelegate
     void categoryButtonDidClickAtIndex(int index, const std::string& selectedTitle) override;
@@ -127,9 +128,6 @@ private:
     void moviePlayerDidEnterFullscreenNotification();
     void moviePlayerWillExitFullscreenNotification();
     void moviePlayerPlaybackDidFinishNotification(const pf::Notification& notification);
-    // A player this screen stopped and let go of still reports its end later; that report
-    // is not about the player playing now.
-    bool isDroppedPlayer(const void* sender);
 
     std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<pf::ScrollView> m_bottomScrollView;
@@ -138,12 +136,8 @@ private:
     std::vector<std::shared_ptr<NIVRefreshTableHeaderView>> m_refreshHeaderViewArray;
     std::vector<bool> m_refreshStatusArray;
     int m_currentIndex = 0;
-    pf::MoviePlayerControllerPtr m_mpController;
-    std::vector<std::weak_ptr<pf::MoviePlayerController>> m_droppedPlayers;
+    std::unique_ptr<LivePlayer> m_player;
     bool m_alreadyAddNotification = false;
-    std::shared_ptr<pf::View> m_movieView;
-    std::shared_ptr<pf::Button> m_playButton;
-    std::shared_ptr<pf::ActivityIndicatorView> m_indicatorView;
     std::shared_ptr<const int> m_observerToken = std::make_shared<const int>(0);
     std::vector<std::shared_ptr<pf::HttpRequest>> m_requests;
 };

@@ -50,8 +50,10 @@ struct ServerFirst {
     tk::FakeServer server;
 };
 
-struct LiveScene : ServerFirst, tk::TestScene {
-    explicit LiveScene(const std::string& now = "20:30") : tk::TestScene({.serverHost = server.host()}) {
+// The fake servers and the clock of either live tab, on a phone or a tablet.
+struct LiveServerScene : ServerFirst, tk::TestScene {
+    explicit LiveServerScene(const std::string& now, bool tablet)
+        : tk::TestScene({.tablet = tablet, .serverHost = server.host()}) {
         pf::TimeZone::setDefault("Asia/Shanghai");
         setNow(now);
         pf::Application::shared().setDelegate(app);
@@ -63,7 +65,7 @@ struct LiveScene : ServerFirst, tk::TestScene {
             "/mivost/program", "program",
             tk::Reply::jsonText(R"({"result":"1000","programlist":[{"programcontent":"<p>戏曲频道节目表</p>"}]})"));
     }
-    ~LiveScene() { server.stop(); }
+    ~LiveServerScene() { server.stop(); }
 
     // Today at "HH:mm" (and seconds).
     void setNow(const std::string& hhmm, int seconds = 0) {
@@ -91,15 +93,6 @@ struct LiveScene : ServerFirst, tk::TestScene {
         pf::UserDefaults::standard().setObject(LiveGuide::kCacheKey, cache);
     }
 
-    // Shows the tab and lets the replies of its build arrive.
-    void open() {
-        window->setRootViewController(live);
-        settle();
-    }
-    void settle() {
-        ASSERT_TRUE(runUntil([&] { return !live->refreshStatusArray()[0] && !live->refreshStatusArray()[1]; }));
-        advance(0.4); // the headers close, the scroll to the row on air is still to come
-    }
     std::vector<tk::RecordedRequest> guideRequests() const { return requestsTo("/epg/epginfo"); }
     std::vector<tk::RecordedRequest> programRequests() const { return requestsTo("/mivost/program"); }
     std::vector<tk::RecordedRequest> requestsTo(const std::string& path) const {
@@ -112,11 +105,26 @@ struct LiveScene : ServerFirst, tk::TestScene {
     pf::Value cache() const { return pf::UserDefaults::standard().objectForKey(LiveGuide::kCacheKey); }
 
     std::shared_ptr<AppDelegate> app = AppDelegate::create();
-    std::shared_ptr<QBLiveViewController> live = QBLiveViewController::initWithNibName("QBLiveViewController");
 
 private:
     std::mutex m_mutex;
     tk::Reply m_guide = tk::Reply::jsonText(guide({"19:00", "20:00", "21:00"}));
+};
+
+struct LiveScene : LiveServerScene {
+    explicit LiveScene(const std::string& now = "20:30") : LiveServerScene(now, false) {}
+
+    // Shows the tab and lets the replies of its build arrive.
+    void open() {
+        window->setRootViewController(live);
+        settle();
+    }
+    void settle() {
+        ASSERT_TRUE(runUntil([&] { return !live->refreshStatusArray()[0] && !live->refreshStatusArray()[1]; }));
+        advance(0.4); // the headers close, the scroll to the row on air is still to come
+    }
+
+    std::shared_ptr<QBLiveViewController> live = QBLiveViewController::initWithNibName("QBLiveViewController");
 };
 
 } // namespace live_test
