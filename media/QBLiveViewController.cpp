@@ -1,12 +1,11 @@
 #include "media/QBLiveViewController.h"
 
-#include "data/QBServiceRequests.h"
 #include "data/QBUtil.h"
 #include "media/LiveGuide.h"
+#include "media/LiveRequests.h"
 #include "media/LiveListCell.h"
 #include "media/LivePlayer.h"
 #include "platform/foundation/Environment.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MediaNotifications.h"
@@ -20,7 +19,6 @@
 #include "shell/QBIPhoneTabbar.h"
 #include "widgets/QZAlertView.h"
 
-#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -57,7 +55,6 @@ LiveRowColours liveRowColours(int status) {
 } // namespace
 
 QBLiveViewController::~QBLiveViewController() {
-    for (const auto& request : m_requests) request->cancel();
     pf::NotificationCenter::defaultCenter().removeObserver(m_observerToken.get());
     if (m_table) {
         m_table->setDelegate({});
@@ -214,18 +211,7 @@ void QBLiveViewController::jump() {
 }
 
 void QBLiveViewController::send(const std::string& url, int tag) {
-    auto request = pf::HttpRequest::requestWithURL(url);
-    request->setTag(tag);
-    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBLiveViewController>()));
-    m_requests.push_back(request);
-    request->startAsynchronous();
-}
-
-bool QBLiveViewController::takeRequest(pf::HttpRequest& request) {
-    auto it = std::find_if(m_requests.begin(), m_requests.end(), [&](const auto& r) { return r.get() == &request; });
-    if (it == m_requests.end()) return false;
-    m_requests.erase(it);
-    return true;
+    m_requests.send(url, tag, std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBLiveViewController>()));
 }
 
 void QBLiveViewController::requestEnded(int tag) {
@@ -239,27 +225,20 @@ void QBLiveViewController::requestEnded(int tag) {
 }
 
 void QBLiveViewController::requestFinished(pf::HttpRequest& request) {
-    if (!takeRequest(request)) return;
-    const int tag = static_cast<int>(request.tag());
-    requestEnded(tag);
-    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
-    if (tag == LiveGuide::guideTag()) {
-        if (!LiveGuide::storeGuideReply(reply)) return;
-        m_table->reloadData();
-        std::weak_ptr<QBLiveViewController> weak = sharedSelf<QBLiveViewController>();
+    if (!m_requests.take(request)) return;
+    requestEnded(static_cast<int>(request.tag()));
+    std::weak_ptr<QBLiveViewController> weak = sharedSelf<QBLiveViewController>();
+    LiveRequests::handleReply(request, *m_table, *m_jiemuWebView, [weak] {
         pf::Environment::current().runLoop().after(kJumpDelay, [weak] {
             if (auto live = weak.lock()) live->jump();
         });
-    } else if (tag == LiveGuide::programTag()) {
-        if (const auto html = LiveGuide::programContent(reply)) m_jiemuWebView->loadHTMLString(*html);
-    }
+    });
 }
 
 void QBLiveViewController::requestFailed(pf::HttpRequest& request) {
-    if (!takeRequest(request)) return;
-    const int tag = static_cast<int>(request.tag());
-    requestEnded(tag);
-    pf::devLog(tag == LiveGuide::guideTag() ? "LiveList request failed" : "jiemu request failed");
+    if (!m_requests.take(request)) return;
+    requestEnded(static_cast<int>(request.tag()));
+    LiveRequests::logFailure(static_cast<int>(request.tag()));
 }
 
 void QBLiveViewController::webViewDidFinishLoad(pf::WebView& webView) { LiveGuide::runScript(webView); }

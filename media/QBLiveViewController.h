@@ -8,6 +8,7 @@
 // The player shows as soon as its load state has the Playable bit, whatever else is set.
 // Playback goes on after the tab disappears; only "LiveStopNotification" stops it.
 #include "media/LivePlayer.h"
+#include "media/LiveRequests.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -121,7 +122,6 @@ public:
 private:
     void loadSubviews();
     void send(const std::string& url, int tag);
-    bool takeRequest(pf::HttpRequest& request);
     void requestEnded(int tag);
     void moviePlayerLoadStateDidChangeNotification();
     void moviePlayerPlaybackStateDidChangeNotification();
@@ -139,5 +139,5 @@ private:
     std::unique_ptr<LivePlayer> m_player;
     bool m_alreadyAddNotification = false;
     std::shared_ptr<const int> m_observerToken = std::make_shared<const int>(0);
-    std::vector<std::shared_ptr<pf::HttpRequest>> m_requests;
+    LiveRequests m_requests;
 };

@@ -1,10 +1,9 @@
 #include "media/QBLiveViewController_iPad.h"
 
-#include "data/QBServiceRequests.h"
 #include "data/QBUtil.h"
 #include "media/LiveGuide.h"
+#include "media/LiveRequests.h"
 #include "platform/foundation/Environment.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MediaNotifications.h"
@@ -21,8 +20,10 @@
 #include "shell/QBiPadTopBar.h"
 #include "widgets/QBAlertView.h"
 
-#include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -65,7 +66,6 @@ std::shared_ptr<pf::View> livePadLine(const pf::Rect& frame, const pf::Color& co
 } // namespace
 
 QBLiveViewController_iPad::~QBLiveViewController_iPad() {
-    for (const auto& request : m_requests) request->cancel();
     if (m_player) removeNotification();
     if (m_liveTableView) {
         m_liveTableView->setDelegate({});
@@ -238,18 +238,7 @@ void QBLiveViewController_iPad::jiemuRefreshDone() {
 }
 
 void QBLiveViewController_iPad::send(const std::string& url, int tag) {
-    auto request = pf::HttpRequest::requestWithURL(url);
-    request->setTag(tag);
-    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBLiveViewController_iPad>()));
-    m_requests.push_back(request);
-    request->startAsynchronous();
-}
-
-bool QBLiveViewController_iPad::takeRequest(pf::HttpRequest& request) {
-    auto it = std::find_if(m_requests.begin(), m_requests.end(), [&](const auto& r) { return r.get() == &request; });
-    if (it == m_requests.end()) return false;
-    m_requests.erase(it);
-    return true;
+    m_requests.send(url, tag, std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBLiveViewController_iPad>()));
 }
 
 void QBLiveViewController_iPad::requestEnded(int tag) {
@@ -261,24 +250,18 @@ void QBLiveViewController_iPad::requestEnded(int tag) {
 }
 
 void QBLiveViewController_iPad::requestFinished(pf::HttpRequest& request) {
-    if (!takeRequest(request)) return;
-    const int tag = static_cast<int>(request.tag());
-    requestEnded(tag);
-    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
-    if (tag == LiveGuide::guideTag()) {
-        if (!LiveGuide::storeGuideReply(reply)) return;
-        m_liveTableView->reloadData();
-        scheduleJump();
-    } else if (tag == LiveGuide::programTag()) {
-        if (const auto html = LiveGuide::programContent(reply)) m_jiemuWebView->loadHTMLString(*html);
-    }
+    if (!m_requests.take(request)) return;
+    requestEnded(static_cast<int>(request.tag()));
+    std::weak_ptr<QBLiveViewController_iPad> weak = sharedSelf<QBLiveViewController_iPad>();
+    LiveRequests::handleReply(request, *m_liveTableView, *m_jiemuWebView, [weak] {
+        if (auto live = weak.lock()) live->scheduleJump();
+    });
 }
 
 void QBLiveViewController_iPad::requestFailed(pf::HttpRequest& request) {
-    if (!takeRequest(request)) return;
-    const int tag = static_cast<int>(request.tag());
-    requestEnded(tag);
-    pf::devLog(tag == LiveGuide::guideTag() ? "LiveList request failed" : "jiemu request failed");
+    if (!m_requests.take(request)) return;
+    requestEnded(static_cast<int>(request.tag()));
+    LiveRequests::logFailure(static_cast<int>(request.tag()));
 }
 
 void QBLiveViewController_iPad::webViewDidFinishLoad(pf::WebView& webView) { LiveGuide::runScript(webView); }

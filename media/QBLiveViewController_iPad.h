@@ -8,6 +8,7 @@
 // The observers are added once, when the screen is built, and stay until it is destroyed:
 // "LiveStopNotification" only stops playback.
 #include "media/LivePlayer.h"
+#include "media/LiveRequests.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -117,7 +118,6 @@ private:
     void loadSubviews();
     void addPaneTitle(double paneX, double paneY, double margin, const char* title);
     void send(const std::string& url, int tag);
-    bool takeRequest(pf::HttpRequest& request);
     void requestEnded(int tag);
     void scheduleJump();
 
@@ -130,5 +130,5 @@ private:
     std::unique_ptr<LivePlayer> m_player;
     bool m_alreadyAddNotification = false;
     std::shared_ptr<const int> m_observerToken = std::make_shared<const int>(0);
-    std::vector<std::shared_ptr<pf::HttpRequest>> m_requests;
+    LiveRequests m_requests;
 };
