@@ -32,10 +32,9 @@ pf::Rect livePlayerCentred(const pf::Size& area, double side) {
     return {(area.width - side) / 2, (area.height - side) / 2, side, side};
 }
 
-constexpr pf::AutoresizingMask kLivePlayerCentredMask = pf::Autoresizing::FlexibleLeftMargin |
-                                                    pf::Autoresizing::FlexibleRightMargin |
-                                                    pf::Autoresizing::FlexibleTopMargin |
-                                                    pf::Autoresizing::FlexibleBottomMargin;
+constexpr pf::AutoresizingMask kLivePlayerCentredMask =
+    pf::Autoresizing::FlexibleLeftMargin | pf::Autoresizing::FlexibleRightMargin | pf::Autoresizing::FlexibleTopMargin |
+    pf::Autoresizing::FlexibleBottomMargin;
 
 } // namespace
 

@@ -2,9 +2,9 @@
 
 #include "data/QBUtil.h"
 #include "media/LiveGuide.h"
-#include "media/LiveRequests.h"
 #include "media/LiveListCell.h"
 #include "media/LivePlayer.h"
+#include "media/LiveRequests.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"

@@ -116,9 +116,9 @@ void QBLiveViewController_iPad::loadSubviews() {
     addPaneTitle(left->frame().x(), paneY, m, kLiveTitle);
     addPaneTitle(right->frame().x(), paneY, m, kProgramTitle);
 
-    m_liveTableView = pf::TableView::create({bar.x() + m, paneY + kLivePadTitleHeight, kLivePadContentWidth,
-                                             kLivePadTableHeight},
-                                            pf::TableViewStyle::Plain);
+    m_liveTableView =
+        pf::TableView::create({bar.x() + m, paneY + kLivePadTitleHeight, kLivePadContentWidth, kLivePadTableHeight},
+                              pf::TableViewStyle::Plain);
     m_liveTableView->setName("liveTableView");
     m_liveTableView->setBackgroundColor(pf::Color::clear());
     m_liveTableView->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
@@ -128,8 +128,8 @@ void QBLiveViewController_iPad::loadSubviews() {
     root->addSubview(m_liveTableView);
 
     const pf::Rect table = m_liveTableView->frame();
-    m_jiemuWebView = pf::WebView::create({table.x() + kLivePadContentWidth + 2 * m, table.y(), table.width(),
-                                          table.height()});
+    m_jiemuWebView =
+        pf::WebView::create({table.x() + kLivePadContentWidth + 2 * m, table.y(), table.width(), table.height()});
     m_jiemuWebView->setName("jiemuWebView");
     m_jiemuWebView->setTag(kProgramTag);
     m_jiemuWebView->setBackgroundColor(pf::Color::clear());
@@ -209,8 +209,7 @@ void QBLiveViewController_iPad::requestProgram() {
 
 bool QBLiveViewController_iPad::hasTodayLiveListData() { return LiveGuide::hasTodayLiveListData(); }
 
-int QBLiveViewController_iPad::getStatusWithTime(const std::string& time,
-                                                 const std::optional<std::string>& nextTime) {
+int QBLiveViewController_iPad::getStatusWithTime(const std::string& time, const std::optional<std::string>& nextTime) {
     return LiveGuide::getStatusWithTime(time, nextTime);
 }
 
@@ -238,7 +237,8 @@ void QBLiveViewController_iPad::jiemuRefreshDone() {
 }
 
 void QBLiveViewController_iPad::send(const std::string& url, int tag) {
-    m_requests.send(url, tag, std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBLiveViewController_iPad>()));
+    m_requests.send(url, tag,
+                    std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBLiveViewController_iPad>()));
 }
 
 void QBLiveViewController_iPad::requestEnded(int tag) {
@@ -310,8 +310,8 @@ QBLiveViewController_iPad::tableViewCellForRowAtIndexPath(pf::TableView& tableVi
     const bool single = LiveGuide::onePixelPerPoint();
     const double thin = single ? 1 : 0.5;
     content->addSubview(livePadLine({75, 29, thin, 12}, QBUtil::colorWithRed(203, 204, 217)));
-    content->addSubview(livePadLine({0, single ? 69 : 69.5, tableView.frame().width(), thin},
-                                    QBUtil::colorWithRed(225, 225, 225)));
+    content->addSubview(
+        livePadLine({0, single ? 69 : 69.5, tableView.frame().width(), thin}, QBUtil::colorWithRed(225, 225, 225)));
 
     cell->setBackgroundColor(colours.background);
     content->setBackgroundColor(colours.background);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,9 +88,8 @@ TEST(LivePad, TwoPanesUnderTheTopBar) {
         EXPECT_TRUE(title->font().bold);
         EXPECT_EQ(title->font().size, 23);
         EXPECT_EQ(title->textColor(), QBUtil::colorWithRed(77, 77, 77));
-        const auto marker = std::find_if(root.subviews().begin(), root.subviews().end(), [&](const auto& v) {
-            return v->frame() == pf::Rect(p.x + 29, 88, 3, 22);
-        });
+        const auto marker = std::find_if(root.subviews().begin(), root.subviews().end(),
+                                         [&](const auto& v) { return v->frame() == pf::Rect(p.x + 29, 88, 3, 22); });
         ASSERT_NE(marker, root.subviews().end()) << p.title;
         EXPECT_EQ((*marker)->backgroundColor(), QBUtil::colorWithRed(254, 109, 52));
     }
@@ -202,8 +202,7 @@ TEST(LivePad, RowLinesFollowTheScreenMode) {
             if (colour == QBUtil::colorWithRed(203, 204, 217) || colour == QBUtil::colorWithRed(225, 225, 225))
                 lines.push_back(sub->frame());
         }
-        EXPECT_EQ(lines, (std::vector<pf::Rect>{{75, 29, c.thickness, 12}, {0, c.lineY, 400, c.thickness}}))
-            << c.scale;
+        EXPECT_EQ(lines, (std::vector<pf::Rect>{{75, 29, c.thickness, 12}, {0, c.lineY, 400, c.thickness}})) << c.scale;
         auto clock = std::dynamic_pointer_cast<pf::ImageView>(cell->contentView()->subviews().front());
         ASSERT_TRUE(clock);
         EXPECT_EQ(clock->frame(), pf::Rect(12, 29, 12, 12));
