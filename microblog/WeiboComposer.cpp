@@ -144,7 +144,7 @@ void WeiboComposer::buildEditor(const std::shared_ptr<pf::View>& host, const pf:
     }
     m_countLabel = pf::Label::create({width - 60, 10, 50, 20});
     m_countLabel->setName("countLabel");
-    m_countLabel->setTextColor(pf::Color::red());
+    m_countLabel->setTextColor(pf::Color::red255());
     m_countLabel->setTextAlignment(pf::TextAlignment::Right);
     m_countLabel->setBackgroundColor(pf::Color::clear());
     m_buttonsView->addSubview(m_countLabel);

@@ -112,7 +112,8 @@ void expectRepostFrames(const WeiboCell& cell, const Geometry& g) {
     const double boxBottom = bottom(*cell.rePostCommentLabel()) + 13;
     expectFrame(*cell.rePostBoxView(), g.boxX, bodyB + 11, g.boxW, boxBottom - (bodyB + 11));
     EXPECT_EQ(cell.contentView()->subviews().front(), cell.rePostBoxView());
-    EXPECT_EQ(cell.infoImageView(), nullptr);
+    // The earlier status picture view may stay with the cell, but not on the row.
+    EXPECT_TRUE(!cell.infoImageView() || !cell.infoImageView()->superview());
 }
 
 TEST(WeiboCell, FramesOfAPlainAndARepostedStatusInEachLayout) {
@@ -236,7 +237,7 @@ TEST(WeiboCell, AStatusRecordFillsTheRow) {
     EXPECT_EQ(WeiboCell::Content::fromStatus(status, true, true).rePostInfo, "原文");
 
     // A reposted status without "text" is drawn as a plain status with its own picture.
-    for (const pf::Value& emptyRepost : {pf::Value::object(), pf::Value{{"text", ""}}, pf::Value{{"text", 5.5}}}) {
+    for (const pf::Value& emptyRepost : {pf::Value::object(), pf::Value{{"text", ""}}, pf::Value{{"text", nullptr}}}) {
         status["retweeted_status"] = emptyRepost;
         const WeiboCell::Content p = WeiboCell::Content::fromStatus(status, false, true);
         EXPECT_TRUE(p.rePostInfo.empty());

@@ -46,19 +46,19 @@ TEST(WeiboText, MarkupAsTheLabelShowsIt) {
         bool noFaceTable = false;
     };
     const Case cases[] = {
-        {"看#话题#吧", {"#话题#"}, {}},
-        {"@梅兰 你好", {"@梅兰"}, {}},
-        {"@梅 一个字", {}, {}},
-        {"@" + thirtyOne, {"@" + thirtyOne.substr(0, 30)}, {}},
-        {"见 http://t.cn/Rab9。", {"http://t.cn/Rab9"}, {}},
-        {"见 HtTp://t.cn/Rab9.后", {"HtTp://t.cn/Rab9"}, {}},
-        {"见 https://t.cn/x9z 吧", {"https://t.cn/x9z"}, {}},
-        {"见 http://example.com/Rab9", {}, {}},
-        {"笑[哈哈]了", {}, {"haha.png"}, "笑 了"},
-        {"笑[没有]了", {}, {}},
+        {"看#话题#吧", {"#话题#"}, {}, "", false},
+        {"@梅兰 你好", {"@梅兰"}, {}, "", false},
+        {"@梅 一个字", {}, {}, "", false},
+        {"@" + thirtyOne, {"@" + thirtyOne.substr(0, 30)}, {}, "", false},
+        {"见 http://t.cn/Rab9。", {"http://t.cn/Rab9"}, {}, "", false},
+        {"见 HtTp://t.cn/Rab9.后", {"HtTp://t.cn/Rab9"}, {}, "", false},
+        {"见 https://t.cn/x9z 吧", {"https://t.cn/x9z"}, {}, "", false},
+        {"见 http://example.com/Rab9", {}, {}, "", false},
+        {"笑[哈哈]了", {}, {"haha.png"}, "笑 了", false},
+        {"笑[没有]了", {}, {}, "", false},
         {"笑[哈哈]了", {}, {}, "", true},
-        {"#话题@ab#", {"#话题@ab#"}, {}},
-        {"<a href=\"http://evil\">x</a><img src=evil.png>", {}, {}},
+        {"#话题@ab#", {"#话题@ab#"}, {}, "", false},
+        {"<a href=\"http://evil\">x</a><img src=evil.png>", {}, {}, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
