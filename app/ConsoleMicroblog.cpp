@@ -27,35 +27,35 @@ namespace app {
 namespace {
 
 // The sample microblog user, the channel's status and its author, as the sample data has them.
-constexpr const char* kSampleUserID = "2748163905001";
-constexpr const char* kSampleScreenName = "明台票友";
-constexpr int64_t kSampleStatusID = 3900000000000001LL;
-constexpr const char* kSampleAuthor = "京剧频道";
+constexpr const char* kMicroblogSampleUserID = "2748163905001";
+constexpr const char* kMicroblogSampleScreenName = "明台票友";
+constexpr int64_t kMicroblogSampleStatusID = 3900000000000001LL;
+constexpr const char* kMicroblogSampleAuthor = "京剧频道";
 // The user the invitation goes to.
-constexpr int64_t kSampleInviteeID = 1000002;
-constexpr double kLoginSeconds = 30 * 24 * 3600;
+constexpr int64_t kMicroblogSampleInviteeID = 1000002;
+constexpr double kMicroblogLoginSeconds = 30 * 24 * 3600;
 
-void signInSampleUser() {
+void signInMicroblogSampleUser() {
     auto manager = QBSinaWeiboManager::shareSinaWeiboManager();
     if (manager->isLogin()) return;
-    const double expiry = pf::Environment::current().now() + kLoginSeconds;
+    const double expiry = pf::Environment::current().now() + kMicroblogLoginSeconds;
     auto& client = *manager->weibo();
-    client.setUserID(kSampleUserID);
+    client.setUserID(kMicroblogSampleUserID);
     client.setAccessToken("console-weibo-token");
     client.setExpirationDate(expiry);
-    manager->storeAuthDataWithUserID(kSampleUserID, "console-weibo-token", expiry);
-    WDUserManager::setUserSinaWeiboID(std::string(kSampleUserID));
-    WDUserManager::setUserSinaWeiboName(kSampleScreenName);
+    manager->storeAuthDataWithUserID(kMicroblogSampleUserID, "console-weibo-token", expiry);
+    WDUserManager::setUserSinaWeiboID(std::string(kMicroblogSampleUserID));
+    WDUserManager::setUserSinaWeiboName(kMicroblogSampleScreenName);
 }
 
 // The tablet panels live as long as the run, like their hosts' panels.
-struct MicroblogPanels {
-    static std::shared_ptr<MicroblogPanels> create() { return std::make_shared<MicroblogPanels>(); }
+struct ConsoleMicroblogPanels {
+    static std::shared_ptr<ConsoleMicroblogPanels> create() { return std::make_shared<ConsoleMicroblogPanels>(); }
     std::shared_ptr<WeiboComposer> comment;
     std::shared_ptr<WeiboComposer> repost;
 };
 
-std::shared_ptr<pf::ViewController> frontController() {
+std::shared_ptr<pf::ViewController> microblogFrontController() {
     auto window = pf::Application::shared().keyWindow();
     std::shared_ptr<pf::ViewController> c = window ? window->rootViewController() : nullptr;
     for (int depth = 0; c && depth < 16; ++depth) {
@@ -66,24 +66,24 @@ std::shared_ptr<pf::ViewController> frontController() {
     return c;
 }
 
-Outcome pushComposer(const std::shared_ptr<WeiboComposer>& composer) {
-    auto nav = std::dynamic_pointer_cast<pf::NavigationController>(frontController());
+Outcome pushMicroblogComposer(const std::shared_ptr<WeiboComposer>& composer) {
+    auto nav = std::dynamic_pointer_cast<pf::NavigationController>(microblogFrontController());
     if (!nav) return Outcome::failed("no navigation stack is showing");
-    composer->setWeiboID(composer->kind().send == WeiboComposer::Send::Message ? kSampleInviteeID : kSampleStatusID);
-    composer->setNickName(kSampleAuthor);
+    composer->setWeiboID(composer->kind().send == WeiboComposer::Send::Message ? kMicroblogSampleInviteeID : kMicroblogSampleStatusID);
+    composer->setNickName(kMicroblogSampleAuthor);
     nav->pushViewController(composer, true);
     return Outcome{};
 }
 
-Outcome showPanel(std::shared_ptr<WeiboComposer>& slot, const std::function<std::shared_ptr<WeiboComposer>()>& make) {
-    auto host = frontController();
+Outcome showMicroblogPanel(std::shared_ptr<WeiboComposer>& slot, const std::function<std::shared_ptr<WeiboComposer>()>& make) {
+    auto host = microblogFrontController();
     if (!host) return Outcome::failed("no screen is showing");
     if (!slot) {
         slot = make();
         slot->view()->setAlpha(0);
     }
-    slot->setWeiboID(kSampleStatusID);
-    slot->setNickName(kSampleAuthor);
+    slot->setWeiboID(kMicroblogSampleStatusID);
+    slot->setNickName(kMicroblogSampleAuthor);
     slot->reloadData();
     host->view()->addSubview(slot->view());
     auto view = slot->view();
@@ -92,8 +92,8 @@ Outcome showPanel(std::shared_ptr<WeiboComposer>& slot, const std::function<std:
     return Outcome{};
 }
 
-std::shared_ptr<MicroblogPanels> panels() {
-    return pf::Environment::current().shared<MicroblogPanels>("console.microblogPanels", [] { return MicroblogPanels::create(); });
+std::shared_ptr<ConsoleMicroblogPanels> microblogPanels() {
+    return pf::Environment::current().shared<ConsoleMicroblogPanels>("console.microblogPanels", [] { return ConsoleMicroblogPanels::create(); });
 }
 
 } // namespace
@@ -101,22 +101,22 @@ std::shared_ptr<MicroblogPanels> panels() {
 void addMicroblogCommands(CommandTable& t) {
     t.add({"weibo-comment", "", "open the microblog comment composer on the sample status", true,
            [](const CommandArgs&) {
-               signInSampleUser();
+               signInMicroblogSampleUser();
                if (pf::isPad())
-                   return showPanel(panels()->comment, [] { return QBiPadCommentViewController::initWithNibName(); });
-               return pushComposer(QBCommentViewController::initWithNibName());
+                   return showMicroblogPanel(microblogPanels()->comment, [] { return QBiPadCommentViewController::initWithNibName(); });
+               return pushMicroblogComposer(QBCommentViewController::initWithNibName());
            }});
     t.add({"weibo-repost", "", "open the microblog repost composer on the sample status", true,
            [](const CommandArgs&) {
-               signInSampleUser();
+               signInMicroblogSampleUser();
                if (pf::isPad())
-                   return showPanel(panels()->repost, [] { return QBiPadRepostViewController::initWithNibName(); });
-               return pushComposer(QBRepostViewController::initWithNibName());
+                   return showMicroblogPanel(microblogPanels()->repost, [] { return QBiPadRepostViewController::initWithNibName(); });
+               return pushMicroblogComposer(QBRepostViewController::initWithNibName());
            }});
     t.add({"weibo-invite", "", "open the microblog invitation composer (phone)", true, [](const CommandArgs&) {
                if (pf::isPad()) return Outcome::failed("the invitation composer is a phone screen");
-               signInSampleUser();
-               return pushComposer(QBMessageViewController::initWithNibName());
+               signInMicroblogSampleUser();
+               return pushMicroblogComposer(QBMessageViewController::initWithNibName());
            }});
 }
 

@@ -51,7 +51,7 @@ public:
     static constexpr double kTabletFaceHeight = 352;
     static constexpr double kButtonsHeight = 40;
     static constexpr double kPanelWidth = 600;
-    static constexpr double kPanelHeight = 400;
+    static constexpr double kPanelHeight = 700;
 
     WeiboComposer(Token token, const Kind& kind) : pf::ViewController(token), m_kind(kind) {}
     ~WeiboComposer() override;
