@@ -26,7 +26,7 @@ bool composerFromSeven() { return pf::Environment::current().device().systemVers
 pf::ImagePtr composerBundlePicture(const char* name) {
     if (!name) return nullptr;
     const auto path = pf::Bundle::pathForResource(name, "png");
-    return path ? pf::Image::fromFile(*path) : pf::Image::named(std::string(name) + ".png");
+    return path ? pf::Image::fromFile(*path) : pf::Image::named(name);
 }
 
 double composerKeyboardHeight(const pf::Notification& n) {

@@ -358,8 +358,19 @@ TEST(Composer, SendingThroughTheManager) {
         for (int i = 0; i < c.toggles; ++i) s.composer->optionButtonClick();
         s.type("  好戏\n");
         s.composer->sendButtonClick();
+        // The order they were sent in; the service may receive them in either.
+        std::vector<std::string> order;
+        for (const auto& r : QBSinaWeiboManager::shareSinaWeiboManager()->weibo()->runningRequests())
+            order.push_back(r->url().substr(r->url().rfind('/', r->url().rfind('/') - 1)));
+        std::vector<std::string> expectedOrder;
+        for (const auto& [path, form] : c.sent) expectedOrder.push_back(path);
+        EXPECT_EQ(order, expectedOrder);
         ASSERT_TRUE(s.server.waitForRequests(c.sent.size()));
-        EXPECT_EQ(s.sent(), c.sent);
+        auto sent = s.sent();
+        std::sort(sent.begin(), sent.end());
+        auto expected = c.sent;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(sent, expected);
         if (!made->kind().tablet) {
             EXPECT_TRUE(s.closed());
         }
