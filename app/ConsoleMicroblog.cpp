@@ -69,13 +69,15 @@ std::shared_ptr<pf::ViewController> microblogFrontController() {
 Outcome pushMicroblogComposer(const std::shared_ptr<WeiboComposer>& composer) {
     auto nav = std::dynamic_pointer_cast<pf::NavigationController>(microblogFrontController());
     if (!nav) return Outcome::failed("no navigation stack is showing");
-    composer->setWeiboID(composer->kind().send == WeiboComposer::Send::Message ? kMicroblogSampleInviteeID : kMicroblogSampleStatusID);
+    composer->setWeiboID(composer->kind().send == WeiboComposer::Send::Message ? kMicroblogSampleInviteeID
+                                                                               : kMicroblogSampleStatusID);
     composer->setNickName(kMicroblogSampleAuthor);
     nav->pushViewController(composer, true);
     return Outcome{};
 }
 
-Outcome showMicroblogPanel(std::shared_ptr<WeiboComposer>& slot, const std::function<std::shared_ptr<WeiboComposer>()>& make) {
+Outcome showMicroblogPanel(std::shared_ptr<WeiboComposer>& slot,
+                           const std::function<std::shared_ptr<WeiboComposer>()>& make) {
     auto host = microblogFrontController();
     if (!host) return Outcome::failed("no screen is showing");
     if (!slot) {
@@ -93,24 +95,26 @@ Outcome showMicroblogPanel(std::shared_ptr<WeiboComposer>& slot, const std::func
 }
 
 std::shared_ptr<ConsoleMicroblogPanels> microblogPanels() {
-    return pf::Environment::current().shared<ConsoleMicroblogPanels>("console.microblogPanels", [] { return ConsoleMicroblogPanels::create(); });
+    return pf::Environment::current().shared<ConsoleMicroblogPanels>("console.microblogPanels",
+                                                                     [] { return ConsoleMicroblogPanels::create(); });
 }
 
 } // namespace
 
 void addMicroblogCommands(CommandTable& t) {
-    t.add({"weibo-comment", "", "open the microblog comment composer on the sample status", true,
-           [](const CommandArgs&) {
+    t.add(
+        {"weibo-comment", "", "open the microblog comment composer on the sample status", true, [](const CommandArgs&) {
+             signInMicroblogSampleUser();
+             if (pf::isPad())
+                 return showMicroblogPanel(microblogPanels()->comment,
+                                           [] { return QBiPadCommentViewController::initWithNibName(); });
+             return pushMicroblogComposer(QBCommentViewController::initWithNibName());
+         }});
+    t.add({"weibo-repost", "", "open the microblog repost composer on the sample status", true, [](const CommandArgs&) {
                signInMicroblogSampleUser();
                if (pf::isPad())
-                   return showMicroblogPanel(microblogPanels()->comment, [] { return QBiPadCommentViewController::initWithNibName(); });
-               return pushMicroblogComposer(QBCommentViewController::initWithNibName());
-           }});
-    t.add({"weibo-repost", "", "open the microblog repost composer on the sample status", true,
-           [](const CommandArgs&) {
-               signInMicroblogSampleUser();
-               if (pf::isPad())
-                   return showMicroblogPanel(microblogPanels()->repost, [] { return QBiPadRepostViewController::initWithNibName(); });
+                   return showMicroblogPanel(microblogPanels()->repost,
+                                             [] { return QBiPadRepostViewController::initWithNibName(); });
                return pushMicroblogComposer(QBRepostViewController::initWithNibName());
            }});
     t.add({"weibo-invite", "", "open the microblog invitation composer (phone)", true, [](const CommandArgs&) {

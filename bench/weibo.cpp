@@ -29,8 +29,9 @@ std::vector<WeiboCell::Content> statusRows() {
         c.showVerifiedImageView = i % 3 == 0;
         c.name = "京剧频道" + std::to_string(i % 11);
         c.date = "今天09:" + std::to_string(10 + i % 50);
-        c.info = "#京剧# 今晚八点 @梅派传人" + std::to_string(i) + " 与 @程派票友 同台，《贵妃醉酒》选段 [haha][亲亲] 详见 " +
-                 "http://t.cn/Rab" + std::to_string(i) + " 。唱念做打，一招一式都是功夫 [good]";
+        c.info = "#京剧# 今晚八点 @梅派传人" + std::to_string(i) +
+                 " 与 @程派票友 同台，《贵妃醉酒》选段 [haha][亲亲] 详见 " + "http://t.cn/Rab" + std::to_string(i) +
+                 " 。唱念做打，一招一式都是功夫 [good]";
         c.comefrom = "微博 weibo.com";
         c.myRepostCount = i;
         c.myCommentCount = 2 * i;

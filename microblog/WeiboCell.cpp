@@ -33,15 +33,69 @@ struct WeiboCellGeometry {
 };
 
 const WeiboCellGeometry& weiboCellGeometry(WeiboCell::Layout layout) {
-    static const WeiboCellGeometry phone{{15, 18, 34, 34}, {34, 39, 14, 14}, {60, 20, 232, 20}, {287, 21, 24, 17},
-                                         {11, 65}, 296, 22, 275, 28, 264, 163, 28, 264, 18.5, 283, 17, 286, 163,
-                                         0, 0, 10};
-    static const WeiboCellGeometry list{{28, 22, 34, 34}, {48, 45, 15, 15}, {78, 25, 510, 20}, {},
-                                        {72, 61}, 526, 84, 497, 90, 485, 163, 90, 485, 78, 510, 78, 510, 134,
-                                        400, 228, 20};
-    static const WeiboCellGeometry user{{28, 22, 34, 34}, {48, 45, 15, 15}, {78, 25, 350, 20}, {405, 25, 32, 24},
-                                        {72, 61}, 366, 84, 337, 90, 325, 163, 90, 325, 78, 350, 78, 350, 134,
-                                        240, 190, 20};
+    static const WeiboCellGeometry phone{{15, 18, 34, 34},
+                                         {34, 39, 14, 14},
+                                         {60, 20, 232, 20},
+                                         {287, 21, 24, 17},
+                                         {11, 65},
+                                         296,
+                                         22,
+                                         275,
+                                         28,
+                                         264,
+                                         163,
+                                         28,
+                                         264,
+                                         18.5,
+                                         283,
+                                         17,
+                                         286,
+                                         163,
+                                         0,
+                                         0,
+                                         10};
+    static const WeiboCellGeometry list{{28, 22, 34, 34},
+                                        {48, 45, 15, 15},
+                                        {78, 25, 510, 20},
+                                        {},
+                                        {72, 61},
+                                        526,
+                                        84,
+                                        497,
+                                        90,
+                                        485,
+                                        163,
+                                        90,
+                                        485,
+                                        78,
+                                        510,
+                                        78,
+                                        510,
+                                        134,
+                                        400,
+                                        228,
+                                        20};
+    static const WeiboCellGeometry user{{28, 22, 34, 34},
+                                        {48, 45, 15, 15},
+                                        {78, 25, 350, 20},
+                                        {405, 25, 32, 24},
+                                        {72, 61},
+                                        366,
+                                        84,
+                                        337,
+                                        90,
+                                        325,
+                                        163,
+                                        90,
+                                        325,
+                                        78,
+                                        350,
+                                        78,
+                                        350,
+                                        134,
+                                        240,
+                                        190,
+                                        20};
     switch (layout) {
     case WeiboCell::Layout::Phone: return phone;
     case WeiboCell::Layout::TabletList: return list;
@@ -120,7 +174,9 @@ void WeiboCell::loadWeiboUseriPadCellIdentifier(const Content& content) { load(L
 
 double WeiboCell::separatorThickness() {
     const pf::Size mode = pf::Screen::mainScreen().currentModeSize();
-    const auto is = [&](double w, double h) { return (mode.width == w && mode.height == h) || (mode.width == h && mode.height == w); };
+    const auto is = [&](double w, double h) {
+        return (mode.width == w && mode.height == h) || (mode.width == h && mode.height == w);
+    };
     return is(320, 480) || is(1024, 768) ? 1.0 : 0.5;
 }
 
@@ -162,7 +218,8 @@ void WeiboCell::load(Layout layout, const Content& c) {
         holder->layer().setCornerRadius(g.avatar.width() / 2);
         holder->setClipsToBounds(true);
         content->addSubview(holder);
-        m_headerImageView = QBWebViewWithImage::initWithFrame({2, 2, 30, 30}, c.headerImageViewUrl, c.headerImageViewGuid);
+        m_headerImageView =
+            QBWebViewWithImage::initWithFrame({2, 2, 30, 30}, c.headerImageViewUrl, c.headerImageViewGuid);
         m_headerImageView->setMaxWidth(30);
         m_headerImageView->layer().setCornerRadius(15);
         m_headerImageView->setClipsToBounds(true);
@@ -217,8 +274,8 @@ void WeiboCell::load(Layout layout, const Content& c) {
     const pf::Font bodyFont = pf::Font::systemFont(WeiboText::kFontSize);
     double bodyB = g.body.y;
     if (!c.info.empty()) {
-        m_infoLabel = WeiboText::parseText(c.info, {g.body.x, g.body.y, g.bodyWidth, kLabelStartHeight}, bodyFont,
-                                           labelDelegate);
+        m_infoLabel =
+            WeiboText::parseText(c.info, {g.body.x, g.body.y, g.bodyWidth, kLabelStartHeight}, bodyFont, labelDelegate);
         content->addSubview(m_infoLabel);
         bodyB = weiboCellBottom(*m_infoLabel);
     }
@@ -230,9 +287,8 @@ void WeiboCell::load(Layout layout, const Content& c) {
         content->addSubview(m_rePostInfoLabel);
         b = weiboCellBottom(*m_rePostInfoLabel);
         if (!c.rePostInfoImageViewUrl.empty()) {
-            m_rePostInfoImageView =
-                makePicture({g.repostPictureX, b + 9, g.repostPictureWidth, g.repostPictureHeight},
-                            c.rePostInfoImageViewUrl, c.rePostInfoImageViewGuid, kInfoIdentifier);
+            m_rePostInfoImageView = makePicture({g.repostPictureX, b + 9, g.repostPictureWidth, g.repostPictureHeight},
+                                                c.rePostInfoImageViewUrl, c.rePostInfoImageViewGuid, kInfoIdentifier);
             content->addSubview(m_rePostInfoImageView);
             b = weiboCellBottom(*m_rePostInfoImageView);
         }
@@ -276,10 +332,8 @@ void WeiboCell::load(Layout layout, const Content& c) {
         b = weiboCellBottom(*m_dateLabel);
         if (!c.comefrom.empty()) {
             if (!m_comefromLabel) m_comefromLabel = makeGreyLabel(12);
-            if (c.date.empty())
-                m_comefromLabel->setFrame({nameX, date.y(), 200, 12});
-            else
-                m_comefromLabel->setFrame({date.x() + date.width() + 20, date.y(), 200, 12});
+            if (c.date.empty()) m_comefromLabel->setFrame({nameX, date.y(), 200, 12});
+            else m_comefromLabel->setFrame({date.x() + date.width() + 20, date.y(), 200, 12});
             m_comefromLabel->setText("来自 " + c.comefrom);
             m_comefromLabel->sizeToFit();
             content->addSubview(m_comefromLabel);
@@ -290,9 +344,10 @@ void WeiboCell::load(Layout layout, const Content& c) {
             m_myRepostCommentLabel->setTextAlignment(pf::TextAlignment::Right);
         }
         m_myRepostCommentLabel->setFrame({g.ownCountsX, date.y(), g.ownCountsWidth, date.height()});
-        m_myRepostCommentLabel->setText(layout == Layout::TabletList
-                                            ? weiboCellCounts("转发（%lld） 评论（%lld）", c.myRepostCount, c.myCommentCount)
-                                            : weiboCellCounts("转发（%lld）", c.myRepostCount, 0));
+        m_myRepostCommentLabel->setText(
+            layout == Layout::TabletList
+                ? weiboCellCounts("转发（%lld） 评论（%lld）", c.myRepostCount, c.myCommentCount)
+                : weiboCellCounts("转发（%lld）", c.myRepostCount, 0));
         content->addSubview(m_myRepostCommentLabel);
     }
 

@@ -36,8 +36,8 @@ double composerKeyboardHeight(const pf::Notification& n) {
 // Emoji by code point, as single units or surrogate pairs.
 bool composerIsEmojiUnit(char16_t u) {
     return (u >= 0x2100 && u <= 0x27FF) || (u >= 0x2B05 && u <= 0x2B07) || u == 0x2934 || u == 0x2935 ||
-           (u >= 0x3297 && u <= 0x3299) || u == 0x00A9 || u == 0x00AE || u == 0x303D || u == 0x3030 ||
-           u == 0x2B55 || u == 0x2B1C || u == 0x2B1B || u == 0x2B50;
+           (u >= 0x3297 && u <= 0x3299) || u == 0x00A9 || u == 0x00AE || u == 0x303D || u == 0x3030 || u == 0x2B55 ||
+           u == 0x2B1C || u == 0x2B1B || u == 0x2B50;
 }
 
 } // namespace
@@ -61,10 +61,8 @@ void WeiboComposer::observeKeyboard() {
 }
 
 void WeiboComposer::viewDidLoad() {
-    if (m_kind.tablet)
-        loadSubviews();
-    else
-        loadIphoneSubviews();
+    if (m_kind.tablet) loadSubviews();
+    else loadIphoneSubviews();
 }
 
 void WeiboComposer::viewWillAppear(bool) {
@@ -73,7 +71,8 @@ void WeiboComposer::viewWillAppear(bool) {
         pf::Analytics::shared().beginLogPageView("lumo_iphone_weibo_comment_in");
     }
     if (m_kind.tintsBar)
-        if (auto nav = navigationController()) nav->navigationBar()->setBackgroundColor(QBUtil::colorWithRed(254, 109, 52));
+        if (auto nav = navigationController())
+            nav->navigationBar()->setBackgroundColor(QBUtil::colorWithRed(254, 109, 52));
 }
 
 void WeiboComposer::viewWillDisappear(bool) {
@@ -163,7 +162,8 @@ void WeiboComposer::loadIphoneSubviews() {
     m_customBar = QBNavgationbar::initWithBackgroundImage(nullptr, false, std::string(m_kind.title),
                                                           composerBundlePicture(m_kind.leftPicture),
                                                           composerBundlePicture(m_kind.rightPicture));
-    if (m_kind.boldTitle && m_customBar->titleLabel()) m_customBar->titleLabel()->setFont(pf::Font::boldSystemFont(20.5));
+    if (m_kind.boldTitle && m_customBar->titleLabel())
+        m_customBar->titleLabel()->setFont(pf::Font::boldSystemFont(20.5));
     m_customBar->setLeftButtonBlock([weak] {
         if (auto me = weak.lock()) me->bakcButtonClick();
     });
@@ -179,7 +179,8 @@ void WeiboComposer::loadIphoneSubviews() {
     m_faceKeyBoard->setFrame({0, m_viewHeight - face.height(), face.width(), face.height()});
     root->addSubview(m_faceKeyBoard);
 
-    buildEditor(root, {10, barHeight, device.screenWidth - 20, m_viewHeight - barHeight - kButtonsHeight - face.height()});
+    buildEditor(root,
+                {10, barHeight, device.screenWidth - 20, m_viewHeight - barHeight - kButtonsHeight - face.height()});
     const pf::Rect bar = m_buttonsView->frame();
     m_buttonsView->setFrame({0, m_viewHeight - bar.height(), bar.width(), bar.height()});
     if (m_kind.option == Option::CommentToo) m_commentLabel->setText(m_commentLabel->text() + m_nickName);
@@ -194,7 +195,8 @@ void WeiboComposer::loadSubviews() {
     root->setFrame({0, 0, 1024, m_viewHeight});
     root->setBackgroundColor(pf::Color::clear());
 
-    m_panelView = pf::View::create({(1024 - kPanelWidth) / 2, composerFromSeven() ? 24.0 : 4.0, kPanelWidth, kPanelHeight});
+    m_panelView =
+        pf::View::create({(1024 - kPanelWidth) / 2, composerFromSeven() ? 24.0 : 4.0, kPanelWidth, kPanelHeight});
     m_panelView->setName(m_kind.send == Send::Comment ? "commentView" : "repostView");
     m_panelView->setBackgroundColor(pf::Color::whiteColor());
     m_panelView->layer().setShadowColor(pf::Color::black());
@@ -227,7 +229,8 @@ void WeiboComposer::loadSubviews() {
 void WeiboComposer::reloadData() {
     view();
     m_myTextView->setText("");
-    if (m_commentLabel && m_kind.option == Option::CommentToo) m_commentLabel->setText(kCaptionFormatPrefix + m_nickName);
+    if (m_commentLabel && m_kind.option == Option::CommentToo)
+        m_commentLabel->setText(kCaptionFormatPrefix + m_nickName);
     m_placeholderLabel->setHidden(false);
     checkTextLength();
 }
@@ -249,10 +252,8 @@ void WeiboComposer::jingButtonClick() { insertText("#"); }
 void WeiboComposer::atButtonClick() { insertText("@"); }
 
 void WeiboComposer::faceButtonClick() {
-    if (!m_systemKeyboardIsHidden)
-        m_myTextView->resignFirstResponder();
-    else
-        m_myTextView->becomeFirstResponder();
+    if (!m_systemKeyboardIsHidden) m_myTextView->resignFirstResponder();
+    else m_myTextView->becomeFirstResponder();
 }
 
 void WeiboComposer::optionButtonClick() {

@@ -28,18 +28,18 @@ public:
 
     struct Kind {
         bool tablet;
-        const char* title;        // phone bar title (tablet: none)
-        bool boldTitle;           // bold system font 20.5
-        const char* leftPicture;  // phone bar pictures, loaded by path as "png"
+        const char* title;       // phone bar title (tablet: none)
+        bool boldTitle;          // bold system font 20.5
+        const char* leftPicture; // phone bar pictures, loaded by path as "png"
         const char* rightPicture;
-        size_t limit;             // GB 18030 bytes
+        size_t limit; // GB 18030 bytes
         const char* overLimitText;
-        const char* emptyText;    // null: an empty text is sent as kBlankRepostText
+        const char* emptyText; // null: an empty text is sent as kBlankRepostText
         Option option;
         Send send;
-        const char* placeholder;  // the placeholder's name and text
-        bool logsPage;            // phone comment analytics
-        bool tintsBar;            // phone repost and invitation
+        const char* placeholder; // the placeholder's name and text
+        bool logsPage;           // phone comment analytics
+        bool tintsBar;           // phone repost and invitation
     };
 
     static constexpr const char* kBlankRepostText = "转发微博";
@@ -108,7 +108,8 @@ protected:
 
 private:
     void buildEditor(const std::shared_ptr<pf::View>& host, const pf::Rect& textFrame);
-    std::shared_ptr<pf::Button> barButton(const std::string& title, const pf::Rect& frame, void (WeiboComposer::*action)());
+    std::shared_ptr<pf::Button> barButton(const std::string& title, const pf::Rect& frame,
+                                          void (WeiboComposer::*action)());
     void insertText(const std::string& text);
     void showAlert(const std::string& text);
     void close();

@@ -10,6 +10,7 @@
 #include "microblog/QBiPadRepostViewController.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/WeiboClient.h"
 #include "platform/ui/AlertView.h"
@@ -102,8 +103,8 @@ struct Stage : ServerFirst, tk::TestScene {
             advance(0.5);
             return text;
         }
-        for (const char* text : {"评论的文字不可以超过140字节", "转发的文字不可以超过140字节", "私信的文字不可以超过600字节",
-                                  "评论内容不能为空", "私信内容不能为空"}) {
+        for (const char* text : {"评论的文字不可以超过140字节", "转发的文字不可以超过140字节",
+                                 "私信的文字不可以超过600字节", "评论内容不能为空", "私信内容不能为空"}) {
             if (ui.findText(text)) {
                 EXPECT_FALSE(composer->myTextView()->isFirstResponder());
                 EXPECT_TRUE(ui.tapText("确定"));
@@ -312,14 +313,12 @@ TEST(Composer, TheEmojiTestRanges) {
         bool emoji;
     };
     const Case cases[] = {
-        {"\U0001D000", true}, {"\U0001F77F", true}, {"\U0001CFFF", false}, {"\U0001F780", false},
-        {"1\u20E3", true},    {"12", false},        {"\u2100", true},      {"\u27FF", true},
-        {"\u2800", false},    {"\u20FF", false},    {"\u2B05", true},      {"\u2B07", true},
-        {"\u2B08", false},    {"\u2934", true},     {"\u2935", true},      {"\u3297", true},
-        {"\u3299", true},     {"\u3296", false},    {"\u00A9", true},      {"\u00AE", true},
-        {"\u303D", true},     {"\u3030", true},     {"\u2B55", true},      {"\u2B1C", true},
-        {"\u2B1B", true},     {"\u2B50", true},     {"戏", false},         {"", false},
-        {"ab\u00A9", true},   {"\U00020000", false},
+        {"\U0001D000", true}, {"\U0001F77F", true}, {"\U0001CFFF", false}, {"\U0001F780", false}, {"1\u20E3", true},
+        {"12", false},        {"\u2100", true},     {"\u27FF", true},      {"\u2800", false},     {"\u20FF", false},
+        {"\u2B05", true},     {"\u2B07", true},     {"\u2B08", false},     {"\u2934", true},      {"\u2935", true},
+        {"\u3297", true},     {"\u3299", true},     {"\u3296", false},     {"\u00A9", true},      {"\u00AE", true},
+        {"\u303D", true},     {"\u3030", true},     {"\u2B55", true},      {"\u2B1C", true},      {"\u2B1B", true},
+        {"\u2B50", true},     {"戏", false},        {"", false},           {"ab\u00A9", true},    {"\U00020000", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -337,17 +336,35 @@ TEST(Composer, SendingThroughTheManager) {
     };
     const std::string id = "3900123456789012345";
     const std::vector<Case> cases{
-        {"comment", [] { return QBCommentViewController::initWithNibName(); }, false, 0,
+        {"comment",
+         [] { return QBCommentViewController::initWithNibName(); },
+         false,
+         0,
          {{"/comments/create.json", {{"comment", "好戏"}, {"id", id}}}}},
-        {"comment and repost", [] { return QBCommentViewController::initWithNibName(); }, false, 1,
+        {"comment and repost",
+         [] { return QBCommentViewController::initWithNibName(); },
+         false,
+         1,
          {{"/comments/create.json", {{"comment", "好戏"}, {"id", id}}}, {"/statuses/repost.json", {{"id", id}}}}},
-        {"comment, option twice", [] { return QBCommentViewController::initWithNibName(); }, false, 2,
+        {"comment, option twice",
+         [] { return QBCommentViewController::initWithNibName(); },
+         false,
+         2,
          {{"/comments/create.json", {{"comment", "好戏"}, {"id", id}}}}},
-        {"repost", [] { return QBRepostViewController::initWithNibName(); }, false, 0,
+        {"repost",
+         [] { return QBRepostViewController::initWithNibName(); },
+         false,
+         0,
          {{"/statuses/repost.json", {{"status", "好戏"}, {"id", id}}}}},
-        {"repost and comment", [] { return QBiPadRepostViewController::initWithNibName(); }, true, 1,
+        {"repost and comment",
+         [] { return QBiPadRepostViewController::initWithNibName(); },
+         true,
+         1,
          {{"/statuses/repost.json", {{"status", "好戏"}, {"is_comment", "1"}, {"id", id}}}}},
-        {"invitation", [] { return QBMessageViewController::initWithNibName(); }, false, 0,
+        {"invitation",
+         [] { return QBMessageViewController::initWithNibName(); },
+         false,
+         0,
          {{"/messages/invite.json", {{"data", "好戏"}, {"uid", id}}}}},
     };
     for (const Case& c : cases) {
@@ -425,7 +442,8 @@ TEST(Composer, KeyboardsResizeTheTextAndTheButtonBar) {
         const double viewHeight = tablet ? 768 : 568;
         const pf::Rect face = c.faceKeyBoard()->frame();
         EXPECT_EQ(face, pf::Rect(0, viewHeight - faceHeight, tablet ? 1024 : 320, faceHeight));
-        const double top = tablet ? c.panelView()->frame().height() - 45 : viewHeight - c.customBar()->bounds().height();
+        const double top =
+            tablet ? c.panelView()->frame().height() - 45 : viewHeight - c.customBar()->bounds().height();
         const double bar = c.buttonsView()->frame().height();
         const auto expectText = [&](double keyboard) {
             const pf::Rect text = c.myTextView()->frame();
@@ -435,9 +453,9 @@ TEST(Composer, KeyboardsResizeTheTextAndTheButtonBar) {
         EXPECT_TRUE(c.myTextView()->isFirstResponder());
         EXPECT_FALSE(c.systemKeyboardIsHidden());
 
-        pf::NotificationCenter::defaultCenter().post(
-            pf::Keyboard::kWillChangeFrameNotification,
-            {{pf::Keyboard::kBoundsUserInfoKey, pf::Keyboard::valueFromRect({0, 0, 320, 300})}});
+        pf::Value info = pf::Value::object();
+        info[pf::Keyboard::kBoundsUserInfoKey] = pf::Keyboard::valueFromRect({0, 0, 320, 300});
+        pf::NotificationCenter::defaultCenter().post(pf::Keyboard::kWillChangeFrameNotification, info);
         EXPECT_TRUE(pf::Animator::shared().isAnimating(*c.buttonsView()));
         EXPECT_DOUBLE_EQ(pf::Animator::shared().history().back().duration, 0.1);
         s.advance(0.15);
@@ -466,8 +484,9 @@ TEST(Composer, PhoneCommentLogsItsPageAndRepostTintsTheBar) {
     EXPECT_EQ(std::vector<std::string>(log.begin() + before, log.end()),
               (std::vector<std::string>{"begin lumo_iphone_weibo_comment_in", "end lumo_iphone_weibo_comment_out"}));
 
-    for (auto make : {std::function<std::shared_ptr<WeiboComposer>()>([] { return QBRepostViewController::initWithNibName(); }),
-                      std::function<std::shared_ptr<WeiboComposer>()>([] { return QBMessageViewController::initWithNibName(); })}) {
+    for (auto make :
+         {std::function<std::shared_ptr<WeiboComposer>()>([] { return QBRepostViewController::initWithNibName(); }),
+          std::function<std::shared_ptr<WeiboComposer>()>([] { return QBMessageViewController::initWithNibName(); })}) {
         s.open(make());
         EXPECT_EQ(s.nav->navigationBar()->backgroundColor(), QBUtil::colorWithRed(254, 109, 52));
         s.composer->bakcButtonClick();

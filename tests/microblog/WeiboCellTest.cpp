@@ -1,8 +1,9 @@
 // The status row: its frames in the three layouts, its height and separator, what a status
 // record fills in, that laying out loads no picture, a reused row, and the taps it reports.
-#include "microblog/QBWeiboCell.h"
 #include "microblog/WeiboCell.h"
+#include "microblog/QBWeiboCell.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Value.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/RichTextLabel.h"
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace weibo_cell_test {
+
+pf::Value json(const char* text) { return pf::parseJSON(text).value_or(pf::Value()); }
 
 double bottom(const pf::View& v) { return v.frame().y() + v.frame().height(); }
 
@@ -68,12 +71,66 @@ struct Geometry {
 };
 
 const Geometry kLayouts[] = {
-    {WeiboCell::Layout::Phone, "phone", {15, 18, 34, 34}, {34, 39, 14, 14}, {60, 20, 232, 20}, 11, 65, 296, 22, 275,
-     28, 264, 28, 264, 18.5, 283, 17, 286, 163, 10},
-    {WeiboCell::Layout::TabletList, "tablet list", {28, 22, 34, 34}, {48, 45, 15, 15}, {78, 25, 510, 20}, 72, 61, 526,
-     84, 497, 90, 485, 90, 485, 78, 510, 78, 510, 134, 20},
-    {WeiboCell::Layout::TabletUser, "tablet user page", {28, 22, 34, 34}, {48, 45, 15, 15}, {78, 25, 350, 20}, 72, 61,
-     366, 84, 337, 90, 325, 90, 325, 78, 350, 78, 350, 134, 20},
+    {WeiboCell::Layout::Phone,
+     "phone",
+     {15, 18, 34, 34},
+     {34, 39, 14, 14},
+     {60, 20, 232, 20},
+     11,
+     65,
+     296,
+     22,
+     275,
+     28,
+     264,
+     28,
+     264,
+     18.5,
+     283,
+     17,
+     286,
+     163,
+     10},
+    {WeiboCell::Layout::TabletList,
+     "tablet list",
+     {28, 22, 34, 34},
+     {48, 45, 15, 15},
+     {78, 25, 510, 20},
+     72,
+     61,
+     526,
+     84,
+     497,
+     90,
+     485,
+     90,
+     485,
+     78,
+     510,
+     78,
+     510,
+     134,
+     20},
+    {WeiboCell::Layout::TabletUser,
+     "tablet user page",
+     {28, 22, 34, 34},
+     {48, 45, 15, 15},
+     {78, 25, 350, 20},
+     72,
+     61,
+     366,
+     84,
+     337,
+     90,
+     325,
+     90,
+     325,
+     78,
+     350,
+     78,
+     350,
+     134,
+     20},
 };
 
 // The row after a layout call: everything but the date line, which differs by device.
@@ -205,20 +262,12 @@ TEST(WeiboCell, SeparatorIsOnePointOnlyOnScreensOfOnePixelPerPoint) {
 
 TEST(WeiboCell, AStatusRecordFillsTheRow) {
     tk::TestScene scene;
-    const pf::Value user = {{"screen_name", "票友"},
-                            {"profile_image_url", "http://img/a.jpg"},
-                            {"profile_url", "u/9"},
-                            {"verified", true}};
-    const pf::Value reposted = {
-        {"id", 42}, {"text", "原文"}, {"bmiddle_pic", "http://pic/2.jpg"}, {"reposts_count", 5}, {"comments_count", 6}};
-    pf::Value status = {{"id", 3900123456789012345LL},
-                        {"text", "转发"},
-                        {"source", "<a href=\"http://app\" rel=\"nofollow\">戏曲客户端</a>"},
-                        {"reposts_count", 1},
-                        {"comments_count", 2},
-                        {"bmiddle_pic", "http://pic/1.jpg"},
-                        {"user", user},
-                        {"retweeted_status", reposted}};
+    pf::Value status = json(R"({"id": 3900123456789012345, "text": "转发",
+        "source": "<a href=\"http://app\" rel=\"nofollow\">戏曲客户端</a>",
+        "reposts_count": 1, "comments_count": 2, "bmiddle_pic": "http://pic/1.jpg",
+        "user": {"screen_name": "票友", "profile_image_url": "http://img/a.jpg", "profile_url": "u/9", "verified": true},
+        "retweeted_status": {"id": 42, "text": "原文", "bmiddle_pic": "http://pic/2.jpg", "reposts_count": 5,
+                             "comments_count": 6}})");
     WeiboCell::Content c = WeiboCell::Content::fromStatus(status, false, true);
     EXPECT_EQ(c.cellIdentifier, "3900123456789012345");
     EXPECT_EQ(c.name, "票友");
@@ -237,8 +286,8 @@ TEST(WeiboCell, AStatusRecordFillsTheRow) {
     EXPECT_EQ(WeiboCell::Content::fromStatus(status, true, true).rePostInfo, "原文");
 
     // A reposted status without "text" is drawn as a plain status with its own picture.
-    for (const pf::Value& emptyRepost : {pf::Value::object(), pf::Value{{"text", ""}}, pf::Value{{"text", nullptr}}}) {
-        status["retweeted_status"] = emptyRepost;
+    for (const char* emptyRepost : {R"({})", R"({"text": ""})", R"({"text": null})"}) {
+        status["retweeted_status"] = json(emptyRepost);
         const WeiboCell::Content p = WeiboCell::Content::fromStatus(status, false, true);
         EXPECT_TRUE(p.rePostInfo.empty());
         EXPECT_EQ(p.infoImageViewUrl, "http://pic/1.jpg");
@@ -249,9 +298,9 @@ TEST(WeiboCell, AStatusRecordFillsTheRow) {
         EXPECT_FALSE(cell->rePostBoxView());
     }
     // Any other shape gives an empty row, not a crash.
-    for (const pf::Value& odd : {pf::Value(), pf::Value::array(), pf::Value("x"), pf::Value{{"user", 3}}}) {
+    for (const char* odd : {"null", "[]", R"("x")", R"({"user": 3, "retweeted_status": [1]})"}) {
         auto cell = WeiboCell::initWithStyle(pf::TableViewCellStyle::Default, "row");
-        cell->loadiPadCellIdentifier(WeiboCell::Content::fromStatus(odd, true, false));
+        cell->loadiPadCellIdentifier(WeiboCell::Content::fromStatus(json(odd), true, false));
         EXPECT_GT(cell->height(), 0);
     }
 }
@@ -297,8 +346,12 @@ TEST(WeiboCell, AReusedRowShowsItsDateBadgeNameAndCommentButtonAgain) {
 
 // Every operation heard, with its argument.
 struct Listener : WeiboCellDelegate {
-    void weiboCellHeaderImageViewDidClickWithReuseIdentifier(const std::string& id) override { heard.push_back("header " + id); }
-    void weiboCellInfoImageViewDidClickWithReuseIdentifier(const std::string& id) override { heard.push_back("info " + id); }
+    void weiboCellHeaderImageViewDidClickWithReuseIdentifier(const std::string& id) override {
+        heard.push_back("header " + id);
+    }
+    void weiboCellInfoImageViewDidClickWithReuseIdentifier(const std::string& id) override {
+        heard.push_back("info " + id);
+    }
     void weiboCellRClabelDidSelectLinkWithURL(const std::string& url) override { heard.push_back("link " + url); }
     void weiboCellRClabelDidSelectWithReuseIdentifier(const std::string& id) override { heard.push_back("body " + id); }
     void weiboCellCommentButtonDidClickWithReuseIdentifier(const std::string& id) override {
@@ -331,8 +384,8 @@ TEST(WeiboCell, TapsReachTheDelegateWithTheCellIdentifier) {
     EXPECT_TRUE(listener->heard.empty());
     cell->setDelegate(listener);
     tapAll();
-    EXPECT_EQ(listener->heard, (std::vector<std::string>{"header 77", "info 77", "link http://t.cn/Rab9", "body 77",
-                                                         "comment 77"}));
+    EXPECT_EQ(listener->heard,
+              (std::vector<std::string>{"header 77", "info 77", "link http://t.cn/Rab9", "body 77", "comment 77"}));
     // A picture view of another identifier reports nothing.
     listener->heard.clear();
     cell->infoImageView()->setReuseIdentifier("other");

@@ -1,11 +1,12 @@
 // The status body label (links, pictures and plain text as the label lays them out) and the
 // date text of a status's "created_at".
-#include "data/QBUtil.h"
 #include "microblog/WeiboText.h"
+#include "data/QBUtil.h"
 #include "platform/foundation/Calendar.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/TimeZone.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/Value.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/RichTextLabel.h"
 #include "testkit/TestScene.h"
@@ -32,7 +33,7 @@ Shown shown(const pf::RichTextLabel& label) {
     return s;
 }
 
-const pf::Value kFaces = {{"[哈哈]", "haha.png"}, {"[good]", "good.png"}};
+const char* const kFaces = R"({"[哈哈]": "haha.png", "[good]": "good.png"})";
 
 TEST(WeiboText, MarkupAsTheLabelShowsIt) {
     tk::TestScene scene;
@@ -62,7 +63,7 @@ TEST(WeiboText, MarkupAsTheLabelShowsIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const pf::Value faces = c.noFaceTable ? pf::Value::object() : kFaces;
+        const pf::Value faces = pf::parseJSON(c.noFaceTable ? "{}" : kFaces).value_or(pf::Value());
         auto label = WeiboText::parseText(c.text, {5, 7, 296, 1000}, pf::Font::systemFont(16), {}, faces);
         const Shown s = shown(*label);
         EXPECT_EQ(s.links, c.links);
@@ -78,7 +79,8 @@ TEST(WeiboText, MarkupAsTheLabelShowsIt) {
 TEST(WeiboText, TheLabelKeepsOriginAndWidthAndTakesTheFittedHeight) {
     tk::TestScene scene;
     std::shared_ptr<pf::RichTextLabelDelegate> delegate = std::make_shared<pf::RichTextLabelDelegate>();
-    for (const char* text : {"", "短", "很长的一条微博，#京剧# 唱念做打，一招一式都是功夫，再加上 @梅兰芳 的名段，满满十行字"}) {
+    for (const char* text :
+         {"", "短", "很长的一条微博，#京剧# 唱念做打，一招一式都是功夫，再加上 @梅兰芳 的名段，满满十行字"}) {
         SCOPED_TRACE(text);
         auto label = WeiboText::parseText(text, {11, 65, 120, 1000}, pf::Font::systemFont(18), delegate);
         EXPECT_DOUBLE_EQ(label->frame().x(), 11);
@@ -98,7 +100,9 @@ TEST(WeiboText, TheLabelKeepsOriginAndWidthAndTakesTheFittedHeight) {
 TEST(WeiboText, DateTextsAtLocalMidnight) {
     tk::TestScene scene;
     pf::TimeZone::setDefault("GMT+08:00");
-    const auto local = [](int y, int mo, int d, int h, int mi, int s) { return pf::Calendar::date({y, mo, d, h, mi, s, 0}); };
+    const auto local = [](int y, int mo, int d, int h, int mi, int s) {
+        return pf::Calendar::date({y, mo, d, h, mi, s, 0});
+    };
     static_cast<pf::VirtualClock&>(scene.env().clock()).set(local(2026, 12, 14, 0, 0, 30));
     struct Case {
         const char* createdAt;
