@@ -1,0 +1,127 @@
+#include "app/ConsoleMicroblog.h"
+
+#include "account/QBSinaWeiboManager.h"
+#include "app/CommandTable.h"
+#include "data/WDUserManager.h"
+#include "microblog/QBCommentViewController.h"
+#include "microblog/QBMessageViewController.h"
+#include "microblog/QBRepostViewController.h"
+#include "microblog/QBiPadCommentViewController.h"
+#include "microblog/QBiPadRepostViewController.h"
+#include "platform/foundation/Environment.h"
+#include "platform/services/WeiboClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace app {
+
+namespace {
+
+// The sample microblog user, the channel's status and its author, as the sample data has them.
+constexpr const char* kMicroblogSampleUserID = "2748163905001";
+constexpr const char* kMicroblogSampleScreenName = "明台票友";
+constexpr int64_t kMicroblogSampleStatusID = 3900000000000001LL;
+constexpr const char* kMicroblogSampleAuthor = "京剧频道";
+// The user the invitation goes to.
+constexpr int64_t kMicroblogSampleInviteeID = 1000002;
+constexpr double kMicroblogLoginSeconds = 30 * 24 * 3600;
+
+void signInMicroblogSampleUser() {
+    auto manager = QBSinaWeiboManager::shareSinaWeiboManager();
+    if (manager->isLogin()) return;
+    const double expiry = pf::Environment::current().now() + kMicroblogLoginSeconds;
+    auto& client = *manager->weibo();
+    client.setUserID(kMicroblogSampleUserID);
+    client.setAccessToken("console-weibo-token");
+    client.setExpirationDate(expiry);
+    manager->storeAuthDataWithUserID(kMicroblogSampleUserID, "console-weibo-token", expiry);
+    WDUserManager::setUserSinaWeiboID(std::string(kMicroblogSampleUserID));
+    WDUserManager::setUserSinaWeiboName(kMicroblogSampleScreenName);
+}
+
+// The tablet panels live as long as the run, like their hosts' panels.
+struct ConsoleMicroblogPanels {
+    static std::shared_ptr<ConsoleMicroblogPanels> create() { return std::make_shared<ConsoleMicroblogPanels>(); }
+    std::shared_ptr<WeiboComposer> comment;
+    std::shared_ptr<WeiboComposer> repost;
+};
+
+std::shared_ptr<pf::ViewController> microblogFrontController() {
+    auto window = pf::Application::shared().keyWindow();
+    std::shared_ptr<pf::ViewController> c = window ? window->rootViewController() : nullptr;
+    for (int depth = 0; c && depth < 16; ++depth) {
+        if (auto tabs = std::dynamic_pointer_cast<pf::TabBarController>(c)) c = tabs->selectedViewController();
+        else if (auto nav = std::dynamic_pointer_cast<pf::NavigationController>(c)) return nav;
+        else break;
+    }
+    return c;
+}
+
+Outcome pushMicroblogComposer(const std::shared_ptr<WeiboComposer>& composer) {
+    auto nav = std::dynamic_pointer_cast<pf::NavigationController>(microblogFrontController());
+    if (!nav) return Outcome::failed("no navigation stack is showing");
+    composer->setWeiboID(composer->kind().send == WeiboComposer::Send::Message ? kMicroblogSampleInviteeID
+                                                                               : kMicroblogSampleStatusID);
+    composer->setNickName(kMicroblogSampleAuthor);
+    nav->pushViewController(composer, true);
+    return Outcome{};
+}
+
+Outcome showMicroblogPanel(std::shared_ptr<WeiboComposer>& slot,
+                           const std::function<std::shared_ptr<WeiboComposer>()>& make) {
+    auto host = microblogFrontController();
+    if (!host) return Outcome::failed("no screen is showing");
+    if (!slot) {
+        slot = make();
+        slot->view()->setAlpha(0);
+    }
+    slot->setWeiboID(kMicroblogSampleStatusID);
+    slot->setNickName(kMicroblogSampleAuthor);
+    slot->reloadData();
+    host->view()->addSubview(slot->view());
+    auto view = slot->view();
+    slot->myTextView()->becomeFirstResponder();
+    pf::View::animate(WeiboComposer::kFadeDuration, [view] { view->setAlpha(1); });
+    return Outcome{};
+}
+
+std::shared_ptr<ConsoleMicroblogPanels> microblogPanels() {
+    return pf::Environment::current().shared<ConsoleMicroblogPanels>("console.microblogPanels",
+                                                                     [] { return ConsoleMicroblogPanels::create(); });
+}
+
+} // namespace
+
+void addMicroblogCommands(CommandTable& t) {
+    t.add(
+        {"weibo-comment", "", "open the microblog comment composer on the sample status", true, [](const CommandArgs&) {
+             signInMicroblogSampleUser();
+             if (pf::isPad())
+                 return showMicroblogPanel(microblogPanels()->comment,
+                                           [] { return QBiPadCommentViewController::initWithNibName(); });
+             return pushMicroblogComposer(QBCommentViewController::initWithNibName());
+         }});
+    t.add({"weibo-repost", "", "open the microblog repost composer on the sample status", true, [](const CommandArgs&) {
+               signInMicroblogSampleUser();
+               if (pf::isPad())
+                   return showMicroblogPanel(microblogPanels()->repost,
+                                             [] { return QBiPadRepostViewController::initWithNibName(); });
+               return pushMicroblogComposer(QBRepostViewController::initWithNibName());
+           }});
+    t.add({"weibo-invite", "", "open the microblog invitation composer (phone)", true, [](const CommandArgs&) {
+               if (pf::isPad()) return Outcome::failed("the invitation composer is a phone screen");
+               signInMicroblogSampleUser();
+               return pushMicroblogComposer(QBMessageViewController::initWithNibName());
+           }});
+}
+
+} // namespace app

@@ -1,0 +1,83 @@
+// A tablet microblog list's work before it can show: 200 status rows, half of them reposts,
+// with topics, mentions, short links and faces, marked up and laid out in the tablet list
+// layout. The "of_frame" counter is the cost of all 200 rows as a share of a 16.7 ms frame;
+// "row_of_frame" is one row's.
+#include "microblog/WeiboCell.h"
+#include "testkit/TestEnvironment.h"
+
+#include "bench/FrameShare.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 200;
+
+using bench_frame::reportShareOfFrame;
+using bench_frame::timed;
+
+std::vector<WeiboCell::Content> statusRows() {
+    std::vector<WeiboCell::Content> rows;
+    for (int i = 0; i < kRows; ++i) {
+        WeiboCell::Content c;
+        c.cellIdentifier = std::to_string(3900000000000000LL + i);
+        c.headerImageViewUrl = "http://tp1.sinaimg.cn/avatar" + std::to_string(i % 7) + ".jpg";
+        c.headerImageViewGuid = "u/" + std::to_string(i % 7);
+        c.showVerifiedImageView = i % 3 == 0;
+        c.name = "京剧频道" + std::to_string(i % 11);
+        c.date = "今天09:" + std::to_string(10 + i % 50);
+        c.info = "#京剧# 今晚八点 @梅派传人" + std::to_string(i) +
+                 " 与 @程派票友 同台，《贵妃醉酒》选段 [haha][亲亲] 详见 " + "http://t.cn/Rab" + std::to_string(i) +
+                 " 。唱念做打，一招一式都是功夫 [good]";
+        c.comefrom = "微博 weibo.com";
+        c.myRepostCount = i;
+        c.myCommentCount = 2 * i;
+        c.showLineView = true;
+        if (i % 2 == 0) {
+            c.rePostInfo = "@国粹频道：#名家名段# 梅兰芳先生的《霸王别姬》[二哈] http://t.cn/Orig" + std::to_string(i);
+            c.rePostInfoImageViewUrl = "http://ww1.sinaimg.cn/bmiddle/" + std::to_string(i) + ".jpg";
+            c.rePostInfoImageViewGuid = "small" + std::to_string(i);
+            c.rePostCount = 10 + i;
+            c.commentCount = 20 + i;
+        } else {
+            c.infoImageViewUrl = "http://ww1.sinaimg.cn/bmiddle/" + std::to_string(i) + ".jpg";
+            c.infoImageViewGuid = "small" + c.cellIdentifier;
+        }
+        rows.push_back(std::move(c));
+    }
+    return rows;
+}
+
+void BM_LayOutTwoHundredTabletStatusRows(benchmark::State& state) {
+    tk::TestEnvironmentOptions options;
+    options.tablet = true;
+    tk::TestEnvironment env(options);
+    const std::vector<WeiboCell::Content> rows = statusRows();
+    // A list reuses the cells of the rows on screen: eight are enough for a tablet column.
+    std::vector<std::shared_ptr<WeiboCell>> cells;
+    for (int i = 0; i < 8; ++i) cells.push_back(WeiboCell::initWithStyle(pf::TableViewCellStyle::Default, "status"));
+    double total = 0;
+    for (auto _ : state) {
+        double height = 0;
+        timed(total, [&] {
+            for (size_t i = 0; i < rows.size(); ++i) {
+                WeiboCell& cell = *cells[i % cells.size()];
+                cell.loadiPadCellIdentifier(rows[i]);
+                height += cell.height();
+            }
+        });
+        benchmark::DoNotOptimize(height);
+    }
+    reportShareOfFrame(state, total);
+    if (state.iterations() > 0)
+        state.counters["row_of_frame"] = total / static_cast<double>(state.iterations()) / kRows / bench_frame::kFrame;
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_LayOutTwoHundredTabletStatusRows)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+#include "microblog/WeiboText.h"
+
+#include "data/QBUtil.h"
+#include "platform/foundation/DateFormatter.h"
+
+#include <nlohmann/json.hpp>
+
+std::shared_ptr<pf::RichTextLabel> WeiboText::parseText(std::string_view text, const pf::Rect& frame,
+                                                        const pf::Font& font,
+                                                        std::weak_ptr<pf::RichTextLabelDelegate> delegate) {
+    return parseText(text, frame, font, std::move(delegate), QBUtil::faceTable());
+}
+
+std::shared_ptr<pf::RichTextLabel> WeiboText::parseText(std::string_view text, const pf::Rect& frame,
+                                                        const pf::Font& font,
+                                                        std::weak_ptr<pf::RichTextLabelDelegate> delegate,
+                                                        const pf::Value& faceTable) {
+    auto label = pf::RichTextLabel::create(frame);
+    label->setLineSpacing(kLineSpacing);
+    label->setFont(font);
+    label->setDelegate(std::move(delegate));
+    label->setText(QBUtil::markupForText(text, faceTable));
+    label->setFrame({frame.origin, {frame.width(), label->optimumSize().height}});
+    return label;
+}
+
+std::optional<double> WeiboText::parseCreatedAt(std::string_view createdAt) {
+    const pf::DateFormatter formatter("EEE MMM dd HH:mm:ss ZZZ yyyy", "en_CN");
+    return formatter.parse(createdAt);
+}
+
+std::string WeiboText::dateText(std::string_view createdAt) {
+    const auto date = parseCreatedAt(createdAt);
+    return date ? QBUtil::compareDate(*date) : std::string();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The status body and date texts that every microblog screen shows: one markup label maker
+// with the screen's font and delegate, and the date text of a status's "created_at".
+#include "platform/foundation/Value.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/RichTextLabel.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class WeiboText {
+public:
+    static constexpr double kLineSpacing = 6;
+    static constexpr double kFontSize = 16;
+
+    // A new label at the frame's origin and width holding the status markup of the text,
+    // its height fitted; the delegate hears link taps and taps elsewhere.
+    static std::shared_ptr<pf::RichTextLabel> parseText(std::string_view text, const pf::Rect& frame,
+                                                        const pf::Font& font,
+                                                        std::weak_ptr<pf::RichTextLabelDelegate> delegate);
+    // The same with a given face table (face code to picture file name).
+    static std::shared_ptr<pf::RichTextLabel> parseText(std::string_view text, const pf::Rect& frame,
+                                                        const pf::Font& font,
+                                                        std::weak_ptr<pf::RichTextLabelDelegate> delegate,
+                                                        const pf::Value& faceTable);
+    // "created_at" ("EEE MMM dd HH:mm:ss ZZZ yyyy") as seconds since 1970.
+    static std::optional<double> parseCreatedAt(std::string_view createdAt);
+    // The shown date of a "created_at": "今天HH:mm", "昨天HH:mm" or "yyyy/MM/dd HH:mm";
+    // empty when the text is no date.
+    static std::string dateText(std::string_view createdAt);
+};
