@@ -46,7 +46,7 @@ void QBVAPlayerViewController::viewWillAppear(bool) {
 void QBVAPlayerViewController::viewDidDisappear(bool) {
     if (pf::Environment::current().device().systemVersionNumber() >= 7.0)
         pf::Application::shared().setStatusBarStyle(pf::isPad() ? pf::StatusBarStyle::Default
-                                                                 : pf::StatusBarStyle::LightContent);
+                                                                : pf::StatusBarStyle::LightContent);
     // Nothing else brings the phone back to portrait once this screen is gone.
     if (auto app = AppDelegate::shared()) app->setPlayFinished(true);
     if (presentingViewController()) dismissViewControllerAnimated(true);
@@ -106,9 +106,10 @@ void QBVAPlayerViewController::setupPlayer() {
     std::weak_ptr<QBVAPlayerViewController> weak = sharedSelf<QBVAPlayerViewController>();
     // Held weakly by the item: nothing reaches a screen that is gone.
     const std::shared_ptr<const void> observer(weak.lock(), static_cast<const void*>(this));
-    m_playerItem->addObserver(observer, pf::AudioVisualPlayerItem::Property::Status, [weak](pf::AudioVisualPlayerItem&) {
-        if (auto self = weak.lock()) self->statusChanged();
-    });
+    m_playerItem->addObserver(observer, pf::AudioVisualPlayerItem::Property::Status,
+                              [weak](pf::AudioVisualPlayerItem&) {
+                                  if (auto self = weak.lock()) self->statusChanged();
+                              });
     m_playerItem->addObserver(observer, pf::AudioVisualPlayerItem::Property::LoadedTimeRanges,
                               [weak](pf::AudioVisualPlayerItem&) {
                                   if (auto self = weak.lock()) self->loadedRangesChanged();

@@ -33,9 +33,10 @@ std::shared_ptr<QBVideoIPadPlayViewController> QBVideoIPadPlayViewController::cr
         [weak](const pf::Notification&) {
             if (auto self = weak.lock()) self->getVideoDuration();
         });
-    c->m_monitorMoviePlayTimer = pf::Environment::current().runLoop().scheduleTimer(kWaitInterval, true, [weak](pf::Timer&) {
-        if (auto self = weak.lock()) self->monitorMoviePlay();
-    });
+    c->m_monitorMoviePlayTimer =
+        pf::Environment::current().runLoop().scheduleTimer(kWaitInterval, true, [weak](pf::Timer&) {
+            if (auto self = weak.lock()) self->monitorMoviePlay();
+        });
     return c;
 }
 

@@ -28,7 +28,7 @@ void QBVideoPlayerViewController::viewDidDisappear(bool animated) {
     pf::MoviePlayerViewController::viewDidDisappear(animated);
     if (pf::Environment::current().device().systemVersionNumber() >= 7.0)
         pf::Application::shared().setStatusBarStyle(pf::isPad() ? pf::StatusBarStyle::Default
-                                                                 : pf::StatusBarStyle::LightContent);
+                                                                : pf::StatusBarStyle::LightContent);
     // Already gone when it disappears by a dismissal: a second one has no effect.
     if (presentingViewController()) dismissViewControllerAnimated(true);
 }

@@ -47,8 +47,8 @@ std::shared_ptr<QBVideosViewController> QBVideosViewController::initWithNibName(
     c->m_serviceManager->setDelegate(std::static_pointer_cast<QBServiceManagerDelegate>(c));
     std::weak_ptr<QBVideosViewController> weak = c;
     pf::NotificationCenter::defaultCenter().addObserver(
-        std::shared_ptr<const void>(c, static_cast<const void*>(c.get())), pf::kMoviePlayerPlaybackDidFinishNotification,
-        [weak](const pf::Notification&) {
+        std::shared_ptr<const void>(c, static_cast<const void*>(c.get())),
+        pf::kMoviePlayerPlaybackDidFinishNotification, [weak](const pf::Notification&) {
             if (auto self = weak.lock()) self->moviePlayFinish();
         });
     return c;
@@ -59,9 +59,9 @@ void QBVideosViewController::viewDidLoad() {
     const double h = videosScreenHeight();
     auto self = sharedSelf<QBVideosViewController>();
     const bool fromSeven = pf::Environment::current().device().systemVersionNumber() >= 7.0;
-    m_bar = QBNavgationbar::initWithBackgroundImage(pf::Image::named(fromSeven ? kVideosBarPicture7 : kVideosBarPicture6),
-                                                    false, std::string(kTitle), pf::Image::named(kVideosBackPicture),
-                                                    nullptr);
+    m_bar = QBNavgationbar::initWithBackgroundImage(
+        pf::Image::named(fromSeven ? kVideosBarPicture7 : kVideosBarPicture6), false, std::string(kTitle),
+        pf::Image::named(kVideosBackPicture), nullptr);
     std::weak_ptr<QBVideosViewController> weak = self;
     m_bar->setLeftButtonBlock([weak] {
         auto me = weak.lock();
@@ -146,7 +146,8 @@ void QBVideosViewController::requestDidFailed() {
 }
 
 void QBVideosViewController::toast(const std::string& text) {
-    auto alert = CustomAlertView::initWithFrame({0, (videosScreenHeight() - 60) / 2, view()->frame().width(), 60}, text);
+    auto alert =
+        CustomAlertView::initWithFrame({0, (videosScreenHeight() - 60) / 2, view()->frame().width(), 60}, text);
     view()->addSubview(alert);
     alert->show();
 }

@@ -502,9 +502,9 @@ TEST_F(Parser, OddReplyShapesGiveEmptyValuesNeverACrash) {
     payloads.push_back(Value::array({oddEntry, hugeAttachment}));
     payloads.push_back(oddEntry);
 
-    const std::vector<std::pair<std::string, size_t>> branches{{"category", 1}, {"contents", 2}, {"news", 2},
-                                                               {"vidios", 2},   {"others", 2},   {"poems", 3},
-                                                               {"video", 3},    {"vote", 4},     {"paper", 5},    {"stagecount", 6}};
+    const std::vector<std::pair<std::string, size_t>> branches{
+        {"category", 1}, {"contents", 2}, {"news", 2}, {"vidios", 2}, {"others", 2},
+        {"poems", 3},    {"video", 3},    {"vote", 4}, {"paper", 5},  {"stagecount", 6}};
     const std::vector<std::string> payloadKeys{"categorylist", "list",      "lunbolist",       "votelist",
                                                "paperlist",    "countlist", "specialthemelist"};
     for (const auto& [method, index] : branches) {

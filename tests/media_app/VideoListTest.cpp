@@ -37,8 +37,8 @@ std::string videoPage(int first, int count) {
     for (int id = first; id < first + count; ++id) {
         const std::string n = std::to_string(id);
         if (!list.empty()) list += ",";
-        list += R"({"contentsid":)" + n + R"(,"contentstitle":"视频)" + n + R"(","videositeurl":"http://v.example/)" + n +
-                R"(.mp4","attachment":{"attachmentguid":"g)" + n +
+        list += R"({"contentsid":)" + n + R"(,"contentstitle":"视频)" + n + R"(","videositeurl":"http://v.example/)" +
+                n + R"(.mp4","attachment":{"attachmentguid":"g)" + n +
                 R"(","attachmentwidth":320,"attachmentheight":180,"attachmentimgurl":""}})";
     }
     return R"({"result":"1000","method":"video","list":[)" + list + "]}";
@@ -154,10 +154,10 @@ TEST(VideoList, RepliesOfEachKind) {
     struct Case {
         const char* name;
         Kind kind;
-        std::string reply;  // "" : the connection drops
-        size_t videos;      // then listed
-        std::string first;  // title of the first one
-        const char* toast;  // the one toast shown, or none
+        std::string reply; // "" : the connection drops
+        size_t videos;     // then listed
+        std::string first; // title of the first one
+        const char* toast; // the one toast shown, or none
     };
     const std::vector<Case> cases{
         {"refresh replaces", Kind::Refresh, videoPage(101, 3), 3, "视频101", nullptr},
@@ -171,7 +171,8 @@ TEST(VideoList, RepliesOfEachKind) {
         Scene s;
         s.open();
         const std::string page = c.kind == Kind::Refresh ? "1" : "2";
-        if (c.kind == Kind::Refresh) s.setPage("1", c.reply.empty() ? tk::Reply::close() : tk::Reply::jsonText(c.reply));
+        if (c.kind == Kind::Refresh)
+            s.setPage("1", c.reply.empty() ? tk::Reply::close() : tk::Reply::jsonText(c.reply));
         else s.setPage("2", c.reply.empty() ? tk::Reply::close() : tk::Reply::jsonText(c.reply));
         if (c.kind == Kind::Refresh) {
             ASSERT_TRUE(s.ui.drag(*s.list->videoFlowView(), {0, -80}));

@@ -135,7 +135,9 @@ TEST(LayerPlayer, ReadyEnablesTheButtonAndTheTicksMoveSliderAndTime) {
         SCOPED_TRACE(c.total);
         VAScene s;
         EXPECT_FALSE(s.screen->stateButton()->isEnabled());
-        EXPECT_FALSE(s.ui.tap(s.screen->stateButton()) && !s.screen->played());
+        const bool played = s.screen->played();
+        s.ui.tap(s.screen->stateButton());
+        EXPECT_EQ(s.screen->played(), played);
         ASSERT_TRUE(s.ui.makePlayerItemReady(c.duration));
         EXPECT_TRUE(s.screen->stateButton()->isEnabled());
         EXPECT_EQ(s.screen->totalTime(), c.total);
@@ -354,10 +356,9 @@ TEST(TabletPlayer, TwoTapsHideAndShowTheControls) {
         s.advance(0.5);
         EXPECT_EQ(v.isWidgetHidden(), hidden);
         EXPECT_EQ(app.isStatusBarHidden(), hidden);
-        for (const pf::View* control : {static_cast<const pf::View*>(v.titleView().get()),
-                                        static_cast<const pf::View*>(v.playButton().get()),
-                                        static_cast<const pf::View*>(v.videoSlider().get()),
-                                        static_cast<const pf::View*>(v.timeLabel().get())})
+        for (const pf::View* control :
+             {static_cast<const pf::View*>(v.titleView().get()), static_cast<const pf::View*>(v.playButton().get()),
+              static_cast<const pf::View*>(v.videoSlider().get()), static_cast<const pf::View*>(v.timeLabel().get())})
             EXPECT_EQ(control->alpha(), hidden ? 0 : 1);
     }
 }
