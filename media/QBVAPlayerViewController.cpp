@@ -179,6 +179,7 @@ void QBVAPlayerViewController::loadedRangesChanged() {
 }
 
 void QBVAPlayerViewController::stateButtonTouched() {
+    if (!m_player) return; // not built yet
     if (m_played) {
         m_player->pause();
         m_stateButton->setTitle(kPauseTitle);
@@ -190,6 +191,7 @@ void QBVAPlayerViewController::stateButtonTouched() {
 }
 
 void QBVAPlayerViewController::videoSlierChangeValue() {
+    if (!m_player) return; // not built yet
     const double value = m_videoSlider->value();
     char line[64];
     std::snprintf(line, sizeof line, "value change:%f", value);
@@ -201,6 +203,7 @@ void QBVAPlayerViewController::videoSlierChangeValue() {
 }
 
 void QBVAPlayerViewController::videoSlierChangeValueEnd() {
+    if (!m_player) return; // not built yet
     const double value = m_videoSlider->value();
     char line[64];
     std::snprintf(line, sizeof line, "value end:%f", value);

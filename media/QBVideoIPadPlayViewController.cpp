@@ -172,6 +172,7 @@ void QBVideoIPadPlayViewController::getVideoDuration() {
 // MARK: Actions
 
 void QBVideoIPadPlayViewController::playButtonClick() {
+    if (!isViewLoaded()) return; // its controls come with the view
     if (m_playButton->isSelected()) {
         m_playButton->setImage(pf::Image::named(kPausePicture));
         moviePlayer()->play();
@@ -183,16 +184,19 @@ void QBVideoIPadPlayViewController::playButtonClick() {
 }
 
 void QBVideoIPadPlayViewController::videoSliderTouchDown() {
+    if (!isViewLoaded()) return; // its controls come with the view
     stopTimer(m_playingTimer);
     pf::Animator::shared().cancelAnimations(*m_videoSlider);
 }
 
 void QBVideoIPadPlayViewController::videoSliderTouchUpInside() {
+    if (!isViewLoaded()) return; // its controls come with the view
     moviePlayer()->setCurrentPlaybackTime(m_videoSlider->value());
     startPlayingTimer();
 }
 
 void QBVideoIPadPlayViewController::tapInView() {
+    if (!isViewLoaded()) return; // its controls come with the view
     m_isWidgetHidden = !m_isWidgetHidden;
     const double alpha = m_isWidgetHidden ? 0 : 1;
     pf::Application::shared().setStatusBarHidden(m_isWidgetHidden, true);

@@ -104,7 +104,8 @@ void QBVideosViewController::getVideos() {
 }
 
 void QBVideosViewController::requestDidFinished(const pf::Value& reply) {
-    if (m_loadingView) m_loadingView->setHidden(true);
+    if (!m_videoFlowView) return; // asked before the screen was built
+    m_loadingView->setHidden(true);
     if (pf::textAt(reply, "result") != "1000") {
         pf::devLog("Method : " + pf::textAt(reply, "method") + " ErrorCode : " + pf::textAt(reply, "result"));
         return;
@@ -135,13 +136,14 @@ void QBVideosViewController::requestDidFinished(const pf::Value& reply) {
 }
 
 void QBVideosViewController::requestDidFailed() {
-    if (m_loadingView) m_loadingView->setHidden(true);
+    if (!m_videoFlowView) return;
+    m_loadingView->setHidden(true);
     // The page that failed is asked again by the next drag, so no page is skipped.
     if (m_isLoadMoreVideos && m_page > 1) --m_page;
     m_isRefreshing = false;
     m_isLoading = false;
     m_isLoadMoreVideos = false;
-    if (m_headerView) m_headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_videoFlowView);
+    m_headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_videoFlowView);
     toast(kNetworkFailedText);
 }
 

@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,14 @@ TEST(VideoList, APictureTapPlaysItsVideoAndTheEndLetsThePhoneBackToPortrait) {
     EXPECT_TRUE(s.app->playFinished());
     EXPECT_EQ(app.statusBarOrientation(), pf::Orientation::Portrait);
     EXPECT_EQ(app.statusBarStyle(), pf::StatusBarStyle::LightContent);
+}
+
+TEST(VideoList, RepliesBeforeTheViewIsBuiltChangeNothing) {
+    Scene s;
+    s.list->requestDidFinished(pf::Value::parse(videoPage(1, 2)));
+    s.list->requestDidFailed();
+    EXPECT_TRUE(s.list->videosArray().empty());
+    EXPECT_EQ(s.list->page(), 1);
 }
 
 TEST(VideoList, TheFinishObservationEndsWithTheScreen) {

@@ -380,4 +380,20 @@ TEST(TabletPlayer, BackStopsTheTimersAndTheDisappearingStopsThePlayer) {
     EXPECT_EQ(pf::Application::shared().statusBarStyle(), pf::StatusBarStyle::LightContent);
 }
 
+TEST(VideoPlayers, ActionsBeforeTheViewIsBuiltChangeNothing) {
+    Scene s(true);
+    auto va = QBVAPlayerViewController::create();
+    va->stateButtonTouched();
+    va->videoSlierChangeValue();
+    va->videoSlierChangeValueEnd();
+    EXPECT_FALSE(va->played());
+    auto pad = QBVideoIPadPlayViewController::create();
+    pad->playButtonClick();
+    pad->tapInView();
+    pad->videoSliderTouchDown();
+    pad->videoSliderTouchUpInside();
+    EXPECT_FALSE(pad->isWidgetHidden());
+    EXPECT_EQ(pad->moviePlayer()->playbackState(), pf::MoviePlaybackState::Stopped);
+}
+
 } // namespace video_players_test
