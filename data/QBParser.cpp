@@ -259,6 +259,11 @@ QBParsedContent QBParser::parseDataWithContent(const pf::Value& content) {
         reader.entries(pf::member(content, "lunbolist"), Kind::Poem, false, false, poems);
         return poems;
     }
+    if (method == "video") {
+        QBContentList videos;
+        reader.entries(pf::member(content, "list"), Kind::Video, false, false, videos);
+        return videos;
+    }
     if (method == "others") return reader.itemLists(content, Kind::Item, false, true);
     if (method == "stagecount") return stages(content);
     return std::monostate{};

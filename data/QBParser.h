@@ -29,7 +29,8 @@ using QBTouPiaoList = std::vector<QBTouPiao>;
 using QBBiZhiList = std::vector<QBBiZhi>;
 
 // By "method": "category" a QBCategoryList; "contents", "news", "vidios" and "others" a
-// QBItemLists; "poems" one QBContentList (the carousel entries last); "vote" a QBTouPiaoList;
+// QBItemLists; "poems" one QBContentList (the carousel entries last); "video" one
+// QBContentList of videos; "vote" a QBTouPiaoList;
 // "paper" a QBBiZhiList; "stagecount" QBStageDays; any other method nothing (monostate).
 using QBParsedContent =
     std::variant<std::monostate, QBCategoryList, QBItemLists, QBContentList, QBTouPiaoList, QBBiZhiList, QBStageDays>;

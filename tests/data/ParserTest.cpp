@@ -62,7 +62,7 @@ TEST_F(Parser, EveryMethodChoosesItsBranch) {
         {{{"method", "vote"}, {"votelist", {{{"voteid", 4}}}}}, 4, 1, 0},
         {{{"method", "paper"}, {"paperlist", {{{"paperid", 5}}, {{"paperid", 6}}}}}, 5, 2, 0},
         {{{"method", "stagecount"}, {"countlist", {{{"showdatetime", kNewYear2015Millis}}}}}, 6, 1, 0},
-        {{{"method", "video"}, {"list", list}}, 0, 0, 0},
+        {{{"method", "video"}, {"list", list}, {"lunbolist", {entry(3)}}}, 3, 2, 0},
         {{{"method", "Contents"}, {"list", list}}, 0, 0, 0},
         {{{"list", list}}, 0, 0, 0},
         {{{"method", 2}, {"list", list}}, 0, 0, 0},
@@ -110,6 +110,22 @@ TEST_F(Parser, ItemListBranchesChooseTheirRecords) {
             EXPECT_EQ(item->categoryID, 7);
         }
     }
+}
+
+TEST_F(Parser, TheVideoListReadsEveryEntryAsAVideo) {
+    Value e = entry(9, 1);
+    e["videositeurl"] = "http://v.example/9.mp4";
+    e["attachment"] = {{"attachmentguid", "g9"}, {"attachmentwidth", 320}, {"attachmentheight", 180}};
+    Value reply = {{"method", "video"}, {"list", {e, entry(10, 3)}}};
+    auto videos = std::get<QBContentList>(QBParser::parseDataWithContent(reply));
+    EXPECT_EQ(kinds(videos), "VV");
+    auto v = as<QBVideo>(videos.front());
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->videoUrl, "http://v.example/9.mp4");
+    EXPECT_EQ(v->videoTitle, "title 9");
+    EXPECT_EQ(v->videoImageGuid, "g9");
+    EXPECT_EQ(v->videoImageWidth, 320);
+    EXPECT_EQ(v->videoImageHeight, 180);
 }
 
 TEST_F(Parser, ContentEntriesFillEveryField) {
@@ -486,9 +502,9 @@ TEST_F(Parser, OddReplyShapesGiveEmptyValuesNeverACrash) {
     payloads.push_back(Value::array({oddEntry, hugeAttachment}));
     payloads.push_back(oddEntry);
 
-    const std::vector<std::pair<std::string, size_t>> branches{{"category", 1}, {"contents", 2}, {"news", 2},
-                                                               {"vidios", 2},   {"others", 2},   {"poems", 3},
-                                                               {"vote", 4},     {"paper", 5},    {"stagecount", 6}};
+    const std::vector<std::pair<std::string, size_t>> branches{
+        {"category", 1}, {"contents", 2}, {"news", 2}, {"vidios", 2}, {"others", 2},
+        {"poems", 3},    {"video", 3},    {"vote", 4}, {"paper", 5},  {"stagecount", 6}};
     const std::vector<std::string> payloadKeys{"categorylist", "list",      "lunbolist",       "votelist",
                                                "paperlist",    "countlist", "specialthemelist"};
     for (const auto& [method, index] : branches) {

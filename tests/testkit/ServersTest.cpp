@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -170,6 +172,28 @@ TEST(SampleServer, ServesTheLivePlaylist) {
     ASSERT_TRUE(playlist);
     EXPECT_EQ(status, 200);
     EXPECT_EQ(playlist->substr(0, 7), "#EXTM3U");
+}
+
+TEST(SampleServer, ServesEveryVideoItsListsName) {
+    std::string error;
+    auto server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
+    ASSERT_TRUE(server) << error;
+    const std::regex address(R"re("videositeurl"\s*:\s*"http://\{host\}(/videos/[^"]+)")re");
+    size_t videos = 0;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(sample::SampleServer::defaultFolder())) {
+        if (file.path().extension() != ".json") continue;
+        std::ifstream in(file.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), address), end; it != end; ++it) {
+            long status = 0;
+            auto playlist = fetch("http://" + server->host() + (*it)[1].str(), &status);
+            ASSERT_TRUE(playlist) << (*it)[1];
+            EXPECT_EQ(status, 200) << (*it)[1];
+            EXPECT_EQ(playlist->substr(0, 7), "#EXTM3U") << (*it)[1];
+            ++videos;
+        }
+    }
+    EXPECT_GT(videos, 0u);
 }
 
 TEST(SampleServer, AnswersTheAccountRequestsAndTheUsersHeadPicture) {
