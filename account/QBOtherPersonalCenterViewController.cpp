@@ -66,20 +66,24 @@ void QBOtherPersonalCenterViewController::buildLayout() {
     m_headImageView->setClipsToBounds(true);
     m_zhongxinView->addSubview(m_headImageView);
 
-    auto label = [&](const pf::Rect& frame, const char* name, double size, pf::TextAlignment alignment) {
+    auto label = [&](const pf::Rect& frame, const char* name, double size, pf::TextAlignment alignment,
+                     pf::AutoresizingMask mask) {
         auto l = pf::Label::create(frame);
         l->setName(name);
         l->setFont(pf::Font::systemFont(size));
         l->setTextColor(pf::Color::whiteColor());
         l->setBackgroundColor(pf::Color::clear());
         l->setTextAlignment(alignment);
-        l->setAutoresizingMask(pf::Autoresizing::FlexibleWidth);
+        l->setAutoresizingMask(mask);
         m_zhongxinView->addSubview(l);
         return l;
     };
-    m_nameLabel = label({0, 112, w, 26}, "nameLabel", 18, pf::TextAlignment::Center);
-    m_genderLabel = label({0, 146, w / 2 - 10, 22}, "genderLabel", 15, pf::TextAlignment::Right);
-    m_addessLabel = label({w / 2 + 10, 146, w / 2 - 10, 22}, "addessLabel", 15, pf::TextAlignment::Left);
+    // Sex and city share the line's two halves at any width.
+    m_nameLabel = label({0, 112, w, 26}, "nameLabel", 18, pf::TextAlignment::Center, pf::Autoresizing::FlexibleWidth);
+    m_genderLabel = label({0, 146, w / 2 - 10, 22}, "genderLabel", 15, pf::TextAlignment::Right,
+                          pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleRightMargin);
+    m_addessLabel = label({w / 2 + 10, 146, w / 2 - 10, 22}, "addessLabel", 15, pf::TextAlignment::Left,
+                          pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleLeftMargin);
 
     m_backButton = pf::Button::create(pf::ButtonType::Custom, {5, 27, 35, 30});
     m_backButton->setName("backButton");
