@@ -3,8 +3,11 @@
 #include "account/BlackListTableViewCell.h"
 #include "account/QBBlackListViewController.h"
 #include "data/WDUserManager.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SystemDialog.h"
 #include "testkit/FakeServer.h"
@@ -27,6 +30,8 @@ constexpr const char* kThree = R"({"result":1000,"blacklist":[
     {"beuserid":31,"blackname":"程派","blackimgurl":"http://img.example/31.png"},
     {"beuserid":"32","blackname":"荀派","blackimgurl":"http://img.example/32.png"},
     {"beuserid":33,"blackname":"尚派","blackimgurl":""}]})";
+
+bool isPlaceholder(const pf::Image& image) { return image.name().find("user_header_default") != std::string::npos; }
 
 struct ServerFirst {
     tk::FakeServer server;
@@ -218,6 +223,27 @@ TEST(BlackList, TheLeftBarButtonPops) {
     ASSERT_TRUE(s.ui.tap(s.ui.within(*page->bar()).findName("leftButton")));
     s.advance(1);
     EXPECT_NE(s.nav->topViewController(), page);
+}
+
+TEST(BlackList, AReusedRowNeverShowsTheEarlierUsersPicture) {
+    Scene s;
+    const auto bytes = pf::Files::readFile(OPERA_SOURCE_DIR "/sample/data/pictures/opera_red.png");
+    ASSERT_TRUE(bytes.has_value());
+    s.server.route("/a.png", tk::Reply::bytes(*bytes, "image/png"));
+    s.server.route("/b.png", tk::Reply::hang());
+    const std::string host = "http://" + s.server.host();
+    auto page = s.open(R"({"result":1000,"blacklist":[{"beuserid":1,"blackname":"甲","blackimgurl":")" + host +
+                       R"(/a.png"}]})");
+    const auto& head = s.row(0).headImageView();
+    ASSERT_TRUE(s.runUntil([&] { return head->image() && !isPlaceholder(*head->image()); }));
+    auto parsed = pf::parseJSON(R"({"result":1000,"blacklist":[{"beuserid":2,"blackname":"乙","blackimgurl":")" + host +
+                                R"(/b.png"}]})");
+    ASSERT_TRUE(parsed.has_value());
+    page->listReply(*parsed);
+    s.advance(0.1);
+    EXPECT_EQ(s.row(0).nameLabel()->text(), "乙");
+    ASSERT_NE(s.row(0).headImageView()->image(), nullptr);
+    EXPECT_TRUE(isPlaceholder(*s.row(0).headImageView()->image()));
 }
 
 } // namespace black_list_test

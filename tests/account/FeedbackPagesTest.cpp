@@ -5,7 +5,9 @@
 #include "data/WDUserManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
+#include "platform/services/Analytics.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
@@ -34,6 +36,16 @@ std::vector<std::string> keysOf(const tk::Pairs& pairs) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : pairs) keys.push_back(key);
     return keys;
+}
+
+// The last animation that changed the view took `duration` seconds.
+bool animatedFor(const pf::View& view, double duration) {
+    const auto& history = pf::Animator::shared().history();
+    for (auto r = history.rbegin(); r != history.rend(); ++r) {
+        for (const auto& v : r->views)
+            if (v.lock().get() == &view) return r->duration == duration;
+    }
+    return false;
 }
 
 struct ServerFirst {
@@ -255,6 +267,7 @@ TEST(FeedbackPages, PhoneContentFollowsTheKeyboardBounds) {
     EXPECT_EQ(info->frame().height(), 568 - 104 - 20);
     ASSERT_TRUE(s.ui.typeInto(*info, "a"));
     EXPECT_EQ(info->frame().height(), 568 - 216 - 20 - 40 - 44 - 20);
+    EXPECT_TRUE(animatedFor(*info, 0.25));
     EXPECT_EQ(page->countLabel()->frame().y(), info->frame().y() + info->frame().height());
     pf::Value bounds = pf::Value::object();
     bounds[pf::Keyboard::kBoundsUserInfoKey] = pf::Keyboard::valueFromRect({0, 0, 320, 252});
@@ -273,12 +286,24 @@ TEST(FeedbackPages, TabletContentBoxIsOneHundredNinetyHighWhileTheKeyboardIsUp) 
     EXPECT_EQ(box->frame(), pf::Rect(20, 130, 460, bottom - 38 - 130));
     ASSERT_TRUE(s.ui.typeInto(*page->infoTextView(), "a"));
     EXPECT_EQ(box->frame().height(), 190);
+    EXPECT_TRUE(animatedFor(*box, 0.25));
     EXPECT_EQ(page->infoTextView()->frame().height(), 190);
     EXPECT_EQ(page->promptTextView()->frame().height(), 190);
     EXPECT_EQ(page->countLabel()->frame().y(), 130 + 190);
     ASSERT_TRUE(s.ui.hideKeyboard());
     EXPECT_EQ(page->countLabel()->frame().y(), bottom - 38);
     EXPECT_EQ(box->frame().height(), bottom - 38 - 130);
+}
+
+TEST(FeedbackPages, EachDeviceLogsItsOwnPageViews) {
+    for (bool tablet : {false, true}) {
+        Scene s(tablet);
+        s.nav->popViewControllerAnimated(false);
+        s.advance(0.5);
+        const std::string page = tablet ? "lumo_ipad_set_feedback" : "lumo_iphone_feedback_set";
+        EXPECT_EQ(pf::Analytics::shared().pageLog(),
+                  (std::vector<std::string>{"begin " + page + "_in", "end " + page + "_out"}));
+    }
 }
 
 } // namespace feedback_pages_test
