@@ -218,6 +218,15 @@ bool animatedFor(const pf::View& view, double duration) {
     return false;
 }
 
+TEST(OtherUserPage, PhoneBackPopsThePage) {
+    Scene s;
+    auto page = s.push(profile("9", ""));
+    ASSERT_TRUE(s.ui.tap(page->backButtonView()));
+    s.advance(1);
+    EXPECT_NE(s.nav->topViewController(), page);
+    EXPECT_EQ(page->view()->alpha(), 1);
+}
+
 struct PanelScene : Scene {
     PanelScene() : Scene(true) {}
     // Laid into a tablet panel of the given width, as the forum and the comment screen do.
