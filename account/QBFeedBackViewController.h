@@ -1,0 +1,46 @@
+#pragma once
+// The phone feedback page, pushed by the phone settings page: a title, a content area and a
+// counter under a bar with "发送". Texts are trimmed, checked, then sent; the content area
+// shrinks above the keyboard.
+#include "account/QBFeedbackPage.h"
+#include "platform/ui/Button.h"
+#include "widgets/QBNavgationbar.h"
+
+#include <memory>
+#include <string>
+
+class QBFeedBackViewController : public QBFeedbackPage {
+public:
+    static constexpr double kCountHeight = 20;
+    // Where the content area starts in the form area.
+    static constexpr double kInfoTop = 44;
+
+    explicit QBFeedBackViewController(Token token) : QBFeedbackPage(token) {}
+    static std::shared_ptr<QBFeedBackViewController> create();
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    bool textFieldShouldReturn(pf::TextField& textField) override;
+
+    void sendButtonClick();
+    void rightBtnClick() { sendButtonClick(); }
+
+    int titleMaxCount() const { return m_titleMaxCount; }
+    int infoMaxCount() const { return m_infoMaxCount; }
+    const std::shared_ptr<QBNavgationbar>& bar() const { return m_bar; }
+    const std::shared_ptr<pf::Button>& sendButton() const { return m_sendButton; }
+
+protected:
+    void keyboardWillShow(double keyboardHeight) override;
+    void keyboardWillHide() override;
+
+private:
+    // The content area's height, the counter just below it.
+    void placeInfo(double height);
+
+    int m_titleMaxCount = 0;
+    int m_infoMaxCount = 0;
+    std::shared_ptr<QBNavgationbar> m_bar;
+    std::shared_ptr<pf::Button> m_sendButton;
+};

@@ -1,0 +1,159 @@
+#include "account/QBIPadFeedbackViewController.h"
+
+#include "account/QBFeedbackRequest.h"
+#include "data/QBUtil.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Text.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "widgets/QBAlertView.h"
+
+#include <optional>
+
+namespace {
+
+void padFeedbackBorder(pf::View& v) {
+    v.layer().setCornerRadius(3);
+    v.layer().setBorderWidth(0.5);
+    v.layer().setBorderColor(pf::Color::lightGray());
+}
+
+} // namespace
+
+std::shared_ptr<QBIPadFeedbackViewController> QBIPadFeedbackViewController::create() {
+    auto page = pf::ViewController::fromLayout<QBIPadFeedbackViewController>("QBIPadFeedbackViewController");
+    page->observeKeyboard(false);
+    return page;
+}
+
+void QBIPadFeedbackViewController::viewDidLoad() {
+    m_maxTitleCount = QBFeedbackRequest::kTitleMaxCount;
+    m_maxInfoCount = QBFeedbackRequest::kInfoMaxCount;
+    auto root = view();
+    root->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
+    std::weak_ptr<QBIPadFeedbackViewController> weak = sharedSelf<QBIPadFeedbackViewController>();
+    const bool seven = pf::Environment::current().device().systemVersionNumber() >= 7.0;
+
+    // What the layout file holds: the form area, the back button, the title, the title box
+    // and the send button.
+    m_bottomView = pf::View::create({0, seven ? 0.0 : -20.0, kWidth, kHeight});
+    m_bottomView->setName("bottomView");
+    root->addSubview(m_bottomView);
+    auto back = pf::Button::create(pf::ButtonType::Custom, {5, 27, 35, 30});
+    back->setName("backButton");
+    back->setImage(pf::Image::named("nav_left_button.png"));
+    back->addTarget(
+        weak,
+        [weak](pf::Control&) {
+            if (auto me = weak.lock()) me->backButtonClick();
+        },
+        pf::ControlEvent::TouchUpInside);
+    m_bottomView->addSubview(back);
+    auto heading = pf::Label::create({100, 22, kWidth - 200, 40});
+    heading->setText("帮助与反馈");
+    heading->setFont(pf::Font::boldSystemFont(17));
+    heading->setTextAlignment(pf::TextAlignment::Center);
+    heading->setBackgroundColor(pf::Color::clear());
+    m_bottomView->addSubview(heading);
+    m_sendButton = pf::Button::create(pf::ButtonType::Custom, {kWidth - 80, 27, 60, 30});
+    m_sendButton->setName("sendButton");
+    m_sendButton->setTitle("发送");
+    m_sendButton->setTitleColor(pf::Color::whiteColor());
+    m_sendButton->setBackgroundColor(QBUtil::colorWithRed(207, 47, 32));
+    m_sendButton->layer().setCornerRadius(3);
+    m_sendButton->addTarget(
+        weak,
+        [weak](pf::Control&) {
+            if (auto me = weak.lock()) me->sendButtonClick();
+        },
+        pf::ControlEvent::TouchUpInside);
+    m_bottomView->addSubview(m_sendButton);
+    m_titleBgView = pf::View::create({20, 72, kWidth - 40, 40});
+    m_titleBgView->setName("titleBgView");
+    m_titleBgView->setBackgroundColor(pf::Color::whiteColor());
+    padFeedbackBorder(*m_titleBgView);
+    m_bottomView->addSubview(m_titleBgView);
+
+    makeInputs(14);
+    m_titleTextField->setFrame({5, 5, m_titleBgView->frame().width() - 10, 30});
+    m_titleTextField->setPlaceholder("输入反馈标题");
+    m_titleBgView->addSubview(m_titleTextField);
+
+    const pf::Rect box = m_titleBgView->frame();
+    m_infoBgView = pf::View::create({box.x(), kInfoTop, box.width(), 0});
+    m_infoBgView->setName("infoBgView");
+    m_infoBgView->setBackgroundColor(pf::Color::whiteColor());
+    padFeedbackBorder(*m_infoBgView);
+    m_infoBgView->setClipsToBounds(true);
+    m_bottomView->addSubview(m_infoBgView);
+    m_infoBgView->addSubview(m_infoTextView);
+    m_promptTextView->setText("输入反馈内容");
+    m_infoBgView->addSubview(m_promptTextView);
+    m_bottomView->addSubview(m_countLabel);
+    placeInfo(m_bottomView->bounds().height() - kCountHeight - kInfoTop);
+
+    m_loadingView = QBLoadingView::initWithTitleText("发送中，请稍后...", root->bounds());
+    m_loadingView->setHidden(true);
+    root->addSubview(m_loadingView);
+}
+
+void QBIPadFeedbackViewController::placeInfo(double height) {
+    const pf::Rect box = m_titleBgView->frame();
+    m_infoBgView->setFrame({box.x(), kInfoTop, box.width(), height});
+    m_infoTextView->setFrame({3, 0, box.width() - 6, height});
+    m_promptTextView->setFrame(m_infoTextView->frame());
+    m_countLabel->setFrame({box.x(), kInfoTop + height, box.width(), kCountHeight});
+}
+
+void QBIPadFeedbackViewController::viewWillAppear(bool) {
+    pf::Analytics::shared().beginLogPageView("lumo_ipad_set_feedback_in");
+}
+
+void QBIPadFeedbackViewController::viewWillDisappear(bool) {
+    pf::Analytics::shared().endLogPageView("lumo_ipad_set_feedback_out");
+}
+
+void QBIPadFeedbackViewController::keyboardWillShow(double) {
+    std::weak_ptr<QBIPadFeedbackViewController> weak = sharedSelf<QBIPadFeedbackViewController>();
+    pf::View::animate(kKeyboardDuration, [weak] {
+        if (auto me = weak.lock()) me->placeInfo(kKeyboardInfoHeight);
+    });
+}
+
+void QBIPadFeedbackViewController::keyboardWillHide() {
+    std::weak_ptr<QBIPadFeedbackViewController> weak = sharedSelf<QBIPadFeedbackViewController>();
+    const double height = m_bottomView->bounds().height() - kCountHeight - kInfoTop;
+    pf::View::animate(kKeyboardDuration, [weak, height] {
+        if (auto me = weak.lock()) me->placeInfo(height);
+    });
+}
+
+void QBIPadFeedbackViewController::alert(const std::string& text) {
+    QBAlertView::initWithText(text, "确定", std::nullopt)->show();
+}
+
+void QBIPadFeedbackViewController::sendButtonClick() {
+    const std::string title = pf::trimWhitespace(m_titleTextField->text());
+    m_titleTextField->setText(title);
+    const std::string content = m_infoTextView->text();
+    if (title.empty()) return alert("请输入反馈标题");
+    if (pf::trimWhitespace(content).empty()) return alert("请输入有效的反馈内容");
+    if (pf::utf16Length(title) > static_cast<size_t>(m_maxTitleCount)) return alert("您输入标题字数过多\n请检查后重试");
+    if (pf::utf16Length(content) > static_cast<size_t>(m_maxInfoCount))
+        return alert("您输入内容字数过多\n请检查后重试");
+    view()->endEditing(true);
+    send(title, content);
+}
+
+void QBIPadFeedbackViewController::backButtonClick() {
+    if (m_titleTextField->text().empty() && m_infoTextView->text().empty()) return popPage();
+    auto ask = QBAlertView::initWithText("您确定要取消反馈吗？", "我要退出", std::string("继续编辑"));
+    std::weak_ptr<QBIPadFeedbackViewController> weak = sharedSelf<QBIPadFeedbackViewController>();
+    ask->setLeftBlock([weak] {
+        if (auto me = weak.lock()) me->popPage();
+    });
+    ask->show();
+}

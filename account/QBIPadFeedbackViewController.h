@@ -1,0 +1,51 @@
+#pragma once
+// The tablet feedback page, pushed by the tablet settings page: a bordered title box, a send
+// button, a bordered content box and the counter below it. Its checks come in its own order
+// as system alerts; leaving with text asks first.
+#include "account/QBFeedbackPage.h"
+#include "platform/ui/Button.h"
+
+#include <memory>
+#include <string>
+
+class QBIPadFeedbackViewController : public QBFeedbackPage {
+public:
+    static constexpr double kWidth = 500;
+    static constexpr double kHeight = 768;
+    static constexpr double kCountHeight = 38;
+    static constexpr double kInfoTop = 130;
+    static constexpr double kKeyboardInfoHeight = 190;
+
+    explicit QBIPadFeedbackViewController(Token token) : QBFeedbackPage(token) {}
+    static std::shared_ptr<QBIPadFeedbackViewController> create();
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    bool textViewShouldBeginEditing(pf::TextView&) override { return true; }
+
+    void sendButtonClick();
+    void backButtonClick();
+    void titleTextFieldTextDidChanged() { textFieldTextDidChanged(); }
+
+    int maxTitleCount() const { return m_maxTitleCount; }
+    int maxInfoCount() const { return m_maxInfoCount; }
+    const std::shared_ptr<pf::View>& titleBgView() const { return m_titleBgView; }
+    const std::shared_ptr<pf::View>& infoBgView() const { return m_infoBgView; }
+    const std::shared_ptr<pf::Button>& sendButton() const { return m_sendButton; }
+
+protected:
+    void keyboardWillShow(double keyboardHeight) override;
+    void keyboardWillHide() override;
+
+private:
+    // The content box's height from its top, the views inside it and the counter below.
+    void placeInfo(double height);
+    void alert(const std::string& text);
+
+    int m_maxTitleCount = 0;
+    int m_maxInfoCount = 0;
+    std::shared_ptr<pf::View> m_titleBgView;
+    std::shared_ptr<pf::View> m_infoBgView;
+    std::shared_ptr<pf::Button> m_sendButton;
+};

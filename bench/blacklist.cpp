@@ -1,0 +1,85 @@
+// The black list asks for up to 10,000 entries at once. What a user waits for when such a
+// reply arrives: parsing it, its redacted log line, and the page taking it (rows reloaded and
+// the first screen of rows made). The "of_frame" counter is the cost as a share of a 16.7 ms
+// frame.
+#include "account/QBBlackListViewController.h"
+#include "data/WDUserManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/TableView.h"
+#include "testkit/TestScene.h"
+
+#include "bench/FrameShare.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kEntries = 10000;
+
+using bench_frame::reportShareOfFrame;
+using bench_frame::timed;
+
+std::string blackListReply() {
+    std::string text = R"({"result":1000,"blacklist":[)";
+    for (int i = 0; i < kEntries; ++i) {
+        if (i) text += ',';
+        text += R"({"beuserid":)" + std::to_string(100000 + i) + R"(,"blackname":"梨园票友)" + std::to_string(i) +
+                R"(","blackimgurl":"http://img.example/get.mvc/getTheImage?fileName=u)" + std::to_string(i) +
+                R"(.jpg&appid=1217"})";
+    }
+    return text + "]}";
+}
+
+void BM_ParseTenThousandEntryReply(benchmark::State& state) {
+    const std::string text = blackListReply();
+    double total = 0;
+    for (auto _ : state) {
+        timed(total, [&] { benchmark::DoNotOptimize(pf::parseJSON(text)); });
+    }
+    reportShareOfFrame(state, total);
+}
+BENCHMARK(BM_ParseTenThousandEntryReply)->Unit(benchmark::kMillisecond);
+
+void BM_LogTenThousandEntryReply(benchmark::State& state) {
+    tk::TestScene s;
+    const pf::Value reply = pf::parseJSON(blackListReply()).value_or(pf::Value());
+    double total = 0;
+    for (auto _ : state) {
+        timed(total, [&] { pf::devLog("GetMyBackList: " + pf::toJSON(reply)); });
+        pf::Log::shared().clear();
+    }
+    reportShareOfFrame(state, total);
+}
+BENCHMARK(BM_LogTenThousandEntryReply)->Unit(benchmark::kMillisecond);
+
+void BM_ShowTenThousandEntries(benchmark::State& state) {
+    tk::TestScene s;
+    pf::Value record = pf::Value::object();
+    record["sid"] = 7;
+    record["pkey"] = "k";
+    WDUserManager::setLocalUserInfo(record);
+    auto page = QBBlackListViewController::create();
+    s.window->setRootViewController(page);
+    s.advance(0.001);
+    const pf::Value reply = pf::parseJSON(blackListReply()).value_or(pf::Value());
+    double total = 0;
+    for (auto _ : state) {
+        timed(total, [&] {
+            page->listReply(reply);
+            page->table()->layoutIfNeeded();
+        });
+        benchmark::DoNotOptimize(page->table()->visibleCells().size());
+    }
+    reportShareOfFrame(state, total);
+    state.counters["rows_shown"] = static_cast<double>(page->table()->visibleCells().size());
+}
+BENCHMARK(BM_ShowTenThousandEntries)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
