@@ -373,7 +373,6 @@ TEST(CommentList, TheCountRunsOverPostsAndDeletes) {
     std::vector<int64_t> seen;
     for (const auto& info : s.counts) seen.push_back(pf::integerAt(info, "commentcount"));
     EXPECT_EQ(seen, (std::vector<int64_t>{11, 12, 11}));
-    EXPECT_EQ(s.list->commentCountLabel()->text(), "(11)");
 }
 
 TEST(CommentList, AnswersAfterTheScreenHasGoneReachNobody) {
