@@ -5,12 +5,15 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/SystemDialog.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestScene.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBRequesFailedView.h"
 #include "widgets/QZAlertView.h"
@@ -260,6 +263,20 @@ TEST(CommentList, ALoggedOutUserIsAskedToLogInAndGetsNoKeyboard) {
     EXPECT_EQ(alert->alertContentLabel()->text(), QBCommentRules::kLoginPromptText);
     EXPECT_EQ(alert->leftBtn()->title(pf::ControlState::Normal), "马上登录");
     EXPECT_EQ(alert->rightBtn()->title(pf::ControlState::Normal), "暂不登录");
+}
+
+TEST(CommentList, TheLoginPromptsLeftButtonOpensTheAccountTab) {
+    for (bool systemAlert : {false, true}) {
+        shell_test::ShellScene s;
+        s.app->loadIPhoneTabBar();
+        s.app->jumpToTabbarViewControllerWithIndex(1);
+        QBCommentRules::showLoginPrompt(systemAlert);
+        s.advance(0.5);
+        if (systemAlert) pf::SystemDialog::shownDialogs().back()->userDidTapButtonAtIndex(0);
+        else ASSERT_TRUE(s.ui.tapText("马上登录"));
+        s.advance(0.5);
+        EXPECT_EQ(s.app->tabBarController()->selectedIndex(), 4) << systemAlert;
+    }
 }
 
 TEST(CommentList, ReportsSendTheReasonAndOnlyALoggedInUsersKey) {
