@@ -20,6 +20,7 @@
 #include "platform/ui/TextView.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestScene.h"
+#include "widgets/QBLoadingView.h"
 #include "widgets/XXNavigationController.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,10 @@ struct Scene : tk::TestScene {
         settle();
     }
     void settle() {
-        ASSERT_TRUE(runUntil([&] { return detail->runningRequestCount() == 0 && server.requestCount() > 0; }));
+        // The article's own request runs apart from the comment requests; its waiting box goes with it.
+        ASSERT_TRUE(runUntil([&] {
+            return detail->runningRequestCount() == 0 && server.requestCount() > 0 && detail->loadingView()->isHidden();
+        }));
         advance(0.5);
     }
     void login() { WDUserManager::setLocalUserInfo({{"sid", "20417"}, {"pkey", "k3y"}}); }
@@ -149,7 +153,7 @@ TEST(DetailComments, TheCommentButtonOpensTheListWhosePostsRaiseTheDetailsCount)
     Scene s(server);
     s.login();
     s.open(QBContentItem(news()));
-    s.ui.tapAt(s.ui.centerInWindow(*s.detail->commentButton()));
+    ASSERT_TRUE(s.ui.tap(s.detail->commentButton()));
     s.advance(1);
     auto list = std::dynamic_pointer_cast<QBFollowUpViewController>(s.nav->topViewController());
     ASSERT_NE(list, nullptr);
