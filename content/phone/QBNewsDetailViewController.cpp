@@ -1,5 +1,11 @@
 #include "content/phone/QBNewsDetailViewController.h"
 
+#include "account/QBOtherPersonalCenterViewController.h"
+#include "content/phone/QBCommentRules.h"
+#include "content/phone/QBFollowUpViewController.h"
+#include "content/phone/RepostCommentCell.h"
+#include "data/QBServiceRequests.h"
+
 #include "account/QBShareView.h"
 #include "account/QBSinaWeiboManager.h"
 #include "account/WDShareManager.h"
@@ -16,16 +22,20 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MediaNotifications.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/net/UrlRequest.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextMetric.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/WebView.h"
 #include "shell/AppDelegate.h"
 #include "widgets/BookShopController.h"
@@ -36,7 +46,9 @@
 #include "widgets/QBRequesFailedView.h"
 #include "widgets/QZAlertView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -46,9 +58,11 @@ constexpr const char* kDetailBackPicture = "user_iphone_back";
 constexpr const char* kDetailRightPicture = "nav_right_button";
 constexpr const char* kDetailIsCenter = "iscenter";
 constexpr const char* kDetailCommentCountChanged = "comment_count_did_changed";
-constexpr const char* kDetailKeyboardWillShow = "UIKeyboardWillShowNotification";
-constexpr const char* kDetailKeyboardWillHide = "UIKeyboardWillHideNotification";
-constexpr const char* kDetailKeyboardWillChange = "UIKeyboardWillChangeFrameNotification";
+constexpr const char* kDetailUserPlaceholder = "user_header_default.png";
+constexpr double kDetailKeyboardDuration = 0.3;
+constexpr int kDetailKeyboardShow = 0;
+constexpr int kDetailKeyboardChange = 1;
+constexpr int kDetailKeyboardHide = 2;
 
 double detailWidth() { return pf::isPad() ? 1024 : pf::Environment::current().device().screenWidth; }
 double detailHeight() { return pf::isPad() ? 768 : pf::Environment::current().device().screenHeight; }
@@ -79,6 +93,11 @@ ArticleFields articleFields(const QBContentItem& item) {
 
 QBNewsDetailViewController::~QBNewsDetailViewController() {
     pf::NotificationCenter::defaultCenter().removeObserver(this);
+    // Comment answers must reach nobody once the screen is gone.
+    for (const auto& request : m_requests) {
+        request->setDelegate({});
+        request->cancel();
+    }
     if (m_serviceManager) {
         m_serviceManager->setDelegate({});
         m_serviceManager->cancel();
@@ -98,6 +117,7 @@ std::shared_ptr<QBNewsDetailViewController> QBNewsDetailViewController::initWith
     c->m_fontSize = kDefaultFontSize;
     c->m_page = 1;
     c->applyKind(item);
+    c->m_runningCount = static_cast<int>(pf::integer(pf::Value(c->m_commentCount)));
     c->m_item = std::move(item);
     c->m_serviceManager = QBServiceManager::create();
     c->m_serviceManager->setDelegate(std::static_pointer_cast<QBServiceManagerDelegate>(c));
@@ -151,9 +171,17 @@ void QBNewsDetailViewController::observeNotifications() {
                        [setPlayFinished](const pf::Notification&) { setPlayFinished(false); });
     center.addObserver(self, pf::kMoviePlayerPlaybackDidFinishNotification,
                        [setPlayFinished](const pf::Notification&) { setPlayFinished(true); });
-    // The comment count and keyboard come with the comment bar.
-    for (const char* name : {kDetailCommentCountChanged, kDetailKeyboardWillShow, kDetailKeyboardWillHide, kDetailKeyboardWillChange})
-        center.addObserver(self, name, [](const pf::Notification&) {});
+    center.addObserver(self, kDetailCommentCountChanged, [weak](const pf::Notification& n) {
+        if (auto s = weak.lock()) s->commentsCountDidChanged(n);
+    });
+    auto keyboard = [weak](int kind) {
+        return [weak, kind](const pf::Notification& n) {
+            if (auto s = weak.lock()) s->keyboardMoved(n, kind);
+        };
+    };
+    center.addObserver(self, pf::Keyboard::kWillShowNotification, keyboard(kDetailKeyboardShow));
+    center.addObserver(self, pf::Keyboard::kWillChangeFrameNotification, keyboard(kDetailKeyboardChange));
+    center.addObserver(self, pf::Keyboard::kWillHideNotification, keyboard(kDetailKeyboardHide));
     auto toastOn = [weak](const char* text) {
         return [weak, text](const pf::Notification&) {
             if (auto s = weak.lock()) s->toast(text);
@@ -187,32 +215,63 @@ void QBNewsDetailViewController::buildLayout() {
     m_separatorLine->setBackgroundColor(QBUtil::colorWithRed(220, 210, 208));
     root->addSubview(m_separatorLine);
 
-    auto makeBar = [&](const char* name, std::shared_ptr<pf::Button>& send) {
+    // A bar: the text view with its prompt laid over it, then the send button.
+    auto makeBar = [&](const char* name, double fieldWidth, std::shared_ptr<pf::TextView>& field,
+                       std::shared_ptr<pf::TextView>& prompt, std::shared_ptr<pf::Button>& send) {
         auto bar = pf::View::create({0, h - 44, w, 44});
         bar->setName(name);
         bar->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
+        field = pf::TextView::create({10, 7, fieldWidth, 30});
+        field->setFont(pf::Font::systemFont(15));
+        field->setAccessibilityLabel("评论输入框");
+        bar->addSubview(field);
+        prompt = pf::TextView::create({10, 7, fieldWidth, 30});
+        prompt->setText("写跟帖");
+        prompt->setFont(pf::Font::systemFont(15));
+        prompt->setTextColor(QBUtil::colorWithRed(163, 163, 163));
+        prompt->setBackgroundColor(pf::Color::clear());
+        prompt->setEditable(false);
+        prompt->setUserInteractionEnabled(false);
+        bar->addSubview(prompt);
         send = pf::Button::create(pf::ButtonType::Custom, {w - 60, 7, 50, 30});
         send->setTitle("发送");
-        send->setTitleColor(QBUtil::colorWithRed(126, 126, 126));
+        send->setTitleColor(QBUtil::colorWithRed(163, 163, 163));
         bar->addSubview(send);
         return bar;
     };
-    m_bottomView = makeBar("bottomView", m_sendButton);
-    m_videoBottomView = makeBar("videoBottomView", m_videoSendButton);
-    m_commentButton = pf::Button::create(pf::ButtonType::Custom, {10, 7, w - 80, 30});
-    m_commentButton->setTitle("写跟帖");
-    m_commentButton->setTitleColor(QBUtil::colorWithRed(146, 137, 135));
-    m_commentButton->setBackgroundColor(pf::Color::whiteColor());
-    m_newsCommentCountLabel = pf::Label::create({w - 120, 12, 60, 20});
+    m_bottomView = makeBar("bottomView", w - 140, m_newsCommentTextView, m_newsPromptTextView, m_sendButton);
+    m_videoBottomView =
+        makeBar("videoBottomView", w - 120, m_videoCommentTextView, m_videoPromptTextView, m_videoSendButton);
+    m_newsCommentCountLabel = pf::Label::create({w - 125, 12, 60, 20});
     m_newsCommentCountLabel->setName("newsCommentCountLabel");
     m_newsCommentCountLabel->setFont(pf::Font::systemFont(13));
     m_newsCommentCountLabel->setTextColor(QBUtil::colorWithRed(146, 137, 135));
     m_newsCommentCountLabel->setBackgroundColor(pf::Color::clear());
-    auto bottom = m_hasVideo ? m_videoBottomView : m_bottomView;
-    bottom->addSubview(m_commentButton);
-    bottom->addSubview(m_newsCommentCountLabel);
-    m_commentInputView = pf::View::create({0, h, w, 100});
+    m_bottomView->addSubview(m_newsCommentCountLabel);
+    m_commentButton = pf::Button::create(pf::ButtonType::Custom, {w - 125, 7, 60, 30});
+    m_commentButton->setName("commentButton");
+    m_commentButton->setAccessibilityLabel("跟帖");
+    m_bottomView->addSubview(m_commentButton);
+    m_commentCountLabel = pf::Label::create({w - 105, 12, 40, 20});
+    m_commentCountLabel->setName("commentCountLabel");
+    m_commentCountLabel->setFont(pf::Font::systemFont(13));
+    m_commentCountLabel->setTextColor(QBUtil::colorWithRed(146, 137, 135));
+    m_commentCountLabel->setBackgroundColor(pf::Color::clear());
+    m_videoBottomView->addSubview(m_commentCountLabel);
+
+    // The reply preview.
+    m_commentInputView = pf::View::create({0, h, w, 60});
     m_commentInputView->setName("commentInputView");
+    m_commentInputView->setBackgroundColor(QBUtil::colorWithRed(250, 248, 247));
+    m_commentImageView = pf::ImageView::create({15, 12, 36, 36});
+    m_commentImageView->setName("commentImageView");
+    m_commentInputView->addSubview(m_commentImageView);
+    m_commentLabel = pf::Label::create({60, 8, w - 75, 44});
+    m_commentLabel->setName("commentLabel");
+    m_commentLabel->setFont(pf::Font::systemFont(14));
+    m_commentLabel->setNumberOfLines(2);
+    m_commentLabel->setTextColor(QBUtil::colorWithRed(45, 45, 45));
+    m_commentInputView->addSubview(m_commentLabel);
 }
 
 void QBNewsDetailViewController::viewDidLoad() {
@@ -291,6 +350,8 @@ void QBNewsDetailViewController::loadSubViews() {
 
     auto self = sharedSelf<QBNewsDetailViewController>();
     m_commentButton->addTarget(self, &QBNewsDetailViewController::commentButtonClick, pf::ControlEvent::TouchUpInside);
+    for (const auto& field : {m_newsCommentTextView, m_videoCommentTextView})
+        field->setDelegate(std::static_pointer_cast<pf::TextViewDelegate>(self));
     (m_hasVideo ? m_videoSendButton : m_sendButton)
         ->addTarget(self, &QBNewsDetailViewController::sendCommentButtonClick, pf::ControlEvent::TouchUpInside);
 
@@ -364,6 +425,7 @@ void QBNewsDetailViewController::loadVideoPlayBackgroundView() {
     const double w = detailWidth();
     const double h = detailHeight();
     m_newsCommentCountLabel->setText((m_video ? m_video->commentCount : m_commentCount) + "跟帖");
+    m_commentCountLabel->setText("(" + std::to_string(m_runningCount) + ")");
     auto header = pf::View::create();
     header->setBackgroundColor(pf::Color::black());
     m_videoPictureView = pf::ImageView::create({0, 0, w, kVideoPictureHeight});
@@ -424,6 +486,10 @@ void QBNewsDetailViewController::loadVideoPlayBackgroundView() {
     m_refreshHeaderView->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
     m_refreshHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
     m_videoCommentsTableView->addSubview(m_refreshHeaderView);
+    auto tap = pf::TapGestureRecognizer::create();
+    tap->setCancelsTouchesInView(false);
+    tap->addTarget(self, &QBNewsDetailViewController::tapInTableView);
+    m_videoCommentsTableView->addGestureRecognizer(tap);
 }
 
 // MARK: Description
@@ -602,11 +668,33 @@ void QBNewsDetailViewController::play() {
     presentViewController(m_videoPlayerViewController, true);
 }
 
-int QBNewsDetailViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) { return 0; }
+// MARK: Inline comments
 
-std::shared_ptr<pf::TableViewCell> QBNewsDetailViewController::tableViewCellForRowAtIndexPath(pf::TableView&,
-                                                                                            const pf::IndexPath&) {
-    return pf::TableViewCell::create(pf::TableViewCellStyle::Default, "videoComment");
+int QBNewsDetailViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) {
+    return static_cast<int>(m_cellArray.size());
+}
+
+std::shared_ptr<pf::TableViewCell> QBNewsDetailViewController::tableViewCellForRowAtIndexPath(
+    pf::TableView&, const pf::IndexPath& indexPath) {
+    const auto row = static_cast<size_t>(indexPath.row);
+    if (row >= m_cellArray.size()) return pf::TableViewCell::create(pf::TableViewCellStyle::Default, "videoComment");
+    auto cell = m_cellArray[row];
+    const pf::Value record = m_videoCommentsArray[row];
+    std::weak_ptr<QBNewsDetailViewController> weak = sharedSelf<QBNewsDetailViewController>();
+    cell->setHeadImageButtonBlock([weak, record] {
+        auto me = weak.lock();
+        if (!me || !me->navigationController()) return;
+        auto other = QBOtherPersonalCenterViewController::create();
+        other->setDic(record);
+        me->navigationController()->pushViewController(other, true);
+    });
+    if (row + 1 < m_cellArray.size()) QBCommentRules::addSeparator(*cell, pf::isPad() ? 1024 : detailWidth());
+    return cell;
+}
+
+double QBNewsDetailViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
+    const auto row = static_cast<size_t>(indexPath.row);
+    return row < m_cellArray.size() ? m_cellArray[row]->height() : 0;
 }
 
 void QBNewsDetailViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
@@ -614,19 +702,332 @@ void QBNewsDetailViewController::scrollViewDidScroll(pf::ScrollView& scrollView)
         m_refreshHeaderView->nivRefreshScrollViewDidScroll(scrollView);
 }
 
+void QBNewsDetailViewController::scrollViewWillBeginDragging(pf::ScrollView& scrollView) {
+    if (&scrollView == m_videoCommentsTableView.get()) tapInTableView();
+}
+
 void QBNewsDetailViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_refreshHeaderView && &scrollView == m_videoCommentsTableView.get())
-        m_refreshHeaderView->nivRefreshScrollViewDidEndDragging(scrollView);
+    if (!m_refreshHeaderView || &scrollView != m_videoCommentsTableView.get()) return;
+    m_refreshHeaderView->nivRefreshScrollViewDidEndDragging(scrollView);
+    const double y = scrollView.contentOffset().y;
+    if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height()) getVideoComments();
 }
 
 void QBNewsDetailViewController::nivRefreshTableDidTriggerRefresh(int) {
     m_page = 1;
+    m_isLoading = true;
     getVideoComments();
+}
+
+bool QBNewsDetailViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isLoading; }
+
+void QBNewsDetailViewController::refreshDone() {
+    m_isLoading = false;
     if (m_refreshHeaderView && m_videoCommentsTableView)
         m_refreshHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_videoCommentsTableView);
 }
 
-bool QBNewsDetailViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return false; }
+void QBNewsDetailViewController::tapInTableView() {
+    if (auto field = activeTextView()) field->resignFirstResponder();
+}
+
+int QBNewsDetailViewController::commentContentID() const {
+    // A theme video's thread is named by its content id, as its posts are.
+    return m_column ? m_column->contentsid : m_itemID;
+}
+
+void QBNewsDetailViewController::getVideoComments() {
+    showLoadingView();
+    startRequest(QBCommentRules::pageRequest(commentContentID(), m_page), kCommentPageTag);
+}
+
+void QBNewsDetailViewController::startRequest(const std::shared_ptr<pf::HttpRequest>& request, int tag) {
+    if (tag >= 0) request->setTag(tag);
+    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBNewsDetailViewController>()));
+    m_requests.push_back(request);
+    request->startAsynchronous();
+}
+
+bool QBNewsDetailViewController::takeRequest(pf::HttpRequest& request) {
+    auto it = std::find_if(m_requests.begin(), m_requests.end(), [&](const auto& r) { return r.get() == &request; });
+    if (it == m_requests.end()) return false;
+    m_requests.erase(it);
+    return true;
+}
+
+void QBNewsDetailViewController::requestFinished(pf::HttpRequest& request) {
+    if (!takeRequest(request)) return;
+    hideLoadingView();
+    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
+    if (request.url().ends_with("UpdateContentComment")) {
+        m_deletingView->setHidden(true);
+        if (!QBServer::isSuccess(reply)) {
+            toast(QBCommentRules::kDeleteFailedText);
+            return;
+        }
+        toast(QBCommentRules::kDeletedText);
+        deleteCommentWithCommentID(static_cast<int>(request.tag()));
+        return;
+    }
+    if (request.requestMethod() == "POST") {
+        postAnswered(reply);
+        return;
+    }
+    if (request.tag() == kCommentPageTag) {
+        commentsArrived(reply);
+    } else if (request.tag() == kReportTag) {
+        toast(QBServer::isSuccess(reply) ? QBCommentRules::kReportedText : QBCommentRules::kReportFailedText);
+    }
+}
+
+void QBNewsDetailViewController::requestFailed(pf::HttpRequest& request) {
+    if (!takeRequest(request)) return;
+    hideLoadingView();
+    if (request.url().ends_with("UpdateContentComment")) {
+        m_deletingView->setHidden(true);
+        toast(QBCommentRules::kDeleteNetworkText);
+    } else if (request.requestMethod() == "POST") {
+        toast(QBCommentRules::kPostFailedText);
+    } else if (request.tag() == kCommentPageTag) {
+        refreshDone();
+        toast(kNetworkErrorText);
+    }
+}
+
+void QBNewsDetailViewController::commentsArrived(const pf::Value& reply) {
+    refreshDone();
+    const pf::Value& records = pf::member(reply, "commentlist");
+    if (!QBServer::isSuccess(reply) || pf::count(records) == 0) return;
+    if (m_page == 1) {
+        m_videoCommentsArray.clear();
+        m_cellArray.clear();
+    }
+    m_page += 1;
+    auto self = sharedSelf<QBNewsDetailViewController>();
+    std::weak_ptr<QBNewsDetailViewController> weak = self;
+    for (size_t i = 0; i < pf::count(records); ++i) {
+        const pf::Value& record = pf::element(records, i);
+        if (!pf::isObject(record)) continue;
+        m_videoCommentsArray.push_back(record);
+        m_cellArray.push_back(QBCommentRules::buildRow(
+            record, detailWidth(), self, std::static_pointer_cast<RepostCommentCellDelegate>(self),
+            [weak](int id) {
+                if (auto me = weak.lock()) me->showReportSheet(id);
+            },
+            [weak](int id) {
+                if (auto me = weak.lock()) me->deleteCommentButtonClick(id);
+            }));
+    }
+    if (m_videoCommentsTableView) m_videoCommentsTableView->reloadData();
+}
+
+// MARK: The comment bar
+
+std::shared_ptr<pf::TextView> QBNewsDetailViewController::activeTextView() const {
+    return m_hasVideo ? m_videoCommentTextView : m_newsCommentTextView;
+}
+
+std::shared_ptr<pf::View> QBNewsDetailViewController::activeBar() const {
+    return m_hasVideo ? m_videoBottomView : m_bottomView;
+}
+
+void QBNewsDetailViewController::setPromptShown(bool shown) {
+    (m_hasVideo ? m_videoPromptTextView : m_newsPromptTextView)->setHidden(!shown);
+    (m_hasVideo ? m_videoSendButton : m_sendButton)
+        ->setTitleColor(shown ? QBUtil::colorWithRed(163, 163, 163) : QBUtil::colorWithRed(207, 47, 32));
+}
+
+bool QBNewsDetailViewController::textViewShouldBeginEditing(pf::TextView&) {
+    if (WDUserManager::isLogin()) return true;
+    QBCommentRules::showLoginPrompt(true);
+    return false;
+}
+
+void QBNewsDetailViewController::textViewDidChange(pf::TextView& textView) { setPromptShown(textView.text().empty()); }
+
+bool QBNewsDetailViewController::textViewShouldChangeTextInRange(pf::TextView&, pf::TextRange,
+                                                                 const std::string& replacement) {
+    if (replacement != "\n") return true;
+    sendCommentButtonClick();
+    return false;
+}
+
+void QBNewsDetailViewController::commentButtonClick() {
+    auto nav = navigationController();
+    if (!nav) return;
+    auto list = QBFollowUpViewController::initWithNibName(QBFollowUpViewController::kLayoutName);
+    pf::Value info = pf::Value::object();
+    info["topictitle"] = shareTitle();
+    info["topicid"] = commentContentID();
+    info["topicCommentCount"] = std::to_string(m_runningCount);
+    list->setInfoDictionary(info);
+    nav->pushViewController(list, true);
+}
+
+void QBNewsDetailViewController::sendCommentButtonClick() {
+    auto field = activeTextView();
+    const std::string text = pf::trimWhitespaceAndNewlines(field->text());
+    field->setText(text);
+    if (text.empty()) {
+        toast(QBCommentRules::kEmptyText);
+        return;
+    }
+    showLoadingView();
+    int answered = 0;
+    int answeredUser = 0;
+    if (m_isCommentClick && m_commentIndex >= 0 && static_cast<size_t>(m_commentIndex) < m_videoCommentsArray.size()) {
+        answered = QBCommentRules::commentID(m_videoCommentsArray[static_cast<size_t>(m_commentIndex)]);
+        answeredUser = QBCommentRules::userID(m_videoCommentsArray[static_cast<size_t>(m_commentIndex)]);
+    }
+    auto request = QBCommentRules::postRequest(commentContentID(), answered, answeredUser, text);
+    // The address carries the user's id and key: only the item is logged.
+    pf::devLog("insertcomment for content " + std::to_string(commentContentID()));
+    startRequest(request, kPostTag);
+}
+
+void QBNewsDetailViewController::postAnswered(const pf::Value& reply) {
+    const std::string failure = QBCommentRules::postFailureText(reply);
+    if (!failure.empty()) {
+        pf::devLog("comment failed: " + pf::textAt(reply, "result"));
+        toast(failure);
+        return;
+    }
+    toast(QBCommentRules::kPostedText);
+    auto field = activeTextView();
+    field->resignFirstResponder();
+    field->setText("");
+    setPromptShown(true);
+    m_runningCount += 1;
+    if (m_hasVideo) {
+        m_commentCountLabel->setText("(" + std::to_string(m_runningCount) + ")");
+        const QBCommentRules::Refetch again = QBCommentRules::refetchAfterPost(m_videoCommentsArray.size());
+        m_videoCommentsArray.resize(std::min(m_videoCommentsArray.size(), again.keep));
+        m_cellArray.resize(std::min(m_cellArray.size(), again.keep));
+        m_page = again.page;
+        if (m_videoCommentsTableView) m_videoCommentsTableView->reloadData();
+    } else {
+        m_newsCommentCountLabel->setText(std::to_string(m_runningCount) + "跟帖");
+    }
+    QBCommentRules::postCount(m_runningCount, commentContentID());
+    if (m_hasVideo) getVideoComments();
+}
+
+void QBNewsDetailViewController::repostCommentCellCommentButtonDidClickWithReuseIdentifier(
+    const std::string& reuseIdentifier) {
+    int found = -1;
+    for (size_t i = 0; i < m_cellArray.size(); ++i) {
+        if (m_cellArray[i]->reuseIdentifier() == reuseIdentifier) {
+            found = static_cast<int>(i);
+            break;
+        }
+    }
+    // A row no longer listed has nothing to answer.
+    if (found < 0) return;
+    m_isCommentClick = true;
+    m_commentIndex = found;
+    m_commentNumber = found;
+    if (m_hasVideo) {
+        const pf::Value& record = m_videoCommentsArray[static_cast<size_t>(found)];
+        m_commentImageView->setImageWithURL(pf::textAt(record, "userimgurl"), pf::Image::named(kDetailUserPlaceholder));
+        m_commentImageView->layer().setCornerRadius(m_commentImageView->frame().width() / 2);
+        m_commentImageView->setClipsToBounds(true);
+        m_commentLabel->setText(QBServer::shownText(pf::textAt(record, "remark")));
+    }
+    activeTextView()->becomeFirstResponder();
+}
+
+void QBNewsDetailViewController::keyboardMoved(const pf::Notification& notification, int kind) {
+    auto bar = activeBar();
+    if (!bar || !isViewLoaded()) return;
+    const double h = detailHeight();
+    const double keyboard =
+        pf::Keyboard::rectFromValue(pf::member(notification.userInfo, pf::Keyboard::kBoundsUserInfoKey)).height();
+    const double bh = bar->frame().height();
+    const double barY = kind == kDetailKeyboardHide ? h - bh - beforeSeven() : h - keyboard - beforeSeven() - bh;
+    auto preview = m_commentInputView;
+    const bool video = m_hasVideo;
+    const bool showPreview = video && kind == kDetailKeyboardShow && m_commentNumber != -1;
+    const bool hidePreview = video && kind == kDetailKeyboardHide;
+    const double w = detailWidth();
+    if (showPreview) {
+        preview->setHidden(false);
+        view()->bringSubviewToFront(preview.get());
+    }
+    pf::View::animate(kDetailKeyboardDuration, [bar, barY, preview, showPreview, hidePreview, w, h] {
+        pf::Rect b = bar->frame();
+        b.origin.y = barY;
+        bar->setFrame(b);
+        const double ph = preview->frame().height();
+        if (showPreview) preview->setFrame({0, barY - ph, w, ph});
+        if (hidePreview) preview->setFrame({0, h + ph, w, ph});
+    });
+    if (kind == kDetailKeyboardHide) {
+        if (hidePreview) preview->setHidden(true);
+        m_commentNumber = -1;
+        m_isCommentClick = false;
+    }
+}
+
+void QBNewsDetailViewController::commentsCountDidChanged(const pf::Notification& notification) {
+    const int contentID = static_cast<int>(pf::integerAt(notification.userInfo, "contentID"));
+    const int count = static_cast<int>(pf::integerAt(notification.userInfo, "commentcount"));
+    if (!m_hasVideo && contentID == m_itemID) {
+        m_runningCount = count;
+        m_commentCount = std::to_string(count);
+        if (m_newsCommentCountLabel) m_newsCommentCountLabel->setText(m_commentCount + "跟帖");
+    }
+    if (isViewLoaded() && view()->frame().x() != 0) m_page = 1;
+}
+
+// MARK: Report and delete
+
+void QBNewsDetailViewController::showReportSheet(int commentID) {
+    m_toReportCommentID = commentID;
+    auto sheet = pf::ActionSheet::create(QBCommentRules::kReportSheetTitle,
+                                         std::static_pointer_cast<pf::ActionSheetDelegate>(
+                                             sharedSelf<QBNewsDetailViewController>()),
+                                         "取消", "", QBCommentRules::reportReasons());
+    sheet->setTag(kReportSheetTag);
+    sheet->showInView(*view());
+}
+
+void QBNewsDetailViewController::deleteCommentButtonClick(int commentID) {
+    m_toDeleteCommentID = commentID;
+    auto sheet = pf::ActionSheet::create(QBCommentRules::kDeleteSheetTitle,
+                                         std::static_pointer_cast<pf::ActionSheetDelegate>(
+                                             sharedSelf<QBNewsDetailViewController>()),
+                                         "取消", "删除");
+    sheet->setTag(kDeleteSheetTag);
+    sheet->showInView(*view());
+}
+
+void QBNewsDetailViewController::actionSheetDidDismissWithButtonIndex(pf::ActionSheet& sheet, int buttonIndex) {
+    if (buttonIndex == sheet.cancelButtonIndex()) return;
+    if (sheet.tag() == kReportSheetTag && buttonIndex >= 0 && buttonIndex < 4) {
+        startRequest(QBCommentRules::reportRequest(QBCommentRules::reportReasons()[static_cast<size_t>(buttonIndex)],
+                                                   m_toReportCommentID),
+                     kReportTag);
+    } else if (sheet.tag() == kDeleteSheetTag && buttonIndex == 0) {
+        m_deletingView->setHidden(false);
+        view()->bringSubviewToFront(m_deletingView.get());
+        startRequest(QBCommentRules::deleteRequest(m_toDeleteCommentID), -1);
+    }
+}
+
+void QBNewsDetailViewController::deleteCommentWithCommentID(int commentID) {
+    auto it = std::find_if(m_videoCommentsArray.begin(), m_videoCommentsArray.end(),
+                           [&](const pf::Value& r) { return QBCommentRules::commentID(r) == commentID; });
+    if (it == m_videoCommentsArray.end()) return;
+    const auto index = static_cast<size_t>(it - m_videoCommentsArray.begin());
+    m_videoCommentsArray.erase(it);
+    if (index < m_cellArray.size()) m_cellArray.erase(m_cellArray.begin() + static_cast<std::ptrdiff_t>(index));
+    if (m_videoCommentsTableView)
+        m_videoCommentsTableView->deleteRowsAtIndexPaths({pf::IndexPath::forRow(static_cast<int>(index), 0)},
+                                                         pf::TableViewRowAnimation::Left);
+    m_runningCount -= 1;
+    if (m_commentCountLabel) m_commentCountLabel->setText("(" + std::to_string(m_runningCount) + ")");
+    QBCommentRules::postCount(m_runningCount, commentContentID());
+}
 
 // MARK: Sharing
 

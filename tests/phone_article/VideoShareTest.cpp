@@ -50,6 +50,8 @@ struct Scene : tk::TestScene {
         nav->setNavigationBarHidden(true);
         window->setRootViewController(nav);
         advance(0.001);
+        // The comment list loads first, under its waiting box.
+        EXPECT_TRUE(runUntil([&] { return detail->runningRequestCount() == 0; }));
         return detail;
     }
     std::string played() {

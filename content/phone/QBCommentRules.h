@@ -1,0 +1,85 @@
+#pragma once
+// What the two phone comment screens share: the comment requests, the result texts, the
+// count notification, the login prompt, the row built from one comment record, and the rule
+// that picks the page to fetch again after a post.
+#include "platform/foundation/Value.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pf {
+class HttpRequest;
+class View;
+} // namespace pf
+class RepostCommentCell;
+class RepostCommentCellDelegate;
+
+class QBCommentRules {
+public:
+    static constexpr int kPageSize = 20;
+    static constexpr const char* kCountNotification = "comment_count_did_changed";
+    static constexpr const char* kTooFrequentText = "评论频率过于频繁";
+    static constexpr const char* kPostedText = "评论成功:)";
+    static constexpr const char* kPostFailedText = "评论失败:(";
+    static constexpr const char* kLoginExpiredText = "登录信息过期，请重新登录";
+    static constexpr const char* kReportedText = "举报成功:)";
+    static constexpr const char* kReportFailedText = "举报失败:(";
+    static constexpr const char* kDeletedText = "删除评论成功";
+    static constexpr const char* kDeleteFailedText = "删除评论失败";
+    static constexpr const char* kDeleteNetworkText = "删除评论失败，请检查网络环境";
+    static constexpr const char* kNetworkText = "网络连接失败";
+    static constexpr const char* kEmptyText = "请输入要评论的内容";
+    static constexpr const char* kLoginPromptText = "您需要登录才能评论";
+    static constexpr const char* kReportSheetTitle = "请选择举报理由";
+    static constexpr const char* kDeleteSheetTitle = "删除评论";
+    static const std::vector<std::string>& reportReasons();
+
+    // Requests, started with the screen as delegate and the tag given.
+    static std::shared_ptr<pf::HttpRequest> pageRequest(int contentID, int page);
+    // The login record supplies the user id and key.
+    static std::shared_ptr<pf::HttpRequest> postRequest(int contentID, int answeredCommentID, int answeredUserID,
+                                                        const std::string& text);
+    // With the user id and key only while someone is logged in.
+    static std::shared_ptr<pf::HttpRequest> reportRequest(const std::string& reason, int commentID);
+    // A form post tagged with the comment id.
+    static std::shared_ptr<pf::HttpRequest> deleteRequest(int commentID);
+
+    // The toast for a post's answer; empty on success.
+    static std::string postFailureText(const pf::Value& reply);
+
+    // "MM-dd HH:mm" in the device's time zone.
+    static std::string dateText(const pf::Value& record);
+    // The rich-text body: a reply names the answered user in colour first.
+    static std::string bodyText(const pf::Value& record);
+    static int commentID(const pf::Value& record);
+    static int userID(const pf::Value& record);
+    // The logged-in user's id; 0 when nobody is.
+    static int currentUserID();
+
+    // A row for the record, `rowWidth` wide: its delete button covers the row and is enabled
+    // only on the user's own comments; the report block and the delete button call back with
+    // the comment id.
+    static std::shared_ptr<RepostCommentCell> buildRow(const pf::Value& record, double rowWidth,
+                                                       std::weak_ptr<void> owner,
+                                                       std::weak_ptr<RepostCommentCellDelegate> delegate,
+                                                       std::function<void(int)> onReport,
+                                                       std::function<void(int)> onDelete);
+    // The separator every row but the last gets under it.
+    static void addSeparator(RepostCommentCell& row, double screenWidth);
+
+    // After a post with `count` records loaded: how many records to keep and the page to ask
+    // for, so that the new comment shows up.
+    struct Refetch {
+        size_t keep = 0;
+        int page = 1;
+    };
+    static Refetch refetchAfterPost(size_t count);
+
+    static void postCount(int count, int contentID);
+    // The dialog for a logged-out user; the left button opens the account tab. The list
+    // screen uses the program's own dialog, the detail the system alert.
+    static void showLoginPrompt(bool systemAlert);
+};
