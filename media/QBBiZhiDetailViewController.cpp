@@ -189,23 +189,28 @@ void QBBiZhiDetailViewController::buildViews() {
 
     // The layout file's bar: back, the name, more.
     m_bottomView = pf::View::create({0, 0, w, kBottomBarHeight});
+    m_bottomView->setName("bottomView");
     m_bottomView->setBackgroundColor(pf::Color::rgb(0, 0, 0, 0.6));
     m_backButton = pf::Button::create(pf::ButtonType::Custom, {0, 0, kBottomBarHeight, kBottomBarHeight});
+    m_backButton->setName("backButton");
     m_backButton->setImage(pf::Image::named(kBackPicture));
     m_backButton->addTarget(self, &QBBiZhiDetailViewController::backButtonClick, pf::ControlEvent::TouchUpInside);
     m_bottomView->addSubview(m_backButton);
     m_nameLabel = pf::Label::create({kBottomBarHeight, 0, w - 2 * kBottomBarHeight, kBottomBarHeight});
+    m_nameLabel->setName("nameLabel");
     m_nameLabel->setTextColor(pf::Color::whiteColor());
     m_nameLabel->setFont(pf::Font::systemFont(17));
     m_nameLabel->setTextAlignment(pf::TextAlignment::Center);
     m_bottomView->addSubview(m_nameLabel);
     m_moreButton =
         pf::Button::create(pf::ButtonType::Custom, {w - kBottomBarHeight, 0, kBottomBarHeight, kBottomBarHeight});
+    m_moreButton->setName("moreButton");
     m_moreButton->setImage(pf::Image::named(kMorePicture));
     m_moreButton->addTarget(self, &QBBiZhiDetailViewController::moreButtonClick, pf::ControlEvent::TouchUpInside);
     m_bottomView->addSubview(m_moreButton);
 
     m_scroll = pf::ScrollView::create({0, 0, w, h});
+    m_scroll->setName("scroll");
     m_scroll->setDelegate(std::weak_ptr<pf::ScrollViewDelegate>(self));
     m_scroll->setMinimumZoomScale(1.0);
     m_scroll->setMaximumZoomScale(3.0);
@@ -217,6 +222,7 @@ void QBBiZhiDetailViewController::buildViews() {
     root->addSubview(m_scroll);
 
     m_showImageView = pf::ImageView::create(m_scroll->bounds());
+    m_showImageView->setName("showImageView");
     m_showImageView->setContentMode(pf::ContentMode::ScaleFit);
     m_showImageView->setImage(m_previewImage);
     m_scroll->addSubview(m_showImageView);
@@ -227,12 +233,14 @@ void QBBiZhiDetailViewController::buildViews() {
     m_nameLabel->setText(m_bizhi.bizhiTitle);
 
     m_indicatorView = pf::ActivityIndicatorView::create(pf::ActivityIndicatorStyle::WhiteLarge);
+    m_indicatorView->setName("indicatorView");
     m_indicatorView->setCenter(m_scroll->center());
     m_indicatorView->startAnimating();
     root->addSubview(m_indicatorView);
 
     const double x = pf::isPad() ? 442 : w / 2 - 70;
     m_resetRequestButton = pf::Button::create(pf::ButtonType::Custom, {x, m_bottomView->frame().y() - 50, 160, 50});
+    m_resetRequestButton->setName("resetRequestButton");
     m_resetRequestButton->setTitle("重新加载");
     m_resetRequestButton->setTitleColor(pf::Color::red255());
     m_resetRequestButton->setHidden(true);

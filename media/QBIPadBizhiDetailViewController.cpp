@@ -70,6 +70,7 @@ void QBIPadBizhiDetailViewController::buildViews() {
     root->setBackgroundColor(pf::Color::rgb(0, 0, 0, 0.8));
 
     m_scroll = pf::ScrollView::create({0, 0, w, h});
+    m_scroll->setName("scroll");
     m_scroll->setDelegate(std::weak_ptr<pf::ScrollViewDelegate>(self));
     m_scroll->setMinimumZoomScale(1.0);
     m_scroll->setMaximumZoomScale(3.0);
@@ -81,6 +82,7 @@ void QBIPadBizhiDetailViewController::buildViews() {
     root->addSubview(m_scroll);
 
     m_showImageView = pf::ImageView::create(m_scroll->bounds());
+    m_showImageView->setName("showImageView");
     m_showImageView->setContentMode(pf::ContentMode::ScaleFit);
     m_showImageView->setImage(m_previewImage);
     m_showImageView->setUserInteractionEnabled(true);
@@ -90,6 +92,7 @@ void QBIPadBizhiDetailViewController::buildViews() {
     m_scroll->addSubview(m_showImageView);
 
     m_indicatorView = pf::ActivityIndicatorView::create(pf::ActivityIndicatorStyle::WhiteLarge);
+    m_indicatorView->setName("indicatorView");
     m_indicatorView->setCenter(m_scroll->center());
     m_indicatorView->startAnimating();
     root->addSubview(m_indicatorView);
@@ -97,6 +100,7 @@ void QBIPadBizhiDetailViewController::buildViews() {
     const pf::Rect bounds = root->bounds();
     m_resetRequestButton =
         pf::Button::create(pf::ButtonType::Custom, {(bounds.width() - 160) / 2, bounds.height() - 100, 160, 50});
+    m_resetRequestButton->setName("resetRequestButton");
     m_resetRequestButton->setTitle("重新加载");
     m_resetRequestButton->setTitleColor(pf::Color::whiteColor());
     m_resetRequestButton->setHidden(true);
