@@ -27,6 +27,8 @@
 #include "widgets/QBAlertView.h"
 #include "widgets/QZAlertView.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>

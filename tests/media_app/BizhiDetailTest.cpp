@@ -24,6 +24,7 @@
 #include "widgets/XXNavigationController.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -238,7 +239,7 @@ TEST(BizhiDetail, BackPostsNotCentredAndPops) {
                                                         [&](const pf::Notification& n) { info = n.userInfo; });
     ASSERT_TRUE(p.scene.ui.tap(d->backButton()));
     p.scene.advance(1);
-    EXPECT_EQ(info, (pf::Value{{"iscenter", "NO"}}));
+    EXPECT_EQ(info, pf::parseJSON(R"({"iscenter":"NO"})"));
     EXPECT_NE(p.nav->topViewController(), d);
 }
 
@@ -405,7 +406,7 @@ TEST(BizhiDetail, MicroblogResultsToastAndTheNameIsStored) {
         {"name failed", [](QBSinaWeiboManagerDelegate& d) { d.sinaweiboReceivedUserNameFailed(); }, "绑定失败:("},
         {"name",
          [](QBSinaWeiboManagerDelegate& d) {
-             d.sinaweiboReceivedUserNameSuccess(pf::Value{{"screen_name", "票友"}, {"name", "other"}});
+             d.sinaweiboReceivedUserNameSuccess(*pf::parseJSON(R"({"screen_name":"票友","name":"other"})"));
          },
          "绑定成功:)"},
         {"shared", [](QBSinaWeiboManagerDelegate& d) { d.sinaweiboShareSuccess(); }, "分享成功:)"},
@@ -424,7 +425,7 @@ TEST(BizhiDetail, MicroblogResultsToastAndTheNameIsStored) {
     Phone p;
     p.server.route(kPath, tk::Reply::hang());
     p.open();
-    p.detail->sinaweiboReceivedUserNameSuccess(pf::Value{{"screen_name", "票友"}});
+    p.detail->sinaweiboReceivedUserNameSuccess(*pf::parseJSON(R"({"screen_name":"票友"})"));
     EXPECT_EQ(WDUserManager::userWeiboName(), std::optional<std::string>("票友"));
 }
 

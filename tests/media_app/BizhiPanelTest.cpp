@@ -19,6 +19,7 @@
 #include "widgets/CustomAlertView.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -43,12 +44,10 @@ struct Tablet {
         scene.screen()->addSubview(panel->view());
     }
     // A "paperlist" entry whose picture is served at kPath?fileName=<guid>.
-    pf::Value entry(const std::string& guid, pf::Value width = 1080.9) const {
-        return pf::Value{{"papername", "霸王别姬"},
-                         {"attachment",
-                          {{"attachmentguid", guid},
-                           {"attachmentwidth", width},
-                           {"attachmentimgurl", server.url(std::string(kPath) + "?fileName=" + guid)}}}};
+    pf::Value entry(const std::string& guid) const {
+        const std::string url = server.url(std::string(kPath) + "?fileName=" + guid);
+        return *pf::parseJSON(R"({"papername":"霸王别姬","attachment":{"attachmentguid":")" + guid +
+                              R"(","attachmentwidth":1080.9,"attachmentimgurl":")" + url + R"("}})");
     }
     void fill(const std::string& guid = "g7") {
         panel->setInfoDictionary(entry(guid));
@@ -224,7 +223,7 @@ TEST(BizhiPanel, MicroblogNotificationsToastInThePanel) {
         Tablet t;
         pf::Notification n;
         n.name = c.name;
-        n.object = pf::Value{{"name", "票友"}, {"screen_name", "other"}};
+        n.object = *pf::parseJSON(R"({"name":"票友","screen_name":"other"})");
         pf::NotificationCenter::defaultCenter().post(n);
         auto toast = t.scene.ui.find<CustomAlertView>();
         ASSERT_NE(toast, nullptr);
