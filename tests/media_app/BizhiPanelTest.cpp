@@ -170,6 +170,23 @@ TEST(BizhiPanel, ATapFadesThePanelOutThenResetsIt) {
     EXPECT_NE(p->view()->superview(), nullptr);
 }
 
+TEST(BizhiPanel, AFillWhileFadingOutKeepsTheNewWallpaper) {
+    Tablet t;
+    t.server.route(kPath, tk::Reply::bytes(pngBytes(12, 12, 700), "image/png"));
+    t.server.hold(kPath);
+    t.fill("a");
+    ASSERT_TRUE(t.server.waitForRequests(1));
+    ASSERT_TRUE(t.scene.ui.tap(*t.panel->scroll()));
+    t.scene.advance(0.2);
+    t.fill("b");
+    t.scene.advance(0.4);
+    EXPECT_EQ(t.panel->showImageView()->image(), t.preview);
+    ASSERT_NE(t.panel->myRequest(), nullptr);
+    t.server.release(kPath);
+    t.settle();
+    EXPECT_TRUE(pf::Files::exists(QBBiZhiDetailViewController::downloadPathFor("b", 1080)));
+}
+
 TEST(BizhiPanel, ClosingDuringADownloadCancelsItAndWritesNothing) {
     Tablet t;
     t.server.route(kPath, tk::Reply::bytes(pngBytes(12, 12, 700), "image/png"));
