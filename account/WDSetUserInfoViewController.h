@@ -108,6 +108,7 @@ public:
     const std::shared_ptr<QBRequesFailedView>& requestFailedView() const { return m_requestFailedView; }
     const std::shared_ptr<pf::ImageView>& headPicView() const { return m_headPicView; }
     const std::string& imgGuid() const { return m_imgGuid; }
+    bool haveGetVerifyCode() const { return m_haveGetVerifyCode; }
 
     // WDShareManagerDelegate
     bool answers(WDShareManagerDelegate::Operation operation) const override;

@@ -162,6 +162,22 @@ TEST(CityPage, ALookupAnsweredDuringAPendingSaveLeavesTheSavePending) {
     EXPECT_EQ(WDUserManager::localUserInfo()["myCity"], "南京市");
 }
 
+TEST(CityPage, ASaveAnsweredDuringAPendingLookupIsTakenAsTheSave) {
+    Scene s;
+    s.server.route("/get.mvc/updateSingerInfo", tk::Reply::jsonText(R"({"result":"1000"})"));
+    s.answerCity(R"({"result":"1000","provincecity":"南京市"})");
+    s.openPhone(true);
+    s.server.hold("/get.mvc/getprovincecity");
+    s.fix(32.06, 118.79);
+    ASSERT_TRUE(s.runUntil([&] { return !s.sent("getprovincecity").empty(); }));
+    s.page->saveButtonClick();
+    ASSERT_TRUE(s.runUntil([&] { return s.popped(); }));
+    EXPECT_EQ(s.page->cityStr(), "未获取");
+    EXPECT_EQ(WDUserManager::localUserInfo()["myCity"], "未获取");
+    s.server.release("/get.mvc/getprovincecity");
+    ASSERT_TRUE(s.runUntil([&] { return s.page->cityStr() == "南京市"; }));
+}
+
 TEST(CityPage, LocationFailureStoresNoCityOnlyWhenLoggedIn) {
     for (const bool loggedIn : {true, false}) {
         SCOPED_TRACE(loggedIn);

@@ -65,6 +65,16 @@ struct Scene : ServerFirst, tk::TestScene {
             if (r.path == path || r.path == "/get.mvc/" + path) out.push_back(r);
         return out;
     }
+    // What the page sent, without the system-message request every load makes.
+    std::vector<tk::RecordedRequest> own() const {
+        std::vector<tk::RecordedRequest> out;
+        for (const auto& r : server.requests())
+            if (r.path != "/mivost/pushinfo") out.push_back(r);
+        return out;
+    }
+    bool waitOwn(size_t n) {
+        return runUntil([&] { return own().size() >= n; });
+    }
     bool until(const std::function<bool()>& cond) { return runUntil(cond); }
     bool shows(const std::string& text) const { return ui.findText(text) != nullptr; }
     bool waitFor(const std::string& text) {
@@ -131,8 +141,8 @@ TEST(LoginPage, AppearingFollowsTheStoredRecord) {
         WDUserManager::setLocalUserInfo(json(c.record));
         s.open();
         if (*c.firstRequest) {
-            ASSERT_TRUE(s.server.waitForRequests(1));
-            const auto r = s.server.requests().front();
+            ASSERT_TRUE(s.waitOwn(1));
+            const auto r = s.own().front();
             EXPECT_EQ(r.path, std::string("/get.mvc/") + c.firstRequest);
             for (const auto& [k, v] : c.query) EXPECT_EQ(r.queryValue(k), v);
         } else {
@@ -149,8 +159,8 @@ TEST(LoginPage, AnEmptyRecordWithARestoredMicroblogLoginAsksForItsAccount) {
         json(R"({"AccessTokenKey":"wb-tok","ExpirationDateKey":4000000000,"UserIDKey":"777"})"));
     WDUserManager::setUserSinaWeiboName("戏迷");
     s.open();
-    ASSERT_TRUE(s.server.waitForRequests(1));
-    const auto r = s.server.requests().front();
+    ASSERT_TRUE(s.waitOwn(1));
+    const auto r = s.own().front();
     EXPECT_EQ(r.path, "/get.mvc/isHaveSinger");
     EXPECT_EQ(r.queryValue("type"), "1");
     EXPECT_EQ(r.queryValue("wbqqid"), "wb-tok/777");
@@ -174,7 +184,7 @@ TEST(LoginPage, PhoneLoginChecksBeforeSending) {
         s.loginWithPhone(c.phone, c.password);
         EXPECT_TRUE(s.waitFor(c.dialog));
         s.advance(0.5);
-        EXPECT_EQ(s.server.requestCount(), 0u);
+        EXPECT_EQ(s.own().size(), 0u);
     }
 }
 
@@ -254,7 +264,8 @@ TEST(LoginPage, QQLoginAsksForTheAccountAndPutsTheQQNameInTheNicknameField) {
         s.answer("isHaveSinger", c.reply);
         s.open();
         s.qqLogin();
-        ASSERT_TRUE(s.server.waitForRequests(1));
+        ASSERT_TRUE(s.waitOwn(1));
+        ASSERT_FALSE(s.sent("isHaveSinger").empty());
         const auto r = s.sent("isHaveSinger").front();
         EXPECT_EQ(r.queryValue("type"), "2");
         EXPECT_EQ(r.queryValue("wbqqid"), "qq-tok/qq-oid");
@@ -262,7 +273,11 @@ TEST(LoginPage, QQLoginAsksForTheAccountAndPutsTheQQNameInTheNicknameField) {
         ASSERT_TRUE(WDShareManager::sharedWDShareManager()->tencentOAuth()->answerUserInfo(json(R"({"nickname":"青衣"})")));
         s.advance(0);
         EXPECT_EQ(WDUserManager::userTencentQQName(), "青衣");
-        EXPECT_EQ(s.field("nickNameInputTextfield")->text(), "青衣");
+        std::shared_ptr<pf::TextField> nickname;
+        for (const auto& v : s.page->setUserInfoScrollView()->subviews())
+            if (v->name() == "nickNameInputTextfield") nickname = std::dynamic_pointer_cast<pf::TextField>(v);
+        ASSERT_TRUE(nickname);
+        EXPECT_EQ(nickname->text(), "青衣");
     }
 }
 
@@ -273,9 +288,9 @@ TEST(LoginPage, WeChatAndMicroblogLoginsAskWithTheirTypes) {
         WDUserManager::setWeixinToken("wx-tok");
         WDUserManager::setWeixinOpenID("wx-oid");
         s.page->weixinLoginSuccess();
-        ASSERT_TRUE(s.server.waitForRequests(1));
-        EXPECT_EQ(s.server.requests().front().queryValue("type"), "3");
-        EXPECT_EQ(s.server.requests().front().queryValue("wbqqid"), "wx-tok/wx-oid");
+        ASSERT_TRUE(s.waitOwn(1));
+        EXPECT_EQ(s.own().front().queryValue("type"), "3");
+        EXPECT_EQ(s.own().front().queryValue("wbqqid"), "wx-tok/wx-oid");
     }
     {
         Scene s;
@@ -298,6 +313,7 @@ TEST(LoginPage, ARefusedLoginCheckEndsEveryLogin) {
     weibo->login();
     ASSERT_TRUE(weibo->weibo()->completeLogin("888", "wb-tok", kLater));
     s.advance(0);
+    WDUserManager::setUserSinaWeiboName("票友");
     ASSERT_TRUE(weibo->isLogin());
     s.open();
     EXPECT_TRUE(s.waitFor("该账号已在其他设备上登录"));
@@ -325,21 +341,23 @@ TEST(LoginPage, AFailedLoginCheckShowsTheFailedViewWhoseRefreshSendsItAgain) {
 TEST(LoginPage, OverlappingRepliesAreServedInFlagOrder) {
     Scene s;
     s.open();
-    // A phone login and an outside check in flight: the first reply serves the login.
+    // A phone login still open when an outside check is sent and answered: its 1004 serves
+    // the phone login first, which shows nothing for it; the login's later 1008 then serves
+    // the outside check.
     s.server.hold("/get.mvc/userloginVerify");
     s.answer("userloginVerify", R"({"result":"1008"})");
     s.answer("isHaveSinger", R"({"result":"1004"})");
     s.loginWithPhone("13800138000", "pw");
-    ASSERT_TRUE(s.server.waitForRequests(1));
+    ASSERT_TRUE(s.waitOwn(1));
     WDUserManager::setWeixinToken("t");
     WDUserManager::setWeixinOpenID("o");
     s.page->weixinLoginSuccess();
-    // The outside check's 1004 is taken for the phone login: nothing opens, no dialog.
-    ASSERT_TRUE(s.server.waitForRequests(2));
+    ASSERT_TRUE(s.until([&] { return !s.sent("isHaveSinger").empty(); }));
     s.advance(0.5);
-    ASSERT_TRUE(s.until([&] { return !s.shows("用户名或密码输入有误") && s.server.requestCount() == 2; }));
     s.server.release("/get.mvc/userloginVerify");
-    ASSERT_TRUE(s.until([&] { return s.showing(s.page->setUserInfoScrollView()); }));
+    EXPECT_TRUE(s.waitFor("登录失败"));
+    EXPECT_FALSE(s.shows("用户名或密码输入有误"));
+    EXPECT_TRUE(s.showing(s.page->loginView()));
 }
 
 TEST(LoginPage, LogoutAlwaysEndsInTheLoginView) {
@@ -353,9 +371,12 @@ TEST(LoginPage, LogoutAlwaysEndsInTheLoginView) {
         SCOPED_TRACE(toast);
         Scene s;
         s.server.route("/mivost/LoginOut", reply);
-        WDUserManager::setLocalUserInfo(
-            json(R"({"sid":12,"pkey":"k","headpicguid":"g","sex":"male","singername":"n","myCity":"c"})"));
+        s.answer("userloginVerify", R"({"result":"1000","sid":12,"pkey":"k"})");
+        s.answer("getSingerModels", R"({"result":"1000","models":{"sid":12,"singername":"n","sex":"male",
+                 "singerimgguid":"g","singerimgurl":"u","address":"c"}})");
+        WDUserManager::setLocalUserInfo(json(R"({"sid":12,"pkey":"k"})"));
         s.open();
+        ASSERT_TRUE(s.until([&] { return s.page->isLogin(); }));
         ASSERT_TRUE(s.ui.tapName("logoutButton"));
         ASSERT_TRUE(s.waitFor("确定退出登录?"));
         ASSERT_TRUE(s.ui.tapText("确定"));
@@ -372,13 +393,14 @@ TEST(LoginPage, LogoutAlwaysEndsInTheLoginView) {
 
 TEST(LoginPage, TheCodeCountdownRunsOnTheClockAndResetsWhenRefused) {
     Scene s;
-    s.server.hold("/get.mvc/getVerifyCode2");
+    s.answer("getVerifyCode2", R"({"result":"1000"})");
     s.open();
     s.openRegistration(false);
     s.field("settingPhoneNumberInputTextField")->setText("13800138000");
     ASSERT_TRUE(s.ui.tapName("sendVerifyCodeButton"));
     auto button = std::dynamic_pointer_cast<pf::Button>(s.ui.findName("sendVerifyCodeButton"));
     EXPECT_FALSE(button->isEnabled());
+    ASSERT_TRUE(s.until([&] { return s.page->haveGetVerifyCode(); }));
     s.advance(1);
     EXPECT_EQ(button->title(pf::ControlState::Disabled), "发送验证码(59)");
     s.advance(58);
@@ -401,7 +423,6 @@ TEST(LoginPage, TheCodeCountdownRunsOnTheClockAndResetsWhenRefused) {
         ASSERT_TRUE(s.ui.tapText("确定"));
         s.advance(1);
     }
-    s.server.release("/get.mvc/getVerifyCode2");
 }
 
 TEST(LoginPage, NextStepChecksInOrder) {
@@ -433,7 +454,7 @@ TEST(LoginPage, NextStepChecksInOrder) {
         ASSERT_TRUE(s.ui.tapName("nextStepButton"));
         EXPECT_TRUE(s.waitFor(c.message));
         s.advance(0.5);
-        EXPECT_EQ(s.server.requestCount(), 0u);
+        EXPECT_EQ(s.own().size(), 0u);
     }
 }
 
@@ -445,8 +466,7 @@ TEST(LoginPage, AnAcceptedCodeHoldsOnlyForItsNumber) {
     s.openRegistration(true);
     s.fillRegistration("13800138000");
     ASSERT_TRUE(s.ui.tapName("sendVerifyCodeButton"));
-    ASSERT_TRUE(s.until([&] { return s.sent("getVerifyCode2").size() == 1; }));
-    s.advance(0.5);
+    ASSERT_TRUE(s.until([&] { return s.page->haveGetVerifyCode(); }));
     ASSERT_TRUE(s.ui.tapName("nextStepButton"));
     ASSERT_TRUE(s.until([&] { return !s.sent("forgetpassword").empty(); }));
     auto check = s.sent("PhoneCodeVerify").front();
@@ -473,8 +493,7 @@ TEST(LoginPage, CodeCheckRefusals) {
         s.openRegistration(false);
         s.fillRegistration("13800138000");
         ASSERT_TRUE(s.ui.tapName("sendVerifyCodeButton"));
-        ASSERT_TRUE(s.server.waitForRequests(1));
-        s.advance(0.5);
+        ASSERT_TRUE(s.until([&] { return s.page->haveGetVerifyCode(); }));
         ASSERT_TRUE(s.ui.tapName("nextStepButton"));
         EXPECT_TRUE(s.waitFor(text));
         EXPECT_TRUE(s.showing(s.page->phoneNumberAndPasswordSettingView()));
@@ -503,8 +522,7 @@ struct FormScene : Scene {
         openRegistration(false);
         fillRegistration("13800138000");
         ASSERT_TRUE(ui.tapName("sendVerifyCodeButton"));
-        ASSERT_TRUE(server.waitForRequests(1));
-        advance(0.5);
+        ASSERT_TRUE(until([&] { return page->haveGetVerifyCode(); }));
         ASSERT_TRUE(ui.tapName("nextStepButton"));
         ASSERT_TRUE(until([&] { return showing(page->setUserInfoScrollView()); }));
     }
@@ -640,10 +658,10 @@ TEST(LoginPage, APickedPictureIsWrittenAndPutUnderItsOwnKey) {
 TEST(LoginPage, AHeadPictureChangedWhileLoggedInIsSentAndStored) {
     Scene s;
     WDUserManager::setLocalUserInfo(
-        json(R"({"sid":12,"pkey":"k","headpicguid":"g","sex":"male","singername":"n","myCity":"c"})"));
+        json(R"({"sid":12,"headpicguid":"g","sex":"male","singername":"n","myCity":"c","isQQWeiboLogin":false})"));
     s.answer("updateSingerInfo", R"({"result":"1000"})");
     s.open();
-    s.page->setIsLogin(true);
+    ASSERT_TRUE(s.page->isLogin());
     s.page->headPicRowTapped();
     ASSERT_TRUE(s.ui.tapDialogButton("拍照"));
     s.advance(1);
@@ -663,7 +681,7 @@ TEST(LoginPage, AFailedUploadHidesTheBoxAndSendsNothing) {
     s.qqLogin();
     ASSERT_TRUE(s.until([&] { return s.showing(s.page->setUserInfoScrollView()); }));
     s.pickPicture();
-    ASSERT_TRUE(s.until([&] { return s.server.requestCount() == 2; }));
+    ASSERT_TRUE(s.until([&] { return s.own().size() == 2; }));
     s.advance(1);
     EXPECT_EQ(s.page->headPicView()->superview(), nullptr);
 }
