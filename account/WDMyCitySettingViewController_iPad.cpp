@@ -17,7 +17,7 @@ void WDMyCitySettingViewController_iPad::buildBars() {
     auto root = view();
     auto back = pf::Button::create(pf::ButtonType::Custom, {10, 20, 44, 44});
     back->setName("backButton");
-    back->setImage(pf::Image::named("nav_back.png"));
+    back->setImage(pf::Image::named("ipad_nav_back.png"));
     std::weak_ptr<WDMyCitySettingViewController_iPad> weak = sharedSelf<WDMyCitySettingViewController_iPad>();
     back->addTarget(
         weak,
