@@ -98,6 +98,7 @@ std::shared_ptr<pf::Button> setUserButton(const std::string& name, const pf::Rec
     auto b = pf::Button::create(pf::ButtonType::Custom, frame);
     b->setName(name);
     b->setTitle(title);
+    b->setTitleColor(QBUtil::colorWithRed(179, 33, 33));
     return b;
 }
 
@@ -193,6 +194,7 @@ std::shared_ptr<pf::ScrollView> WDSetUserInfoViewController::makeLoginView(doubl
     v->addSubview(password);
     auto login = setUserButton("loginButton", {x, 125, fw, 40}, "登录");
     login->setBackgroundColor(QBUtil::colorWithRed(179, 33, 33));
+    login->setTitleColor(pf::Color::whiteColor());
     setUserBind<WDSetUserInfoViewController>(login, self, &WDSetUserInfoViewController::loginButtonClick);
     v->addSubview(login);
     auto regist = setUserButton("registButton", {x, 175, fw / 2, 30}, "注册");
@@ -267,6 +269,7 @@ void WDSetUserInfoViewController::buildRegistrationForm() {
     m_settingConfirmPasswordInputTextField->setSecureTextEntry(true);
     m_nextStepButton = setUserButton("nextStepButton", {x, 230, fw, 40}, "下一步");
     m_nextStepButton->setBackgroundColor(QBUtil::colorWithRed(179, 33, 33));
+    m_nextStepButton->setTitleColor(pf::Color::whiteColor());
     auto back = setUserButton("backToLoginButton", {x, 280, fw, 40}, "返回登录");
     setUserBind<WDSetUserInfoViewController>(m_sendVerifyCodeButton, self,
                                              &WDSetUserInfoViewController::sendVerifyCodeButtonClick);
@@ -331,6 +334,7 @@ void WDSetUserInfoViewController::buildProfileForm() {
     cityRow->addSubview(m_cityNameLabel);
     auto done = setUserButton("doneButton", {x, 280, fw, 40}, "完成");
     done->setBackgroundColor(QBUtil::colorWithRed(179, 33, 33));
+    done->setTitleColor(pf::Color::whiteColor());
     setUserBind<WDSetUserInfoViewController>(done, self, &WDSetUserInfoViewController::doneButtonClick);
     v->addSubview(done);
     auto cancel = setUserButton("cancelButton", {x, 330, fw, 40}, "取消");
@@ -362,6 +366,7 @@ void WDSetUserInfoViewController::buildLoginSuccessView() {
         m_loginSuccessView->addSubview(v);
     auto logoutButton = setUserButton("logoutButton", {20, 140, w - 40, 40}, "退出登录");
     logoutButton->setBackgroundColor(QBUtil::colorWithRed(179, 33, 33));
+    logoutButton->setTitleColor(pf::Color::whiteColor());
     setUserBind<WDSetUserInfoViewController>(logoutButton, self, &WDSetUserInfoViewController::logoutButtonClick);
     m_loginSuccessView->addSubview(logoutButton);
 }
@@ -443,7 +448,7 @@ void WDSetUserInfoViewController::loadLoginSuccessView() {
     m_isRegisting = false;
     const pf::Value record = WDUserManager::localUserInfo();
     m_userNameLabel->setText(setUserText(record, "singername"));
-    m_loginSuccessCityNameLabel->setText(setUserText(record, "myCity"));
+    WDMyCitySettingViewController::fitCityLabel(*m_loginSuccessCityNameLabel, setUserText(record, "myCity"));
     showSubview(m_loginSuccessView);
 }
 
