@@ -717,6 +717,8 @@ void WDSetUserInfoViewController::requestDidFailed() {
     for (const auto& box : {m_loadWaitingView, m_saveWaitingView, m_uploadWaitingView}) showWaiting(box, false);
     const bool code = m_pending.getVerifyCode;
     m_pending = Pending{};
+    m_loginPhoneNumber.clear();
+    m_loginPassword.clear();
     if (code) resetCountdown();
     showToast("网络连接失败");
 }

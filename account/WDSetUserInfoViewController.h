@@ -106,6 +106,7 @@ public:
     }
     const std::shared_ptr<pf::View>& preView() const { return m_preView; }
     const std::shared_ptr<QBRequesFailedView>& requestFailedView() const { return m_requestFailedView; }
+    const std::shared_ptr<QBLoadingView>& loadWaitingView() const { return m_loadWaitingView; }
     const std::shared_ptr<pf::ImageView>& headPicView() const { return m_headPicView; }
     const std::string& imgGuid() const { return m_imgGuid; }
     bool haveGetVerifyCode() const { return m_haveGetVerifyCode; }

@@ -24,6 +24,7 @@
 #include "testkit/FakeServer.h"
 #include "testkit/TestScene.h"
 #include "widgets/JCNavigationController.h"
+#include "widgets/QBLoadingView.h"
 #include "widgets/QBRequesFailedView.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,34 @@ TEST(LoginPage, ThePhoneFieldRefusesAnyEditHoldingANonDigit) {
     EXPECT_TRUE(s.field("loginPasswordInputTextField")->isSecureTextEntry());
 }
 
+TEST(LoginPage, TheNicknameTakesNoEditFromPosition16) {
+    Scene s;
+    s.open();
+    std::shared_ptr<pf::TextField> nickname;
+    for (const auto& v : s.page->setUserInfoScrollView()->subviews())
+        if (v->name() == "nickNameInputTextfield") nickname = std::dynamic_pointer_cast<pf::TextField>(v);
+    ASSERT_TRUE(nickname);
+    EXPECT_TRUE(s.page->textFieldShouldChangeCharactersInRange(*nickname, {15, 0}, "a"));
+    EXPECT_FALSE(s.page->textFieldShouldChangeCharactersInRange(*nickname, {16, 0}, "a"));
+    EXPECT_FALSE(s.page->textFieldShouldChangeCharactersInRange(*nickname, {16, 1}, ""));
+}
+
+TEST(LoginPage, AFailedCodeRequestResetsTheCountdownAndTellsTheUser) {
+    Scene s;
+    s.server.route("/get.mvc/getVerifyCode2", tk::Reply::close());
+    s.open();
+    s.openRegistration(false);
+    s.field("settingPhoneNumberInputTextField")->setText("13800138000");
+    ASSERT_TRUE(s.ui.tapName("sendVerifyCodeButton"));
+    auto button = s.ui.findName<pf::Button>("sendVerifyCodeButton");
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(s.waitFor("网络连接失败"));
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->title(pf::ControlState::Disabled), "发送验证码(60)");
+    // Nothing left pending: a later reply of any kind is dropped.
+    EXPECT_FALSE(s.page->haveGetVerifyCode());
+}
+
 TEST(LoginPage, PhoneLoginStoresTheLoginThenTheProfileAndRegistersTheDevice) {
     Scene s;
     s.answer("userloginVerify", R"({"result":"1000","sid":"42","pkey":"pk"})");
@@ -352,8 +381,8 @@ TEST(LoginPage, OverlappingRepliesAreServedInFlagOrder) {
     WDUserManager::setWeixinToken("t");
     WDUserManager::setWeixinOpenID("o");
     s.page->weixinLoginSuccess();
-    ASSERT_TRUE(s.until([&] { return !s.sent("isHaveSinger").empty(); }));
-    s.advance(0.5);
+    // Its reply handled: the waiting box goes.
+    ASSERT_TRUE(s.until([&] { return s.page->loadWaitingView()->isHidden(); }));
     s.server.release("/get.mvc/userloginVerify");
     EXPECT_TRUE(s.waitFor("登录失败"));
     EXPECT_FALSE(s.shows("用户名或密码输入有误"));
@@ -646,6 +675,12 @@ TEST(LoginPage, APickedPictureIsWrittenAndPutUnderItsOwnKey) {
     s.advance(1);
     ASSERT_TRUE(s.ui.pickImage(pf::Image::withColor(pf::Color::whiteColor())));
     ASSERT_TRUE(s.until([&] { return s.page->headPicView()->superview() != nullptr; }));
+    // The form's frame and the round picture over its placeholder.
+    EXPECT_EQ(s.page->setUserInfoScrollView()->frame(), (pf::Rect{0, 60, 320, 454}));
+    EXPECT_EQ(s.page->setUserInfoScrollView()->contentSize().height, 463);
+    const pf::Rect placeholder = s.ui.findName("defaultSetInfoHeadpic")->frame();
+    EXPECT_EQ(s.page->headPicView()->frame(), (pf::Rect{121, placeholder.y() + 1, 78, 78}));
+    EXPECT_EQ(s.page->headPicView()->layer().cornerRadius(), 39);
     const std::string guid = s.page->imgGuid();
     EXPECT_TRUE(std::regex_match(guid, std::regex("[0-9a-f]{32}")));
     EXPECT_TRUE(pf::Files::exists(pf::Paths::join(pf::Paths::tmp(), guid + ".jpg")));
