@@ -61,8 +61,8 @@ WDMyCitySettingViewController::~WDMyCitySettingViewController() {
     if (m_saveManager) m_saveManager->cancel();
 }
 
-std::shared_ptr<WDMyCitySettingViewController> WDMyCitySettingViewController::initWithNibName(
-    const std::string& nibName) {
+std::shared_ptr<WDMyCitySettingViewController>
+WDMyCitySettingViewController::initWithNibName(const std::string& nibName) {
     return pf::ViewController::fromLayout<WDMyCitySettingViewController>(nibName);
 }
 

@@ -8,8 +8,8 @@
 #include "platform/ui/Label.h"
 #include "widgets/QBLoadingView.h"
 
-std::shared_ptr<WDMyCitySettingViewController_iPad> WDMyCitySettingViewController_iPad::initWithNibName(
-    const std::string& nibName) {
+std::shared_ptr<WDMyCitySettingViewController_iPad>
+WDMyCitySettingViewController_iPad::initWithNibName(const std::string& nibName) {
     return pf::ViewController::fromLayout<WDMyCitySettingViewController_iPad>(nibName);
 }
 

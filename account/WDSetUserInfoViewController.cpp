@@ -116,9 +116,9 @@ std::shared_ptr<WDSetUserInfoViewController> WDSetUserInfoViewController::initWi
     c->m_shareManager->setDelegate(std::static_pointer_cast<WDShareManagerDelegate>(c));
     c->m_serviceManager = QBServiceManager::create();
     c->m_serviceManager->setDelegate(std::static_pointer_cast<QBServiceManagerDelegate>(c));
-    c->m_storage = pf::ObjectStorageClient::create(pf::Config::text("storage.endpoint"),
-                                                   pf::Config::text("storage.accessKeyId"),
-                                                   pf::Config::text("storage.accessKeySecret"));
+    c->m_storage =
+        pf::ObjectStorageClient::create(pf::Config::text("storage.endpoint"), pf::Config::text("storage.accessKeyId"),
+                                        pf::Config::text("storage.accessKeySecret"));
     c->m_storage->setDelegate(std::static_pointer_cast<pf::ObjectStorageDelegate>(c));
     return c;
 }
@@ -151,8 +151,8 @@ void WDSetUserInfoViewController::viewDidLoad() {
     buildProfileForm();
     buildLoginSuccessView();
 
-    m_bar = QBNavgationbar::initWithBackgroundImage(pf::Image::named("nav_headImage.png"), false, std::string("会员中心"),
-                                                    nullptr, nullptr);
+    m_bar = QBNavgationbar::initWithBackgroundImage(pf::Image::named("nav_headImage.png"), false,
+                                                    std::string("会员中心"), nullptr, nullptr);
     root->addSubview(m_bar);
 
     const double top = QBNavgationbar::barFrame().height();
@@ -259,7 +259,8 @@ void WDSetUserInfoViewController::buildRegistrationForm() {
     const double x = 20, fw = w - 40;
     auto v = pf::ScrollView::create(bodyFrame());
     v->setName("phoneNumberAndPasswordSettingView");
-    m_settingPhoneNumberInputTextField = setUserField("settingPhoneNumberInputTextField", {x, 20, fw - 110, 40}, "手机号");
+    m_settingPhoneNumberInputTextField =
+        setUserField("settingPhoneNumberInputTextField", {x, 20, fw - 110, 40}, "手机号");
     m_sendVerifyCodeButton = setUserButton("sendVerifyCodeButton", {w - 20 - 105, 20, 105, 40}, "发送验证码");
     m_verifyCodeInputTextField = setUserField("verifyCodeInputTextField", {x, 70, fw, 40}, "验证码");
     m_settingPasswordInputTextField = setUserField("settingPasswordInputTextField", {x, 120, fw, 40}, "密码");
@@ -312,7 +313,8 @@ void WDSetUserInfoViewController::buildProfileForm() {
     m_defaultSetInfoHeadpic->setName("defaultSetInfoHeadpic");
     m_defaultSetInfoHeadpic->setImage(pf::Image::named("regist_default_headpic.png"));
     v->addSubview(m_defaultSetInfoHeadpic);
-    setUserTap<WDSetUserInfoViewController>(m_defaultSetInfoHeadpic, self, &WDSetUserInfoViewController::headPicRowTapped);
+    setUserTap<WDSetUserInfoViewController>(m_defaultSetInfoHeadpic, self,
+                                            &WDSetUserInfoViewController::headPicRowTapped);
     m_nickNameInputTextfield = setUserField("nickNameInputTextfield", {x, 110, fw, 40}, "昵称");
     m_nickNameInputTextfield->setDelegate(std::static_pointer_cast<pf::TextFieldDelegate>(self));
     v->addSubview(m_nickNameInputTextfield);
@@ -359,10 +361,9 @@ void WDSetUserInfoViewController::buildLoginSuccessView() {
     m_loginSuccessCityNameLabel->setFont(pf::Font::systemFont(15));
     m_loginSuccessWeiboBindingNoteLabel = pf::Label::create({20, 90, 200, 15});
     m_loginSuccessWeiboStatusIcon = pf::ImageView::create({230, 88, 20, 20});
-    for (const std::shared_ptr<pf::View>& v :
-         std::initializer_list<std::shared_ptr<pf::View>>{m_userNameLabel, m_loginSuccessCityNameLabel,
-                                                          m_loginSuccessWeiboBindingNoteLabel,
-                                                          m_loginSuccessWeiboStatusIcon})
+    for (const std::shared_ptr<pf::View>& v : std::initializer_list<std::shared_ptr<pf::View>>{
+             m_userNameLabel, m_loginSuccessCityNameLabel, m_loginSuccessWeiboBindingNoteLabel,
+             m_loginSuccessWeiboStatusIcon})
         m_loginSuccessView->addSubview(v);
     auto logoutButton = setUserButton("logoutButton", {20, 140, w - 40, 40}, "退出登录");
     logoutButton->setBackgroundColor(QBUtil::colorWithRed(179, 33, 33));
@@ -483,8 +484,7 @@ void WDSetUserInfoViewController::loadSetUserInfoView() {
         m_headPicView->removeFromSuperview();
     }
     m_selectSexBtn->setAdjustsImageWhenHighlighted(false);
-    const double cityWidth =
-        std::min(180.0, pf::TextMetric::width(m_cityNameLabel->text(), pf::Font::systemFont(15)));
+    const double cityWidth = std::min(180.0, pf::TextMetric::width(m_cityNameLabel->text(), pf::Font::systemFont(15)));
     const pf::Rect city = m_cityNameLabel->frame();
     m_cityNameLabel->setFrame({w - cityWidth - 40, city.y(), cityWidth, 15});
     showSubview(v);
@@ -509,12 +509,14 @@ void WDSetUserInfoViewController::loginButtonClick() {
 }
 
 void WDSetUserInfoViewController::qqIconButtonClick() {
-    m_shareManager->setDelegate(std::static_pointer_cast<WDShareManagerDelegate>(sharedSelf<WDSetUserInfoViewController>()));
+    m_shareManager->setDelegate(
+        std::static_pointer_cast<WDShareManagerDelegate>(sharedSelf<WDSetUserInfoViewController>()));
     m_shareManager->tencentQQLogin();
 }
 
 void WDSetUserInfoViewController::weixinButtonClick() {
-    m_shareManager->setDelegate(std::static_pointer_cast<WDShareManagerDelegate>(sharedSelf<WDSetUserInfoViewController>()));
+    m_shareManager->setDelegate(
+        std::static_pointer_cast<WDShareManagerDelegate>(sharedSelf<WDSetUserInfoViewController>()));
     m_shareManager->weixinLogin();
 }
 
@@ -537,10 +539,8 @@ bool WDSetUserInfoViewController::answers(WDShareManagerDelegate::Operation oper
     case Op::sinaweiboLoginCancel:
     case Op::sinaweiboLogOutSuccess:
     case Op::sinaweiboReceivedUserNameFailed:
-    case Op::weixinLoginSuccess:
-        return true;
-    default:
-        return false;
+    case Op::weixinLoginSuccess: return true;
+    default: return false;
     }
 }
 
@@ -860,7 +860,8 @@ void WDSetUserInfoViewController::nextStepButtonClick() {
         m_checkingCode = code;
         if (m_codeCheck) m_codeCheck->cancel();
         m_codeCheck = pf::HttpRequest::requestWithURL(QBAccountRequests::phoneCodeVerify(code, phone).url());
-        m_codeCheck->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<WDSetUserInfoViewController>()));
+        m_codeCheck->setDelegate(
+            std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<WDSetUserInfoViewController>()));
         m_codeCheck->startAsynchronous();
     } else {
         showToast("未收到验证码，请点击发送验证码");
@@ -869,7 +870,8 @@ void WDSetUserInfoViewController::nextStepButtonClick() {
 
 void WDSetUserInfoViewController::requestFinished(pf::HttpRequest& request) {
     showWaiting(m_loadWaitingView, false);
-    const std::string result = QBAccountRequests::resultOf(pf::parseJSON(request.responseString()).value_or(pf::Value()));
+    const std::string result =
+        QBAccountRequests::resultOf(pf::parseJSON(request.responseString()).value_or(pf::Value()));
     m_codeCheck.reset();
     if (result == "1000") {
         // Only for the number it was checked with, and only while that number stays typed.
@@ -933,7 +935,8 @@ void WDSetUserInfoViewController::textFieldDidEndEditing(pf::TextField& textFiel
     if (&textField == m_settingPhoneNumberInputTextField.get() && m_verifyCodeIsRight &&
         textField.text() != m_verifiedPhone)
         forgetAcceptedCode();
-    if (&textField != m_settingPasswordInputTextField.get() && &textField != m_settingConfirmPasswordInputTextField.get())
+    if (&textField != m_settingPasswordInputTextField.get() &&
+        &textField != m_settingConfirmPasswordInputTextField.get())
         return;
     std::weak_ptr<pf::ScrollView> weak = m_phoneNumberAndPasswordSettingView;
     const pf::Point back = m_currentContentOffset;
@@ -1015,9 +1018,7 @@ void WDSetUserInfoViewController::doneButtonClick() {
         token = WDUserManager::userWXToken().value_or("");
         accountID = WDUserManager::userWXOpenID().value_or("");
         break;
-    default:
-        showWaiting(m_saveWaitingView, false);
-        return;
+    default: showWaiting(m_saveWaitingView, false); return;
     }
     m_pending.registWithWbqq = true;
     send(QBAccountRequests::setSinger(static_cast<QBOutsideAccountType>(m_outsideType), token, accountID, profile));
@@ -1080,10 +1081,9 @@ void WDSetUserInfoViewController::cancelButtonClick() {
 // MARK: Head picture
 
 void WDSetUserInfoViewController::headPicRowTapped() {
-    auto sheet = pf::ActionSheet::create("选择照片",
-                                         std::static_pointer_cast<pf::ActionSheetDelegate>(
-                                             sharedSelf<WDSetUserInfoViewController>()),
-                                         "取消", "", {"拍照", "从相册选择"});
+    auto sheet = pf::ActionSheet::create(
+        "选择照片", std::static_pointer_cast<pf::ActionSheetDelegate>(sharedSelf<WDSetUserInfoViewController>()),
+        "取消", "", {"拍照", "从相册选择"});
     sheet->showFromTabBar(*m_tabbar);
 }
 
@@ -1093,8 +1093,8 @@ void WDSetUserInfoViewController::actionSheetClickedButtonAtIndex(pf::ActionShee
     picker->setSourceType(buttonIndex == 0 ? pf::ImagePickerSourceType::Camera
                                            : pf::ImagePickerSourceType::SavedPhotosAlbum);
     picker->setAllowsEditing(true);
-    picker->setDelegate(std::static_pointer_cast<pf::ImagePickerControllerDelegate>(
-        sharedSelf<WDSetUserInfoViewController>()));
+    picker->setDelegate(
+        std::static_pointer_cast<pf::ImagePickerControllerDelegate>(sharedSelf<WDSetUserInfoViewController>()));
     presentViewController(picker, true);
 }
 

@@ -13,9 +13,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/QBLoadingView.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestScene.h"
+#include "widgets/QBLoadingView.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -53,9 +53,7 @@ struct Scene : ServerFirst, tk::TestScene {
         pf::LocationManager::deliverLocation({.latitude = latitude, .longitude = longitude});
         advance(0);
     }
-    void answerCity(const std::string& json) {
-        server.route("/get.mvc/getprovincecity", tk::Reply::jsonText(json));
-    }
+    void answerCity(const std::string& json) { server.route("/get.mvc/getprovincecity", tk::Reply::jsonText(json)); }
     std::vector<tk::RecordedRequest> sent(const std::string& operation) const {
         std::vector<tk::RecordedRequest> out;
         for (const auto& r : server.requests())

@@ -299,7 +299,8 @@ TEST(LoginPage, QQLoginAsksForTheAccountAndPutsTheQQNameInTheNicknameField) {
         EXPECT_EQ(r.queryValue("type"), "2");
         EXPECT_EQ(r.queryValue("wbqqid"), "qq-tok/qq-oid");
         c.check(s);
-        ASSERT_TRUE(WDShareManager::sharedWDShareManager()->tencentOAuth()->answerUserInfo(json(R"({"nickname":"青衣"})")));
+        ASSERT_TRUE(
+            WDShareManager::sharedWDShareManager()->tencentOAuth()->answerUserInfo(json(R"({"nickname":"青衣"})")));
         s.advance(0);
         EXPECT_EQ(WDUserManager::userTencentQQName(), "青衣");
         std::shared_ptr<pf::TextField> nickname;
@@ -441,8 +442,8 @@ TEST(LoginPage, TheCodeCountdownRunsOnTheClockAndResetsWhenRefused) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent.front().queryValue("type"), "1");
 
-    for (const auto& [code, text] : std::vector<std::pair<std::string, std::string>>{
-             {"1013", "验证码短信发送失败"}, {"1015", "该手机号码已注册"}}) {
+    for (const auto& [code, text] : std::vector<std::pair<std::string, std::string>>{{"1013", "验证码短信发送失败"},
+                                                                                     {"1015", "该手机号码已注册"}}) {
         s.answer("getVerifyCode2", R"({"result":")" + code + R"("})");
         ASSERT_TRUE(s.ui.tapName("sendVerifyCodeButton"));
         s.advance(2);
@@ -512,8 +513,8 @@ TEST(LoginPage, AnAcceptedCodeHoldsOnlyForItsNumber) {
 }
 
 TEST(LoginPage, CodeCheckRefusals) {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"1007", "验证码输入有误"}, {"1019", "验证码已经失效，请重新点击发送验证码"}};
+    const std::vector<std::pair<std::string, std::string>> cases{{"1007", "验证码输入有误"},
+                                                                 {"1019", "验证码已经失效，请重新点击发送验证码"}};
     for (const auto& [code, text] : cases) {
         Scene s;
         s.answer("getVerifyCode2", R"({"result":"1000"})");
