@@ -139,7 +139,6 @@ pf::Rect WDSetUserInfoViewController::bodyFrame(double bottomGap) const {
 // MARK: Building
 
 void WDSetUserInfoViewController::viewDidLoad() {
-    auto self = sharedSelf<WDSetUserInfoViewController>();
     const double w = setUserWidth();
     const double h = setUserHeight();
     auto root = view();
@@ -174,7 +173,6 @@ void WDSetUserInfoViewController::viewDidLoad() {
         box->setHidden(true);
         root->addSubview(box);
     }
-    (void)self;
     WDUserManager::requestMessage();
 }
 
