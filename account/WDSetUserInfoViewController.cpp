@@ -1,10 +1,1171 @@
 #include "account/WDSetUserInfoViewController.h"
 
-std::shared_ptr<WDSetUserInfoViewController> WDSetUserInfoViewController::initWithNibName(const std::string& nibName) {
-    return pf::ViewController::fromLayout<WDSetUserInfoViewController>(nibName);
+#include "account/QBAccountRequests.h"
+#include "account/QBSinaWeiboManager.h"
+#include "account/WDMyCitySettingViewController.h"
+#include "data/PRMValidateTools.h"
+#include "data/QBUtil.h"
+#include "data/WDUserManager.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/ObjectStorageClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextMetric.h"
+#include "platform/ui/View.h"
+#include "shell/QBIPhoneTabbar.h"
+#include "widgets/CustomAlertView.h"
+#include "widgets/QBLoadingView.h"
+#include "widgets/QBNavgationbar.h"
+#include "widgets/QBRequesFailedView.h"
+#include "widgets/QZAlertView.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kSetUserPhoneTag = 101;
+constexpr int kSetUserPasswordTag = 102;
+
+const pf::Device& setUserDevice() { return pf::Environment::current().device(); }
+bool setUserFromSeven() { return setUserDevice().systemVersionNumber() >= 7.0; }
+double setUserWidth() { return setUserDevice().screenWidth; }
+double setUserHeight() { return setUserDevice().screenHeight; }
+// Screen modes in pixels, either orientation.
+bool setUserScreenMode(double w, double h) {
+    const double pw = setUserWidth() * setUserDevice().scale;
+    const double ph = setUserHeight() * setUserDevice().scale;
+    return (pw == w && ph == h) || (pw == h && ph == w);
+}
+bool setUserDigitsOnly(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+std::string setUserText(const pf::Value& v, const char* key) {
+    if (!v.is_object()) return {};
+    auto it = v.find(key);
+    if (it == v.end()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number()) return it->dump();
+    return {};
 }
 
+template <class T>
+void setUserBind(const std::shared_ptr<pf::Control>& control, const std::shared_ptr<T>& self, void (T::*method)()) {
+    std::weak_ptr<T> weak = self;
+    control->addTarget(
+        weak,
+        [weak, method](pf::Control&) {
+            if (auto me = weak.lock()) (me.get()->*method)();
+        },
+        pf::ControlEvent::TouchUpInside);
+}
+template <class T>
+void setUserTap(const std::shared_ptr<pf::View>& view, const std::shared_ptr<T>& self, void (T::*method)()) {
+    auto tap = pf::TapGestureRecognizer::create();
+    tap->addTarget(self, method);
+    view->setUserInteractionEnabled(true);
+    view->addGestureRecognizer(tap);
+}
+
+std::shared_ptr<pf::TextField> setUserField(const std::string& name, const pf::Rect& frame, const std::string& hint) {
+    auto f = pf::TextField::create(frame);
+    f->setName(name);
+    f->setPlaceholder(hint);
+    f->setBorderStyle(pf::TextBorderStyle::RoundedRect);
+    return f;
+}
+std::shared_ptr<pf::Button> setUserButton(const std::string& name, const pf::Rect& frame, const std::string& title) {
+    auto b = pf::Button::create(pf::ButtonType::Custom, frame);
+    b->setName(name);
+    b->setTitle(title);
+    b->setTitleColor(QBUtil::colorWithRed(179, 33, 33));
+    return b;
+}
+
+} // namespace
+
+WDSetUserInfoViewController::~WDSetUserInfoViewController() {
+    if (m_countDownTimer) m_countDownTimer->invalidate();
+    if (m_codeCheck) m_codeCheck->cancel();
+    if (m_serviceManager) m_serviceManager->cancel();
+}
+
+std::shared_ptr<WDSetUserInfoViewController> WDSetUserInfoViewController::initWithNibName(const std::string& nibName) {
+    auto c = pf::ViewController::fromLayout<WDSetUserInfoViewController>(nibName);
+    c->m_shareManager = WDShareManager::sharedWDShareManager();
+    c->m_shareManager->setDelegate(std::static_pointer_cast<WDShareManagerDelegate>(c));
+    c->m_serviceManager = QBServiceManager::create();
+    c->m_serviceManager->setDelegate(std::static_pointer_cast<QBServiceManagerDelegate>(c));
+    c->m_storage =
+        pf::ObjectStorageClient::create(pf::Config::text("storage.endpoint"), pf::Config::text("storage.accessKeyId"),
+                                        pf::Config::text("storage.accessKeySecret"));
+    c->m_storage->setDelegate(std::static_pointer_cast<pf::ObjectStorageDelegate>(c));
+    return c;
+}
+
+pf::Size WDSetUserInfoViewController::headPictureSize() {
+    const bool pad = setUserDevice().isPad();
+    const double w = pad ? 1024 : setUserWidth();
+    const double h = pad ? 768 : setUserHeight();
+    return {w / 320 * 200, h / 568 * 200};
+}
+
+pf::Rect WDSetUserInfoViewController::bodyFrame(double bottomGap) const {
+    const double top = QBNavgationbar::barFrame().height();
+    const double bottom = setUserHeight() - QBIPhoneTabbar::barHeight() - bottomGap;
+    return {0, top, setUserWidth(), bottom - top};
+}
+
+// MARK: Building
+
 void WDSetUserInfoViewController::viewDidLoad() {
-    StandInScreen::viewDidLoad();
-    addPhoneTabbar(4);
+    const double w = setUserWidth();
+    const double h = setUserHeight();
+    auto root = view();
+    root->setFrame({0, 0, w, h});
+    root->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
+
+    buildLoginViews();
+    buildRegistrationForm();
+    buildProfileForm();
+    buildLoginSuccessView();
+
+    m_bar = QBNavgationbar::initWithBackgroundImage(pf::Image::named("nav_headImage.png"), false,
+                                                    std::string("会员中心"), nullptr, nullptr);
+    root->addSubview(m_bar);
+
+    const double top = QBNavgationbar::barFrame().height();
+    const double tabTop = h - QBIPhoneTabbar::barHeight();
+    m_requestFailedView =
+        QBRequesFailedView::initWithFrame({0, top, w, tabTop - top - (setUserFromSeven() ? 0.0 : 20.0)});
+    m_requestFailedView->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
+    m_requestFailedView->setHidden(true);
+    root->addSubview(m_requestFailedView);
+
+    auto tabbar = QBIPhoneTabbar::initWithOriginY(tabTop, 4);
+    m_tabbar = tabbar;
+    root->addSubview(tabbar);
+
+    m_loadWaitingView = QBLoadingView::initWithTitleText("加载中...");
+    m_saveWaitingView = QBLoadingView::initWithTitleText("请稍候...");
+    m_uploadWaitingView = QBLoadingView::initWithTitleText("上传中...");
+    for (const auto& box : {m_loadWaitingView, m_saveWaitingView, m_uploadWaitingView}) {
+        box->setHidden(true);
+        root->addSubview(box);
+    }
+    WDUserManager::requestMessage();
+}
+
+std::shared_ptr<pf::ScrollView> WDSetUserInfoViewController::makeLoginView(double contentHeight) {
+    auto self = sharedSelf<WDSetUserInfoViewController>();
+    const double w = setUserWidth();
+    auto v = pf::ScrollView::create(bodyFrame());
+    v->setName("loginView");
+    v->setContentSize({w, contentHeight});
+    const double x = 20, fw = w - 40;
+    auto phone = setUserField("phoneNumberInputTextField", {x, 20, fw, 40}, "手机号");
+    auto password = setUserField("loginPasswordInputTextField", {x, 70, fw, 40}, "密码");
+    phone->setTag(kSetUserPhoneTag);
+    password->setTag(kSetUserPasswordTag);
+    password->setSecureTextEntry(true);
+    v->addSubview(phone);
+    v->addSubview(password);
+    auto login = setUserButton("loginButton", {x, 125, fw, 40}, "登录");
+    login->setBackgroundColor(QBUtil::colorWithRed(179, 33, 33));
+    login->setTitleColor(pf::Color::whiteColor());
+    setUserBind<WDSetUserInfoViewController>(login, self, &WDSetUserInfoViewController::loginButtonClick);
+    v->addSubview(login);
+    auto regist = setUserButton("registButton", {x, 175, fw / 2, 30}, "注册");
+    setUserBind<WDSetUserInfoViewController>(regist, self, &WDSetUserInfoViewController::registButtonClick);
+    v->addSubview(regist);
+    auto forget = setUserButton("forgetPasswordButton", {x + fw / 2, 175, fw / 2, 30}, "忘记密码");
+    setUserBind<WDSetUserInfoViewController>(forget, self, &WDSetUserInfoViewController::forgetPasswordButtonClick);
+    v->addSubview(forget);
+    auto note = pf::Label::create({x, 220, fw, 20});
+    note->setText("使用其他账号登录");
+    note->setTextAlignment(pf::TextAlignment::Center);
+    note->setFont(pf::Font::systemFont(13));
+    v->addSubview(note);
+    const double icon = 50, gap = (w - 3 * icon) / 4;
+    struct Outside {
+        const char* name;
+        const char* picture;
+        void (WDSetUserInfoViewController::*action)();
+    };
+    const Outside outside[] = {
+        {"qqIconButton", "login_qq.png", &WDSetUserInfoViewController::qqIconButtonClick},
+        {"weiboIconButton", "login_sina.png", &WDSetUserInfoViewController::weiboIconButtonClick},
+        {"weixinButton", "login_wechat.png", &WDSetUserInfoViewController::weixinButtonClick},
+    };
+    for (int i = 0; i < 3; ++i) {
+        auto b = setUserButton(outside[i].name, {gap + i * (icon + gap), 250, icon, icon}, "");
+        b->setImage(pf::Image::named(outside[i].picture));
+        setUserBind<WDSetUserInfoViewController>(b, self, outside[i].action);
+        v->addSubview(b);
+    }
+    auto notification = pf::ImageView::create({0, 330, w, 44});
+    notification->setName("notificationImageView");
+    notification->setImage(pf::Image::named("login_message_row.png"));
+    auto count = pf::Label::create({w - 60, 12, 30, 20});
+    count->setName("notificationCountLabel");
+    notification->addSubview(count);
+    v->addSubview(notification);
+    auto setting = pf::ImageView::create({0, 380, w, 44});
+    setting->setName("settingImageView");
+    setting->setImage(pf::Image::named("login_setting_row.png"));
+    v->addSubview(setting);
+
+    phone->setDelegate(std::static_pointer_cast<pf::TextFieldDelegate>(self));
+    password->setDelegate(std::static_pointer_cast<pf::TextFieldDelegate>(self));
+    auto tap = pf::TapGestureRecognizer::create();
+    std::weak_ptr<pf::ScrollView> weakView = v;
+    tap->addTarget(std::weak_ptr<void>(self), [weakView](pf::GestureRecognizer&) {
+        if (auto sv = weakView.lock()) (void)sv->endEditing(true);
+    });
+    v->addGestureRecognizer(tap);
+    return v;
+}
+
+void WDSetUserInfoViewController::buildLoginViews() {
+    m_iP4loginView = makeLoginView(493);
+    m_iP5loginView = makeLoginView(540);
+}
+
+void WDSetUserInfoViewController::buildRegistrationForm() {
+    auto self = sharedSelf<WDSetUserInfoViewController>();
+    const double w = setUserWidth();
+    const double x = 20, fw = w - 40;
+    auto v = pf::ScrollView::create(bodyFrame());
+    v->setName("phoneNumberAndPasswordSettingView");
+    m_settingPhoneNumberInputTextField =
+        setUserField("settingPhoneNumberInputTextField", {x, 20, fw - 110, 40}, "手机号");
+    m_sendVerifyCodeButton = setUserButton("sendVerifyCodeButton", {w - 20 - 105, 20, 105, 40}, "发送验证码");
+    m_verifyCodeInputTextField = setUserField("verifyCodeInputTextField", {x, 70, fw, 40}, "验证码");
+    m_settingPasswordInputTextField = setUserField("settingPasswordInputTextField", {x, 120, fw, 40}, "密码");
+    m_settingConfirmPasswordInputTextField =
+        setUserField("settingConfirmPasswordInputTextField", {x, 170, fw, 40}, "确认密码");
+    m_settingPasswordInputTextField->setSecureTextEntry(true);
+    m_settingConfirmPasswordInputTextField->setSecureTextEntry(true);
+    m_nextStepButton = setUserButton("nextStepButton", {x, 230, fw, 40}, "下一步");
+    m_nextStepButton->setBackgroundColor(QBUtil::colorWithRed(179, 33, 33));
+    m_nextStepButton->setTitleColor(pf::Color::whiteColor());
+    auto back = setUserButton("backToLoginButton", {x, 280, fw, 40}, "返回登录");
+    setUserBind<WDSetUserInfoViewController>(m_sendVerifyCodeButton, self,
+                                             &WDSetUserInfoViewController::sendVerifyCodeButtonClick);
+    setUserBind<WDSetUserInfoViewController>(m_nextStepButton, self, &WDSetUserInfoViewController::nextStepButtonClick);
+    setUserBind<WDSetUserInfoViewController>(back, self, &WDSetUserInfoViewController::backToLoginButtonClick);
+    for (const auto& f : {m_settingPhoneNumberInputTextField, m_verifyCodeInputTextField,
+                          m_settingPasswordInputTextField, m_settingConfirmPasswordInputTextField}) {
+        f->setDelegate(std::static_pointer_cast<pf::TextFieldDelegate>(self));
+        v->addSubview(f);
+    }
+    v->addSubview(m_sendVerifyCodeButton);
+    v->addSubview(m_nextStepButton);
+    v->addSubview(back);
+    auto tap = pf::TapGestureRecognizer::create();
+    std::weak_ptr<pf::ScrollView> weakView = v;
+    tap->addTarget(std::weak_ptr<void>(self), [weakView](pf::GestureRecognizer&) {
+        if (auto sv = weakView.lock()) (void)sv->endEditing(true);
+    });
+    v->addGestureRecognizer(tap);
+    m_phoneNumberAndPasswordSettingView = v;
+}
+
+void WDSetUserInfoViewController::buildProfileForm() {
+    auto self = sharedSelf<WDSetUserInfoViewController>();
+    const double w = setUserWidth();
+    const double x = 20, fw = w - 40;
+    auto v = pf::ScrollView::create(bodyFrame(10));
+    v->setName("setUserInfoScrollView");
+    // Behind every control: a touch on the empty form ends the nickname's editing.
+    auto behind = pf::Control::create({0, 0, w, 463});
+    std::weak_ptr<WDSetUserInfoViewController> weak = self;
+    behind->addTarget(
+        weak,
+        [weak](pf::Control&) {
+            if (auto me = weak.lock()) (void)me->m_nickNameInputTextfield->resignFirstResponder();
+        },
+        pf::ControlEvent::TouchDown);
+    v->addSubview(behind);
+    m_defaultSetInfoHeadpic = pf::ImageView::create({w / 2 - 40, 15, 80, 80});
+    m_defaultSetInfoHeadpic->setName("defaultSetInfoHeadpic");
+    m_defaultSetInfoHeadpic->setImage(pf::Image::named("regist_default_headpic.png"));
+    v->addSubview(m_defaultSetInfoHeadpic);
+    setUserTap<WDSetUserInfoViewController>(m_defaultSetInfoHeadpic, self,
+                                            &WDSetUserInfoViewController::headPicRowTapped);
+    m_nickNameInputTextfield = setUserField("nickNameInputTextfield", {x, 110, fw, 40}, "昵称");
+    m_nickNameInputTextfield->setDelegate(std::static_pointer_cast<pf::TextFieldDelegate>(self));
+    v->addSubview(m_nickNameInputTextfield);
+    m_selectSexBtn = setUserButton("selectSexBtn", {x, 165, 120, 30}, "");
+    m_selectSexBtn->setImage(pf::Image::named("cell_selectsex_1.png"));
+    m_selectSexBtn->setSelected(true);
+    setUserBind<WDSetUserInfoViewController>(m_selectSexBtn, self, &WDSetUserInfoViewController::selectSexButtonClick);
+    v->addSubview(m_selectSexBtn);
+    auto cityRow = pf::ImageView::create({0, 210, w, 44});
+    cityRow->setName("myCitySettingImageView");
+    cityRow->setImage(pf::Image::named("regist_city_row.png"));
+    v->addSubview(cityRow);
+    setUserTap<WDSetUserInfoViewController>(cityRow, self, &WDSetUserInfoViewController::cityRowTapped);
+    m_cityNameLabel = pf::Label::create({w - 40 - 45, 14, 45, 15});
+    m_cityNameLabel->setName("cityNameLabel");
+    m_cityNameLabel->setText(kNoCityChosen);
+    m_cityNameLabel->setFont(pf::Font::systemFont(15));
+    m_cityNameLabel->setTextAlignment(pf::TextAlignment::Right);
+    cityRow->addSubview(m_cityNameLabel);
+    auto done = setUserButton("doneButton", {x, 280, fw, 40}, "完成");
+    done->setBackgroundColor(QBUtil::colorWithRed(179, 33, 33));
+    done->setTitleColor(pf::Color::whiteColor());
+    setUserBind<WDSetUserInfoViewController>(done, self, &WDSetUserInfoViewController::doneButtonClick);
+    v->addSubview(done);
+    auto cancel = setUserButton("cancelButton", {x, 330, fw, 40}, "取消");
+    setUserBind<WDSetUserInfoViewController>(cancel, self, &WDSetUserInfoViewController::cancelButtonClick);
+    v->addSubview(cancel);
+    m_headPicView = pf::ImageView::create({w / 2 - 39, 16, 78, 78});
+    m_headPicView->setName("headPicView");
+    m_headPicView->layer().setCornerRadius(39);
+    m_headPicView->layer().setBorderWidth(2);
+    m_headPicView->layer().setBorderColor(pf::Color::whiteColor());
+    m_headPicView->layer().setMasksToBounds(true);
+    m_setUserInfoScrollView = v;
+}
+
+void WDSetUserInfoViewController::buildLoginSuccessView() {
+    auto self = sharedSelf<WDSetUserInfoViewController>();
+    const double w = setUserWidth();
+    m_loginSuccessView = pf::View::create(bodyFrame());
+    m_loginSuccessView->setName("loginSuccessView");
+    m_userNameLabel = pf::Label::create({20, 20, w - 40, 20});
+    m_loginSuccessCityNameLabel = pf::Label::create({w - 40 - 45, 60, 45, 15});
+    m_loginSuccessCityNameLabel->setFont(pf::Font::systemFont(15));
+    m_loginSuccessWeiboBindingNoteLabel = pf::Label::create({20, 90, 200, 15});
+    m_loginSuccessWeiboStatusIcon = pf::ImageView::create({230, 88, 20, 20});
+    for (const std::shared_ptr<pf::View>& v : std::initializer_list<std::shared_ptr<pf::View>>{
+             m_userNameLabel, m_loginSuccessCityNameLabel, m_loginSuccessWeiboBindingNoteLabel,
+             m_loginSuccessWeiboStatusIcon})
+        m_loginSuccessView->addSubview(v);
+    auto logoutButton = setUserButton("logoutButton", {20, 140, w - 40, 40}, "退出登录");
+    logoutButton->setBackgroundColor(QBUtil::colorWithRed(179, 33, 33));
+    logoutButton->setTitleColor(pf::Color::whiteColor());
+    setUserBind<WDSetUserInfoViewController>(logoutButton, self, &WDSetUserInfoViewController::logoutButtonClick);
+    m_loginSuccessView->addSubview(logoutButton);
+}
+
+void WDSetUserInfoViewController::showSubview(const std::shared_ptr<pf::View>& next) {
+    if (m_preView && m_preView != next) m_preView->removeFromSuperview();
+    auto root = view();
+    if (next->superview() != root.get()) {
+        root->addSubview(next);
+    }
+    // Bars and boxes stay in front of the body.
+    root->bringSubviewToFront(m_bar.get());
+    root->bringSubviewToFront(m_tabbar.get());
+    for (const auto& box : {m_loadWaitingView, m_saveWaitingView, m_uploadWaitingView})
+        root->bringSubviewToFront(box.get());
+    m_preView = next;
+}
+
+// MARK: Appearing
+
+void WDSetUserInfoViewController::viewWillAppear(bool) {
+    pf::Analytics::shared().beginLogPageView("lumo_iphone_usercenter_in");
+    if (setUserFromSeven()) pf::Application::shared().setStatusBarStyle(pf::StatusBarStyle::LightContent);
+    pf::NotificationCenter::defaultCenter().post("LiveStopNotification");
+    showWaiting(m_loadWaitingView, true);
+    if (m_isRegisting) {
+        loadSetUserInfoView();
+        return;
+    }
+    const pf::Value record = WDUserManager::localUserInfo();
+    if (record.is_object() && !record.empty()) {
+        const int64_t sid = QBAccountRequests::sidOf(record);
+        if (sid == 0) {
+            loadLoginView();
+        } else if (m_isLogin) {
+            loadLoginSuccessView();
+        } else if (record.contains("pkey")) {
+            m_sid = sid;
+            m_pkey = setUserText(record, "pkey");
+            sendLoginCheck();
+        } else if (record.contains("headpicguid") && record.contains("sex") && record.contains("singername") &&
+                   record.contains("myCity")) {
+            loadLoginSuccessView();
+        } else {
+            sendGetUserInfo(sid, "");
+        }
+        return;
+    }
+    if (m_shareManager->sinaWeiboIsLogin()) {
+        const auto& weibo = QBSinaWeiboManager::shareSinaWeiboManager()->weibo();
+        sendIsHaveSinger(1, weibo->accessToken(), weibo->userID());
+        return;
+    }
+    loadLoginView();
+}
+
+void WDSetUserInfoViewController::viewWillDisappear(bool) {
+    pf::Analytics::shared().endLogPageView("lumo_iphone_usercenter_out");
+}
+
+// MARK: Sub-views
+
+void WDSetUserInfoViewController::loadLoginView() {
+    showWaiting(m_loadWaitingView, false);
+    m_isLogin = false;
+    m_loginView = setUserScreenMode(640, 960) ? m_iP4loginView : m_iP5loginView;
+    m_loginView->setFrame(bodyFrame());
+    m_phoneNumberInputTextField = std::dynamic_pointer_cast<pf::TextField>(m_loginView->viewWithTag(kSetUserPhoneTag));
+    m_loginPasswordInputTextField =
+        std::dynamic_pointer_cast<pf::TextField>(m_loginView->viewWithTag(kSetUserPasswordTag));
+    m_phoneNumberInputTextField->setText("");
+    m_loginPasswordInputTextField->setText("");
+    showSubview(m_loginView);
+}
+
+void WDSetUserInfoViewController::loadLoginSuccessView() {
+    showWaiting(m_loadWaitingView, false);
+    m_isLogin = true;
+    m_isRegisting = false;
+    const pf::Value record = WDUserManager::localUserInfo();
+    m_userNameLabel->setText(setUserText(record, "singername"));
+    WDMyCitySettingViewController::fitCityLabel(*m_loginSuccessCityNameLabel, setUserText(record, "myCity"));
+    showSubview(m_loginSuccessView);
+}
+
+void WDSetUserInfoViewController::loadPhoneNumberAndPasswordSettingView() {
+    auto v = m_phoneNumberAndPasswordSettingView;
+    v->setFrame(bodyFrame());
+    v->setContentSize({setUserWidth(), 463});
+    m_nextStepButton->setTitle(m_isForgetPassword ? "确认" : "下一步");
+    m_sendVerifyCodeButton->setTitle("发送验证码");
+    m_sendVerifyCodeButton->setEnabled(true);
+    for (const auto& f : {m_settingPhoneNumberInputTextField, m_verifyCodeInputTextField,
+                          m_settingPasswordInputTextField, m_settingConfirmPasswordInputTextField})
+        f->setText("");
+    forgetAcceptedCode();
+    showSubview(v);
+}
+
+void WDSetUserInfoViewController::loadSetUserInfoView() {
+    showWaiting(m_loadWaitingView, false);
+    m_isLogin = false;
+    m_isRegisting = true;
+    const double w = setUserWidth();
+    auto v = m_setUserInfoScrollView;
+    v->setFrame(bodyFrame(10));
+    v->setContentSize({w, 463});
+    const pf::Rect placeholder = m_defaultSetInfoHeadpic->frame();
+    m_headPicView->setFrame({w / 2 - 39, placeholder.y() + 1, 78, 78});
+    m_headPicView->setImage(m_headpic);
+    if (m_headpic) {
+        if (!m_headPicView->superview()) v->addSubview(m_headPicView);
+    } else {
+        m_headPicView->removeFromSuperview();
+    }
+    m_selectSexBtn->setAdjustsImageWhenHighlighted(false);
+    const double cityWidth = std::min(180.0, pf::TextMetric::width(m_cityNameLabel->text(), pf::Font::systemFont(15)));
+    const pf::Rect city = m_cityNameLabel->frame();
+    m_cityNameLabel->setFrame({w - cityWidth - 40, city.y(), cityWidth, 15});
+    showSubview(v);
+}
+
+// MARK: Login
+
+void WDSetUserInfoViewController::loginButtonClick() {
+    (void)m_phoneNumberInputTextField->resignFirstResponder();
+    (void)m_loginPasswordInputTextField->resignFirstResponder();
+    const std::string phone = m_phoneNumberInputTextField->text();
+    const std::string password = m_loginPasswordInputTextField->text();
+    if (phone.empty()) return showDialog("请输入手机号");
+    if (password.empty()) return showDialog("请输入密码");
+    auto validator = PRMValidateTools::create();
+    if (!validator->validatePhoneNumber(phone)) return showDialog(validator->phoneNumberError());
+    showWaiting(m_loadWaitingView, true);
+    m_pending.userLogin = true;
+    m_loginPhoneNumber = phone;
+    m_loginPassword = password;
+    send(QBAccountRequests::phoneLogin(phone, password));
+}
+
+void WDSetUserInfoViewController::qqIconButtonClick() {
+    m_shareManager->setDelegate(
+        std::static_pointer_cast<WDShareManagerDelegate>(sharedSelf<WDSetUserInfoViewController>()));
+    m_shareManager->tencentQQLogin();
+}
+
+void WDSetUserInfoViewController::weixinButtonClick() {
+    m_shareManager->setDelegate(
+        std::static_pointer_cast<WDShareManagerDelegate>(sharedSelf<WDSetUserInfoViewController>()));
+    m_shareManager->weixinLogin();
+}
+
+void WDSetUserInfoViewController::weiboIconButtonClick() {
+    auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
+    weibo->setDelegate(std::static_pointer_cast<QBSinaWeiboManagerDelegate>(sharedSelf<WDSetUserInfoViewController>()));
+    weibo->login();
+}
+
+bool WDSetUserInfoViewController::answers(WDShareManagerDelegate::Operation operation) const {
+    using Op = WDShareManagerDelegate::Operation;
+    switch (operation) {
+    case Op::tencentQQLoginSuccess:
+    case Op::tencentQQLoginFailed:
+    case Op::tencentQQLoginCancel:
+    case Op::tencentQQLogOutSuccess:
+    case Op::tencentQQgetUserInfo:
+    case Op::sinaweiboLoginSuccess:
+    case Op::sinaweiboLoginFailed:
+    case Op::sinaweiboLoginCancel:
+    case Op::sinaweiboLogOutSuccess:
+    case Op::sinaweiboReceivedUserNameFailed:
+    case Op::weixinLoginSuccess: return true;
+    default: return false;
+    }
+}
+
+void WDSetUserInfoViewController::tencentQQLoginSuccess() {
+    showWaiting(m_loadWaitingView, true);
+    sendIsHaveSinger(2, WDUserManager::userTencentQQToken().value_or(""),
+                     WDUserManager::userTencentQQOpenID().value_or(""));
+    m_shareManager->getTencentQQUserInfo();
+}
+
+void WDSetUserInfoViewController::tencentQQgetUserInfo(const pf::Value& userInfo) {
+    WDUserManager::setUserTencentQQName(setUserText(userInfo, "nickname"));
+    m_nickNameInputTextfield->setText(WDUserManager::userTencentQQName().value_or(""));
+}
+
+void WDSetUserInfoViewController::sinaweiboLoginSuccess() {
+    showWaiting(m_loadWaitingView, true);
+    auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
+    weibo->getSinaWeiboUserInfo();
+    sendIsHaveSinger(1, weibo->weibo()->accessToken(), weibo->weibo()->userID());
+}
+
+void WDSetUserInfoViewController::sinaweiboLoginFailed() { showDialog("登录失败，请重试"); }
+
+void WDSetUserInfoViewController::sinaweiboReceivedUserNameSuccess(const pf::Value& user) {
+    const std::string name = setUserText(user, "screen_name");
+    WDUserManager::setUserSinaWeiboName(name);
+    m_nickNameInputTextfield->setText(name);
+}
+
+void WDSetUserInfoViewController::weixinLoginSuccess() {
+    showWaiting(m_loadWaitingView, true);
+    sendIsHaveSinger(3, WDUserManager::userWXToken().value_or(""), WDUserManager::userWXOpenID().value_or(""));
+}
+
+void WDSetUserInfoViewController::sendIsHaveSinger(int type, const std::string& token, const std::string& accountID) {
+    m_pending.validate = true;
+    m_outsideType = type;
+    send(QBAccountRequests::isHaveSinger(static_cast<QBOutsideAccountType>(type), token, accountID));
+}
+
+void WDSetUserInfoViewController::sendLoginCheck() {
+    m_pending.loginVerify = true;
+    send(QBAccountRequests::loginCheck(m_pkey, m_sid));
+}
+
+void WDSetUserInfoViewController::sendGetUserInfo(int64_t sid, const std::string& pkey) {
+    m_pending.getUserInfo = true;
+    send(QBAccountRequests::getSingerModels(sid, pkey));
+}
+
+void WDSetUserInfoViewController::send(const QBAccountRequest& request) {
+    QBAccountRequests::send(*m_serviceManager, request);
+}
+
+void WDSetUserInfoViewController::postBaiduPushInfo() {
+    QBAccountRequests::post(
+        QBAccountRequests::userDeviceVerify(),
+        [](const pf::Value& reply) { pf::devLog("UserDeviceVerify: " + pf::toJSON(reply)); },
+        [](const pf::HttpError&) { pf::devLog("UserDeviceVerify failed"); });
+}
+
+void WDSetUserInfoViewController::endEveryLogin() {
+    if (m_shareManager->tencentQQIsLogin()) {
+        m_shareManager->tencentQQLogout();
+        WDUserManager::removeTencentQQAuthData();
+    }
+    if (m_shareManager->sinaWeiboIsLogin()) {
+        m_shareManager->sinaWeiboLogout();
+        WDUserManager::removeSinaWeiboAuthData();
+    }
+    // The share manager knows only the microblog login restored at start; one made in this
+    // run lives in the microblog manager.
+    auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
+    if (weibo->isLogin()) weibo->logout();
+    if (WDUserManager::userWXOpenID()) WDUserManager::removeWeiXinOpenId();
+    WDUserManager::setLocalUserInfo(pf::Value::object());
+}
+
+// MARK: Replies
+
+void WDSetUserInfoViewController::requestDidFinished(const pf::Value& reply) {
+    showWaiting(m_loadWaitingView, false);
+    showWaiting(m_saveWaitingView, false);
+    const std::string result = QBAccountRequests::resultOf(reply);
+    if (m_pending.getVerifyCode) return serveVerifyCode(result);
+    if (m_pending.validateUsername) return serveValidateUsername(result);
+    if (m_pending.forgetPasswordUsePhoneNumber) return serveForgetPassword(result);
+    if (m_pending.userLogin) return serveUserLogin(reply, result);
+    if (m_pending.validate) return serveValidate(reply, result);
+    if (m_pending.loginVerify) return serveLoginVerify(reply, result);
+    if (m_pending.registWithoutWbqq) return serveRegistration(reply, result, false);
+    if (m_pending.registWithWbqq) return serveRegistration(reply, result, true);
+    if (m_pending.getUserInfo) return serveGetUserInfo(reply, result);
+    if (m_pending.update) return serveUpdate(result);
+}
+
+void WDSetUserInfoViewController::serveUserLogin(const pf::Value& reply, const std::string& result) {
+    m_pending.userLogin = false;
+    if (result == "1000") {
+        pf::Value record = WDUserManager::localUserInfo();
+        record["sid"] = QBAccountRequests::sidOf(reply);
+        record["pkey"] = setUserText(reply, "pkey");
+        record["phone"] = m_loginPhoneNumber;
+        record["password"] = m_loginPassword;
+        record["isQQWeiboLogin"] = false;
+        WDUserManager::setLocalUserInfo(record);
+        sendGetUserInfo(QBAccountRequests::sidOf(reply), setUserText(reply, "pkey"));
+    } else if (result == "1008") {
+        showDialog("用户名或密码输入有误");
+    } else if (result == "1010") {
+        showDialog("该用户名不存在");
+    }
+    // The typed login is not kept past its answer.
+    m_loginPhoneNumber.clear();
+    m_loginPassword.clear();
+}
+
+void WDSetUserInfoViewController::serveValidate(const pf::Value& reply, const std::string& result) {
+    m_pending.validate = false;
+    if (result == "1000") {
+        pf::Value record = WDUserManager::localUserInfo();
+        record["pkey"] = setUserText(reply, "pkey");
+        record["isQQWeiboLogin"] = true;
+        WDUserManager::setLocalUserInfo(record);
+        sendGetUserInfo(QBAccountRequests::sidOf(reply), setUserText(reply, "pkey"));
+    } else if (result == "1004") {
+        m_isRegistUsePhoneNumber = false;
+        openProfileForm();
+    } else {
+        showToast("登录失败");
+    }
+}
+
+void WDSetUserInfoViewController::serveLoginVerify(const pf::Value& reply, const std::string& result) {
+    m_pending.loginVerify = false;
+    if (result == "1000") {
+        pf::Value record = WDUserManager::localUserInfo();
+        record["pkey"] = setUserText(reply, "pkey");
+        WDUserManager::setLocalUserInfo(record);
+        sendGetUserInfo(QBAccountRequests::sidOf(reply), setUserText(reply, "pkey"));
+        return;
+    }
+    showDialog("该账号已在其他设备上登录");
+    m_isLogin = false;
+    endEveryLogin();
+    loadLoginView();
+}
+
+void WDSetUserInfoViewController::serveGetUserInfo(const pf::Value& reply, const std::string& result) {
+    m_pending.getUserInfo = false;
+    if (result != "1000") return;
+    QBAccountRequests::storeModels(reply.is_object() && reply.contains("models") ? reply["models"] : pf::Value());
+    postBaiduPushInfo();
+    loadLoginSuccessView();
+}
+
+void WDSetUserInfoViewController::requestDidFailed() {
+    if (m_pending.loginVerify) {
+        std::weak_ptr<WDSetUserInfoViewController> weak = sharedSelf<WDSetUserInfoViewController>();
+        m_requestFailedView->setRefreshButtonBlock([weak] {
+            if (auto me = weak.lock()) me->sendLoginCheck();
+        });
+        m_requestFailedView->setHidden(false);
+        view()->bringSubviewToFront(m_requestFailedView.get());
+        m_pending.loginVerify = false;
+        showToast("网络连接失败");
+        showWaiting(m_loadWaitingView, false);
+        return;
+    }
+    for (const auto& f : {m_settingPhoneNumberInputTextField, m_verifyCodeInputTextField,
+                          m_settingPasswordInputTextField, m_settingConfirmPasswordInputTextField})
+        (void)f->resignFirstResponder();
+    for (const auto& box : {m_loadWaitingView, m_saveWaitingView, m_uploadWaitingView}) showWaiting(box, false);
+    const bool code = m_pending.getVerifyCode;
+    m_pending = Pending{};
+    m_loginPhoneNumber.clear();
+    m_loginPassword.clear();
+    if (code) resetCountdown();
+    showToast("网络连接失败");
+}
+
+// MARK: Logout
+
+void WDSetUserInfoViewController::logoutButtonClick() {
+    auto alert = QZAlertView::initWithText("确定退出登录?", "确定", std::string("取消"));
+    std::weak_ptr<WDSetUserInfoViewController> weak = sharedSelf<WDSetUserInfoViewController>();
+    alert->setLeftBlock([weak] {
+        QBAccountRequests::get(
+            QBAccountRequests::loginOut(),
+            [weak](const pf::Value& reply) {
+                auto me = weak.lock();
+                if (!me) return;
+                const std::string result = QBAccountRequests::resultOf(reply);
+                if (result == "1004") me->showToast("用户不存在");
+                else if (result == "1011") me->showToast("登录信息过期，请重新登录");
+                me->logout();
+            },
+            [weak](const pf::HttpError&) {
+                auto me = weak.lock();
+                if (!me) return;
+                me->showToast("网络连接失败");
+                me->logout();
+            });
+    });
+    alert->show();
+}
+
+void WDSetUserInfoViewController::logout() {
+    endEveryLogin();
+    loadLoginView();
+    m_isLogin = false;
+    pf::NotificationCenter::defaultCenter().post(kLogoutNotification);
+    m_loginSuccessView->removeFromSuperview();
+    m_setUserInfoScrollView->removeFromSuperview();
+    view()->bringSubviewToFront(m_bar.get());
+}
+
+// MARK: Registration form
+
+void WDSetUserInfoViewController::registButtonClick() {
+    m_isForgetPassword = false;
+    loadPhoneNumberAndPasswordSettingView();
+}
+
+void WDSetUserInfoViewController::forgetPasswordButtonClick() {
+    m_isForgetPassword = true;
+    loadPhoneNumberAndPasswordSettingView();
+}
+
+void WDSetUserInfoViewController::forgetAcceptedCode() {
+    m_verifyCodeIsRight = false;
+    m_verifiedPhone.clear();
+    m_verifyCode.clear();
+}
+
+void WDSetUserInfoViewController::sendVerifyCodeButtonClick() {
+    m_haveGetVerifyCode = false;
+    forgetAcceptedCode();
+    const std::string phone = m_settingPhoneNumberInputTextField->text();
+    auto validator = PRMValidateTools::create();
+    if (!validator->validatePhoneNumber(phone)) return showDialog(validator->phoneNumberError());
+    m_sendVerifyCodeButton->setEnabled(false);
+    m_pending.getVerifyCode = true;
+    send(QBAccountRequests::getVerifyCode2(phone, m_isForgetPassword ? QBAccountRequests::kCodeForRecovery
+                                                                     : QBAccountRequests::kCodeForRegistration));
+    m_totalSecound = kCountdownSeconds;
+    if (m_countDownTimer) m_countDownTimer->invalidate();
+    std::weak_ptr<WDSetUserInfoViewController> weak = sharedSelf<WDSetUserInfoViewController>();
+    m_countDownTimer = pf::Environment::current().runLoop().scheduleTimer(1.0, true, [weak](pf::Timer&) {
+        if (auto me = weak.lock()) me->countDownTime();
+    });
+}
+
+void WDSetUserInfoViewController::countDownTime() {
+    if (m_totalSecound != 1) {
+        --m_totalSecound;
+        m_sendVerifyCodeButton->setTitle("发送验证码(" + std::to_string(m_totalSecound) + ")",
+                                         pf::ControlState::Disabled);
+        return;
+    }
+    if (m_countDownTimer) m_countDownTimer->invalidate();
+    m_countDownTimer.reset();
+    m_totalSecound = kCountdownSeconds;
+    m_sendVerifyCodeButton->setEnabled(true);
+    m_sendVerifyCodeButton->setTitle("发送验证码");
+}
+
+void WDSetUserInfoViewController::resetCountdown() {
+    if (m_countDownTimer) m_countDownTimer->invalidate();
+    m_countDownTimer.reset();
+    m_totalSecound = kCountdownSeconds;
+    m_sendVerifyCodeButton->setEnabled(true);
+    m_sendVerifyCodeButton->setTitle("发送验证码");
+    m_sendVerifyCodeButton->setTitle("发送验证码(" + std::to_string(kCountdownSeconds) + ")",
+                                     pf::ControlState::Disabled);
+}
+
+void WDSetUserInfoViewController::serveVerifyCode(const std::string& result) {
+    m_pending.getVerifyCode = false;
+    if (result == "1000") {
+        m_haveGetVerifyCode = true;
+        return;
+    }
+    if (result == "1013") showDialog("验证码短信发送失败");
+    else if (result == "1014") showDialog("该手机号还未注册");
+    else if (result == "1015") showDialog("该手机号码已注册");
+    resetCountdown();
+}
+
+void WDSetUserInfoViewController::nextStepButtonClick() {
+    const std::string phone = m_settingPhoneNumberInputTextField->text();
+    const std::string password = m_settingPasswordInputTextField->text();
+    const std::string confirm = m_settingConfirmPasswordInputTextField->text();
+    const std::string code = m_verifyCodeInputTextField->text();
+    if (phone.empty()) return showDialog("请输入手机号");
+    auto validator = PRMValidateTools::create();
+    if (!validator->validatePhoneNumber(phone)) return showDialog(validator->phoneNumberError());
+    if (password.empty()) return showDialog("请设置密码");
+    if (confirm.empty()) return showDialog("请确认密码");
+    if (code.empty()) return showDialog("请输入验证码");
+    if (password != confirm) return showDialog("两次密码输入不一致");
+    if (m_verifyCodeIsRight && m_verifiedPhone != phone) forgetAcceptedCode();
+    if (m_verifyCodeIsRight) {
+        m_phoneNumber = phone;
+        m_password = password;
+        if (m_isForgetPassword) {
+            m_pending.forgetPasswordUsePhoneNumber = true;
+            send(QBAccountRequests::forgetpassword(phone, password, m_verifyCode));
+        } else {
+            m_isRegistUsePhoneNumber = true;
+            openProfileForm();
+        }
+    } else if (m_haveGetVerifyCode) {
+        showWaiting(m_loadWaitingView, true);
+        m_checkingPhone = phone;
+        m_checkingCode = code;
+        if (m_codeCheck) m_codeCheck->cancel();
+        m_codeCheck = pf::HttpRequest::requestWithURL(QBAccountRequests::phoneCodeVerify(code, phone).url());
+        m_codeCheck->setDelegate(
+            std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<WDSetUserInfoViewController>()));
+        m_codeCheck->startAsynchronous();
+    } else {
+        showToast("未收到验证码，请点击发送验证码");
+    }
+}
+
+void WDSetUserInfoViewController::requestFinished(pf::HttpRequest& request) {
+    showWaiting(m_loadWaitingView, false);
+    const std::string result =
+        QBAccountRequests::resultOf(pf::parseJSON(request.responseString()).value_or(pf::Value()));
+    m_codeCheck.reset();
+    if (result == "1000") {
+        // Only for the number it was checked with, and only while that number stays typed.
+        if (m_checkingPhone != m_settingPhoneNumberInputTextField->text()) return;
+        m_verifyCodeIsRight = true;
+        m_verifiedPhone = m_checkingPhone;
+        m_verifyCode = m_checkingCode;
+        nextStepButtonClick();
+    } else if (result == "1007") {
+        showToast("验证码输入有误");
+    } else if (result == "1019") {
+        showToast("验证码已经失效，请重新点击发送验证码");
+    }
+}
+
+void WDSetUserInfoViewController::requestFailed(pf::HttpRequest&) {
+    m_codeCheck.reset();
+    showWaiting(m_loadWaitingView, false);
+    showToast("网络连接失败");
+}
+
+void WDSetUserInfoViewController::serveForgetPassword(const std::string& result) {
+    m_pending.forgetPasswordUsePhoneNumber = false;
+    if (result != "1000") return;
+    forgetAcceptedCode();
+    showDialog("找回密码成功");
+    loadLoginView();
+}
+
+void WDSetUserInfoViewController::backToLoginButtonClick() {
+    resetCountdown();
+    forgetAcceptedCode();
+    (void)m_phoneNumberAndPasswordSettingView->endEditing(true);
+    loadLoginView();
+}
+
+// MARK: Fields
+
+bool WDSetUserInfoViewController::textFieldShouldChangeCharactersInRange(pf::TextField& textField, pf::TextRange range,
+                                                                         const std::string& replacement) {
+    if (&textField == m_phoneNumberInputTextField.get() || &textField == m_settingPhoneNumberInputTextField.get())
+        return setUserDigitsOnly(replacement);
+    if (&textField == m_nickNameInputTextfield.get()) return range.location < static_cast<size_t>(kNicknameLimit);
+    return true;
+}
+
+void WDSetUserInfoViewController::textFieldDidBeginEditing(pf::TextField& textField) {
+    const bool password = &textField == m_settingPasswordInputTextField.get();
+    const bool confirm = &textField == m_settingConfirmPasswordInputTextField.get();
+    if (!password && !confirm) return;
+    auto form = m_phoneNumberAndPasswordSettingView;
+    m_currentContentOffset = form->contentOffset();
+    const double y = (confirm || setUserScreenMode(640, 1136)) ? 180 : 150;
+    std::weak_ptr<pf::ScrollView> weak = form;
+    pf::View::animate(0.3, [weak, y] {
+        if (auto f = weak.lock()) f->setContentOffset({0, y});
+    });
+}
+
+void WDSetUserInfoViewController::textFieldDidEndEditing(pf::TextField& textField) {
+    if (&textField == m_settingPhoneNumberInputTextField.get() && m_verifyCodeIsRight &&
+        textField.text() != m_verifiedPhone)
+        forgetAcceptedCode();
+    if (&textField != m_settingPasswordInputTextField.get() &&
+        &textField != m_settingConfirmPasswordInputTextField.get())
+        return;
+    std::weak_ptr<pf::ScrollView> weak = m_phoneNumberAndPasswordSettingView;
+    const pf::Point back = m_currentContentOffset;
+    pf::View::animate(0.3, [weak, back] {
+        if (auto f = weak.lock()) f->setContentOffset(back);
+    });
+}
+
+bool WDSetUserInfoViewController::textFieldShouldReturn(pf::TextField& textField) {
+    (void)textField.resignFirstResponder();
+    return true;
+}
+
+// MARK: Profile form
+
+// A fresh form starts male; laying it out again later keeps the user's choice and its picture.
+void WDSetUserInfoViewController::openProfileForm() {
+    m_selectSexBtn->setSelected(true);
+    m_selectSexBtn->setImage(pf::Image::named("cell_selectsex_1.png"));
+    loadSetUserInfoView();
+}
+
+void WDSetUserInfoViewController::selectSexButtonClick() {
+    if (m_selectSexBtn->isSelected()) {
+        m_selectSexBtn->setImage(pf::Image::named("cell_selectsex_2.png"));
+        m_selectSexBtn->setSelected(false);
+    } else {
+        m_selectSexBtn->setImage(pf::Image::named("cell_selectsex_1.png"));
+        m_selectSexBtn->setSelected(true);
+    }
+}
+
+void WDSetUserInfoViewController::cityRowTapped() {
+    auto city = WDMyCitySettingViewController::initWithNibName("WDMyCitySettingViewController");
+    city->setSvc(sharedSelf<WDSetUserInfoViewController>());
+    if (auto nav = navigationController()) nav->pushViewController(city, true);
+}
+
+void WDSetUserInfoViewController::doneButtonClick() {
+    showWaiting(m_saveWaitingView, true);
+    pf::Value record = WDUserManager::localUserInfo();
+    if (!record.is_object()) record = pf::Value::object();
+    const std::string name = m_nickNameInputTextfield->text();
+    const std::string city = m_cityNameLabel->text();
+    auto refuse = [this](const std::string& text) {
+        showDialog(text);
+        showWaiting(m_saveWaitingView, false);
+    };
+    if (name.empty()) return refuse("昵称不能为空");
+    if (!m_headPicView->superview() || !m_headPicView->image()) return refuse("您还没有设置头像");
+    if (city == kNoCityChosen) return refuse("您还没有选择您所在城市");
+    record["singername"] = name;
+    record["headpicguid"] = m_imgGuid;
+    record["sex"] = m_selectSexBtn->isSelected() ? "male" : "female";
+    record["myCity"] = city;
+    WDUserManager::setLocalUserInfo(record);
+    const QBAccountProfile profile{name, m_selectSexBtn->isSelected() ? "male" : "female", m_imgGuid, city};
+    if (!m_canRegist) {
+        m_pending.validateUsername = true;
+        send(QBAccountRequests::isHaveSingerName(name));
+        return;
+    }
+    if (m_isRegistUsePhoneNumber) {
+        m_pending.registWithoutWbqq = true;
+        send(QBAccountRequests::setSingerUser(profile, m_phoneNumber, m_password, m_verifyCode));
+        return;
+    }
+    std::string token, accountID;
+    switch (m_outsideType) {
+    case 2:
+        token = WDUserManager::userTencentQQToken().value_or("");
+        accountID = WDUserManager::userTencentQQOpenID().value_or("");
+        break;
+    case 1:
+        token = WDUserManager::userWeiboToken().value_or("");
+        accountID = WDUserManager::userWeiboID().value_or("");
+        break;
+    case 3:
+        token = WDUserManager::userWXToken().value_or("");
+        accountID = WDUserManager::userWXOpenID().value_or("");
+        break;
+    default: showWaiting(m_saveWaitingView, false); return;
+    }
+    m_pending.registWithWbqq = true;
+    send(QBAccountRequests::setSinger(static_cast<QBOutsideAccountType>(m_outsideType), token, accountID, profile));
+}
+
+void WDSetUserInfoViewController::serveValidateUsername(const std::string& result) {
+    m_pending.validateUsername = false;
+    if (result == "1000") {
+        m_canRegist = true;
+        doneButtonClick();
+        return;
+    }
+    m_canRegist = false;
+    showDialog("用户名已占用请重新输入");
+}
+
+void WDSetUserInfoViewController::serveRegistration(const pf::Value& reply, const std::string& result, bool outside) {
+    (outside ? m_pending.registWithWbqq : m_pending.registWithoutWbqq) = false;
+    m_isRegisting = false;
+    if (result == "1000") {
+        pf::Value record = WDUserManager::localUserInfo();
+        record["sid"] = QBAccountRequests::sidOf(reply);
+        record["pkey"] = setUserText(reply, "pkey");
+        if (!outside) {
+            record["phone"] = m_phoneNumber;
+            record["password"] = m_password;
+        }
+        record["isQQWeiboLogin"] = outside;
+        WDUserManager::setLocalUserInfo(record);
+        m_password.clear();
+        forgetAcceptedCode();
+        postBaiduPushInfo();
+        loadLoginSuccessView();
+        return;
+    }
+    if (outside) return;
+    const char* text = result == "1009"   ? "该用户名已经注册!"
+                       : result == "1006" ? "用户名(昵称)重复!"
+                       : result == "1015" ? "该手机号码已注册!"
+                                          : nullptr;
+    if (!text) return;
+    showDialog(text);
+    loadLoginView();
+}
+
+void WDSetUserInfoViewController::cancelButtonClick() {
+    if (m_shareManager->tencentQQIsLogin()) {
+        m_shareManager->tencentQQLogout();
+        WDUserManager::removeTencentQQAuthData();
+    }
+    auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
+    if (weibo->isLogin()) weibo->logout();
+    if (WDUserManager::userWXOpenID()) WDUserManager::removeWeiXinOpenId();
+    WDUserManager::setLocalUserInfo(pf::Value::object());
+    showDialog("已取消登录");
+    loadLoginView();
+    m_isRegisting = false;
+}
+
+// MARK: Head picture
+
+void WDSetUserInfoViewController::headPicRowTapped() {
+    auto sheet = pf::ActionSheet::create(
+        "选择照片", std::static_pointer_cast<pf::ActionSheetDelegate>(sharedSelf<WDSetUserInfoViewController>()),
+        "取消", "", {"拍照", "从相册选择"});
+    sheet->showFromTabBar(*m_tabbar);
+}
+
+void WDSetUserInfoViewController::actionSheetClickedButtonAtIndex(pf::ActionSheet&, int buttonIndex) {
+    if (buttonIndex != 0 && buttonIndex != 1) return;
+    auto picker = pf::ImagePickerController::create();
+    picker->setSourceType(buttonIndex == 0 ? pf::ImagePickerSourceType::Camera
+                                           : pf::ImagePickerSourceType::SavedPhotosAlbum);
+    picker->setAllowsEditing(true);
+    picker->setDelegate(
+        std::static_pointer_cast<pf::ImagePickerControllerDelegate>(sharedSelf<WDSetUserInfoViewController>()));
+    presentViewController(picker, true);
+}
+
+void WDSetUserInfoViewController::imagePickerControllerDidFinishPickingMediaWithInfo(pf::ImagePickerController&,
+                                                                                     const pf::ImagePickerInfo& info) {
+    dismissViewControllerAnimated(true);
+    const pf::ImagePtr picked = info.editedImage ? info.editedImage : info.originalImage;
+    if (!picked) return;
+    m_headpic = picked->scaledTo(headPictureSize(), 1);
+    m_imgGuid = QBUtil::get_uuid();
+    const std::string fileName = m_imgGuid + QBAccountRequests::kPictureFormat;
+    const std::string path = pf::Paths::join(pf::Paths::tmp(), fileName);
+    const auto jpeg = m_headpic->jpegData(1.0);
+    if (!jpeg || !pf::Files::writeAtomic(path, *jpeg)) {
+        pf::devLog("head picture could not be written");
+        return;
+    }
+    uploadToAliyunWithImage(path, fileName);
+}
+
+void WDSetUserInfoViewController::imagePickerControllerDidCancel(pf::ImagePickerController&) {
+    dismissViewControllerAnimated(true);
+    if (setUserFromSeven()) pf::Application::shared().setStatusBarStyle(pf::StatusBarStyle::LightContent);
+    if (m_isRegisting) loadSetUserInfoView();
+    else loadLoginSuccessView();
+}
+
+void WDSetUserInfoViewController::uploadToAliyunWithImage(const std::string& filePath, const std::string& fileName) {
+    showWaiting(m_uploadWaitingView, true);
+    auto put = m_storage->putObject(pf::Config::text("storage.avatarBucket"), fileName, filePath, pf::ObjectMetadata{});
+    put->start();
+}
+
+void WDSetUserInfoViewController::objectStorageDidFinish(pf::ObjectStoragePut&, const pf::ObjectStorageResult&) {
+    showWaiting(m_uploadWaitingView, false);
+    const pf::Value record = WDUserManager::localUserInfo();
+    if (m_isLogin) {
+        m_pending.update = true;
+        send(QBAccountRequests::updateSingerHeadPicture(QBAccountRequests::sidOf(record), setUserText(record, "pkey"),
+                                                        m_imgGuid));
+    } else {
+        loadSetUserInfoView();
+    }
+}
+
+void WDSetUserInfoViewController::objectStorageDidFail(pf::ObjectStoragePut&, const pf::ObjectStorageError&) {
+    showWaiting(m_uploadWaitingView, false);
+}
+
+void WDSetUserInfoViewController::serveUpdate(const std::string& result) {
+    m_pending.update = false;
+    if (result != "1000") return;
+    pf::Value record = WDUserManager::localUserInfo();
+    record["headpicguid"] = m_imgGuid;
+    WDUserManager::setLocalUserInfo(record);
+    postBaiduPushInfo();
+    loadLoginSuccessView();
+}
+
+// MARK: Messages
+
+void WDSetUserInfoViewController::showDialog(const std::string& text) {
+    QZAlertView::initWithText(text, "确定", std::nullopt)->show();
+}
+
+void WDSetUserInfoViewController::showToast(const std::string& text) {
+    auto toast = CustomAlertView::initWithFrame({0, (setUserHeight() - 60) / 2, view()->frame().width(), 60}, text);
+    view()->addSubview(toast);
+    toast->show();
+}
+
+void WDSetUserInfoViewController::showWaiting(const std::shared_ptr<QBLoadingView>& box, bool on) {
+    if (!box) return;
+    if (on) view()->bringSubviewToFront(box.get());
+    box->setHidden(!on);
 }

@@ -1,14 +1,245 @@
 #pragma once
-// Phone tab 4, the "me" tab. For now a stand-in showing its name in its place in the frame.
-#include "shell/StandInScreen.h"
+// Phone tab 4, the "me" tab: one page swapping its sub-views in place under its bar: the
+// login view, the registration and recovery form, the first-login profile form and the
+// logged-in view. Every user-server request goes through the page's one manager; a reply
+// serves the first pending flag in a fixed order. An accepted SMS code holds only for the
+// number it was checked with.
+#include "account/QBAccountRequests.h"
+#include "account/QBSinaWeiboManagerDelegate.h"
+#include "account/WDShareManager.h"
+#include "data/QBServiceManager.h"
+#include "platform/foundation/Value.h"
+#include "platform/net/HttpRequestDelegate.h"
+#include "platform/services/ObjectStoragePut.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/TextFieldDelegate.h"
+#include "platform/ui/ViewController.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
-class WDSetUserInfoViewController : public StandInScreen {
+namespace pf {
+class Button;
+class ImageView;
+class Label;
+class ObjectStorageClient;
+class RunLoop;
+class ScrollView;
+class TextField;
+class Timer;
+class View;
+} // namespace pf
+class QBNavgationbar;
+class QBLoadingView;
+class QBRequesFailedView;
+
+class WDSetUserInfoViewController : public pf::ViewController,
+                                    public WDShareManagerDelegate,
+                                    public QBSinaWeiboManagerDelegate,
+                                    public QBServiceManagerDelegate,
+                                    public pf::TextFieldDelegate,
+                                    public pf::ActionSheetDelegate,
+                                    public pf::ImagePickerControllerDelegate,
+                                    public pf::ObjectStorageDelegate,
+                                    public pf::HttpRequestDelegate {
 public:
-    explicit WDSetUserInfoViewController(Token token) : StandInScreen(token) {}
+    static constexpr const char* kLogoutNotification = "islogout";
+    static constexpr const char* kNoCityChosen = "请选择";
+    static constexpr int kCountdownSeconds = 60;
+    static constexpr int kNicknameLimit = 16;
+
+    explicit WDSetUserInfoViewController(Token token) : pf::ViewController(token) {}
+    ~WDSetUserInfoViewController() override;
     static std::shared_ptr<WDSetUserInfoViewController> initWithNibName(const std::string& nibName);
 
+    // The size a picked head picture is drawn at on this screen.
+    static pf::Size headPictureSize();
+
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // Sub-views.
+    void loadLoginView();
+    void loadLoginSuccessView();
+    void loadSetUserInfoView();
+    void loadPhoneNumberAndPasswordSettingView();
+    void postBaiduPushInfo();
+    void logout();
+
+    // Actions.
+    void loginButtonClick();
+    void registButtonClick();
+    void forgetPasswordButtonClick();
+    void qqIconButtonClick();
+    void weiboIconButtonClick();
+    void weixinButtonClick();
+    void logoutButtonClick();
+    void sendVerifyCodeButtonClick();
+    void nextStepButtonClick();
+    void backToLoginButtonClick();
+    void doneButtonClick();
+    void cancelButtonClick();
+    void selectSexButtonClick();
+    void headPicRowTapped();
+    void cityRowTapped();
+
+    // What other pages write.
+    bool isLogin() const { return m_isLogin; }
+    void setIsLogin(bool on) { m_isLogin = on; }
+    const std::shared_ptr<pf::Label>& userNameLabel() const { return m_userNameLabel; }
+    const std::shared_ptr<pf::Label>& cityNameLabel() const { return m_cityNameLabel; }
+    const std::shared_ptr<pf::Label>& loginSuccessCityNameLabel() const { return m_loginSuccessCityNameLabel; }
+    const std::shared_ptr<pf::Label>& loginSuccessWeiboBindingNoteLabel() const {
+        return m_loginSuccessWeiboBindingNoteLabel;
+    }
+    const std::shared_ptr<pf::ImageView>& loginSuccessWeiboStatusIcon() const { return m_loginSuccessWeiboStatusIcon; }
+
+    // Sub-views, for the pages that lay over them.
+    const std::shared_ptr<pf::ScrollView>& loginView() const { return m_loginView; }
+    const std::shared_ptr<pf::View>& loginSuccessView() const { return m_loginSuccessView; }
+    const std::shared_ptr<pf::ScrollView>& setUserInfoScrollView() const { return m_setUserInfoScrollView; }
+    const std::shared_ptr<pf::ScrollView>& phoneNumberAndPasswordSettingView() const {
+        return m_phoneNumberAndPasswordSettingView;
+    }
+    const std::shared_ptr<pf::View>& preView() const { return m_preView; }
+    const std::shared_ptr<QBRequesFailedView>& requestFailedView() const { return m_requestFailedView; }
+    const std::shared_ptr<QBLoadingView>& loadWaitingView() const { return m_loadWaitingView; }
+    const std::shared_ptr<pf::ImageView>& headPicView() const { return m_headPicView; }
+    const std::string& imgGuid() const { return m_imgGuid; }
+    bool haveGetVerifyCode() const { return m_haveGetVerifyCode; }
+
+    // WDShareManagerDelegate
+    bool answers(WDShareManagerDelegate::Operation operation) const override;
+    void tencentQQLoginSuccess() override;
+    void tencentQQgetUserInfo(const pf::Value& userInfo) override;
+    void weixinLoginSuccess() override;
+    // Both delegates
+    void sinaweiboLoginSuccess() override;
+    void sinaweiboLoginFailed() override;
+    void sinaweiboReceivedUserNameSuccess(const pf::Value& user) override;
+
+    // QBServiceManagerDelegate
+    void requestDidFinished(const pf::Value& reply) override;
+    void requestDidFailed() override;
+    // The code check's plain request.
+    void requestFinished(pf::HttpRequest& request) override;
+    void requestFailed(pf::HttpRequest& request) override;
+
+    // Fields
+    bool textFieldShouldChangeCharactersInRange(pf::TextField& textField, pf::TextRange range,
+                                                const std::string& replacement) override;
+    void textFieldDidBeginEditing(pf::TextField& textField) override;
+    void textFieldDidEndEditing(pf::TextField& textField) override;
+    bool textFieldShouldReturn(pf::TextField& textField) override;
+
+    // Picture choice and upload
+    void actionSheetClickedButtonAtIndex(pf::ActionSheet& actionSheet, int buttonIndex) override;
+    void imagePickerControllerDidFinishPickingMediaWithInfo(pf::ImagePickerController& picker,
+                                                            const pf::ImagePickerInfo& info) override;
+    void imagePickerControllerDidCancel(pf::ImagePickerController& picker) override;
+    void objectStorageDidFinish(pf::ObjectStoragePut& put, const pf::ObjectStorageResult& result) override;
+    void objectStorageDidFail(pf::ObjectStoragePut& put, const pf::ObjectStorageError& error) override;
+
+private:
+    struct Pending {
+        bool getVerifyCode = false;
+        bool validateUsername = false;
+        bool forgetPasswordUsePhoneNumber = false;
+        bool userLogin = false;
+        bool validate = false;
+        bool loginVerify = false;
+        bool registWithoutWbqq = false;
+        bool registWithWbqq = false;
+        bool getUserInfo = false;
+        bool update = false;
+    };
+
+    void buildLoginViews();
+    std::shared_ptr<pf::ScrollView> makeLoginView(double contentHeight);
+    void buildRegistrationForm();
+    void buildProfileForm();
+    void buildLoginSuccessView();
+    void openProfileForm();
+    void showSubview(const std::shared_ptr<pf::View>& next);
+    pf::Rect bodyFrame(double bottomGap = 0) const;
+
+    void send(const QBAccountRequest& request);
+    void sendLoginCheck();
+    void sendGetUserInfo(int64_t sid, const std::string& pkey);
+    void sendIsHaveSinger(int type, const std::string& token, const std::string& accountID);
+    void endEveryLogin();
+    void forgetAcceptedCode();
+    void resetCountdown();
+    void countDownTime();
+    void uploadToAliyunWithImage(const std::string& filePath, const std::string& fileName);
+
+    void serveVerifyCode(const std::string& result);
+    void serveValidateUsername(const std::string& result);
+    void serveForgetPassword(const std::string& result);
+    void serveUserLogin(const pf::Value& reply, const std::string& result);
+    void serveValidate(const pf::Value& reply, const std::string& result);
+    void serveLoginVerify(const pf::Value& reply, const std::string& result);
+    void serveRegistration(const pf::Value& reply, const std::string& result, bool outside);
+    void serveGetUserInfo(const pf::Value& reply, const std::string& result);
+    void serveUpdate(const std::string& result);
+
+    void showDialog(const std::string& text);
+    void showToast(const std::string& text);
+    void showWaiting(const std::shared_ptr<QBLoadingView>& box, bool on);
+
+    std::shared_ptr<WDShareManager> m_shareManager;
+    std::shared_ptr<QBServiceManager> m_serviceManager;
+    std::shared_ptr<pf::ObjectStorageClient> m_storage;
+    std::shared_ptr<pf::HttpRequest> m_codeCheck;
+
+    std::shared_ptr<QBNavgationbar> m_bar;
+    std::shared_ptr<pf::View> m_tabbar;
+    std::shared_ptr<QBRequesFailedView> m_requestFailedView;
+    std::shared_ptr<QBLoadingView> m_loadWaitingView, m_saveWaitingView, m_uploadWaitingView;
+
+    std::shared_ptr<pf::ScrollView> m_iP4loginView, m_iP5loginView, m_loginView;
+    std::shared_ptr<pf::TextField> m_phoneNumberInputTextField, m_loginPasswordInputTextField;
+    std::shared_ptr<pf::View> m_loginSuccessView;
+    std::shared_ptr<pf::Label> m_userNameLabel, m_loginSuccessCityNameLabel, m_loginSuccessWeiboBindingNoteLabel;
+    std::shared_ptr<pf::ImageView> m_loginSuccessWeiboStatusIcon;
+
+    std::shared_ptr<pf::ScrollView> m_phoneNumberAndPasswordSettingView;
+    std::shared_ptr<pf::TextField> m_settingPhoneNumberInputTextField, m_verifyCodeInputTextField,
+        m_settingPasswordInputTextField, m_settingConfirmPasswordInputTextField;
+    std::shared_ptr<pf::Button> m_sendVerifyCodeButton, m_nextStepButton;
+
+    std::shared_ptr<pf::ScrollView> m_setUserInfoScrollView;
+    std::shared_ptr<pf::TextField> m_nickNameInputTextfield;
+    std::shared_ptr<pf::Button> m_selectSexBtn;
+    std::shared_ptr<pf::ImageView> m_defaultSetInfoHeadpic, m_headPicView;
+    std::shared_ptr<pf::Label> m_cityNameLabel;
+
+    std::shared_ptr<pf::View> m_preView;
+
+    Pending m_pending;
+    bool m_isLogin = false;
+    bool m_isRegisting = false;
+    bool m_isForgetPassword = false;
+    bool m_isRegistUsePhoneNumber = false;
+    bool m_canRegist = false;
+    bool m_haveGetVerifyCode = false;
+    bool m_verifyCodeIsRight = false;
+    // The outside account whose check answered "no account yet": the one a profile form
+    // registers.
+    int m_outsideType = 0;
+
+    int64_t m_sid = 0;
+    std::string m_pkey;
+    std::string m_loginPhoneNumber, m_loginPassword;
+    std::string m_phoneNumber, m_password, m_verifyCode;
+    // The number the accepted code was checked with, and the code being checked.
+    std::string m_verifiedPhone, m_checkingPhone, m_checkingCode;
+    std::string m_imgGuid;
+    pf::ImagePtr m_headpic;
+    std::shared_ptr<pf::Timer> m_countDownTimer;
+    int m_totalSecound = kCountdownSeconds;
+    pf::Point m_currentContentOffset;
 };

@@ -131,6 +131,8 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
     };
     m->server.Get(".*", handler);
     m->server.Post(".*", handler);
+    // Uploads into object storage (head pictures): taken and dropped.
+    m->server.Put(".*", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
     // One request per connection: a client never reuses a socket the server is closing.
     m->server.set_keep_alive_max_count(1);
     m->server.set_read_timeout(5, 0);

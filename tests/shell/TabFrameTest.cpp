@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "data/WDUserManager.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -11,6 +12,9 @@
 #include "widgets/JCNavigationController.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace tab_frame_test {
 
@@ -173,7 +177,8 @@ TEST(TabFrame, PhoneTabBarZonesSwitchTabsAndPostInOrder) {
         {10, 0, {"issixin", "ischangliao", "LiveStopNotification", "LiveStopNotification"}, "NO"},
         {64, 1, {}, nullptr}, // the bar's own tab
         {200, 3, {"LiveStopNotification", "issixin"}, "YES"},
-        {319.9, 4, {"issixin", "ischangliao", "LiveStopNotification"}, "NO"}, // no sixth zone
+        // No sixth zone; the "me" tab appearing posts the second stop.
+        {319.9, 4, {"issixin", "ischangliao", "LiveStopNotification", "LiveStopNotification"}, "NO"},
     };
     for (const auto& c : cases) {
         ShellScene s;
@@ -183,6 +188,8 @@ TEST(TabFrame, PhoneTabBarZonesSwitchTabsAndPostInOrder) {
         s.window->addSubview(bar);
         Posts posts;
         s.ui.tapAt({c.x, 540});
+        // The outcome of the system-message request a tab may send on loading is no tab post.
+        std::erase(posts.names, std::string(kReceiveMessageFailedNotification));
         EXPECT_EQ(posts.names, c.posts) << c.x;
         EXPECT_EQ(s.app->tabBarController()->selectedIndex(), c.tab) << c.x;
         if (c.iscenter) {
