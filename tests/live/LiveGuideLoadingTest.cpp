@@ -124,8 +124,11 @@ TEST(LiveGuideLoading, TheTabletCacheTestReadsTheDayAlone) {
 TEST(LiveGuideLoading, PullingThePageShownAsksForItAgain) {
     LiveScene s;
     s.open();
+    // Held, so the flag is seen before the reply can clear it however fast the server is.
+    s.server.hold("/epg/epginfo");
     s.ui.drag(*s.live->table(), {0, -80});
     EXPECT_TRUE(s.live->refreshStatusArray()[0]);
+    s.server.release("/epg/epginfo");
     s.settle();
     EXPECT_EQ(s.guideRequests().size(), 2u);
     EXPECT_EQ(s.programRequests().size(), 1u);
