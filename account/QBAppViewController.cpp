@@ -54,10 +54,13 @@ void QBAppViewController::viewWillDisappear(bool) {
     pf::Analytics::shared().endLogPageView("lumo_iphone_application_recommendation_out");
 }
 
-double QBAppViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath&) { return kRowHeight; }
+double QBAppViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath&) {
+    return kRowHeight;
+}
 
 QBAppListPage::RowGeometry QBAppViewController::rowGeometry() const {
     const double w = appPageScreenWidth();
-    return {{15, 13, 40, 40}, {65, 15, 180, 20}, {65, 37, 180, 14}, {w / 320 * 250, 19, 56, 28}, pf::Rect{0, 68, w, 2},
-            true};
+    return {{15, 13, 40, 40},      {65, 15, 180, 20},
+            {65, 37, 180, 14},     {w / 320 * 250, 19, 56, 28},
+            pf::Rect{0, 68, w, 2}, true};
 }

@@ -52,7 +52,9 @@ void QBIPadAboutViewController::viewDidLoad() {
     m_bottomView->addSubview(m_textView);
 }
 
-void QBIPadAboutViewController::viewWillAppear(bool) { pf::Analytics::shared().beginLogPageView("lumo_ipad_set_about_in"); }
+void QBIPadAboutViewController::viewWillAppear(bool) {
+    pf::Analytics::shared().beginLogPageView("lumo_ipad_set_about_in");
+}
 
 void QBIPadAboutViewController::viewWillDisappear(bool) {
     pf::Analytics::shared().endLogPageView("lumo_ipad_set_about_out");

@@ -11,7 +11,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 
-std::shared_ptr<QBSettingViewController_iPad> QBSettingViewController_iPad::initWithNibName(const std::string& nibName) {
+std::shared_ptr<QBSettingViewController_iPad>
+QBSettingViewController_iPad::initWithNibName(const std::string& nibName) {
     return pf::ViewController::fromLayout<QBSettingViewController_iPad>(nibName);
 }
 
@@ -61,7 +62,9 @@ void QBSettingViewController_iPad::viewWillAppear(bool) {
     pf::Analytics::shared().beginLogPageView("lumo_ipad_set_in");
 }
 
-void QBSettingViewController_iPad::viewWillDisappear(bool) { pf::Analytics::shared().endLogPageView("lumo_ipad_set_out"); }
+void QBSettingViewController_iPad::viewWillDisappear(bool) {
+    pf::Analytics::shared().endLogPageView("lumo_ipad_set_out");
+}
 
 bool QBSettingViewController_iPad::isPushed() const {
     auto nav = navigationController();

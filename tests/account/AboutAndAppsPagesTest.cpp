@@ -167,7 +167,10 @@ TEST(AppPages, TheListReadsOnlyAnArrayOfDictionaries) {
         {"not a list", "garbage", 0},
         {"a dictionary", head + "<dict><key>title</key><string>x</string></dict></plist>", 0},
         {"an empty array", head + "<array/></plist>", 0},
-        {"mixed", head + "<array><string>x</string><dict><key>title</key><string>y</string></dict><integer>3</integer></array></plist>", 1},
+        {"mixed",
+         head + "<array><string>x</string><dict><key>title</key><string>y</string></dict><integer>3</integer></array></"
+                "plist>",
+         1},
     };
     for (const Case& c : cases) {
         const std::string path = pf::Paths::tmp() + "/apps.plist";
@@ -190,9 +193,9 @@ TEST(AppPages, RowsFollowEachDevicesGeometry) {
         const char *icon, *title, *desc, *button;
         const char* table;
     };
-    for (const Case& c : {Case{false, 70, "15,13,40,40", "65,15,180,20", "65,37,180,14", "250,19,56,28", "0,60,320,508"},
-                          Case{true, 100, "40,22.5,55,55", "110,31.5,275,19", "110,55.5,275,16", "393,36,56,28",
-                               "0,64,500,708"}}) {
+    for (const Case& c :
+         {Case{false, 70, "15,13,40,40", "65,15,180,20", "65,37,180,14", "250,19,56,28", "0,60,320,508"},
+          Case{true, 100, "40,22.5,55,55", "110,31.5,275,19", "110,55.5,275,16", "393,36,56,28", "0,64,500,708"}}) {
         Scene s(c.tablet);
         auto page = appsPage(s);
         ASSERT_EQ(page->table()->numberOfRowsInSection(0), static_cast<int>(page->appArray().size()));

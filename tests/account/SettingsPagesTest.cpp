@@ -11,6 +11,7 @@
 #include "account/QBSettingNavigationViewController_ipad.h"
 #include "account/QBSettingViewController.h"
 #include "account/QBSettingViewController_iPad.h"
+#include "account/WDSetUserInfoViewController.h"
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
 #include "platform/foundation/Files.h"
@@ -27,6 +28,7 @@
 #include "shell/CustomIPadTabView.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestScene.h"
+#include "widgets/JCNavigationController.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -42,8 +44,8 @@
 namespace settings_pages_test {
 
 std::string rectText(const pf::Rect& r) {
-    return std::to_string(int(r.x())) + "," + std::to_string(int(r.y())) + "," + std::to_string(int(r.width())) +
-           "," + std::to_string(int(r.height()));
+    return std::to_string(int(r.x())) + "," + std::to_string(int(r.y())) + "," + std::to_string(int(r.width())) + "," +
+           std::to_string(int(r.height()));
 }
 
 void logIn() {
@@ -97,7 +99,7 @@ TEST(SettingsPages, SwitchesStoreTheirValueAndRegisterForNotificationsAsTheyStan
         bool receive, sound; // stored before the page opens
         const char* tapped;
         int registrations, unregistrations; // caused by the tap
-        pf::UserNotificationTypes types;     // asked for by the tap's registration
+        pf::UserNotificationTypes types;    // asked for by the tap's registration
         bool receiveAfter, soundAfter;
     };
     const std::vector<Case> cases{
@@ -209,8 +211,8 @@ TEST(SettingsPages, LoggedOutTheBlackListAsksToLogInAndLeadsToTheAccountTab) {
         const char* answer;
         int tab; // selected after the answer
     };
-    const std::vector<Case> cases{{false, "马上登录", 4}, {false, "暂不登录", 1}, {true, "马上登录", 0},
-                                  {true, "暂不登录", 1}};
+    const std::vector<Case> cases{
+        {false, "马上登录", 4}, {false, "暂不登录", 1}, {true, "马上登录", 0}, {true, "暂不登录", 1}};
     for (const Case& c : cases) {
         Scene s(c.tablet);
         auto app = AppDelegate::create();
@@ -240,6 +242,20 @@ TEST(SettingsPages, LoggedOutTheBlackListAsksToLogInAndLeadsToTheAccountTab) {
         EXPECT_EQ(s.nav->topViewController(), s.page);
         pf::Application::shared().setDelegate(nullptr);
     }
+}
+
+TEST(SettingsPages, TheLoggedOutMePagesSettingsRowOpensThePhonePage) {
+    Scene s(false);
+    s.server.setFallback([](const tk::RecordedRequest&) { return tk::Reply::jsonText(R"({"result":"0"})"); });
+    auto me = WDSetUserInfoViewController::initWithNibName("WDSetUserInfoViewController_iphone5");
+    auto nav = JCNavigationController::create(me);
+    nav->setNavigationBarHidden(true);
+    s.window->setRootViewController(nav);
+    s.advance(0.5);
+    s.tap("settingImageView");
+    auto top = std::dynamic_pointer_cast<QBSettingViewController>(nav->topViewController());
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->nibName(), "QBSettingViewController");
 }
 
 TEST(SettingsPages, PhonePageBodyFollowsTheSystemVersionAndItsBackButtonLetsTheBadgesFillAgain) {
@@ -276,7 +292,8 @@ TEST(SettingsPages, TabletTabShowsTheSideBarAndTheVersionsPageInAColumn) {
         const char* version;
         const char* layout;
     };
-    for (const Case& c : {Case{"7.0", "QBSettingViewController_iPad_iOS7"}, Case{"6.1", "QBSettingViewController_iPad"}}) {
+    for (const Case& c :
+         {Case{"7.0", "QBSettingViewController_iPad_iOS7"}, Case{"6.1", "QBSettingViewController_iPad"}}) {
         Scene s(true, c.version);
         auto tab = QBSettingNavigationViewController_ipad::initWithNibName("QBSettingNavigationViewController_ipad");
         s.window->setRootViewController(tab);
