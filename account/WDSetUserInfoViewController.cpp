@@ -1,6 +1,7 @@
 #include "account/WDSetUserInfoViewController.h"
 
 #include "account/QBAccountRequests.h"
+#include "account/QBSettingViewController.h"
 #include "account/QBSinaWeiboManager.h"
 #include "account/WDMyCitySettingViewController.h"
 #include "data/PRMValidateTools.h"
@@ -233,6 +234,15 @@ std::shared_ptr<pf::ScrollView> WDSetUserInfoViewController::makeLoginView(doubl
     auto setting = pf::ImageView::create({0, 380, w, 44});
     setting->setName("settingImageView");
     setting->setImage(pf::Image::named("login_setting_row.png"));
+    setting->setUserInteractionEnabled(true);
+    auto openSettings = pf::TapGestureRecognizer::create();
+    std::weak_ptr<WDSetUserInfoViewController> weakPage = self;
+    openSettings->addTarget(std::weak_ptr<void>(self), [weakPage](pf::GestureRecognizer&) {
+        auto me = weakPage.lock();
+        if (!me) return;
+        if (auto nav = me->navigationController()) nav->pushViewController(QBSettingViewController::create(), true);
+    });
+    setting->addGestureRecognizer(openSettings);
     v->addSubview(setting);
 
     phone->setDelegate(std::static_pointer_cast<pf::TextFieldDelegate>(self));

@@ -1,0 +1,85 @@
+#include "account/QBIPadAPPViewController.h"
+
+#include "data/QBUtil.h"
+#include "platform/foundation/Environment.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+
+std::shared_ptr<QBIPadAPPViewController> QBIPadAPPViewController::create() {
+    return pf::ViewController::fromLayout<QBIPadAPPViewController>("QBIPadAPPViewController");
+}
+
+void QBIPadAPPViewController::viewDidLoad() {
+    loadAppArray();
+    loadSubviews();
+}
+
+void QBIPadAPPViewController::loadSubviews() {
+    auto root = view();
+    root->setBackgroundColor(QBUtil::colorWithRed(242, 238, 237));
+    std::weak_ptr<QBIPadAPPViewController> weak = sharedSelf<QBIPadAPPViewController>();
+    const bool seven = pf::Environment::current().device().systemVersionNumber() >= 7.0;
+
+    // What the layout file holds: the panel with its back button and title.
+    m_bottomView = pf::View::create({0, seven ? 0.0 : -20.0, kWidth, kHeight});
+    m_bottomView->setName("bottomView");
+    auto back = pf::Button::create(pf::ButtonType::Custom, {5, 27, 35, 30});
+    back->setName("backButton");
+    back->setImage(pf::Image::named("nav_left_button.png"));
+    back->addTarget(
+        weak,
+        [weak](pf::Control&) {
+            if (auto me = weak.lock()) me->backButtonClick();
+        },
+        pf::ControlEvent::TouchUpInside);
+    m_bottomView->addSubview(back);
+    auto heading = pf::Label::create({100, 22, kWidth - 200, 40});
+    heading->setText("应用推荐");
+    heading->setFont(pf::Font::boldSystemFont(17));
+    heading->setTextAlignment(pf::TextAlignment::Center);
+    heading->setBackgroundColor(pf::Color::clear());
+    m_bottomView->addSubview(heading);
+    root->addSubview(m_bottomView);
+
+    const pf::Rect panel = m_bottomView->bounds();
+    addTable(*m_bottomView, {0, 64, panel.width(), panel.height() - 60});
+}
+
+void QBIPadAPPViewController::viewWillAppear(bool) {
+    m_table->reloadData();
+    pf::Analytics::shared().beginLogPageView("lumo_ipad_application_recommendation_in");
+}
+
+void QBIPadAPPViewController::viewWillDisappear(bool) {
+    pf::Analytics::shared().endLogPageView("lumo_ipad_application_recommendation_out");
+}
+
+void QBIPadAPPViewController::backButtonClick() {
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+double QBIPadAPPViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath&) {
+    return kRowHeight;
+}
+
+double QBIPadAPPViewController::tableViewHeightForHeaderInSection(pf::TableView&, int) { return kHeaderHeight; }
+
+double QBIPadAPPViewController::tableViewHeightForFooterInSection(pf::TableView&, int) { return kHeaderHeight; }
+
+std::shared_ptr<pf::View> QBIPadAPPViewController::tableViewViewForHeaderInSection(pf::TableView& tableView, int) {
+    return pf::View::create({0, 0, tableView.bounds().width(), kHeaderHeight});
+}
+
+std::shared_ptr<pf::View> QBIPadAPPViewController::tableViewViewForFooterInSection(pf::TableView& tableView, int) {
+    return pf::View::create({0, 0, tableView.bounds().width(), kHeaderHeight});
+}
+
+QBAppListPage::RowGeometry QBIPadAPPViewController::rowGeometry() const {
+    return {{40, 22.5, 55, 55}, {110, 31.5, 275, 19}, {110, 55.5, 275, 16}, {393, 36, 56, 28}, std::nullopt, false};
+}
