@@ -11,6 +11,8 @@
 #include "platform/services/Analytics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
@@ -80,7 +82,7 @@ void PhoneNumberSettingViewController::addForm(const std::shared_ptr<pf::View>& 
                                                double width) {
     auto self = sharedSelf<PhoneNumberSettingViewController>();
     auto delegate = std::static_pointer_cast<pf::TextFieldDelegate>(self);
-    const double sendWidth = 110;
+    const double sendWidth = 130;
     auto makeField = [&](const char* name, const char* hint, double fy, double fw) {
         auto box = pf::View::create({x, fy, fw, 44});
         box->setBackgroundColor(pf::Color::white(1));
@@ -99,6 +101,7 @@ void PhoneNumberSettingViewController::addForm(const std::shared_ptr<pf::View>& 
     m_sendVerifyButton = pf::Button::create(pf::ButtonType::Custom, {x + width - sendWidth, y + 54, sendWidth, 44});
     m_sendVerifyButton->setName("sendVerifyButton");
     m_sendVerifyButton->setTitle("发送验证码");
+    m_sendVerifyButton->titleLabel()->setFont(pf::Font::systemFont(14));
     m_sendVerifyButton->setBackgroundColor(QBUtil::colorWithRed(179, 33, 33));
     m_sendVerifyButton->layer().setCornerRadius(5);
     m_sendVerifyButton->addTarget(self, &PhoneNumberSettingViewController::sendVerifyCodeButtonClick,

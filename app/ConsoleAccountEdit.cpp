@@ -22,12 +22,16 @@
 namespace app {
 namespace {
 
-// The navigation stack showing in front: the selected tab's, or one held by its container.
+// The innermost navigation stack showing in front: the selected tab's, or one its top page
+// holds (the tablet user tab keeps its account pages on a stack of its own).
 std::shared_ptr<pf::NavigationController> accountEditFrontStack(std::shared_ptr<pf::ViewController> c, int depth = 0) {
     if (!c || depth > 8) return nullptr;
     if (auto tabs = std::dynamic_pointer_cast<pf::TabBarController>(c))
         return accountEditFrontStack(tabs->selectedViewController(), depth + 1);
-    if (auto nav = std::dynamic_pointer_cast<pf::NavigationController>(c)) return nav;
+    if (auto nav = std::dynamic_pointer_cast<pf::NavigationController>(c)) {
+        auto inner = accountEditFrontStack(nav->topViewController(), depth + 1);
+        return inner ? inner : nav;
+    }
     for (const auto& child : c->childViewControllers())
         if (auto nav = accountEditFrontStack(child, depth + 1)) return nav;
     return nullptr;
