@@ -136,6 +136,14 @@ void PasswordSettingViewController::viewWillDisappear(bool) {
     pf::Analytics::shared().endLogPageView(pageEndKey());
 }
 
+void PasswordSettingViewController::didMoveToParentViewController(pf::ViewController* parent) {
+    // Off the stack, whichever way: a late reply reaches nobody.
+    if (parent) return;
+    if (m_closeTimer) m_closeTimer->invalidate();
+    m_closeTimer.reset();
+    m_servicManager->cancel();
+}
+
 void PasswordSettingViewController::tapInSettingView() {
     for (const auto& f : {m_old, m_new, m_confirm}) (void)f->resignFirstResponder();
 }

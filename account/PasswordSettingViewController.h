@@ -31,6 +31,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void didMoveToParentViewController(pf::ViewController* parent) override;
 
     void setupViews();
     void confirmButtonClick();

@@ -161,7 +161,13 @@ void PhoneNumberSettingViewController::viewWillDisappear(bool) {
 }
 
 void PhoneNumberSettingViewController::didMoveToParentViewController(pf::ViewController* parent) {
-    if (!parent) stopTimers();
+    // Off the stack, whichever way: a late reply reaches nobody.
+    if (parent) return;
+    stopTimers();
+    if (m_codeCheck) m_codeCheck->cancel();
+    m_codeCheck.reset();
+    m_codeManager->cancel();
+    m_serviceManager->cancel();
 }
 
 void PhoneNumberSettingViewController::stopTimers() {

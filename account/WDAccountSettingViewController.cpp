@@ -165,8 +165,11 @@ void WDAccountSettingViewController::viewWillAppear(bool) {
 void WDAccountSettingViewController::viewWillDisappear(bool) { pf::Analytics::shared().endLogPageView(pageEndKey()); }
 
 void WDAccountSettingViewController::didMoveToParentViewController(pf::ViewController* parent) {
-    // Off the stack, whichever way: the checks end with the page's time on screen.
-    if (!parent) stopTimer();
+    // Off the stack, whichever way: the checks end, and a late reply reaches nobody.
+    if (parent) return;
+    stopTimer();
+    m_serviceManager->cancel();
+    m_checkManager->cancel();
 }
 
 bool WDAccountSettingViewController::timerRunning() const { return m_timer && m_timer->isValid(); }

@@ -150,14 +150,13 @@ TEST(PasswordPages, AReplyAfterThePageWentReachesNobody) {
     s.fill("o1", "n1", "n1");
     s.confirm();
     ASSERT_TRUE(s.runUntil([&] { return !s.sent("updateSingeruserInfo").empty(); }));
-    std::weak_ptr<PasswordSettingViewController> gone = s.page;
+    // Still held (as an opener might), but off the stack.
     s.nav->popViewControllerAnimated(false);
-    s.page.reset();
     s.advance(0.5);
-    EXPECT_TRUE(gone.expired());
     s.server.release("/get.mvc/updateSingeruserInfo");
     s.advance(2);
     EXPECT_FALSE(s.shows("修改成功"));
+    EXPECT_FALSE(s.page->loadingView()->isHidden());
 }
 
 } // namespace password_pages_test
