@@ -260,6 +260,8 @@ TEST(OtherUserPage, TabletConversationSlidesInOverThePanelFromItsWidth) {
         EXPECT_EQ(moving->superview(), page->view().get());
         EXPECT_EQ(moving->frame(), pf::Rect(0, 0, w, 768)) << width;
         EXPECT_TRUE(animatedFor(*moving, 0.2)) << width;
+        // Its first page is asked for at once, not at the first poll tick.
+        EXPECT_TRUE(conversation->isLoading()) << width;
     }
 }
 
