@@ -9,8 +9,8 @@
 #include "widgets/QBDirectImage.h"
 
 std::shared_ptr<WDDirectMessagesCell> WDDirectMessagesCell::initWithStyle(pf::TableViewCellStyle style,
-                                                                          const std::string& reuseIdentifier,
-                                                                          int type, bool isIpad) {
+                                                                          const std::string& reuseIdentifier, int type,
+                                                                          bool isIpad) {
     auto cell = std::make_shared<WDDirectMessagesCell>(Token{}, style, reuseIdentifier);
     cell->m_type = type;
     cell->m_width = pf::isPad() ? (isIpad ? 500 : 450) : pf::Environment::current().device().screenWidth;
@@ -73,8 +73,8 @@ WDDirectMessagesCell::Layout WDDirectMessagesCell::layoutFor(int type, pf::Point
 }
 
 void WDDirectMessagesCell::labelSizeToFitWithType(int type) {
-    m_textSize = pf::TextMetric::size(m_contextLabel->text(), m_contextLabel->font(),
-                                      {kTextWidth, 1e9}, pf::LineBreakMode::WordWrap);
+    m_textSize = pf::TextMetric::size(m_contextLabel->text(), m_contextLabel->font(), {kTextWidth, 1e9},
+                                      pf::LineBreakMode::WordWrap);
     m_contextLabel->setFrame(layoutFor(type, m_headView->frame().origin, m_textSize).label);
 }
 

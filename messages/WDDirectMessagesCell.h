@@ -20,9 +20,8 @@ public:
     WDDirectMessagesCell(Token token, pf::TableViewCellStyle style, std::string reuseIdentifier)
         : pf::TableViewCell(token, style, std::move(reuseIdentifier)) {}
     // isIpad picks the 500-point tablet width over the 450-point one; phones take the screen's.
-    static std::shared_ptr<WDDirectMessagesCell> initWithStyle(pf::TableViewCellStyle style,
-                                                               const std::string& reuseIdentifier, int type,
-                                                               bool isIpad);
+    static std::shared_ptr<WDDirectMessagesCell>
+    initWithStyle(pf::TableViewCellStyle style, const std::string& reuseIdentifier, int type, bool isIpad);
 
     // Where a letter's parts go for a measured text size, with the avatar at its place.
     struct Layout {

@@ -61,8 +61,8 @@ double WDDirectMessagesViewController::screenHeight() const {
 
 void WDDirectMessagesViewController::loadView() {
     const auto& device = pf::Environment::current().device();
-    const pf::Rect frame = pf::isPad() ? pf::Rect{0, 0, panelWidth(), 768}
-                                       : pf::Rect{0, 0, device.screenWidth, device.screenHeight};
+    const pf::Rect frame =
+        pf::isPad() ? pf::Rect{0, 0, panelWidth(), 768} : pf::Rect{0, 0, device.screenWidth, device.screenHeight};
     auto root = pf::View::create(frame);
     root->setBackgroundColor(pf::Color::whiteColor());
     setView(root);
@@ -338,8 +338,8 @@ void WDDirectMessagesViewController::closeButtonClick() {
 
 void WDDirectMessagesViewController::settingButtonClick() {
     m_settings = WDOtherSixinViewController::create();
-    m_settings->setDelegate(std::static_pointer_cast<WDOtherSixinViewControllerDelegate>(
-        sharedSelf<WDDirectMessagesViewController>()));
+    m_settings->setDelegate(
+        std::static_pointer_cast<WDOtherSixinViewControllerDelegate>(sharedSelf<WDDirectMessagesViewController>()));
     m_settings->setUser(m_user);
     m_settings->setType(m_type);
     m_settings->setIstype(m_istype);
@@ -383,8 +383,7 @@ int WDDirectMessagesViewController::tableViewNumberOfRowsInSection(pf::TableView
 
 std::shared_ptr<WDDirectMessagesCell> WDDirectMessagesViewController::makeCell(int type) {
     const bool isIpad = view()->frame().width() == 500;
-    return WDDirectMessagesCell::initWithStyle(pf::TableViewCellStyle::Default, wdDirectIdentifier(type), type,
-                                               isIpad);
+    return WDDirectMessagesCell::initWithStyle(pf::TableViewCellStyle::Default, wdDirectIdentifier(type), type, isIpad);
 }
 
 std::shared_ptr<pf::TableViewCell>
@@ -410,7 +409,8 @@ double WDDirectMessagesViewController::tableViewHeightForRowAtIndexPath(pf::Tabl
 }
 
 void WDDirectMessagesViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_refreshHeaderView && &scrollView == m_table.get()) m_refreshHeaderView->nivRefreshScrollViewDidScroll(scrollView);
+    if (m_refreshHeaderView && &scrollView == m_table.get())
+        m_refreshHeaderView->nivRefreshScrollViewDidScroll(scrollView);
 }
 
 void WDDirectMessagesViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {

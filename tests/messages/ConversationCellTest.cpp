@@ -46,8 +46,14 @@ TEST(ConversationCell, FilledCellsTakeTheirSideWidthAndHeight) {
         {false, false, WDDirectMessages::kPartner, "\\u4f60\\u597d", 15, {40, 19, 77, 40}, {30, 10, 32, 20}, 79},
         {true, true, WDDirectMessages::kOwn, "abcdefghijklmno", 435, {295, 20, 165, 40}, {10, 10, 120, 20}, 80},
         {true, false, WDDirectMessages::kOwn, "abcdefghijklmno", 385, {245, 20, 165, 40}, {10, 10, 120, 20}, 80},
-        {true, false, WDDirectMessages::kPartner, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 15,
-         {40, 19, 245, 60}, {30, 10, 200, 40}, 99},
+        {true,
+         false,
+         WDDirectMessages::kPartner,
+         "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+         15,
+         {40, 19, 245, 60},
+         {30, 10, 200, 40},
+         99},
     };
     for (const Case& c : cases) {
         tk::TestEnvironment t(tk::serving("", c.tablet));

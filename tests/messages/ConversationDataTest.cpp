@@ -73,13 +73,18 @@ TEST(ConversationData, ReaderPutsSeparatorsAfterGapsOfSixMinutesAndAfterAnOldLas
         {"1010", reply(1010, {letter(9, at(420))}), "", "2"},
         {"not an object", pf::Value::array({1, 2}), "", "2"},
         {"null (a body that is not JSON)", pf::Value(), "", "2"},
-        {"list is no array", [] { auto r = reply(1000, {}); r["letterlist"] = "x"; return r; }(), "", "0"},
+        {"list is no array",
+         [] {
+             auto r = reply(1000, {});
+             r["letterlist"] = "x";
+             return r;
+         }(),
+         "", "0"},
         {"5 min apart, the last 7 min old", reply(1000, {letter(7, at(720)), letter(9, at(420))}), "013", "0"},
         {"minutes 0, 10, 12, the last 1 min old",
          reply(1000, {letter(7, at(780)), letter(7, at(180)), letter(9, at(60))}), "0301", "0"},
         {"an hour apart each, the last a day old",
-         reply(1000, {letter(7, at(86400 + 7200)), letter(7, at(86400 + 3600)), letter(9, at(86400))}), "030313",
-         "0"},
+         reply(1000, {letter(7, at(86400 + 7200)), letter(7, at(86400 + 3600)), letter(9, at(86400))}), "030313", "0"},
         {"gap 359.9 s", reply(1000, {letter(7, millis(now - 420)), letter(7, millis(now - 420 + 359.9))}), "00", "0"},
         {"gap 360 s", reply(1000, {letter(7, millis(now - 420)), letter(7, millis(now - 60))}), "030", "0"},
         {"next letter older", reply(1000, {letter(7, at(60)), letter(7, at(120))}), "00", "0"},
@@ -87,8 +92,8 @@ TEST(ConversationData, ReaderPutsSeparatorsAfterGapsOfSixMinutesAndAfterAnOldLas
         {"single letter 360 s old", reply(1000, {letter(7, at(360))}), "03", "0"},
         {"times wrapped in non-digits",
          reply(1000, {letter(7, "/Date(" + at(780) + ")/"), letter(9, "/Date(" + at(60) + ")/")}), "031", "0"},
-        {"sender ids as text, number and other", reply(1000, {letter("7", at(1)), letter(7, at(1)), letter("9", at(1))}),
-         "001", "0"},
+        {"sender ids as text, number and other",
+         reply(1000, {letter("7", at(1)), letter(7, at(1)), letter("9", at(1))}), "001", "0"},
         {"a letter without text draws as a separator", reply(1000, {letter(9, at(1), nullptr)}), "3", "0"},
     };
     for (const Case& c : cases) {
@@ -134,10 +139,16 @@ TEST(ConversationData, GapTestCountsWholeSecondsAndNeverAnswersForANegativeGap) 
     };
     const double now = pf::Environment::current().now();
     const std::vector<Case> cases{
-        {"1000000", "1359900", false}, {"1000000", "1360000", true},  {"1360000", "1000000", false},
-        {"1000000", "4600000", true},  {"x1000000y", "a1360000", true}, {"", "", false},
-        {"", "1", false},              {millis(now - 360), std::nullopt, true},
-        {millis(now - 359), std::nullopt, false}, {"99999999999999999999999", "1", false},
+        {"1000000", "1359900", false},
+        {"1000000", "1360000", true},
+        {"1360000", "1000000", false},
+        {"1000000", "4600000", true},
+        {"x1000000y", "a1360000", true},
+        {"", "", false},
+        {"", "1", false},
+        {millis(now - 360), std::nullopt, true},
+        {millis(now - 359), std::nullopt, false},
+        {"99999999999999999999999", "1", false},
         {"1", "99999999999999999999999", true},
     };
     for (const Case& c : cases) {
@@ -153,7 +164,10 @@ TEST(ConversationData, PageRequestSendsItsKeysInOrderEscapedAndReportsAFailure) 
     server.route("/mivost/GetLetterList", tk::Reply::json(reply("1000", {letter(9, "1000")})));
     std::optional<std::pair<size_t, std::string>> got;
     WDDirectMessages::messageWithBlock(
-        [&](std::vector<WDDirectMessages> rows, pf::Value, std::string error) { got = {rows.size(), error}; }, "9", 3);
+        [&](std::vector<WDDirectMessages> rows, pf::Value, std::string error) {
+            got = {rows.size(), error};
+        },
+        "9", 3);
     ASSERT_TRUE(t.runUntil([&] { return got.has_value(); }));
     EXPECT_EQ(*got, (std::pair<size_t, std::string>{2, "0"}));
     const tk::RecordedRequest sent = server.lastRequest();

@@ -1,6 +1,7 @@
 // The conversation screen against a loopback server on the virtual clock: first load, pulls,
 // the minute poll and when it stops, failures, the tablet panel and the settings' results.
 #include "data/WDUserManager.h"
+#include "messages/WDDirectMessagesCell.h"
 #include "messages/WDDirectMessagesViewController.h"
 #include "messages/WDOtherSixinViewController.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -150,6 +151,19 @@ TEST(ConversationScreen, PullsOfType0BringOlderPagesInFrontAndOtherTypesReload) 
         s.pull();
         s.settle();
         EXPECT_EQ(s.texts(), pageTexts({3, 2, 1}));
+        // Rows put in front shift every row: each cell still shows its own row's side.
+        auto table = s.conversation->table();
+        for (int i : {0, 5, 11, 17, 25}) {
+            table->scrollToRowAtIndexPath({0, i}, pf::TableViewScrollPosition::Top, false);
+            s.advance(0.01);
+            for (const auto& cell : table->visibleCells()) {
+                auto bubble = std::dynamic_pointer_cast<WDDirectMessagesCell>(cell);
+                ASSERT_NE(bubble, nullptr);
+                const auto row = table->indexPathForCell(bubble.get());
+                ASSERT_TRUE(row.has_value());
+                EXPECT_EQ(bubble->type(), s.conversation->dataSource().at(static_cast<size_t>(row->row)).rowType());
+            }
+        }
         s.pull();
         s.settle();
         EXPECT_NE(s.ui.findText("已无更多数据"), nullptr);
@@ -163,7 +177,6 @@ TEST(ConversationScreen, PullsOfType0BringOlderPagesInFrontAndOtherTypesReload) 
         s.settle();
         EXPECT_EQ(s.pagesAsked().back(), "1");
         EXPECT_EQ(s.texts(), pageTexts({1}));
-        auto table = s.conversation->table();
         EXPECT_DOUBLE_EQ(table->contentOffset().y, table->contentSize().height - table->frame().height());
     }
     Scene other;

@@ -1,8 +1,8 @@
 // The sample server's letters: three full pages per conversation, then an empty one, each page
 // oldest first with realistic gaps.
+#include "sample/SampleLetters.h"
 #include "messages/WDDirectMessages.h"
 #include "platform/foundation/Value.h"
-#include "sample/SampleLetters.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -45,8 +45,8 @@ TEST(SampleLetters, PagesRunOldestFirstAndTheNewestPageIsNewest) {
             const double t = std::stod(pf::textAt(l, "createtime"));
             if (!times.empty()) {
                 EXPECT_GT(t, times.back());
-                const bool gap = WDDirectMessages::intervalFromLastDate(std::to_string(static_cast<long long>(times.back())),
-                                                                        pf::textAt(l, "createtime"));
+                const bool gap = WDDirectMessages::intervalFromLastDate(
+                    std::to_string(static_cast<long long>(times.back())), pf::textAt(l, "createtime"));
                 (gap ? longGap : shortGap) = true;
             }
             times.push_back(t);
