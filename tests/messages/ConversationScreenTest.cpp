@@ -272,6 +272,26 @@ bool animatedFor(const pf::View& view, double duration) {
     return false;
 }
 
+TEST(ConversationScreen, FirstPageCountsTheOpenersUnreadLettersDown) {
+    Scene s;
+    s.server.route(kPath, tk::Reply::jsonText(R"({"result":1000,"unreadcount":"2","letterlist":[)"
+                                              R"({"senduserid":9,"createtime":"1","msgtext":"a"}]})"));
+    pf::Value dic = pf::Value::object();
+    dic["unreadlettercount"] = "5";
+    std::vector<std::string> told;
+    s.make(1)->setDic(dic);
+    s.conversation->setBlock([&](pf::Value& d) { told.push_back(pf::textAt(d, "unreadlettercount")); });
+    s.nav = pf::NavigationController::create(pf::ViewController::create());
+    s.window->setRootViewController(s.nav);
+    s.nav->pushViewController(s.conversation, false);
+    s.settle();
+    EXPECT_EQ(told, std::vector<std::string>{"3"});
+    // Later loads (a tick) leave it alone.
+    s.advance(60);
+    s.settle();
+    EXPECT_EQ(told.size(), 1u);
+}
+
 struct Owner : WDDirectMessagesViewControllerDelegate {
     void directMessagesViewControllerClose(WDDirectMessagesViewController& c) override {
         closes++;
