@@ -208,6 +208,8 @@ void QBOtherPersonalCenterViewController::openConversation() {
     auto panel = m_conversation->view();
     panel->setFrame({w, 0, w, kTabletHeight});
     root->addSubview(panel);
+    // A panel is never told it appears: without this its first page waits for the poll.
+    m_conversation->reloadData();
     std::weak_ptr<pf::View> weakPanel = panel;
     pf::View::animate(kPanelSlideDuration, [weakPanel, w] {
         if (auto p = weakPanel.lock()) p->setFrame({0, 0, w, kTabletHeight});

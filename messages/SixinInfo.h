@@ -1,6 +1,8 @@
 #pragma once
 // One conversation entry: the two users of a private conversation and its latest letter.
 // Every field is text as the server sent it; ids are compared by their integer value.
+#include "platform/foundation/Value.h"
+
 #include <string>
 
 struct SixinInfo {
@@ -13,6 +15,10 @@ struct SixinInfo {
     std::string singername;
     std::string singerimgurl;
     std::string unreadlettercount;
+
+    // Every field named by a key of the dictionary takes its text form (numbers as their
+    // decimal text); other keys are ignored and missing ones leave the field empty.
+    static SixinInfo infoWithDict(const pf::Value& dict);
 
     bool operator==(const SixinInfo&) const = default;
 };

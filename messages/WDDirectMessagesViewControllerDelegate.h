@@ -5,6 +5,8 @@ class WDDirectMessagesViewController;
 class WDDirectMessagesViewControllerDelegate {
 public:
     virtual ~WDDirectMessagesViewControllerDelegate() = default;
-    // The conversation closed itself.
+    // The conversation is closing itself (its close button, or the partner was blacklisted).
     virtual void directMessagesViewControllerClose(WDDirectMessagesViewController&) {}
+    // Declared for owners; the conversation never sends it.
+    virtual void directMessagesViewControllerCloseisjoinblack(WDDirectMessagesViewController&, bool) {}
 };

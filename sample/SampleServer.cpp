@@ -1,5 +1,6 @@
 #include "sample/SampleServer.h"
 
+#include "sample/SampleLetters.h"
 #include "sample/SampleStages.h"
 
 #include <httplib.h>
@@ -101,6 +102,12 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
         if (auto made = SampleStages::answer(req.path, req.get_param_value("method"), host(), now)) {
             res.status = 200;
             res.set_content(std::move(made->body), made->contentType);
+            return;
+        }
+        if (auto letters = SampleLetters::answer(req.path, req.get_param_value("beletteruserid"),
+                                                 req.get_param_value("pageno"), host(), now)) {
+            res.status = 200;
+            res.set_content(std::move(*letters), "application/json; charset=utf-8");
             return;
         }
         const std::string file = req.path == kImagePath

@@ -32,7 +32,7 @@ TEST(MessageScreens, BackPopsAndOnlyThePhoneScreensPostThatTheCentreClosed) {
         {[] { return WDMessageCenterViewController::initWithNibName("WDMessageCenterViewController"); }, true},
         {[] { return QBNotificationViewController_iPad::initWithNibName("QBNotificationViewController_iPad"); }, false},
         {[] { return WDMessageListViewController_ipad::initWithNibName("WDMessageListViewController_ipad"); }, false},
-        {[] { return WDDirectMessagesViewController::create(); }, false},
+        {[] { return WDDirectMessagesViewController::create(); }, true},
     };
     for (const Case& c : cases) {
         tk::TestScene s;

@@ -260,6 +260,12 @@ TEST(OtherUserPage, TabletConversationSlidesInOverThePanelFromItsWidth) {
         EXPECT_EQ(moving->superview(), page->view().get());
         EXPECT_EQ(moving->frame(), pf::Rect(0, 0, w, 768)) << width;
         EXPECT_TRUE(animatedFor(*moving, 0.2)) << width;
+        // Its first page is asked for at once, not at the first poll tick.
+        EXPECT_TRUE(s.runUntil([&] {
+            for (const auto& r : s.server.requests())
+                if (r.path == "/mivost/GetLetterList") return true;
+            return false;
+        })) << width;
     }
 }
 
