@@ -49,6 +49,8 @@ void QBIPadGridListController::viewDidLoad() {
 
     m_myFlowView = WaterflowView::initWithFrame(root->bounds());
     m_myFlowView->setName("myFlowView");
+    // The embedding screen sizes the list's view after loading it.
+    m_myFlowView->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleHeight);
     m_myFlowView->setDelegate(std::static_pointer_cast<WaterflowViewDelegate>(self));
     m_myFlowView->setDataSource(std::static_pointer_cast<WaterflowViewDataSource>(self));
     m_myFlowView->setBackgroundColor(QBUtil::colorWithRed(245, 245, 245));
@@ -59,12 +61,14 @@ void QBIPadGridListController::viewDidLoad() {
     const pf::Rect fb = m_myFlowView->bounds();
     m_headerView = NIVRefreshTableHeaderView::initWithFrame({0, -fb.height(), fb.width(), fb.height()}, nullptr, nullptr);
     m_headerView->setBackgroundColor(m_myFlowView->backgroundColor());
+    m_headerView->setAutoresizingMask(pf::Autoresizing::FlexibleWidth);
     m_headerView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
     m_myFlowView->addSubview(m_headerView);
     m_headerView->refreshLastUpdatedDate();
     m_headerView->setState(NIVRefreshTableHeaderView::kLoading);
 
     m_loadingView = QBLoadingView::initWithTitleText(kLoadingText, root->bounds());
+    m_loadingView->setAutoresizingMask(pf::Autoresizing::FlexibleWidth | pf::Autoresizing::FlexibleHeight);
     m_loadingView->setHidden(true);
     root->addSubview(m_loadingView);
 

@@ -1,6 +1,7 @@
 #include "sample/SampleServer.h"
 
 #include "sample/SampleStages.h"
+#include "sample/SampleVotePages.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -101,6 +102,11 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
         if (auto made = SampleStages::answer(req.path, req.get_param_value("method"), host(), now)) {
             res.status = 200;
             res.set_content(std::move(made->body), made->contentType);
+            return;
+        }
+        if (auto page = SampleVotePages::page(req.path, req.get_param_value("voteid"), req.get_param_value("userid"))) {
+            res.status = 200;
+            res.set_content(std::move(*page), "text/html; charset=utf-8");
             return;
         }
         const std::string file = req.path == kImagePath

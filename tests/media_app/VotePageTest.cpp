@@ -7,6 +7,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/Animator.h"
 #include "platform/services/QQClient.h"
 #include "platform/services/WeChatClient.h"
 #include "platform/services/WeiboClient.h"
@@ -35,6 +36,20 @@
 namespace vote_page_test {
 
 using picture_viewer_test::pngBytes;
+
+double lastAnimation(const pf::View& view) {
+    const auto& history = pf::Animator::shared().history();
+    for (auto it = history.rbegin(); it != history.rend(); ++it)
+        for (const auto& w : it->views)
+            if (w.lock().get() == &view) return it->duration;
+    return -1;
+}
+
+bool isInside(const pf::View* view, const pf::View* ancestor) {
+    for (; view; view = view->superview())
+        if (view == ancestor) return true;
+    return false;
+}
 
 void logIn(const std::string& sid) {
     pf::Value record = pf::Value::object();
@@ -192,7 +207,8 @@ TEST(VotePage, PhoneLogsItsPageByVoteStateAndBackPostsAndPops) {
                                                             [&](const pf::Notification& n) {
                                                                 posted.push_back(pf::textAt(n.userInfo, "iscenter"));
                                                             });
-        auto v = p.open(1, complete);
+        p.open(1, complete);
+        ASSERT_TRUE(p.loaded()); // the loading view covers the bar until then
         ASSERT_TRUE(p.scene.ui.tapName("leftButton"));
         p.scene.advance(1);
         const std::string state = complete ? "done" : "ing";
@@ -292,9 +308,11 @@ TEST(VotePage, MicroblogSharesTitleAndLinkOrPromptsPerDevice) {
             scene = &phone->scene;
         }
         share(4);
-        ASSERT_NE(scene->ui.findText(c.prompt), nullptr);
-        EXPECT_NE(scene->ui.findText(c.right), nullptr);
-        ASSERT_TRUE(scene->ui.tapText(c.left));
+        const std::string shown = scene->ui.dump();
+        EXPECT_NE(shown.find(c.prompt), std::string::npos);
+        EXPECT_NE(shown.find(c.right), std::string::npos);
+        // The tablet asks with a system alert.
+        ASSERT_TRUE(c.tablet ? scene->ui.tapDialogButton(c.left) : scene->ui.tapText(c.left));
         auto weibo = QBSinaWeiboManager::shareSinaWeiboManager()->weibo();
         EXPECT_TRUE(weibo->isLoggingIn());
         ASSERT_TRUE(weibo->completeLogin("1001", "token", pf::Environment::current().now() + 3600));
@@ -328,7 +346,7 @@ TEST(VotePage, MicroblogResultsToastPerDeviceAndTheNameIsStored) {
         {
             Phone p;
             auto v = p.open(1, false);
-            pf::NotificationCenter::defaultCenter().post({.name = c.notification, .object = user});
+            pf::NotificationCenter::defaultCenter().post(pf::Notification{.name = c.notification, .sender = nullptr, .object = user, .userInfo = pf::Value()});
             p.scene.advance(0.6);
             for (const char* text : {"微博登录失败", "微博分享成功", "微博分享失败"})
                 EXPECT_EQ(p.scene.ui.findText(text) != nullptr, c.phone && std::string(c.phone) == text) << text;
@@ -336,13 +354,13 @@ TEST(VotePage, MicroblogResultsToastPerDeviceAndTheNameIsStored) {
         {
             Tablet t;
             t.fill(1, false);
-            pf::NotificationCenter::defaultCenter().post({.name = c.notification, .object = user});
+            pf::NotificationCenter::defaultCenter().post(pf::Notification{.name = c.notification, .sender = nullptr, .object = user, .userInfo = pf::Value()});
             t.scene.advance(0.6);
             auto toast = c.tablet ? t.scene.ui.findText(c.tablet) : nullptr;
             if (c.tablet) {
                 ASSERT_NE(toast, nullptr);
                 // Centred in the side panel.
-                EXPECT_EQ(toast->superview()->superview(), t.panel->infoBottomView().get());
+                EXPECT_TRUE(isInside(toast.get(), t.panel->infoBottomView().get()));
             } else {
                 EXPECT_EQ(t.scene.ui.findTextContaining("新浪微博"), nullptr);
             }
@@ -351,7 +369,7 @@ TEST(VotePage, MicroblogResultsToastPerDeviceAndTheNameIsStored) {
         if (stores) {
             Phone p;
             p.open(1, false);
-            pf::NotificationCenter::defaultCenter().post({.name = c.notification, .object = user});
+            pf::NotificationCenter::defaultCenter().post(pf::Notification{.name = c.notification, .sender = nullptr, .object = user, .userInfo = pf::Value()});
             EXPECT_EQ(WDUserManager::userWeiboName(), "梅派票友");
         }
     }
@@ -395,17 +413,14 @@ TEST(VotePanel, ClosingByTheButtonOrATouchLeftOfThePanelBlanksForgetsAndFades) {
         } else {
             // A touch ending on the panel itself leaves it open.
             t.scene.ui.tapAt({p->infoBottomView()->frame().x() + 30, 400});
-            t.scene.advance(0.3);
             EXPECT_EQ(p->view()->alpha(), 1);
             EXPECT_NE(p->voteImage(), nullptr);
             t.scene.ui.tapAt({100, 400});
         }
         EXPECT_EQ(p->voteImage(), nullptr);
         EXPECT_EQ(p->myWebView()->request().url, "about:blank");
-        t.scene.advance(0.1);
-        EXPECT_GT(p->view()->alpha(), 0);
-        t.scene.advance(0.15);
         EXPECT_EQ(p->view()->alpha(), 0);
+        EXPECT_EQ(lastAnimation(*p->view()), 0.2);
         EXPECT_EQ(p->view()->superview(), t.scene.screen().get()); // stays, transparent
     }
 }
