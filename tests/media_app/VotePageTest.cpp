@@ -273,13 +273,13 @@ TEST(VotePage, WithoutARowPictureThePhoneSharesAndKeepsTheBundlePicture) {
 TEST(VotePage, MicroblogSharesTitleAndLinkOrPromptsPerDevice) {
     struct Case {
         bool tablet;
-        const char* prompt;
+        const char* prompt; // as the screen dump writes it
         const char* left;
         const char* right;
     };
     const Case cases[] = {
         {false, "您需要登录微博才能分享", "马上登录", "暂不登录"},
-        {true, "您需要绑定新浪微博\n才能分享", "马上绑定", "暂不绑定"},
+        {true, "您需要绑定新浪微博\\n才能分享", "马上绑定", "暂不绑定"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tablet ? "tablet" : "phone");
@@ -287,7 +287,7 @@ TEST(VotePage, MicroblogSharesTitleAndLinkOrPromptsPerDevice) {
         auto watch = [&](tk::FakeServer& server) {
             server.setFallback([&](const tk::RecordedRequest& r) {
                 if (r.path.ends_with("statuses/update.json")) status = r.formValue("status");
-                return tk::Reply::jsonText(R"({"id":1})");
+                return tk::Reply::jsonText(R"({"id":1,"name":"票友"})");
             });
         };
         std::unique_ptr<Phone> phone;
@@ -316,9 +316,8 @@ TEST(VotePage, MicroblogSharesTitleAndLinkOrPromptsPerDevice) {
         auto weibo = QBSinaWeiboManager::shareSinaWeiboManager()->weibo();
         EXPECT_TRUE(weibo->isLoggingIn());
         ASSERT_TRUE(weibo->completeLogin("1001", "token", pf::Environment::current().now() + 3600));
-        scene->advance(1);
-        // The tablet also wants a stored name before it counts the login.
-        if (c.tablet) WDUserManager::setUserSinaWeiboName(std::string("票友"));
+        // The user-info reply stores the name, which the tablet's test also wants.
+        ASSERT_TRUE(scene->runUntil([] { return WDUserManager::userWeiboName() == "票友"; }));
         share(4);
         ASSERT_TRUE(scene->runUntil([&] { return !status.empty(); }));
         EXPECT_NE(status.find(c.tablet ? "锁麟囊投票" : "群英会投票"), std::string::npos);
