@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 std::shared_ptr<BizhiIPadCell> BizhiIPadCell::initWithReuseIdentifier(const std::string& reuseIdentifier,
-                                                                     const pf::Value& dictionary) {
+                                                                      const pf::Value& dictionary) {
     auto cell = std::make_shared<BizhiIPadCell>(Token{}, reuseIdentifier);
     cell->build();
     cell->reloadDataWithDictionary(dictionary);
@@ -72,8 +72,8 @@ void BizhiIPadCell::reloadDataWithDictionary(const pf::Value& dictionary) {
     const double p = pictureHeight(dictionary);
     m_background->setFrame({0, 0, kWidth, p + kNameHeight + kBottomHeight});
     m_webIv->setFrame(sized ? pf::Rect(0, 0, kWidth, p) : pf::Rect());
-    m_webIv->setImageWithURL(QBIPadGridListController::pictureAddress(pf::textAt(attachment, "attachmentimgurl"),
-                                                                      static_cast<int>(kWidth)));
+    m_webIv->setImageWithURL(
+        QBIPadGridListController::pictureAddress(pf::textAt(attachment, "attachmentimgurl"), static_cast<int>(kWidth)));
     const double pictureBottom = m_webIv->frame().maxY();
     m_nameLabel->setFrame({10, pictureBottom, 258, kNameHeight});
     m_nameLabel->setText(pf::textAt(dictionary, "papername"));

@@ -18,7 +18,8 @@ std::shared_ptr<WaterflowCell> QBIPadBizhiViewController::flowViewCellAtIndexPat
     static const pf::Value none;
     const pf::Value* entry = entryAt(indexPath);
     const pf::Value& info = entry ? *entry : none;
-    auto card = std::dynamic_pointer_cast<BizhiIPadCell>(flowView.dequeueReusableCellWithReuseIdentifier(kCardIdentifier));
+    auto card =
+        std::dynamic_pointer_cast<BizhiIPadCell>(flowView.dequeueReusableCellWithReuseIdentifier(kCardIdentifier));
     if (card) card->reloadDataWithDictionary(info);
     else card = BizhiIPadCell::initWithReuseIdentifier(kCardIdentifier, info);
     return card;

@@ -59,7 +59,8 @@ void QBIPadGridListController::viewDidLoad() {
     root->addSubview(m_myFlowView);
 
     const pf::Rect fb = m_myFlowView->bounds();
-    m_headerView = NIVRefreshTableHeaderView::initWithFrame({0, -fb.height(), fb.width(), fb.height()}, nullptr, nullptr);
+    m_headerView =
+        NIVRefreshTableHeaderView::initWithFrame({0, -fb.height(), fb.width(), fb.height()}, nullptr, nullptr);
     m_headerView->setBackgroundColor(m_myFlowView->backgroundColor());
     m_headerView->setAutoresizingMask(pf::Autoresizing::FlexibleWidth);
     m_headerView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
@@ -82,9 +83,9 @@ void QBIPadGridListController::sendRequest() {
     m_loadingView->setHidden(false);
     view()->bringSubviewToFront(m_loadingView.get());
     cancelRequest();
-    const std::string url =
-        QBServer::url(QBServer::contentURL(listPath()),
-                      {QBParam("method", listMethod()), QBParam("pagesize", m_requestSize), QBParam("pageno", m_currentPage)});
+    const std::string url = QBServer::url(
+        QBServer::contentURL(listPath()),
+        {QBParam("method", listMethod()), QBParam("pagesize", m_requestSize), QBParam("pageno", m_currentPage)});
     m_request = pf::HttpRequest::requestWithURL(url);
     m_request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBIPadGridListController>()));
     m_request->startAsynchronous();
@@ -110,13 +111,15 @@ void QBIPadGridListController::requestFinished(pf::HttpRequest& request) {
         return;
     }
     const pf::Value& list = pf::member(reply, listKey());
-    if (pf::count(list) == 0) {
+    // A list of another shape counts as an empty page.
+    const size_t count = pf::isArray(list) ? pf::count(list) : 0;
+    if (count == 0) {
         toast(kNoMoreText);
         return;
     }
     if (m_currentPage == 1) m_dataArray.clear();
     m_currentPage += 1;
-    for (size_t i = 0; i < pf::count(list); ++i) m_dataArray.push_back(pf::element(list, i));
+    for (size_t i = 0; i < count; ++i) m_dataArray.push_back(pf::element(list, i));
     m_myFlowView->reloadData();
 }
 

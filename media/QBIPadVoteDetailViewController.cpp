@@ -68,8 +68,6 @@ void QBIPadVoteDetailViewController::buildPanel() {
     m_infoBottomView = pf::View::create({0, 0, kPanelWidth, h});
     m_infoBottomView->setName("infoBottomView");
     m_infoBottomView->setBackgroundColor(pf::Color::whiteColor());
-    m_infoBottomView->layer().setShadowColor(pf::Color::black());
-    m_infoBottomView->layer().setShadowOpacity(0.3);
 
     m_closeButton = pf::Button::create(pf::ButtonType::Custom, {10, 10, 60, 30});
     m_closeButton->setName("closeButton");
@@ -114,7 +112,8 @@ void QBIPadVoteDetailViewController::buildPanel() {
     scroll->setContentOffset({0, -kContentInset});
 
     const pf::Rect sb = scroll->bounds();
-    m_headerView = NIVRefreshTableHeaderView::initWithFrame({0, -sb.height(), sb.width(), sb.height()}, nullptr, nullptr);
+    m_headerView =
+        NIVRefreshTableHeaderView::initWithFrame({0, -sb.height(), sb.width(), sb.height()}, nullptr, nullptr);
     m_headerView->setBackgroundColor(scroll->backgroundColor());
     m_headerView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
     scroll->addSubview(m_headerView);
@@ -181,8 +180,7 @@ void QBIPadVoteDetailViewController::moreButtonClick() {
 
 void QBIPadVoteDetailViewController::shareViewDidSelecteWithButtonIndex(QBShareView&, int buttonIndex) {
     if (buttonIndex < 0 || buttonIndex > 4) return;
-    const pf::ImagePtr thumb =
-        m_voteImage ? m_voteImage : pf::Image::named(QBVoteViewController::kTabletThumbFallback);
+    const pf::ImagePtr thumb = m_voteImage ? m_voteImage : pf::Image::named(QBVoteViewController::kTabletThumbFallback);
     QBVoteViewController::share(buttonIndex, QBVoteViewController::shareAddress(m_voteID, m_isComplete), thumb,
                                 m_voteTitle, m_voteDescription, true);
 }

@@ -14,7 +14,8 @@
 
 #include <cstdio>
 
-std::shared_ptr<QBIPadVoteMainViewController> QBIPadVoteMainViewController::initWithNibName(const std::string& nibName) {
+std::shared_ptr<QBIPadVoteMainViewController>
+QBIPadVoteMainViewController::initWithNibName(const std::string& nibName) {
     return pf::ViewController::fromLayout<QBIPadVoteMainViewController>(nibName);
 }
 
@@ -24,7 +25,8 @@ void QBIPadVoteMainViewController::makeDetailPanel() {
 
 std::shared_ptr<WaterflowCell> QBIPadVoteMainViewController::flowViewCellAtIndexPath(WaterflowView& flowView,
                                                                                      const pf::IndexPath& indexPath) {
-    auto card = std::dynamic_pointer_cast<VoteIPadCell>(flowView.dequeueReusableCellWithReuseIdentifier(kCardIdentifier));
+    auto card =
+        std::dynamic_pointer_cast<VoteIPadCell>(flowView.dequeueReusableCellWithReuseIdentifier(kCardIdentifier));
     if (!card) card = VoteIPadCell::initWithReuseIdentifier(kCardIdentifier);
     while (!card->subviews().empty()) card->subviews().back()->removeFromSuperview();
     static const pf::Value none;

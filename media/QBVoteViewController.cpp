@@ -114,7 +114,8 @@ void QBVoteViewController::viewDidLoad() {
     root->addSubview(m_webView);
 
     const pf::Rect sb = scroll->bounds();
-    m_headerView = NIVRefreshTableHeaderView::initWithFrame({0, -sb.height(), sb.width(), sb.height()}, nullptr, nullptr);
+    m_headerView =
+        NIVRefreshTableHeaderView::initWithFrame({0, -sb.height(), sb.width(), sb.height()}, nullptr, nullptr);
     m_headerView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
     scroll->addSubview(m_headerView);
 

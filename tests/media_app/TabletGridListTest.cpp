@@ -108,7 +108,8 @@ struct Grid {
         });
     }
     void open() {
-        if (kind.kind == Kind::Wallpaper) list = QBIPadBizhiViewController::initWithNibName("QBIPadBizhiViewController");
+        if (kind.kind == Kind::Wallpaper)
+            list = QBIPadBizhiViewController::initWithNibName("QBIPadBizhiViewController");
         else list = QBIPadVoteMainViewController::initWithNibName("QBIPadVoteMainViewController");
         list->setViewController(scene.root());
         scene.root()->addChildViewController(list);
@@ -254,6 +255,22 @@ TEST(TabletGridList, PagesAppendAnEmptyPageToastsAndKeepsThePageAndARefreshStart
         ASSERT_TRUE(g.settle());
         EXPECT_EQ(g.list->dataArray().size(), 4u);
         EXPECT_EQ(g.list->currentPage(), 1);
+    }
+}
+
+TEST(TabletGridList, AListOfAnotherShapeIsAnEmptyPage) {
+    for (const auto& k : kKinds) {
+        for (const char* shape : {R"({"a":1})", R"("none")", "null", "[]"}) {
+            SCOPED_TRACE(std::string(k.method) + ": " + shape);
+            Grid g(k);
+            g.server.route(k.path,
+                           tk::Reply::jsonText(R"({"result":"1000",")" + std::string(k.listKey) + "\":" + shape + "}"));
+            g.open();
+            ASSERT_TRUE(g.scene.runUntil([&] { return g.scene.ui.findText("没有更多内容了") != nullptr; }));
+            EXPECT_TRUE(g.list->dataArray().empty());
+            EXPECT_EQ(g.list->currentPage(), 1);
+            EXPECT_EQ(g.list->failedView(), nullptr);
+        }
     }
 }
 
@@ -418,9 +435,8 @@ TEST(TabletGridList, AVoteTapFillsThePanelWithTheCardPictureOnlyOnceItHasArrived
     EXPECT_EQ(panel->view()->superview(), g.scene.screen().get());
     EXPECT_EQ(panel->view()->alpha(), 1);
     EXPECT_EQ(lastAnimation(*panel->view()), 0.2);
-    EXPECT_TRUE(g.scene.runUntil([&] {
-        return panel->myWebView()->request().url.ends_with("/votepage/index?voteid=101");
-    }));
+    EXPECT_TRUE(
+        g.scene.runUntil([&] { return panel->myWebView()->request().url.ends_with("/votepage/index?voteid=101"); }));
 
     g.server.release("/pic");
     panel->closeButtonClick();

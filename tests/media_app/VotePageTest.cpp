@@ -7,10 +7,10 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/Animator.h"
 #include "platform/services/QQClient.h"
 #include "platform/services/WeChatClient.h"
 #include "platform/services/WeiboClient.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
@@ -159,8 +159,8 @@ TEST(VotePage, PhoneShowsTheBarTheLoadingViewAndThePageUnderTheBar) {
     EXPECT_EQ(v->webView()->frame(), pf::Rect(0, barBottom, 320, 568 - v->bar()->frame().height()));
     auto scroll = v->webView()->scrollView();
     EXPECT_EQ(v->headerView()->superview(), scroll.get());
-    EXPECT_EQ(v->headerView()->frame(), pf::Rect(0, -scroll->bounds().height(), scroll->bounds().width(),
-                                                 scroll->bounds().height()));
+    EXPECT_EQ(v->headerView()->frame(),
+              pf::Rect(0, -scroll->bounds().height(), scroll->bounds().width(), scroll->bounds().height()));
     EXPECT_EQ(pf::Application::shared().statusBarStyle(), pf::StatusBarStyle::Default);
     p.server.release("/votepage/index");
     ASSERT_TRUE(p.loaded());
@@ -203,10 +203,9 @@ TEST(VotePage, PhoneLogsItsPageByVoteStateAndBackPostsAndPops) {
         Phone p;
         std::vector<std::string> posted;
         auto token = std::make_shared<int>(0);
-        pf::NotificationCenter::defaultCenter().addObserver(token, AppDelegate::kIsCenterNotification,
-                                                            [&](const pf::Notification& n) {
-                                                                posted.push_back(pf::textAt(n.userInfo, "iscenter"));
-                                                            });
+        pf::NotificationCenter::defaultCenter().addObserver(
+            token, AppDelegate::kIsCenterNotification,
+            [&](const pf::Notification& n) { posted.push_back(pf::textAt(n.userInfo, "iscenter")); });
         p.open(1, complete);
         ASSERT_TRUE(p.loaded()); // the loading view covers the bar until then
         ASSERT_TRUE(p.scene.ui.tapName("leftButton"));
@@ -345,7 +344,8 @@ TEST(VotePage, MicroblogResultsToastPerDeviceAndTheNameIsStored) {
         {
             Phone p;
             auto v = p.open(1, false);
-            pf::NotificationCenter::defaultCenter().post(pf::Notification{.name = c.notification, .sender = nullptr, .object = user, .userInfo = pf::Value()});
+            pf::NotificationCenter::defaultCenter().post(
+                pf::Notification{.name = c.notification, .sender = nullptr, .object = user, .userInfo = pf::Value()});
             p.scene.advance(0.6);
             for (const char* text : {"微博登录失败", "微博分享成功", "微博分享失败"})
                 EXPECT_EQ(p.scene.ui.findText(text) != nullptr, c.phone && std::string(c.phone) == text) << text;
@@ -353,7 +353,8 @@ TEST(VotePage, MicroblogResultsToastPerDeviceAndTheNameIsStored) {
         {
             Tablet t;
             t.fill(1, false);
-            pf::NotificationCenter::defaultCenter().post(pf::Notification{.name = c.notification, .sender = nullptr, .object = user, .userInfo = pf::Value()});
+            pf::NotificationCenter::defaultCenter().post(
+                pf::Notification{.name = c.notification, .sender = nullptr, .object = user, .userInfo = pf::Value()});
             t.scene.advance(0.6);
             auto toast = c.tablet ? t.scene.ui.findText(c.tablet) : nullptr;
             if (c.tablet) {
@@ -368,7 +369,8 @@ TEST(VotePage, MicroblogResultsToastPerDeviceAndTheNameIsStored) {
         if (stores) {
             Phone p;
             p.open(1, false);
-            pf::NotificationCenter::defaultCenter().post(pf::Notification{.name = c.notification, .sender = nullptr, .object = user, .userInfo = pf::Value()});
+            pf::NotificationCenter::defaultCenter().post(
+                pf::Notification{.name = c.notification, .sender = nullptr, .object = user, .userInfo = pf::Value()});
             EXPECT_EQ(WDUserManager::userWeiboName(), "梅派票友");
         }
     }
@@ -388,9 +390,8 @@ TEST(VotePanel, SidePanelAtTheRightEdgeOpensWithTheHeaderLoadingAndLogsBothPages
     EXPECT_EQ(p->headerView()->state(), NIVRefreshTableHeaderView::kLoading);
     logIn("s9");
     t.fill(12, false);
-    EXPECT_EQ(pf::Analytics::shared().pageLog(),
-              (std::vector<std::string>{"begin lumo_ipad_hudong_vote_detail_in",
-                                        "end lumo_ipad_hudong_vote_detail_out"}));
+    EXPECT_EQ(pf::Analytics::shared().pageLog(), (std::vector<std::string>{"begin lumo_ipad_hudong_vote_detail_in",
+                                                                           "end lumo_ipad_hudong_vote_detail_out"}));
     ASSERT_TRUE(t.server.waitForRequests(1));
     EXPECT_EQ(t.server.lastRequest().target, "/votepage/index?voteid=12&userid=s9");
     t.server.release("/votepage/index");
