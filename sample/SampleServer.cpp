@@ -2,6 +2,7 @@
 
 #include "sample/SampleLetters.h"
 #include "sample/SampleStages.h"
+#include "sample/SampleVotePages.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -108,6 +109,11 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
                                                  req.get_param_value("pageno"), host(), now)) {
             res.status = 200;
             res.set_content(std::move(*letters), "application/json; charset=utf-8");
+            return;
+        }
+        if (auto page = SampleVotePages::page(req.path, req.get_param_value("voteid"), req.get_param_value("userid"))) {
+            res.status = 200;
+            res.set_content(std::move(*page), "text/html; charset=utf-8");
             return;
         }
         const std::string file = req.path == kImagePath
