@@ -1,0 +1,202 @@
+// The phone status detail, timeline and user page: paging, list replies and the login gate.
+#include "account/QBSinaWeiboManager.h"
+#include "data/WDUserManager.h"
+#include "microblog/QBWeiBoMainViewController.h"
+#include "microblog/QBWeiBoViewController.h"
+#include "microblog/QBWeiboCell.h"
+#include "microblog/QBWeiboUserViewController.h"
+#include "microblog/WeiboCell.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RichTextLabel.h"
+#include "platform/ui/ViewController.h"
+#include "testkit/FakeServer.h"
+#include "testkit/TestScene.h"
+#include "widgets/QBLoadingView.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace phone_microblog_screens_test {
+
+struct ServerFirst {
+    tk::FakeServer server;
+};
+
+struct Stage : ServerFirst, tk::TestScene {
+    explicit Stage(bool login = true) : tk::TestScene({.serverHost = server.host()}) {
+        server.setFallback([](const tk::RecordedRequest&) { return tk::Reply::jsonText("{}"); });
+        if (!login) return;
+        auto& client = *QBSinaWeiboManager::shareSinaWeiboManager()->weibo();
+        client.setUserID("1001");
+        client.setAccessToken("tok");
+        client.setExpirationDate(pf::Environment::current().now() + 3600);
+        WDUserManager::setUserSinaWeiboName("票友");
+    }
+    void push(const std::shared_ptr<pf::ViewController>& screen) {
+        nav = pf::NavigationController::create(pf::ViewController::create());
+        window->setRootViewController(nav);
+        nav->pushViewController(screen, false);
+        advance(0.5);
+    }
+    std::vector<tk::RecordedRequest> requestsTo(const std::string& path) {
+        advance(0.1);
+        std::vector<tk::RecordedRequest> out;
+        for (const auto& r : server.requests())
+            if (r.path.ends_with(path)) out.push_back(r);
+        return out;
+    }
+    std::shared_ptr<pf::NavigationController> nav;
+};
+
+pf::Value items(int from, int count, int64_t userID = 7) {
+    pf::Value out = pf::Value::array();
+    for (int i = from; i < from + count; ++i)
+        out.push_back({{"id", 5000 + i}, {"text", "条目"}, {"created_at", "Mon Dec 14 12:05:00 +0800 2026"},
+                       {"user", {{"id", userID}, {"screen_name", "票友"}}}});
+    return out;
+}
+
+std::shared_ptr<QBWeiBoMainViewController> detail() {
+    pf::Value status{{"id", 42}, {"text", "正文"}, {"user", {{"id", 7}, {"screen_name", "京剧频道"}}}};
+    auto cell = WeiboCell::initWithStyle(pf::TableViewCellStyle::Default, "weiboCellIdentifier");
+    cell->loadCellIdentifier(WeiboCell::Content::fromStatus(status, false, false));
+    return QBWeiBoMainViewController::forStatus(status, cell);
+}
+
+TEST(PhoneStatusDetail, RepostsPageByCountAndSinceIdUntilTheTotalIsHeld) {
+    Stage stage;
+    int served = 0;
+    stage.server.route("/statuses/repost_timeline.json", [&](const tk::RecordedRequest& r) {
+        const int count = std::stoi(r.queryValue("count"));
+        nlohmann::json reply{{"reposts", items(served, count)}, {"total_number", 120}};
+        served += count;
+        return tk::Reply::jsonText(reply.dump());
+    });
+    auto screen = detail();
+    stage.push(screen);
+    for (size_t i = 1; i <= 4; ++i) {
+        screen->requestReposts();
+        stage.server.waitForRequests(std::min<size_t>(i, 3), 1.0);
+        stage.runUntil([&] { return !screen->repostIsRequesting(); });
+    }
+    const auto sent = stage.requestsTo("/statuses/repost_timeline.json");
+    ASSERT_EQ(sent.size(), 3u);
+    const std::vector<std::pair<std::string, std::string>> expected{{"50", "0"}, {"50", "5049"}, {"20", "5099"}};
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].queryValue("count"), expected[i].first);
+        EXPECT_EQ(sent[i].queryValue("since_id"), expected[i].second);
+    }
+    EXPECT_EQ(screen->repostCellArray().size(), 120u);
+    EXPECT_EQ(screen->repostLabel()->text(), "120转发");
+}
+
+TEST(PhoneStatusDetail, WithoutLoginAsksNothingAndKeepsTheCommentTab) {
+    Stage stage(false);
+    auto screen = detail();
+    stage.push(screen);
+    EXPECT_TRUE(stage.requestsTo(".json").empty());
+    EXPECT_EQ(screen->repostLabel()->text(), "0转发");
+    EXPECT_EQ(screen->commentLabel()->text(), "0评论");
+    screen->reportLabelTaped();
+    stage.advance(0.5);
+    EXPECT_EQ(screen->currentSelected(), 1);
+    EXPECT_TRUE(stage.ui.findText(QBWeiBoMainViewController::kLoginPrompt));
+}
+
+TEST(PhoneStatusDetail, AnEmptyPageOnlyClearsItsFlag) {
+    Stage stage;
+    auto screen = detail();
+    stage.push(screen);
+    screen->sinaweiboGetCommentListSuccessed(pf::Value::array(), 9);
+    EXPECT_FALSE(screen->commentIsRequesting());
+    EXPECT_EQ(screen->commentCount(), -1);
+    EXPECT_EQ(screen->commentSinceID(), 0);
+}
+
+TEST(PhoneTimeline, PagesOfTwentyFromTheListHostOneAtATime) {
+    Stage stage;
+    int page = 0;
+    stage.server.route("/weibo/mivost/api", "getweiboinfo", [&](const tk::RecordedRequest&) {
+        ++page;
+        nlohmann::json reply{{"result", "1000"}, {"statuses", page == 2 ? pf::Value::array() : items(page * 100, 3)}};
+        return tk::Reply::jsonText(reply.dump());
+    });
+    auto screen = QBWeiBoViewController::initWithNibName();
+    stage.push(screen);
+    stage.runUntil([&] { return screen->currentPage() == 2; });
+    auto sent = stage.requestsTo("/weibo/mivost/api");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].queryValue("pagesize"), "20");
+    EXPECT_EQ(sent[0].queryValue("pageno"), "1");
+    EXPECT_EQ(screen->cellsArray().size(), 3u);
+    EXPECT_EQ(screen->currentPage(), 2);
+    // An empty page leaves the page number; a second ask while one is out sends nothing.
+    screen->getWeiboLists();
+    screen->getWeiboLists();
+    stage.runUntil([&] { return !screen->isRequesting(); });
+    EXPECT_EQ(stage.requestsTo("/weibo/mivost/api").size(), 2u);
+    EXPECT_EQ(screen->currentPage(), 2);
+    EXPECT_EQ(screen->statusesArray().size(), 3u);
+}
+
+TEST(PhoneTimeline, ACardWithARepostHasItsBoxAroundTheRepostedLabel) {
+    Stage stage;
+    auto screen = QBWeiBoViewController::initWithNibName();
+    stage.push(screen);
+    pf::Value statuses = items(0, 1);
+    statuses[0]["weibocontentid"] = 3;
+    statuses[0]["retweeted_status"] = {{"id", 9}, {"text", "原文"}};
+    screen->sinaweiboGetWeiboListSuccess(statuses);
+    ASSERT_EQ(screen->cellsArray().size(), 1u);
+    auto card = screen->cellsArray()[0]->viewWithTag(QBWeiBoViewController::kCardTag);
+    ASSERT_TRUE(card);
+    std::vector<std::shared_ptr<pf::RichTextLabel>> labels;
+    std::shared_ptr<pf::View> box;
+    for (const auto& sub : card->subviews())
+        if (auto label = std::dynamic_pointer_cast<pf::RichTextLabel>(sub)) labels.push_back(label);
+    ASSERT_EQ(labels.size(), 2u);
+    const auto& reposted = labels[1];
+    for (const auto& sub : card->subviews())
+        if (sub->frame().x() == 11 && sub->frame().width() == 270) box = sub;
+    ASSERT_TRUE(box);
+    const double repB = reposted->frame().y() + reposted->frame().height();
+    EXPECT_DOUBLE_EQ(box->frame().y(), reposted->frame().y() - 8);
+    EXPECT_DOUBLE_EQ(box->frame().y() + box->frame().height(), repB + 12);
+    EXPECT_DOUBLE_EQ(card->frame().height(), repB + 12 + 30);
+}
+
+TEST(PhoneUserPage, OtherUsersStatusesAreDroppedYetThePageAdvances) {
+    Stage stage;
+    auto page = QBWeiboUserViewController::initWithNibName();
+    page->setUserDictionary({{"id", 7}, {"screen_name", "京剧频道"}});
+    stage.push(page);
+    page->sinaweiboGetWeiboListSuccess(items(0, 3, 8));
+    EXPECT_TRUE(page->dataArray().empty());
+    EXPECT_EQ(page->currentPage(), 2);
+    page->sinaweiboGetWeiboListSuccess(items(10, 2, 7));
+    EXPECT_EQ(page->dataArray().size(), 2u);
+    EXPECT_EQ(page->weiboCellHeightArray().size(), 2u);
+    page->sinaweiboGetWeiboListSuccess(pf::Value::array());
+    EXPECT_EQ(page->currentPage(), 3);
+}
+
+TEST(PhoneUserPage, ARefusedLoginEndsTheWaits) {
+    Stage stage(false);
+    auto page = QBWeiboUserViewController::initWithNibName();
+    page->setUserDictionary({{"id", 7}, {"screen_name", "京剧频道"}});
+    stage.push(page);
+    page->sinaweiboLoginFailed();
+    EXPECT_TRUE(page->loadingView()->isHidden());
+    EXPECT_FALSE(page->isLoading());
+    EXPECT_FALSE(page->friendButton()->isHidden());
+}
+
+} // namespace phone_microblog_screens_test
