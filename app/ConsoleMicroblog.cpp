@@ -118,8 +118,8 @@ Outcome pushMicroblogScreen(const std::shared_ptr<pf::ViewController>& screen) {
 pf::Value microblogSampleAuthor() {
     return pf::Value{{"id", kMicroblogSampleAuthorID},
                      {"screen_name", kMicroblogSampleAuthor},
-                     {"avatar_large", "http://" + pf::Config::text("hosts.weibo") + "/pictures/opera_red.png"},
-                     {"profile_image_url", "http://" + pf::Config::text("hosts.weibo") + "/pictures/opera_red.png"},
+                     {"avatar_large", "http://" + pf::Config::text("hosts.weibo") + "/get.mvc/getTheImage?fileName=opera_red.png&appid=1217"},
+                     {"profile_image_url", "http://" + pf::Config::text("hosts.weibo") + "/get.mvc/getTheImage?fileName=opera_red.png&appid=1217"},
                      {"profile_url", "weibo_author_1900000001"},
                      {"verified", true},
                      {"description", "京剧频道官方微博：每晚八点直播名家名段。"},
