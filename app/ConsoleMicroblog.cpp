@@ -9,9 +9,9 @@
 #include "microblog/QBWeiBoMainViewController.h"
 #include "microblog/QBWeiBoViewController.h"
 #include "microblog/QBWeiboUserViewController.h"
-#include "microblog/WeiboCell.h"
 #include "microblog/QBiPadCommentViewController.h"
 #include "microblog/QBiPadRepostViewController.h"
+#include "microblog/WeiboCell.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Value.h"
@@ -118,8 +118,10 @@ Outcome pushMicroblogScreen(const std::shared_ptr<pf::ViewController>& screen) {
 pf::Value microblogSampleAuthor() {
     return pf::Value{{"id", kMicroblogSampleAuthorID},
                      {"screen_name", kMicroblogSampleAuthor},
-                     {"avatar_large", "http://" + pf::Config::text("hosts.weibo") + "/get.mvc/getTheImage?fileName=opera_red.png&appid=1217"},
-                     {"profile_image_url", "http://" + pf::Config::text("hosts.weibo") + "/get.mvc/getTheImage?fileName=opera_red.png&appid=1217"},
+                     {"avatar_large", "http://" + pf::Config::text("hosts.weibo") +
+                                          "/get.mvc/getTheImage?fileName=opera_red.png&appid=1217"},
+                     {"profile_image_url", "http://" + pf::Config::text("hosts.weibo") +
+                                               "/get.mvc/getTheImage?fileName=opera_red.png&appid=1217"},
                      {"profile_url", "weibo_author_1900000001"},
                      {"verified", true},
                      {"description", "京剧频道官方微博：每晚八点直播名家名段。"},
@@ -161,9 +163,8 @@ void addMicroblogCommands(CommandTable& t) {
                signInMicroblogSampleUser();
                return pushMicroblogComposer(QBMessageViewController::initWithNibName());
            }});
-    t.add({"weibo-timeline", "", "push the phone microblog timeline", true, [](const CommandArgs&) {
-               return pushMicroblogScreen(QBWeiBoViewController::initWithNibName());
-           }});
+    t.add({"weibo-timeline", "", "push the phone microblog timeline", true,
+           [](const CommandArgs&) { return pushMicroblogScreen(QBWeiBoViewController::initWithNibName()); }});
     t.add({"weibo-status", "", "push the phone status detail of the sample status", true, [](const CommandArgs&) {
                signInMicroblogSampleUser();
                const pf::Value status = microblogSampleStatus();
@@ -171,13 +172,13 @@ void addMicroblogCommands(CommandTable& t) {
                header->loadCellIdentifier(WeiboCell::Content::fromStatus(status, false, false));
                return pushMicroblogScreen(QBWeiBoMainViewController::forStatus(status, header));
            }});
-    t.add({"weibo-user", "", "push the phone microblog page of the sample status's author", true,
-           [](const CommandArgs&) {
-               signInMicroblogSampleUser();
-               auto page = QBWeiboUserViewController::initWithNibName();
-               page->setUserDictionary(microblogSampleAuthor());
-               return pushMicroblogScreen(page);
-           }});
+    t.add(
+        {"weibo-user", "", "push the phone microblog page of the sample status's author", true, [](const CommandArgs&) {
+             signInMicroblogSampleUser();
+             auto page = QBWeiboUserViewController::initWithNibName();
+             page->setUserDictionary(microblogSampleAuthor());
+             return pushMicroblogScreen(page);
+         }});
 }
 
 } // namespace app
