@@ -4,8 +4,7 @@
 #include "content/phone/RepostCommentCell.h"
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
-#include "media/QBAlertImageView.h"
-#include "microblog/QBCommentViewController.h"
+#include "microblog/PhoneWeiboActions.h"
 #include "microblog/WeiboCell.h"
 #include "microblog/WeiboText.h"
 #include "platform/foundation/DateFormatter.h"
@@ -19,7 +18,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
-#include "widgets/BookShopController.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QBWebViewWithImage.h"
 #include "widgets/QZAlertView.h"
@@ -36,25 +34,8 @@ double weiboMainHeight() {
     const double h = pf::isPad() ? 768 : device.screenHeight;
     return device.systemVersionNumber() >= 7.0 ? h : h - 20;
 }
-bool weiboMainBeforeSeven() { return pf::Environment::current().device().systemVersionNumber() < 7.0; }
 
-std::string weiboMainTabText(int64_t count, const char* word) {
-    return std::to_string(count < 0 ? 0 : count) + word;
-}
-
-// The viewer over the key window with the picture a view shows.
-void weiboMainOpenViewer(const std::shared_ptr<QBWebViewWithImage>& view, const std::string& url) {
-    std::shared_ptr<pf::Image> small;
-    std::string guid;
-    if (view) {
-        if (!view->subviews().empty())
-            if (auto image = std::dynamic_pointer_cast<pf::ImageView>(view->subviews().front())) small = image->image();
-        guid = view->guid();
-    }
-    auto viewer = QBAlertImageView::initWithSmallImage(small, url, guid);
-    if (weiboMainBeforeSeven()) viewer->setFrame({{viewer->frame().x(), 20}, viewer->frame().size});
-    if (auto window = pf::Application::shared().keyWindow()) window->addSubview(viewer);
-}
+std::string weiboMainTabText(int64_t count, const char* word) { return std::to_string(count < 0 ? 0 : count) + word; }
 
 } // namespace
 
@@ -83,9 +64,7 @@ QBWeiBoMainViewController::forStatus(const pf::Value& status, const std::shared_
     return c;
 }
 
-std::string QBWeiBoMainViewController::weiboID() const {
-    return std::to_string(pf::integerAt(m_dataDictionary, "id"));
-}
+std::string QBWeiBoMainViewController::weiboID() const { return std::to_string(pf::integerAt(m_dataDictionary, "id")); }
 
 // MARK: Loading
 
@@ -367,16 +346,11 @@ void QBWeiBoMainViewController::weiboCellInfoImageViewDidClickWithReuseIdentifie
     if (!m_headerCell) return;
     const std::string own = pf::textAt(m_dataDictionary, "original_pic");
     const std::string reposted = pf::textAt(pf::member(m_dataDictionary, "retweeted_status"), "original_pic");
-    if (!own.empty()) weiboMainOpenViewer(m_headerCell->infoImageView(), own);
-    else if (!reposted.empty()) weiboMainOpenViewer(m_headerCell->rePostInfoImageView(), reposted);
+    if (!own.empty()) phone_weibo::openPictureViewer(m_headerCell->infoImageView(), own);
+    else if (!reposted.empty()) phone_weibo::openPictureViewer(m_headerCell->rePostInfoImageView(), reposted);
 }
 
-void QBWeiBoMainViewController::followLink(const std::string& url) {
-    if (!url.starts_with("http://")) return;
-    auto browser = BookShopController::initWithNibName(BookShopController::kLayoutName);
-    browser->setBaseUrl(url);
-    presentViewController(browser, true);
-}
+void QBWeiBoMainViewController::followLink(const std::string& url) { phone_weibo::presentWebLink(*this, url); }
 
 void QBWeiBoMainViewController::weiboCellRClabelDidSelectLinkWithURL(const std::string& url) { followLink(url); }
 void QBWeiBoMainViewController::repostCommentCellRClabelDidSelectLinkWithURL(const std::string& url) {
@@ -392,17 +366,13 @@ void QBWeiBoMainViewController::commentButtonClick() {
         showSinaWeiboLoginAlertView();
         return;
     }
-    auto composer = QBCommentViewController::initWithNibName();
-    composer->setWeiboID(pf::integerAt(m_dataDictionary, "id"));
-    if (auto nav = navigationController()) nav->pushViewController(composer, true);
+    phone_weibo::pushCommentComposer(*this, pf::integerAt(m_dataDictionary, "id"));
 }
 
 // MARK: Login
 
 void QBWeiBoMainViewController::showSinaWeiboLoginAlertView() {
-    auto alert = QZAlertView::initWithText(kLoginPrompt, "马上登录", std::string("暂不登录"));
-    alert->setLeftBlock([] { QBSinaWeiboManager::shareSinaWeiboManager()->login(); });
-    alert->show();
+    phone_weibo::askToLogIn(kLoginPrompt, "马上登录", "暂不登录");
 }
 
 void QBWeiBoMainViewController::showAlert(const std::string& text) {

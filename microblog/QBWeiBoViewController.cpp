@@ -4,8 +4,7 @@
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
-#include "media/QBAlertImageView.h"
-#include "microblog/QBCommentViewController.h"
+#include "microblog/PhoneWeiboActions.h"
 #include "microblog/QBWeiBoMainViewController.h"
 #include "microblog/QBWeiboCell.h"
 #include "microblog/WeiboCell.h"
@@ -23,7 +22,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "widgets/BookShopController.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
@@ -91,9 +89,9 @@ void QBWeiBoViewController::loadIphoneSubviews() {
     const double h = timelineFromSeven() ? screenH : screenH - 20;
     const double k = (!pad && device.screenHeight < 667) ? 44 : 54;
 
-    m_bar = QBNavgationbar::initWithBackgroundImage(pf::Image::named(timelineFromSeven() ? kTimelineBar7 : kTimelineBar6),
-                                                    false, std::string(kTitle), pf::Image::named(kTimelineBack),
-                                                    nullptr);
+    m_bar =
+        QBNavgationbar::initWithBackgroundImage(pf::Image::named(timelineFromSeven() ? kTimelineBar7 : kTimelineBar6),
+                                                false, std::string(kTitle), pf::Image::named(kTimelineBack), nullptr);
     // Only a pushed timeline has somewhere to go back to.
     std::weak_ptr<QBWeiBoViewController> weak = sharedSelf<QBWeiBoViewController>();
     m_bar->setLeftButtonBlock([weak] {
@@ -139,7 +137,8 @@ void QBWeiBoViewController::showLoadingView() {
 void QBWeiBoViewController::hideLoadingView() {
     if (m_loadingView) m_loadingView->setHidden(true);
     m_reloading = false;
-    if (m_headerView && m_waterflowView) m_headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_waterflowView);
+    if (m_headerView && m_waterflowView)
+        m_headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_waterflowView);
 }
 
 // MARK: List
@@ -148,9 +147,8 @@ void QBWeiBoViewController::getWeiboLists() {
     if (m_isRequesting) return;
     m_isRequesting = true;
     showLoadingView();
-    m_serviceManager->sendUrlRequest(QBServer::weiboListURL(), {{"method", "getweiboinfo"},
-                                                                {"pagesize", m_requestSize},
-                                                                {"pageno", m_currentPage}});
+    m_serviceManager->sendUrlRequest(
+        QBServer::weiboListURL(), {{"method", "getweiboinfo"}, {"pagesize", m_requestSize}, {"pageno", m_currentPage}});
 }
 
 void QBWeiBoViewController::requestDidFinished(const pf::Value& reply) {
@@ -254,18 +252,17 @@ std::shared_ptr<QBWeiboCell> QBWeiBoViewController::creatCellAtIndex(int index) 
 
     const pf::Value& reposted = pf::member(status, "retweeted_status");
     if (pf::integerAt(status, "weibocontentid") != 0) {
-        auto repostBody = WeiboText::parseText(pf::textAt(reposted, "text"),
-                                               {13, bodyB + 18, 262, WeiboCell::kLabelStartHeight}, bodyFont,
-                                               labelDelegate);
+        auto repostBody = WeiboText::parseText(
+            pf::textAt(reposted, "text"), {13, bodyB + 18, 262, WeiboCell::kLabelStartHeight}, bodyFont, labelDelegate);
         repostBody->setTag(index);
         card->addSubview(repostBody);
         const double repB = timelineBottom(*repostBody);
         double boxBottom = repB;
         const std::string thumbnail = pf::textAt(reposted, "thumbnail_pic");
         if (!thumbnail.empty()) {
-            auto picture = QBWebViewWithImage::initWithFrame(
-                {repostBody->frame().x() + 6, repB + 5, 110, 79}, thumbnail,
-                "small" + std::to_string(pf::integerAt(reposted, "id")));
+            auto picture =
+                QBWebViewWithImage::initWithFrame({repostBody->frame().x() + 6, repB + 5, 110, 79}, thumbnail,
+                                                  "small" + std::to_string(pf::integerAt(reposted, "id")));
             picture->setBackgroundColor(pf::Color::clear());
             picture->setIsResetImageViewFrame(true);
             picture->setDelegate(pictureDelegate);
@@ -274,8 +271,8 @@ std::shared_ptr<QBWeiboCell> QBWeiBoViewController::creatCellAtIndex(int index) 
             boxBottom = timelineBottom(*picture);
         }
         const double labelY = repostBody->frame().y();
-        auto box = pf::View::create({body->frame().x() + 4, labelY - 8, body->frame().width() - 4,
-                                     boxBottom - labelY + 20});
+        auto box =
+            pf::View::create({body->frame().x() + 4, labelY - 8, body->frame().width() - 4, boxBottom - labelY + 20});
         box->setBackgroundColor(QBUtil::colorWithRed(230, 230, 230));
         box->layer().setCornerRadius(card->layer().cornerRadius());
         box->layer().setShadowColor(pf::Color::black());
@@ -416,10 +413,7 @@ void QBWeiBoViewController::openStatus(int index) {
 void QBWeiBoViewController::richTextLabelDidTapOutsideLinks(pf::RichTextLabel& label) { openStatus(label.tag()); }
 
 void QBWeiBoViewController::richTextLabelDidSelectLinkWithURL(pf::RichTextLabel&, const std::string& url) {
-    if (!url.starts_with("http://")) return;
-    auto browser = BookShopController::initWithNibName(BookShopController::kLayoutName);
-    browser->setBaseUrl(url);
-    presentViewController(browser, true);
+    phone_weibo::presentWebLink(*this, url);
 }
 
 void QBWeiBoViewController::qbWebViewWithImageClicked(QBWebViewWithImage& view) {
@@ -428,12 +422,7 @@ void QBWeiBoViewController::qbWebViewWithImageClicked(QBWebViewWithImage& view) 
     const pf::Value& status = m_statusesArray[static_cast<size_t>(index)];
     std::string large = pf::textAt(status, "original_pic");
     if (large.empty()) large = pf::textAt(pf::member(status, "retweeted_status"), "original_pic");
-    std::shared_ptr<pf::Image> small;
-    if (!view.subviews().empty())
-        if (auto image = std::dynamic_pointer_cast<pf::ImageView>(view.subviews().front())) small = image->image();
-    auto viewer = QBAlertImageView::initWithSmallImage(small, large, view.guid());
-    if (!timelineFromSeven()) viewer->setFrame({{viewer->frame().x(), 20}, viewer->frame().size});
-    if (auto window = pf::Application::shared().keyWindow()) window->addSubview(viewer);
+    phone_weibo::openPictureViewer(view.sharedSelf<QBWebViewWithImage>(), large);
 }
 
 void QBWeiBoViewController::comment(int index) {
@@ -442,17 +431,13 @@ void QBWeiBoViewController::comment(int index) {
         showSinaWeiboLoginAlertView();
         return;
     }
-    auto composer = QBCommentViewController::initWithNibName();
-    composer->setWeiboID(pf::integerAt(m_statusesArray[static_cast<size_t>(index)], "id"));
-    if (auto nav = navigationController()) nav->pushViewController(composer, true);
+    phone_weibo::pushCommentComposer(*this, pf::integerAt(m_statusesArray[static_cast<size_t>(index)], "id"));
 }
 
 // MARK: Binding
 
 void QBWeiBoViewController::showSinaWeiboLoginAlertView() {
-    auto alert = QZAlertView::initWithText(kBindPrompt, "马上绑定", std::string("暂不绑定"));
-    alert->setLeftBlock([] { QBSinaWeiboManager::shareSinaWeiboManager()->login(); });
-    alert->show();
+    phone_weibo::askToLogIn(kBindPrompt, "马上绑定", "暂不绑定");
 }
 
 void QBWeiBoViewController::showAlert(const std::string& text) {

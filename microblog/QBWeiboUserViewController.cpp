@@ -2,8 +2,7 @@
 
 #include "account/QBSinaWeiboManager.h"
 #include "data/QBUtil.h"
-#include "media/QBAlertImageView.h"
-#include "microblog/QBCommentViewController.h"
+#include "microblog/PhoneWeiboActions.h"
 #include "microblog/QBWeiBoMainViewController.h"
 #include "microblog/WeiboCell.h"
 #include "platform/foundation/Environment.h"
@@ -16,13 +15,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "widgets/BookShopController.h"
 #include "widgets/CustomAlertView.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QBWebViewWithImage.h"
-#include "widgets/QZAlertView.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -167,9 +164,9 @@ void QBWeiboUserViewController::setHeaderViewInfo() {
     auto header = pf::View::create({0, 0, w, 0});
     const double holder = m_headerImageBgView->frame().width();
     m_headerImageBgView->layer().setCornerRadius(holder / 2);
-    m_avatarView = QBWebViewWithImage::initWithFrame({2, 2, holder - 4, holder - 4},
-                                                     pf::textAt(m_userDictionary, "avatar_large"),
-                                                     pf::textAt(m_userDictionary, "profile_url"));
+    m_avatarView =
+        QBWebViewWithImage::initWithFrame({2, 2, holder - 4, holder - 4}, pf::textAt(m_userDictionary, "avatar_large"),
+                                          pf::textAt(m_userDictionary, "profile_url"));
     m_headerImageBgView->insertSubview(m_avatarView, 0);
     m_avatarView->layer().setCornerRadius((holder - 4) / 2);
     m_avatarView->layer().setMasksToBounds(true);
@@ -452,10 +449,7 @@ void QBWeiboUserViewController::weiboCellRClabelDidSelectWithReuseIdentifier(con
 }
 
 void QBWeiboUserViewController::weiboCellRClabelDidSelectLinkWithURL(const std::string& url) {
-    if (!url.starts_with("http://")) return;
-    auto browser = BookShopController::initWithNibName(BookShopController::kLayoutName);
-    browser->setBaseUrl(url);
-    presentViewController(browser, true);
+    phone_weibo::presentWebLink(*this, url);
 }
 
 void QBWeiboUserViewController::weiboCellInfoImageViewDidClickWithReuseIdentifier(const std::string& identifier) {
@@ -468,16 +462,7 @@ void QBWeiboUserViewController::weiboCellInfoImageViewDidClickWithReuseIdentifie
     if (!large.empty()) picture = cell->infoImageView();
     else if (large = pf::textAt(pf::member(status, "retweeted_status"), "original_pic"); !large.empty())
         picture = cell->rePostInfoImageView();
-    std::shared_ptr<pf::Image> small;
-    std::string guid;
-    if (picture) {
-        if (picture->imageView()) small = picture->imageView()->image();
-        guid = picture->guid();
-    }
-    auto viewer = QBAlertImageView::initWithSmallImage(small, large, guid);
-    if (pf::Environment::current().device().systemVersionNumber() < 7.0)
-        viewer->setFrame({{viewer->frame().x(), 20}, viewer->frame().size});
-    if (auto window = pf::Application::shared().keyWindow()) window->addSubview(viewer);
+    phone_weibo::openPictureViewer(picture, large);
 }
 
 void QBWeiboUserViewController::weiboCellCommentButtonDidClickWithReuseIdentifier(const std::string& identifier) {
@@ -487,13 +472,9 @@ void QBWeiboUserViewController::weiboCellCommentButtonDidClickWithReuseIdentifie
         showSinaWeiboLoginAlertView();
         return;
     }
-    auto composer = QBCommentViewController::initWithNibName();
-    composer->setWeiboID(pf::integerAt(m_dataArray[static_cast<size_t>(row)], "id"));
-    if (auto nav = navigationController()) nav->pushViewController(composer, true);
+    phone_weibo::pushCommentComposer(*this, pf::integerAt(m_dataArray[static_cast<size_t>(row)], "id"));
 }
 
 void QBWeiboUserViewController::showSinaWeiboLoginAlertView() {
-    auto alert = QZAlertView::initWithText(kBindPrompt, "马上绑定", std::string("暂不绑定"));
-    alert->setLeftBlock([] { QBSinaWeiboManager::shareSinaWeiboManager()->login(); });
-    alert->show();
+    phone_weibo::askToLogIn(kBindPrompt, "马上绑定", "暂不绑定");
 }
