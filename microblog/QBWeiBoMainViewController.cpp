@@ -208,34 +208,28 @@ void QBWeiBoMainViewController::creatTitleView() {
     m_titleView->layer().setCornerRadius(2);
     std::weak_ptr<QBWeiBoMainViewController> weak = sharedSelf<QBWeiBoMainViewController>();
 
-    m_repostLabel = pf::Label::create({20, 0, 200, 15});
-    m_repostLabel->setUserInteractionEnabled(true);
-    m_repostLabel->setText(weiboMainTabText(m_repostCount, "转发"));
-    m_repostLabel->setTextColor(pf::Color::lightGray());
-    m_repostLabel->setFont(pf::Font::systemFont(14));
-    m_repostLabel->setBackgroundColor(pf::Color::clear());
-    m_repostLabel->sizeToFit();
-    auto repostTap = pf::TapGestureRecognizer::create();
-    repostTap->addAction([weak](pf::GestureRecognizer&) {
-        if (auto me = weak.lock()) me->reportLabelTaped();
-    });
-    m_repostLabel->addGestureRecognizer(repostTap);
-    m_titleView->addSubview(m_repostLabel);
-
+    const auto tab = [this, weak](const pf::Rect& frame, const std::string& text, const pf::Color& colour,
+                                  void (QBWeiBoMainViewController::*onTap)()) {
+        auto label = pf::Label::create(frame);
+        label->setUserInteractionEnabled(true);
+        label->setText(text);
+        label->setTextColor(colour);
+        label->setFont(pf::Font::systemFont(14));
+        label->setBackgroundColor(pf::Color::clear());
+        label->sizeToFit();
+        auto tap = pf::TapGestureRecognizer::create();
+        tap->addAction([weak, onTap](pf::GestureRecognizer&) {
+            if (auto me = weak.lock()) ((*me).*onTap)();
+        });
+        label->addGestureRecognizer(tap);
+        m_titleView->addSubview(label);
+        return label;
+    };
+    m_repostLabel = tab({20, 0, 200, 15}, weiboMainTabText(m_repostCount, "转发"), pf::Color::lightGray(),
+                        &QBWeiBoMainViewController::reportLabelTaped);
     const pf::Rect r = m_repostLabel->frame();
-    m_commentLabel = pf::Label::create({r.x() + r.width() + 5, r.y(), 200, r.height()});
-    m_commentLabel->setUserInteractionEnabled(true);
-    m_commentLabel->setText(weiboMainTabText(m_commentCount, "评论"));
-    m_commentLabel->setTextColor(pf::Color::black());
-    m_commentLabel->setFont(pf::Font::systemFont(14));
-    m_commentLabel->setBackgroundColor(pf::Color::clear());
-    m_commentLabel->sizeToFit();
-    auto commentTap = pf::TapGestureRecognizer::create();
-    commentTap->addAction([weak](pf::GestureRecognizer&) {
-        if (auto me = weak.lock()) me->commentLabelTaped();
-    });
-    m_commentLabel->addGestureRecognizer(commentTap);
-    m_titleView->addSubview(m_commentLabel);
+    m_commentLabel = tab({r.x() + r.width() + 5, r.y(), 200, r.height()}, weiboMainTabText(m_commentCount, "评论"),
+                         pf::Color::black(), &QBWeiBoMainViewController::commentLabelTaped);
 
     m_positionImageView = pf::ImageView::withImage(pf::Image::named(kMarkerPicture));
     placeMarker();
