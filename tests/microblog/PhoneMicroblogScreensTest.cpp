@@ -407,4 +407,27 @@ TEST(PhoneUserPage, FollowingShowsTheSpinnerThenTheResultAndFailuresToast) {
     }
 }
 
+TEST(PhoneMicroblogScreens, HostileListShapesAreSurvived) {
+    const std::vector<const char*> shapes{R"([1, "x", null, [], {"user": "x", "id": "y", "created_at": 5}])",
+                                          R"({"statuses": 3})", R"("text")", "null"};
+    for (const char* text : shapes) {
+        SCOPED_TRACE(text);
+        Stage stage;
+        const pf::Value shape = nlohmann::json::parse(text);
+        auto timeline = QBWeiBoViewController::initWithNibName();
+        stage.push(timeline);
+        timeline->sinaweiboGetWeiboListSuccess(shape);
+        timeline->requestDidFinished({{"result", "1000"}, {"statuses", shape}});
+        auto status = detail();
+        stage.push(status);
+        status->sinaweiboGetCommentListSuccessed(shape, 5);
+        status->sinaweiboGetRepostListSuccessed(shape, -3);
+        auto page = QBWeiboUserViewController::initWithNibName();
+        page->setUserDictionary(shape);
+        stage.push(page);
+        page->sinaweiboGetWeiboListSuccess(shape);
+        stage.advance(1.0);
+    }
+}
+
 } // namespace phone_microblog_screens_test
