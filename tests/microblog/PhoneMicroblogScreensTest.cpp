@@ -430,4 +430,24 @@ TEST(PhoneMicroblogScreens, HostileListShapesAreSurvived) {
     }
 }
 
+TEST(PhoneTimeline, PicturesAreAskedHalfASecondAfterAPage) {
+    Stage stage;
+    const std::string picture = "http://" + stage.server.host() + "/get.mvc/getTheImage?fileName=a.png";
+    stage.server.route("/weibo/mivost/api", "getweiboinfo", [&](const tk::RecordedRequest&) {
+        pf::Value statuses = items(0, 1);
+        statuses[0]["thumbnail_pic"] = picture;
+        statuses[0]["user"]["profile_image_url"] = picture;
+        nlohmann::json reply{{"result", "1000"}, {"statuses", statuses}};
+        return tk::Reply::jsonText(reply.dump());
+    });
+    auto screen = QBWeiBoViewController::initWithNibName();
+    stage.push(screen);
+    ASSERT_TRUE(stage.runUntil([&] { return screen->currentPage() == 2; }));
+    EXPECT_TRUE(stage.requestsTo("/get.mvc/getTheImage").empty());
+    stage.advance(QBWeiBoViewController::kPictureDelay);
+    const size_t before = stage.server.requests().size();
+    EXPECT_TRUE(stage.server.waitForRequests(before + 2, 2.0));
+    EXPECT_EQ(stage.requestsTo("/get.mvc/getTheImage").size(), 2u);
+}
+
 } // namespace phone_microblog_screens_test
