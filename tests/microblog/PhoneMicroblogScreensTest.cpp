@@ -444,8 +444,8 @@ TEST(PhoneTimeline, PicturesAreAskedHalfASecondAfterAPage) {
     stage.push(screen);
     ASSERT_TRUE(stage.runUntil([&] { return screen->currentPage() == 2; }));
     EXPECT_TRUE(stage.requestsTo("/get.mvc/getTheImage").empty());
-    stage.advance(QBWeiBoViewController::kPictureDelay);
     const size_t before = stage.server.requests().size();
+    stage.advance(QBWeiBoViewController::kPictureDelay);
     EXPECT_TRUE(stage.server.waitForRequests(before + 2, 2.0));
     EXPECT_EQ(stage.requestsTo("/get.mvc/getTheImage").size(), 2u);
 }
