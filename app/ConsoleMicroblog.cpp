@@ -6,9 +6,15 @@
 #include "microblog/QBCommentViewController.h"
 #include "microblog/QBMessageViewController.h"
 #include "microblog/QBRepostViewController.h"
+#include "microblog/QBWeiBoMainViewController.h"
+#include "microblog/QBWeiBoViewController.h"
+#include "microblog/QBWeiboUserViewController.h"
 #include "microblog/QBiPadCommentViewController.h"
 #include "microblog/QBiPadRepostViewController.h"
+#include "microblog/WeiboCell.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Value.h"
 #include "platform/services/WeiboClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -20,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace app {
@@ -33,6 +40,7 @@ constexpr int64_t kMicroblogSampleStatusID = 3900000000000001LL;
 constexpr const char* kMicroblogSampleAuthor = "京剧频道";
 // The user the invitation goes to.
 constexpr int64_t kMicroblogSampleInviteeID = 1000002;
+constexpr int64_t kMicroblogSampleAuthorID = 1900000001LL;
 constexpr double kMicroblogLoginSeconds = 30 * 24 * 3600;
 
 void signInMicroblogSampleUser() {
@@ -99,6 +107,39 @@ std::shared_ptr<ConsoleMicroblogPanels> microblogPanels() {
                                                                      [] { return ConsoleMicroblogPanels::create(); });
 }
 
+Outcome pushMicroblogScreen(const std::shared_ptr<pf::ViewController>& screen) {
+    if (pf::isPad()) return Outcome::failed("a phone screen");
+    auto nav = std::dynamic_pointer_cast<pf::NavigationController>(microblogFrontController());
+    if (!nav) return Outcome::failed("no navigation stack is showing");
+    nav->pushViewController(screen, true);
+    return Outcome{};
+}
+
+pf::Value microblogSampleAuthor() {
+    return pf::Value{{"id", kMicroblogSampleAuthorID},
+                     {"screen_name", kMicroblogSampleAuthor},
+                     {"avatar_large", "http://" + pf::Config::text("hosts.weibo") +
+                                          "/get.mvc/getTheImage?fileName=opera_red.png&appid=1217"},
+                     {"profile_image_url", "http://" + pf::Config::text("hosts.weibo") +
+                                               "/get.mvc/getTheImage?fileName=opera_red.png&appid=1217"},
+                     {"profile_url", "weibo_author_1900000001"},
+                     {"verified", true},
+                     {"description", "京剧频道官方微博：每晚八点直播名家名段。"},
+                     {"friends_count", 88},
+                     {"followers_count", 52000},
+                     {"statuses_count", 1234}};
+}
+
+pf::Value microblogSampleStatus() {
+    return pf::Value{{"id", kMicroblogSampleStatusID},
+                     {"idstr", std::to_string(kMicroblogSampleStatusID)},
+                     {"created_at", "Mon Dec 14 20:00:00 +0800 2026"},
+                     {"text", "今晚八点《贵妃醉酒》直播，梅派名段不容错过 #京剧# [哈哈] http://t.cn/opera1"},
+                     {"reposts_count", 120},
+                     {"comments_count", 45},
+                     {"user", microblogSampleAuthor()}};
+}
+
 } // namespace
 
 void addMicroblogCommands(CommandTable& t) {
@@ -122,6 +163,22 @@ void addMicroblogCommands(CommandTable& t) {
                signInMicroblogSampleUser();
                return pushMicroblogComposer(QBMessageViewController::initWithNibName());
            }});
+    t.add({"weibo-timeline", "", "push the phone microblog timeline", true,
+           [](const CommandArgs&) { return pushMicroblogScreen(QBWeiBoViewController::initWithNibName()); }});
+    t.add({"weibo-status", "", "push the phone status detail of the sample status", true, [](const CommandArgs&) {
+               signInMicroblogSampleUser();
+               const pf::Value status = microblogSampleStatus();
+               auto header = WeiboCell::initWithStyle(pf::TableViewCellStyle::Default, "weiboCellIdentifier");
+               header->loadCellIdentifier(WeiboCell::Content::fromStatus(status, false, false));
+               return pushMicroblogScreen(QBWeiBoMainViewController::forStatus(status, header));
+           }});
+    t.add(
+        {"weibo-user", "", "push the phone microblog page of the sample status's author", true, [](const CommandArgs&) {
+             signInMicroblogSampleUser();
+             auto page = QBWeiboUserViewController::initWithNibName();
+             page->setUserDictionary(microblogSampleAuthor());
+             return pushMicroblogScreen(page);
+         }});
 }
 
 } // namespace app
