@@ -218,9 +218,12 @@ TEST(LoginPage, AFailedCodeRequestResetsTheCountdownAndTellsTheUser) {
     s.open();
     s.openRegistration(false);
     s.field("settingPhoneNumberInputTextField")->setText("13800138000");
+    // Held, so the disabled button is seen before a fast failure can reset it.
+    s.server.hold("/get.mvc/getVerifyCode2");
     ASSERT_TRUE(s.ui.tapName("sendVerifyCodeButton"));
     auto button = s.ui.findName<pf::Button>("sendVerifyCodeButton");
     EXPECT_FALSE(button->isEnabled());
+    s.server.release("/get.mvc/getVerifyCode2");
     EXPECT_TRUE(s.waitFor("网络连接失败"));
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(button->title(pf::ControlState::Disabled), "发送验证码(60)");

@@ -79,8 +79,11 @@ TEST(PasswordPages, AcceptedThePageClosesOneSecondLater) {
         s.answer("updateSingeruserInfo", R"({"result":"1000"})");
         // The same password again is sent like any other.
         s.fill("same", "same", "same");
+        // Held, so the waiting box is seen before a fast reply can take it away.
+        s.server.hold("/get.mvc/updateSingeruserInfo");
         s.confirm();
         EXPECT_FALSE(s.page->loadingView()->isHidden());
+        s.server.release("/get.mvc/updateSingeruserInfo");
         ASSERT_TRUE(s.runUntil([&] { return s.shows(tablet ? "保存成功" : "修改成功"); }));
         EXPECT_TRUE(s.page->loadingView()->isHidden());
         const auto request = s.sent("updateSingeruserInfo").at(0);

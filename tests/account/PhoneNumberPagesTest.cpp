@@ -183,8 +183,11 @@ TEST(PhoneNumberPages, ARightCodeStoresTheNumberAndClosesThePage) {
         s->answer("PhoneCodeVerify", R"({"result":"1000"})");
         s->answer("updateSingeruserInfo", R"({"result":"1000"})");
         s->code("4321");
+        // Held, so the waiting box is seen before a fast reply can take it away.
+        s->server.hold("/get.mvc/PhoneCodeVerify");
         s->submit();
         EXPECT_FALSE(s->page->loadingView()->isHidden());
+        s->server.release("/get.mvc/PhoneCodeVerify");
         ASSERT_TRUE(s->runUntil([&] { return s->shows(tablet ? "保存成功" : "修改成功"); }));
         EXPECT_TRUE(s->page->loadingView()->isHidden());
         const auto check = s->sent("PhoneCodeVerify").at(0);

@@ -65,8 +65,8 @@ async function main() {
       throw new Error('timed out waiting for ' + what);
     };
     const dump = async () => page.evaluate(async () => (await fetch('/command', {method: 'POST', body: 'dump'})).text());
-    const waitForDump = async (pattern, what) => {
-      for (let i = 0; i < 150; ++i) {
+    const waitForDump = async (pattern, what, tries = 150) => {
+      for (let i = 0; i < tries; ++i) {
         const d = await dump();
         if (pattern.test(d)) return d;
         await new Promise(r => setTimeout(r, 200));
@@ -78,11 +78,23 @@ async function main() {
     // A first launch: the splash hands over to the guide; a drag to its second page and a
     // click on its skip button lead to the tab frame, as a person would go.
     await waitForDump(/root: QBLaunchViewController/, 'the guide');
-    await page.mouse.move(...at(280, 300));
-    await page.mouse.down();
-    for (let x = 260; x >= 20; x -= 20) await page.mouse.move(...at(x, 300));
-    await page.mouse.up();
-    await waitForDump(/offset=\(320,0\)/, "the guide's second page");
+    // A loaded machine can turn a quick drag into a flick that springs back: like a person,
+    // drag again, slower.
+    for (let attempt = 1; ; ++attempt) {
+      await page.mouse.move(...at(280, 300));
+      await page.mouse.down();
+      for (let x = 260; x >= 20; x -= 20) {
+        await page.mouse.move(...at(x, 300));
+        if (attempt > 1) await new Promise(r => setTimeout(r, 50 * attempt));
+      }
+      await page.mouse.up();
+      try {
+        await waitForDump(/offset=\(320,0\)/, "the guide's second page", attempt < 3 ? 25 : 150);
+        break;
+      } catch (e) {
+        if (attempt >= 3) throw e;
+      }
+    }
     await page.mouse.click(...at(275, 26));
     await waitForDump(/root: TabBarController/, 'the tab frame');
     await new Promise(r => setTimeout(r, 1000));

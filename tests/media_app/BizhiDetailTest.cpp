@@ -221,10 +221,13 @@ TEST(BizhiDetail, ATimeOutOffersReloadWhichAsksAgain) {
     EXPECT_EQ(d->indicatorView()->alpha(), 0);
 
     p.server.route(kPath, tk::Reply::bytes(pngBytes(12, 12, 600), "image/png"));
+    // Held, so the indicator is seen before a fast reply can hide it again.
+    p.server.hold(kPath);
     ASSERT_TRUE(p.scene.ui.tapText("重新加载"));
     EXPECT_TRUE(d->resetRequestButton()->isHidden());
     EXPECT_EQ(d->indicatorView()->alpha(), 1);
     ASSERT_TRUE(p.server.waitForRequests(2));
+    p.server.release(kPath);
     p.settle();
     EXPECT_EQ(d->showImageView()->image()->pixelWidth(), 12);
 }

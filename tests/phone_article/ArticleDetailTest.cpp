@@ -218,7 +218,8 @@ TEST(ArticleDetail, VideoKindsNeverAskForADescriptionAndHaveNoFontControl) {
     video->videoID = 5;
     auto d = s.open(QBContentItem(video));
     s.advance(1);
-    EXPECT_EQ(server.requestCount(), 0u);
+    // The inline comment list may ask for its first page; nothing asks for a description.
+    for (const auto& r : server.requests()) EXPECT_NE(r.queryValue("method"), "description") << r.path;
     EXPECT_EQ(d->webView(), nullptr);
     EXPECT_EQ(s.ui.findImage("nav_font"), nullptr);
 }
