@@ -73,11 +73,14 @@ async function main() {
       }
       throw new Error('timed out waiting for ' + what + ':\n' + (await dump()));
     };
-    const box = await (await page.$('#screen')).boundingBox();
-    const at = (x, y) => [box.x + x * box.width / 320, box.y + y * box.height / 568];
     // A first launch: the splash hands over to the guide; a drag to its second page and a
     // click on its skip button lead to the tab frame, as a person would go.
     await waitForDump(/root: QBLaunchViewController/, 'the guide');
+    // Measured once the screen's picture has loaded: before, a slow machine lays the page out
+    // without it and every point would miss.
+    await waitFor(s => s.width > 0, 'the first screen picture');
+    const box = await (await page.$('#screen')).boundingBox();
+    const at = (x, y) => [box.x + x * box.width / 320, box.y + y * box.height / 568];
     // A loaded machine can turn a quick drag into a flick that springs back: like a person,
     // drag again, slower.
     for (let attempt = 1; ; ++attempt) {
