@@ -1,5 +1,6 @@
 #include "content/phone/QBCommentRules.h"
 
+#include "account/QBOtherPersonalCenterViewController.h"
 #include "content/phone/RepostCommentCell.h"
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "shell/AppDelegate.h"
 #include "widgets/QBAlertView.h"
 #include "widgets/QZAlertView.h"
@@ -121,6 +123,18 @@ std::shared_ptr<RepostCommentCell> QBCommentRules::buildRow(const pf::Value& rec
     row->setJubaoButtonBlock([onReport, id] { onReport(id); });
     row->setDelegate(std::move(delegate));
     return row;
+}
+
+void QBCommentRules::showRow(RepostCommentCell& row, const pf::Value& record, std::weak_ptr<pf::ViewController> opener,
+                             bool last, double screenWidth) {
+    row.setHeadImageButtonBlock([opener, record] {
+        auto me = opener.lock();
+        if (!me || !me->navigationController()) return;
+        auto other = QBOtherPersonalCenterViewController::create();
+        other->setDic(record);
+        me->navigationController()->pushViewController(other, true);
+    });
+    if (!last) addSeparator(row, screenWidth);
 }
 
 void QBCommentRules::addSeparator(RepostCommentCell& row, double screenWidth) {

@@ -13,6 +13,7 @@
 namespace pf {
 class HttpRequest;
 class View;
+class ViewController;
 } // namespace pf
 class RepostCommentCell;
 class RepostCommentCellDelegate;
@@ -69,6 +70,29 @@ public:
                                                        std::function<void(int)> onDelete);
     // The separator every row but the last gets under it.
     static void addSeparator(RepostCommentCell& row, double screenWidth);
+    // Appends a record and its row for every object among `records`; the rows' report and
+    // delete buttons call the owner's handlers while it lives.
+    template <class Owner>
+    static void appendRows(const pf::Value& records, double rowWidth, const std::shared_ptr<Owner>& owner,
+                           void (Owner::*onReport)(int), void (Owner::*onDelete)(int),
+                           std::vector<pf::Value>& data, std::vector<std::shared_ptr<RepostCommentCell>>& rows) {
+        std::weak_ptr<Owner> weak = owner;
+        auto call = [weak](void (Owner::*handler)(int)) {
+            return [weak, handler](int id) {
+                if (auto me = weak.lock()) ((*me).*handler)(id);
+            };
+        };
+        for (size_t i = 0; i < pf::count(records); ++i) {
+            const pf::Value& record = pf::element(records, i);
+            if (!pf::isObject(record)) continue;
+            data.push_back(record);
+            rows.push_back(buildRow(record, rowWidth, owner, owner, call(onReport), call(onDelete)));
+        }
+    }
+    // Readies a prebuilt row for showing: its avatar pushes the commenter's page on the
+    // opener's navigation stack, and every row but the last is separated from the next.
+    static void showRow(RepostCommentCell& row, const pf::Value& record, std::weak_ptr<pf::ViewController> opener,
+                        bool last, double screenWidth);
 
     // After a post with `count` records loaded: how many records to keep and the page to ask
     // for, so that the new comment shows up.

@@ -2,7 +2,6 @@
 
 #include "content/phone/QBCommentRules.h"
 #include "content/phone/RepostCommentCell.h"
-#include "account/QBOtherPersonalCenterViewController.h"
 #include "data/QBServer.h"
 #include "data/QBServiceRequests.h"
 #include "data/QBUtil.h"
@@ -287,21 +286,9 @@ void QBFollowUpViewController::pageArrived(const pf::Value& reply) {
 }
 
 void QBFollowUpViewController::appendRows(const pf::Value& records) {
-    std::weak_ptr<QBFollowUpViewController> weak = sharedSelf<QBFollowUpViewController>();
-    auto self = sharedSelf<QBFollowUpViewController>();
-    for (size_t i = 0; i < pf::count(records); ++i) {
-        const pf::Value& record = pf::element(records, i);
-        if (!pf::isObject(record)) continue;
-        m_dataArray.push_back(record);
-        m_cellArray.push_back(QBCommentRules::buildRow(
-            record, followUpWidth(), self, std::static_pointer_cast<RepostCommentCellDelegate>(self),
-            [weak](int id) {
-                if (auto me = weak.lock()) me->showReportSheet(id);
-            },
-            [weak](int id) {
-                if (auto me = weak.lock()) me->deleteCommentButtonClick(id);
-            }));
-    }
+    QBCommentRules::appendRows(records, followUpWidth(), sharedSelf<QBFollowUpViewController>(),
+                               &QBFollowUpViewController::showReportSheet,
+                               &QBFollowUpViewController::deleteCommentButtonClick, m_dataArray, m_cellArray);
 }
 
 void QBFollowUpViewController::postAnswered(const pf::Value& reply) {
@@ -470,16 +457,8 @@ std::shared_ptr<pf::TableViewCell> QBFollowUpViewController::tableViewCellForRow
     const auto row = static_cast<size_t>(indexPath.row);
     if (row >= m_cellArray.size()) return pf::TableViewCell::create();
     auto cell = m_cellArray[row];
-    const pf::Value record = m_dataArray[row];
-    std::weak_ptr<QBFollowUpViewController> weak = sharedSelf<QBFollowUpViewController>();
-    cell->setHeadImageButtonBlock([weak, record] {
-        auto me = weak.lock();
-        if (!me || !me->navigationController()) return;
-        auto other = QBOtherPersonalCenterViewController::create();
-        other->setDic(record);
-        me->navigationController()->pushViewController(other, true);
-    });
-    if (row + 1 < m_cellArray.size()) QBCommentRules::addSeparator(*cell, pf::isPad() ? 1024 : followUpWidth());
+    QBCommentRules::showRow(*cell, m_dataArray[row], sharedSelf<QBFollowUpViewController>(),
+                            row + 1 >= m_cellArray.size(), pf::isPad() ? 1024 : followUpWidth());
     return cell;
 }
 

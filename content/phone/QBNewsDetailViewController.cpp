@@ -1,6 +1,5 @@
 #include "content/phone/QBNewsDetailViewController.h"
 
-#include "account/QBOtherPersonalCenterViewController.h"
 #include "content/phone/QBCommentRules.h"
 #include "content/phone/QBFollowUpViewController.h"
 #include "content/phone/RepostCommentCell.h"
@@ -679,16 +678,8 @@ std::shared_ptr<pf::TableViewCell> QBNewsDetailViewController::tableViewCellForR
     const auto row = static_cast<size_t>(indexPath.row);
     if (row >= m_cellArray.size()) return pf::TableViewCell::create(pf::TableViewCellStyle::Default, "videoComment");
     auto cell = m_cellArray[row];
-    const pf::Value record = m_videoCommentsArray[row];
-    std::weak_ptr<QBNewsDetailViewController> weak = sharedSelf<QBNewsDetailViewController>();
-    cell->setHeadImageButtonBlock([weak, record] {
-        auto me = weak.lock();
-        if (!me || !me->navigationController()) return;
-        auto other = QBOtherPersonalCenterViewController::create();
-        other->setDic(record);
-        me->navigationController()->pushViewController(other, true);
-    });
-    if (row + 1 < m_cellArray.size()) QBCommentRules::addSeparator(*cell, pf::isPad() ? 1024 : detailWidth());
+    QBCommentRules::showRow(*cell, m_videoCommentsArray[row], sharedSelf<QBNewsDetailViewController>(),
+                            row + 1 >= m_cellArray.size(), pf::isPad() ? 1024 : detailWidth());
     return cell;
 }
 
@@ -803,21 +794,9 @@ void QBNewsDetailViewController::commentsArrived(const pf::Value& reply) {
         m_cellArray.clear();
     }
     m_page += 1;
-    auto self = sharedSelf<QBNewsDetailViewController>();
-    std::weak_ptr<QBNewsDetailViewController> weak = self;
-    for (size_t i = 0; i < pf::count(records); ++i) {
-        const pf::Value& record = pf::element(records, i);
-        if (!pf::isObject(record)) continue;
-        m_videoCommentsArray.push_back(record);
-        m_cellArray.push_back(QBCommentRules::buildRow(
-            record, detailWidth(), self, std::static_pointer_cast<RepostCommentCellDelegate>(self),
-            [weak](int id) {
-                if (auto me = weak.lock()) me->showReportSheet(id);
-            },
-            [weak](int id) {
-                if (auto me = weak.lock()) me->deleteCommentButtonClick(id);
-            }));
-    }
+    QBCommentRules::appendRows(records, detailWidth(), sharedSelf<QBNewsDetailViewController>(),
+                               &QBNewsDetailViewController::showReportSheet,
+                               &QBNewsDetailViewController::deleteCommentButtonClick, m_videoCommentsArray, m_cellArray);
     if (m_videoCommentsTableView) m_videoCommentsTableView->reloadData();
 }
 
