@@ -58,6 +58,35 @@ QBBiZhiDetailViewController::~QBBiZhiDetailViewController() {
     }
 }
 
+std::shared_ptr<pf::ScrollView> QBBiZhiDetailViewController::makeZoomScroll(
+    const pf::Rect& frame, std::weak_ptr<pf::ScrollViewDelegate> delegate) {
+    auto scroll = pf::ScrollView::create(frame);
+    scroll->setName("scroll");
+    scroll->setDelegate(std::move(delegate));
+    scroll->setMinimumZoomScale(1.0);
+    scroll->setMaximumZoomScale(3.0);
+    scroll->setShowsHorizontalScrollIndicator(false);
+    scroll->setShowsVerticalScrollIndicator(false);
+    return scroll;
+}
+
+std::shared_ptr<pf::ImageView> QBBiZhiDetailViewController::makePictureView(const pf::Rect& frame,
+                                                                            pf::ImagePtr preview) {
+    auto picture = pf::ImageView::create(frame);
+    picture->setName("showImageView");
+    picture->setContentMode(pf::ContentMode::ScaleFit);
+    picture->setImage(std::move(preview));
+    return picture;
+}
+
+std::shared_ptr<pf::ActivityIndicatorView> QBBiZhiDetailViewController::makeIndicator(pf::Point center) {
+    auto indicator = pf::ActivityIndicatorView::create(pf::ActivityIndicatorStyle::WhiteLarge);
+    indicator->setName("indicatorView");
+    indicator->setCenter(center);
+    indicator->startAnimating();
+    return indicator;
+}
+
 std::shared_ptr<QBBiZhiDetailViewController> QBBiZhiDetailViewController::initWithNibName(const std::string& nibName) {
     return pf::ViewController::fromLayout<QBBiZhiDetailViewController>(nibName);
 }
@@ -211,22 +240,13 @@ void QBBiZhiDetailViewController::buildViews() {
     m_moreButton->addTarget(self, &QBBiZhiDetailViewController::moreButtonClick, pf::ControlEvent::TouchUpInside);
     m_bottomView->addSubview(m_moreButton);
 
-    m_scroll = pf::ScrollView::create({0, 0, w, h});
-    m_scroll->setName("scroll");
-    m_scroll->setDelegate(std::weak_ptr<pf::ScrollViewDelegate>(self));
-    m_scroll->setMinimumZoomScale(1.0);
-    m_scroll->setMaximumZoomScale(3.0);
-    m_scroll->setShowsHorizontalScrollIndicator(false);
-    m_scroll->setShowsVerticalScrollIndicator(false);
+    m_scroll = makeZoomScroll({0, 0, w, h}, std::weak_ptr<pf::ScrollViewDelegate>(self));
     m_longPress = pf::LongPressGestureRecognizer::create();
     m_longPress->addTarget(self, &QBBiZhiDetailViewController::onLongPress);
     m_scroll->addGestureRecognizer(m_longPress);
     root->addSubview(m_scroll);
 
-    m_showImageView = pf::ImageView::create(m_scroll->bounds());
-    m_showImageView->setName("showImageView");
-    m_showImageView->setContentMode(pf::ContentMode::ScaleFit);
-    m_showImageView->setImage(m_previewImage);
+    m_showImageView = makePictureView(m_scroll->bounds(), m_previewImage);
     m_scroll->addSubview(m_showImageView);
 
     const double barHeight = m_bottomView->frame().height();
@@ -234,10 +254,7 @@ void QBBiZhiDetailViewController::buildViews() {
     root->addSubview(m_bottomView);
     m_nameLabel->setText(m_bizhi.bizhiTitle);
 
-    m_indicatorView = pf::ActivityIndicatorView::create(pf::ActivityIndicatorStyle::WhiteLarge);
-    m_indicatorView->setName("indicatorView");
-    m_indicatorView->setCenter(m_scroll->center());
-    m_indicatorView->startAnimating();
+    m_indicatorView = makeIndicator(m_scroll->center());
     root->addSubview(m_indicatorView);
 
     const double x = pf::isPad() ? 442 : w / 2 - 70;

@@ -48,6 +48,12 @@ public:
     explicit QBBiZhiDetailViewController(Token token) : pf::ViewController(token) {}
     ~QBBiZhiDetailViewController() override;
     static std::shared_ptr<QBBiZhiDetailViewController> initWithNibName(const std::string& nibName);
+    // The views the phone viewer and the tablet panel share: the zooming scroll view (1 to 3),
+    // the picture fitted into it, and the spinner at its centre.
+    static std::shared_ptr<pf::ScrollView> makeZoomScroll(const pf::Rect& frame,
+                                                          std::weak_ptr<pf::ScrollViewDelegate> delegate);
+    static std::shared_ptr<pf::ImageView> makePictureView(const pf::Rect& frame, pf::ImagePtr preview);
+    static std::shared_ptr<pf::ActivityIndicatorView> makeIndicator(pf::Point center);
 
     const pf::ImagePtr& previewImage() const { return m_previewImage; }
     void setPreviewImage(pf::ImagePtr image) { m_previewImage = std::move(image); }

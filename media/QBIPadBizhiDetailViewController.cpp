@@ -69,32 +69,20 @@ void QBIPadBizhiDetailViewController::buildViews() {
     auto root = view();
     root->setBackgroundColor(pf::Color::rgb(0, 0, 0, 0.8));
 
-    m_scroll = pf::ScrollView::create({0, 0, w, h});
-    m_scroll->setName("scroll");
-    m_scroll->setDelegate(std::weak_ptr<pf::ScrollViewDelegate>(self));
-    m_scroll->setMinimumZoomScale(1.0);
-    m_scroll->setMaximumZoomScale(3.0);
-    m_scroll->setShowsHorizontalScrollIndicator(false);
-    m_scroll->setShowsVerticalScrollIndicator(false);
+    m_scroll = QBBiZhiDetailViewController::makeZoomScroll({0, 0, w, h}, std::weak_ptr<pf::ScrollViewDelegate>(self));
     m_tap = pf::TapGestureRecognizer::create();
     m_tap->addTarget(self, &QBIPadBizhiDetailViewController::close);
     m_scroll->addGestureRecognizer(m_tap);
     root->addSubview(m_scroll);
 
-    m_showImageView = pf::ImageView::create(m_scroll->bounds());
-    m_showImageView->setName("showImageView");
-    m_showImageView->setContentMode(pf::ContentMode::ScaleFit);
-    m_showImageView->setImage(m_previewImage);
+    m_showImageView = QBBiZhiDetailViewController::makePictureView(m_scroll->bounds(), m_previewImage);
     m_showImageView->setUserInteractionEnabled(true);
     m_longPress = pf::LongPressGestureRecognizer::create();
     m_longPress->addTarget(self, &QBIPadBizhiDetailViewController::onLongPress);
     m_showImageView->addGestureRecognizer(m_longPress);
     m_scroll->addSubview(m_showImageView);
 
-    m_indicatorView = pf::ActivityIndicatorView::create(pf::ActivityIndicatorStyle::WhiteLarge);
-    m_indicatorView->setName("indicatorView");
-    m_indicatorView->setCenter(m_scroll->center());
-    m_indicatorView->startAnimating();
+    m_indicatorView = QBBiZhiDetailViewController::makeIndicator(m_scroll->center());
     root->addSubview(m_indicatorView);
 
     const pf::Rect bounds = root->bounds();
