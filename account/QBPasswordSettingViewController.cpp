@@ -1,5 +1,6 @@
 #include "account/QBPasswordSettingViewController.h"
 
+#include "account/TabletAccountPage.h"
 #include "data/QBUtil.h"
 #include "platform/foundation/Environment.h"
 #include "platform/ui/Button.h"
@@ -20,11 +21,7 @@ QBPasswordSettingViewController::initWithNibName(const std::string& nibName) {
 void QBPasswordSettingViewController::buildPage() {
     auto self = sharedSelf<QBPasswordSettingViewController>();
     auto root = view();
-    root->setFrame({0, 0, 500, pf::Environment::current().device().screenHeight});
-    root->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
-    auto back = pf::Button::create(pf::ButtonType::Custom, {10, 20, 44, 44});
-    back->setName("backButton");
-    back->setImage(pf::Image::named("ipad_nav_back.png"));
+    auto back = TabletAccountPage::dress(*root);
     back->addTarget(self, &QBPasswordSettingViewController::backButtonClick, pf::ControlEvent::TouchUpInside);
     root->addSubview(back);
     auto title = pf::Label::create({150, 30, 200, 24});

@@ -1,6 +1,7 @@
 #include "account/QBPhoneNumberSettingViewController.h"
 
 #include "account/QBAccountRequests.h"
+#include "account/TabletAccountPage.h"
 #include "data/QBUtil.h"
 #include "platform/foundation/Environment.h"
 #include "platform/ui/Button.h"
@@ -22,11 +23,7 @@ QBPhoneNumberSettingViewController::initWithNibName(const std::string& nibName) 
 void QBPhoneNumberSettingViewController::buildPage() {
     auto self = sharedSelf<QBPhoneNumberSettingViewController>();
     auto root = view();
-    root->setFrame({0, 0, 500, pf::Environment::current().device().screenHeight});
-    root->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
-    auto back = pf::Button::create(pf::ButtonType::Custom, {10, 20, 44, 44});
-    back->setName("backButton");
-    back->setImage(pf::Image::named("ipad_nav_back.png"));
+    auto back = TabletAccountPage::dress(*root);
     back->addTarget(std::shared_ptr<PhoneNumberSettingViewController>(self), &PhoneNumberSettingViewController::backButtonClick,
                     pf::ControlEvent::TouchUpInside);
     root->addSubview(back);

@@ -1,5 +1,6 @@
 #include "account/WDAccountSettingViewController_iPad.h"
 
+#include "account/TabletAccountPage.h"
 #include "data/QBUtil.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -24,13 +25,8 @@ WDAccountSettingViewController_iPad::initWithNibName(const std::string& nibName)
 void WDAccountSettingViewController_iPad::buildPage() {
     auto self = sharedSelf<WDAccountSettingViewController_iPad>();
     auto root = view();
-    root->setFrame({0, 0, 500, pf::Environment::current().device().screenHeight});
-    root->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
-
     // What the layout file holds.
-    auto back = pf::Button::create(pf::ButtonType::Custom, {10, 20, 44, 44});
-    back->setName("backButton");
-    back->setImage(pf::Image::named("ipad_nav_back.png"));
+    auto back = TabletAccountPage::dress(*root);
     wire(back, &WDAccountSettingViewController_iPad::pop);
     root->addSubview(back);
     auto title = pf::Label::create({150, 30, 200, 24});
