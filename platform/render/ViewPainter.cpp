@@ -116,7 +116,10 @@ void ViewPainter::paintContent(const View& v, const Rect& r, double a) {
     if (dynamic_cast<const Label*>(&v)) return paintLabel(v, r, a);
     if (dynamic_cast<const TextView*>(&v)) return paintTextView(v, r, a);
     if (dynamic_cast<const RichTextLabel*>(&v)) return paintRichText(v, r, a);
-    if (dynamic_cast<const WebView*>(&v)) return paintWebPage(v, r, a);
+    // The page belongs to the web view's scroll view, so a background given to that scroll view
+    // lies under the text rather than over it.
+    if (const auto* web = dynamic_cast<const WebView*>(v.superview()); web && web->scrollView().get() == &v)
+        return paintWebPage(*web, r, a);
     if (dynamic_cast<const ImageView*>(&v)) return paintImageView(v, r, a);
     if (dynamic_cast<const TableViewCell*>(&v)) return paintCell(v, r, a);
     paintControl(v, r, a);
@@ -297,8 +300,7 @@ void ViewPainter::paintRichText(const View& v, const Rect& r, double a) {
     }
 }
 
-void ViewPainter::paintWebPage(const View& v, const Rect& r, double a) {
-    const auto& w = static_cast<const WebView&>(v);
+void ViewPainter::paintWebPage(const WebView& w, const Rect& r, double a) {
     if (w.pageText().empty()) return;
     const Font font = Font::systemFont(WebView::kPageFontSize);
     const double m = WebView::kPageMargin;

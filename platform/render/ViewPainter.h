@@ -15,6 +15,7 @@ class FontFace;
 class Image;
 class SystemDialog;
 class View;
+class WebView;
 
 class ViewPainter {
 public:
@@ -37,7 +38,7 @@ private:
     void paintTextField(const View& v, const Rect& r, double a);
     void paintTextView(const View& v, const Rect& r, double a);
     void paintRichText(const View& v, const Rect& r, double a);
-    void paintWebPage(const View& v, const Rect& r, double a);
+    void paintWebPage(const WebView& w, const Rect& r, double a);
     void paintImageView(const View& v, const Rect& r, double a);
     void paintControl(const View& v, const Rect& r, double a);
     void paintCell(const View& v, const Rect& r, double a);

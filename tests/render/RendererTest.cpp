@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
 #include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,16 @@ TEST_F(RendererTest, TextFillsTheWidthTheMetricMeasures) {
     EXPECT_GT(inkIn(*image, {20, 100, 20, 30}), 20);
     EXPECT_GT(inkIn(*image, {40, 100, 20, 30}), 20);
     EXPECT_EQ(inkIn(*image, {61, 100, 159, 30}), 0);
+}
+
+TEST_F(RendererTest, AWebPageShowsOverTheBackgroundOfItsScrollView) {
+    auto web = pf::WebView::create({0, 100, 320, 200});
+    web->scrollView()->setBackgroundColor(Color::rgb(255, 255, 255));
+    web->setBackgroundColor(Color::rgb(0, 0, 255));
+    web->loadHTMLString("<p>京剧 Opera of Beijing</p>");
+    screen()->addSubview(web);
+    ASSERT_TRUE(s.runUntil([&] { return !web->isLoading(); }));
+    EXPECT_GT(darkIn(*shot(), {0, 100, 320, 60}), 50);
 }
 
 TEST_F(RendererTest, AHiddenViewAndItsSubviewsAreNotDrawn) {
