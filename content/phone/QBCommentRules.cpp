@@ -8,15 +8,20 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "shell/AppDelegate.h"
 #include "widgets/QBAlertView.h"
 #include "widgets/QZAlertView.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstddef>
 
 namespace {
 
@@ -153,6 +158,52 @@ QBCommentRules::Refetch QBCommentRules::refetchAfterPost(size_t count) {
     // Full pages stay; the partial last one is asked for again whole.
     const size_t full = count / s;
     return {full * s, static_cast<int>(full) + 1};
+}
+
+int QBCommentRules::trimForRefetch(std::vector<pf::Value>& data, std::vector<std::shared_ptr<RepostCommentCell>>& rows) {
+    const Refetch again = refetchAfterPost(data.size());
+    data.resize(std::min(data.size(), again.keep));
+    rows.resize(std::min(rows.size(), again.keep));
+    return again.page;
+}
+
+bool QBCommentRules::removeComment(int id, std::vector<pf::Value>& data,
+                                   std::vector<std::shared_ptr<RepostCommentCell>>& rows, pf::TableView* table) {
+    auto it = std::find_if(data.begin(), data.end(), [&](const pf::Value& r) { return commentID(r) == id; });
+    // The list was replaced meanwhile: nothing to remove.
+    if (it == data.end()) return false;
+    const auto index = static_cast<size_t>(it - data.begin());
+    data.erase(it);
+    if (index < rows.size()) rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
+    if (table)
+        table->deleteRowsAtIndexPaths({pf::IndexPath::forRow(static_cast<int>(index), 0)}, pf::TableViewRowAnimation::Left);
+    return true;
+}
+
+QBCommentRules::Answered QBCommentRules::answered(const std::vector<pf::Value>& data, bool chosen, int index) {
+    if (!chosen || index < 0 || static_cast<size_t>(index) >= data.size()) return {};
+    const pf::Value& record = data[static_cast<size_t>(index)];
+    return {commentID(record), userID(record)};
+}
+
+int QBCommentRules::rowIndex(const std::vector<std::shared_ptr<RepostCommentCell>>& rows,
+                             const std::string& reuseIdentifier) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i]->reuseIdentifier() == reuseIdentifier) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void QBCommentRules::showReportSheet(const std::shared_ptr<pf::ActionSheetDelegate>& delegate, int tag, pf::View& view) {
+    auto sheet = pf::ActionSheet::create(kReportSheetTitle, delegate, "取消", "", reportReasons());
+    sheet->setTag(tag);
+    sheet->showInView(view);
+}
+
+void QBCommentRules::showDeleteSheet(const std::shared_ptr<pf::ActionSheetDelegate>& delegate, int tag, pf::View& view) {
+    auto sheet = pf::ActionSheet::create(kDeleteSheetTitle, delegate, "取消", "删除");
+    sheet->setTag(tag);
+    sheet->showInView(view);
 }
 
 void QBCommentRules::postCount(int count, int contentID) {

@@ -11,7 +11,10 @@
 #include <vector>
 
 namespace pf {
+class ActionSheet;
+class ActionSheetDelegate;
 class HttpRequest;
+class TableView;
 class View;
 class ViewController;
 } // namespace pf
@@ -101,6 +104,24 @@ public:
         int page = 1;
     };
     static Refetch refetchAfterPost(size_t count);
+    // Cuts the records and rows down as refetchAfterPost says; gives the page to ask for.
+    static int trimForRefetch(std::vector<pf::Value>& data, std::vector<std::shared_ptr<RepostCommentCell>>& rows);
+    // Removes the comment's record and row, sliding the row out of `table` when one is given;
+    // false when the list no longer holds it.
+    static bool removeComment(int commentID, std::vector<pf::Value>& data,
+                              std::vector<std::shared_ptr<RepostCommentCell>>& rows, pf::TableView* table);
+    // The comment and user a post answers: the record at `index` when a row's answer button
+    // chose it, else nobody (0, 0).
+    struct Answered {
+        int commentID = 0;
+        int userID = 0;
+    };
+    static Answered answered(const std::vector<pf::Value>& data, bool chosen, int index);
+    // The row whose cell has the reuse identifier; -1 when none has.
+    static int rowIndex(const std::vector<std::shared_ptr<RepostCommentCell>>& rows, const std::string& reuseIdentifier);
+    // The report and delete sheets, tagged and shown in `view`.
+    static void showReportSheet(const std::shared_ptr<pf::ActionSheetDelegate>& delegate, int tag, pf::View& view);
+    static void showDeleteSheet(const std::shared_ptr<pf::ActionSheetDelegate>& delegate, int tag, pf::View& view);
 
     static void postCount(int count, int contentID);
     // The dialog for a logged-out user; the left button opens the account tab. The list

@@ -302,10 +302,7 @@ void QBFollowUpViewController::postAnswered(const pf::Value& reply) {
     QBCommentRules::postCount(m_commentCount, topicID());
     toast(QBCommentRules::kPostedText);
     resetCommentBar();
-    const QBCommentRules::Refetch again = QBCommentRules::refetchAfterPost(m_dataArray.size());
-    m_dataArray.resize(std::min(m_dataArray.size(), again.keep));
-    m_cellArray.resize(std::min(m_cellArray.size(), again.keep));
-    m_page = again.page;
+    m_page = QBCommentRules::trimForRefetch(m_dataArray, m_cellArray);
     m_table->reloadData();
     requestData();
 }
@@ -321,15 +318,8 @@ void QBFollowUpViewController::deleteAnswered(pf::HttpRequest& request, const pf
 }
 
 void QBFollowUpViewController::deleteCommentWithCommentID(int commentID) {
-    auto it = std::find_if(m_dataArray.begin(), m_dataArray.end(),
-                           [&](const pf::Value& r) { return QBCommentRules::commentID(r) == commentID; });
-    // The list was replaced meanwhile: nothing to remove, and the count stays.
-    if (it == m_dataArray.end()) return;
-    const auto index = static_cast<size_t>(it - m_dataArray.begin());
-    m_dataArray.erase(it);
-    if (index < m_cellArray.size()) m_cellArray.erase(m_cellArray.begin() + static_cast<std::ptrdiff_t>(index));
-    m_table->deleteRowsAtIndexPaths({pf::IndexPath::forRow(static_cast<int>(index), 0)},
-                                    pf::TableViewRowAnimation::Left);
+    // A comment no longer listed leaves the count as it is.
+    if (!QBCommentRules::removeComment(commentID, m_dataArray, m_cellArray, m_table.get())) return;
     m_commentCount -= 1;
     QBCommentRules::postCount(m_commentCount, topicID());
 }
@@ -343,13 +333,8 @@ void QBFollowUpViewController::sendComment() {
         return;
     }
     showLoadingView();
-    int answered = 0;
-    int answeredUser = 0;
-    if (m_isCommentClick && m_commentIndex >= 0 && static_cast<size_t>(m_commentIndex) < m_dataArray.size()) {
-        answered = QBCommentRules::commentID(m_dataArray[static_cast<size_t>(m_commentIndex)]);
-        answeredUser = QBCommentRules::userID(m_dataArray[static_cast<size_t>(m_commentIndex)]);
-    }
-    start(QBCommentRules::postRequest(topicID(), answered, answeredUser, text), kPostTag);
+    const auto answered = QBCommentRules::answered(m_dataArray, m_isCommentClick, m_commentIndex);
+    start(QBCommentRules::postRequest(topicID(), answered.commentID, answered.userID, text), kPostTag);
 }
 
 void QBFollowUpViewController::resetCommentBar() {
@@ -381,11 +366,7 @@ bool QBFollowUpViewController::textViewShouldChangeTextInRange(pf::TextView&, pf
 void QBFollowUpViewController::repostCommentCellCommentButtonDidClickWithReuseIdentifier(
     const std::string& reuseIdentifier) {
     m_isCommentClick = true;
-    for (size_t i = 0; i < m_cellArray.size(); ++i) {
-        if (m_cellArray[i]->reuseIdentifier() != reuseIdentifier) continue;
-        m_commentIndex = static_cast<int>(i);
-        break;
-    }
+    if (const int row = QBCommentRules::rowIndex(m_cellArray, reuseIdentifier); row >= 0) m_commentIndex = row;
     m_commentTextView->becomeFirstResponder();
 }
 
@@ -413,25 +394,14 @@ void QBFollowUpViewController::tableViewDidClick() { m_commentTextView->resignFi
 
 // MARK: Report and delete
 
-void QBFollowUpViewController::showSheet(const std::shared_ptr<pf::ActionSheet>& sheet, int tag) {
-    sheet->setTag(tag);
-    sheet->showInView(*view());
-}
-
 void QBFollowUpViewController::showReportSheet(int commentID) {
     m_toReportCommentID = commentID;
-    showSheet(pf::ActionSheet::create(QBCommentRules::kReportSheetTitle,
-                                      std::static_pointer_cast<pf::ActionSheetDelegate>(sharedSelf<QBFollowUpViewController>()),
-                                      "取消", "", QBCommentRules::reportReasons()),
-              kReportSheetTag);
+    QBCommentRules::showReportSheet(sharedSelf<QBFollowUpViewController>(), kReportSheetTag, *view());
 }
 
 void QBFollowUpViewController::deleteCommentButtonClick(int commentID) {
     m_toDeletCommentID = commentID;
-    showSheet(pf::ActionSheet::create(QBCommentRules::kDeleteSheetTitle,
-                                      std::static_pointer_cast<pf::ActionSheetDelegate>(sharedSelf<QBFollowUpViewController>()),
-                                      "取消", "删除"),
-              kDeleteSheetTag);
+    QBCommentRules::showDeleteSheet(sharedSelf<QBFollowUpViewController>(), kDeleteSheetTag, *view());
 }
 
 void QBFollowUpViewController::actionSheetClickedButtonAtIndex(pf::ActionSheet& sheet, int buttonIndex) {

@@ -126,7 +126,6 @@ private:
     void deleteAnswered(pf::HttpRequest& request, const pf::Value& reply);
     void appendRows(const pf::Value& records);
     void showReportSheet(int commentID);
-    void showSheet(const std::shared_ptr<pf::ActionSheet>& sheet, int tag);
     void resetCommentBar();
     void setPromptShown(bool shown);
     void toast(const std::string& text);

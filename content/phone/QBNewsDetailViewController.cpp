@@ -852,13 +852,8 @@ void QBNewsDetailViewController::sendCommentButtonClick() {
         return;
     }
     showLoadingView();
-    int answered = 0;
-    int answeredUser = 0;
-    if (m_isCommentClick && m_commentIndex >= 0 && static_cast<size_t>(m_commentIndex) < m_videoCommentsArray.size()) {
-        answered = QBCommentRules::commentID(m_videoCommentsArray[static_cast<size_t>(m_commentIndex)]);
-        answeredUser = QBCommentRules::userID(m_videoCommentsArray[static_cast<size_t>(m_commentIndex)]);
-    }
-    auto request = QBCommentRules::postRequest(commentContentID(), answered, answeredUser, text);
+    const auto answered = QBCommentRules::answered(m_videoCommentsArray, m_isCommentClick, m_commentIndex);
+    auto request = QBCommentRules::postRequest(commentContentID(), answered.commentID, answered.userID, text);
     // The address carries the user's id and key: only the item is logged.
     pf::devLog("insertcomment for content " + std::to_string(commentContentID()));
     startRequest(request, kPostTag);
@@ -879,10 +874,7 @@ void QBNewsDetailViewController::postAnswered(const pf::Value& reply) {
     m_runningCount += 1;
     if (m_hasVideo) {
         m_commentCountLabel->setText("(" + std::to_string(m_runningCount) + ")");
-        const QBCommentRules::Refetch again = QBCommentRules::refetchAfterPost(m_videoCommentsArray.size());
-        m_videoCommentsArray.resize(std::min(m_videoCommentsArray.size(), again.keep));
-        m_cellArray.resize(std::min(m_cellArray.size(), again.keep));
-        m_page = again.page;
+        m_page = QBCommentRules::trimForRefetch(m_videoCommentsArray, m_cellArray);
         if (m_videoCommentsTableView) m_videoCommentsTableView->reloadData();
     } else {
         m_newsCommentCountLabel->setText(std::to_string(m_runningCount) + "跟帖");
@@ -893,13 +885,7 @@ void QBNewsDetailViewController::postAnswered(const pf::Value& reply) {
 
 void QBNewsDetailViewController::repostCommentCellCommentButtonDidClickWithReuseIdentifier(
     const std::string& reuseIdentifier) {
-    int found = -1;
-    for (size_t i = 0; i < m_cellArray.size(); ++i) {
-        if (m_cellArray[i]->reuseIdentifier() == reuseIdentifier) {
-            found = static_cast<int>(i);
-            break;
-        }
-    }
+    const int found = QBCommentRules::rowIndex(m_cellArray, reuseIdentifier);
     // A row no longer listed has nothing to answer.
     if (found < 0) return;
     m_isCommentClick = true;
@@ -962,22 +948,12 @@ void QBNewsDetailViewController::commentsCountDidChanged(const pf::Notification&
 
 void QBNewsDetailViewController::showReportSheet(int commentID) {
     m_toReportCommentID = commentID;
-    auto sheet = pf::ActionSheet::create(QBCommentRules::kReportSheetTitle,
-                                         std::static_pointer_cast<pf::ActionSheetDelegate>(
-                                             sharedSelf<QBNewsDetailViewController>()),
-                                         "取消", "", QBCommentRules::reportReasons());
-    sheet->setTag(kReportSheetTag);
-    sheet->showInView(*view());
+    QBCommentRules::showReportSheet(sharedSelf<QBNewsDetailViewController>(), kReportSheetTag, *view());
 }
 
 void QBNewsDetailViewController::deleteCommentButtonClick(int commentID) {
     m_toDeleteCommentID = commentID;
-    auto sheet = pf::ActionSheet::create(QBCommentRules::kDeleteSheetTitle,
-                                         std::static_pointer_cast<pf::ActionSheetDelegate>(
-                                             sharedSelf<QBNewsDetailViewController>()),
-                                         "取消", "删除");
-    sheet->setTag(kDeleteSheetTag);
-    sheet->showInView(*view());
+    QBCommentRules::showDeleteSheet(sharedSelf<QBNewsDetailViewController>(), kDeleteSheetTag, *view());
 }
 
 void QBNewsDetailViewController::actionSheetDidDismissWithButtonIndex(pf::ActionSheet& sheet, int buttonIndex) {
@@ -994,15 +970,8 @@ void QBNewsDetailViewController::actionSheetDidDismissWithButtonIndex(pf::Action
 }
 
 void QBNewsDetailViewController::deleteCommentWithCommentID(int commentID) {
-    auto it = std::find_if(m_videoCommentsArray.begin(), m_videoCommentsArray.end(),
-                           [&](const pf::Value& r) { return QBCommentRules::commentID(r) == commentID; });
-    if (it == m_videoCommentsArray.end()) return;
-    const auto index = static_cast<size_t>(it - m_videoCommentsArray.begin());
-    m_videoCommentsArray.erase(it);
-    if (index < m_cellArray.size()) m_cellArray.erase(m_cellArray.begin() + static_cast<std::ptrdiff_t>(index));
-    if (m_videoCommentsTableView)
-        m_videoCommentsTableView->deleteRowsAtIndexPaths({pf::IndexPath::forRow(static_cast<int>(index), 0)},
-                                                         pf::TableViewRowAnimation::Left);
+    if (!QBCommentRules::removeComment(commentID, m_videoCommentsArray, m_cellArray, m_videoCommentsTableView.get()))
+        return;
     m_runningCount -= 1;
     if (m_commentCountLabel) m_commentCountLabel->setText("(" + std::to_string(m_runningCount) + ")");
     QBCommentRules::postCount(m_runningCount, commentContentID());
