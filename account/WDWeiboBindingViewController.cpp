@@ -178,9 +178,10 @@ void WDWeiboBindingViewController::sinaweiboLogOutSuccess() {
 }
 
 void WDWeiboBindingViewController::sinaweiboReceivedUserNameSuccess(const pf::Value& user) {
-    const auto name = user.is_object() ? user.find("screen_name") : user.end();
-    WDUserManager::setUserSinaWeiboName(name != user.end() && name->is_string() ? name->get<std::string>()
-                                                                                : std::string());
+    // A profile without a screen name stores none, so the page still counts as not bound.
+    const pf::Value& name = pf::member(user, "screen_name");
+    WDUserManager::setUserSinaWeiboName(name.is_string() ? std::optional<std::string>(name.get<std::string>())
+                                                         : std::nullopt);
     markOpener(true);
     loadLoginView();
 }

@@ -303,12 +303,20 @@ TEST(MemberCentre, ANewHeadPictureRebuildsTheViewOnlyWhenAccepted) {
                        tk::Reply::jsonText(std::string(R"({"result":")") + result + "\"}"));
         s.server.route("/mivost/UserDeviceVerify", tk::Reply::jsonText(R"({"result":"1000"})"));
         s.open();
+        pf::Value record = WDUserManager::localUserInfo();
+        record["pkey"] = "k9";
+        WDUserManager::setLocalUserInfo(record);
         ASSERT_TRUE(s.ui.tapName("changeHeadPicImageView"));
         ASSERT_TRUE(s.ui.tapDialogButton("从相册选择"));
         s.advance(1);
         ASSERT_TRUE(s.ui.pickImage(pf::Image::withColor(pf::Color::whiteColor())));
         const std::string guid = s.page->imgGuid();
         ASSERT_TRUE(s.runUntil([&] { return s.sent("/get.mvc/updateSingerInfo") == 1; }));
+        for (const auto& r : s.server.requests()) {
+            if (r.path == "/get.mvc/updateSingerInfo") {
+                EXPECT_EQ(r.queryValue("pkey"), "k9");
+            }
+        }
         const bool accepted = std::string(result) == "1000";
         if (accepted) {
             ASSERT_TRUE(s.runUntil([&] { return s.page->loginSuccessHeadpic()->guid() == guid; }));

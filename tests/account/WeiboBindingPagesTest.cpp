@@ -238,22 +238,35 @@ TEST(WeiboBindingPages, StoredTokens) {
     }
 }
 
-TEST(WeiboBindingPages, ThePhoneBarTellsTheShellAndPops) {
-    BindScene s(false);
-    std::vector<std::string> posted;
-    auto token = std::make_shared<int>(0);
-    pf::NotificationCenter::defaultCenter().addObserver(
-        token, "iscenter", [&](const pf::Notification& n) { posted.push_back(pf::textAt(n.userInfo, "iscenter")); });
-    s.open();
-    auto onPage = s.ui.within(*s.page->view());
-    EXPECT_TRUE(onPage.findText("微博绑定设置"));
-    ASSERT_TRUE(onPage.tapName("leftButton"));
-    s.advance(0.5);
-    EXPECT_TRUE(s.popped());
-    EXPECT_EQ(posted, std::vector<std::string>{"NO"});
-    const auto log = pf::Analytics::shared().pageLog();
-    EXPECT_NE(std::find(log.begin(), log.end(), "end lumo_iphone_weibo_bind_out"), log.end());
-    pf::NotificationCenter::defaultCenter().removeObserver(token.get());
+TEST(WeiboBindingPages, LeavingThePage) {
+    struct Case {
+        bool tablet;
+        const char* button;
+        std::vector<std::string> posted;
+        const char* endKey;
+    };
+    for (const Case& c : std::vector<Case>{{false, "leftButton", {"NO"}, "end lumo_iphone_weibo_bind_out"},
+                                           {true, "backButton", {}, "end lumo_ipad_user_set_weibobind_out"}}) {
+        SCOPED_TRACE(c.button);
+        BindScene s(c.tablet);
+        std::vector<std::string> posted;
+        auto token = std::make_shared<int>(0);
+        pf::NotificationCenter::defaultCenter().addObserver(token, "iscenter", [&](const pf::Notification& n) {
+            posted.push_back(pf::textAt(n.userInfo, "iscenter"));
+        });
+        s.open();
+        auto onPage = s.ui.within(*s.page->view());
+        if (!c.tablet) {
+            EXPECT_TRUE(onPage.findText("微博绑定设置"));
+        }
+        ASSERT_TRUE(onPage.tapName(c.button));
+        s.advance(0.5);
+        EXPECT_TRUE(s.popped());
+        EXPECT_EQ(posted, c.posted);
+        const auto log = pf::Analytics::shared().pageLog();
+        EXPECT_NE(std::find(log.begin(), log.end(), c.endKey), log.end());
+        pf::NotificationCenter::defaultCenter().removeObserver(token.get());
+    }
 }
 
 } // namespace weibo_binding_pages_test
