@@ -1,12 +1,21 @@
 #include "account/WDSetUserInfoViewController.h"
 
+#include "account/PasswordSettingViewController.h"
+#include "account/PhoneNumberSettingViewController.h"
 #include "account/QBAccountRequests.h"
 #include "account/QBSettingViewController.h"
 #include "account/QBSinaWeiboManager.h"
+#include "account/WDAccountSettingViewController.h"
 #include "account/WDMyCitySettingViewController.h"
+#include "account/WDWeiboBindingViewController.h"
 #include "data/PRMValidateTools.h"
+#include "data/QBServer.h"
 #include "data/QBUtil.h"
+#include "data/WDHttpTool.h"
 #include "data/WDUserManager.h"
+#include "messages/MessageViewController.h"
+#include "messages/SiXinViewController.h"
+#include "messages/WDMessageCenterViewController.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Files.h"
@@ -31,22 +40,29 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMetric.h"
 #include "platform/ui/View.h"
+#include "shell/AppDelegate.h"
 #include "shell/QBIPhoneTabbar.h"
 #include "widgets/CustomAlertView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QBRequesFailedView.h"
+#include "widgets/QBWebViewWithImage.h"
 #include "widgets/QZAlertView.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 constexpr int kSetUserPhoneTag = 101;
 constexpr int kSetUserPasswordTag = 102;
+constexpr int kSetUserCountTag = 103;
+constexpr double kSetUserHeaderHeight = 140;
+constexpr double kSetUserRowsHeight = 469;
+constexpr double kSetUserSmallRowsHeight = 416;
 
 const pf::Device& setUserDevice() { return pf::Environment::current().device(); }
 bool setUserFromSeven() { return setUserDevice().systemVersionNumber() >= 7.0; }
@@ -106,6 +122,7 @@ std::shared_ptr<pf::Button> setUserButton(const std::string& name, const pf::Rec
 } // namespace
 
 WDSetUserInfoViewController::~WDSetUserInfoViewController() {
+    pf::NotificationCenter::defaultCenter().removeObserver(m_messageObserver.get());
     if (m_countDownTimer) m_countDownTimer->invalidate();
     if (m_codeCheck) m_codeCheck->cancel();
     if (m_serviceManager) m_serviceManager->cancel();
@@ -121,6 +138,9 @@ std::shared_ptr<WDSetUserInfoViewController> WDSetUserInfoViewController::initWi
         pf::ObjectStorageClient::create(pf::Config::text("storage.endpoint"), pf::Config::text("storage.accessKeyId"),
                                         pf::Config::text("storage.accessKeySecret"));
     c->m_storage->setDelegate(std::static_pointer_cast<pf::ObjectStorageDelegate>(c));
+    // Heard for the page's whole life; the counts shown come only from the unread reply.
+    for (const char* name : {kReceiveMessageSuccessNotification, kMessageWasReadNotification})
+        pf::NotificationCenter::defaultCenter().addObserver(c->m_messageObserver, name, [](const pf::Notification&) {});
     return c;
 }
 
@@ -229,20 +249,15 @@ std::shared_ptr<pf::ScrollView> WDSetUserInfoViewController::makeLoginView(doubl
     notification->setImage(pf::Image::named("login_message_row.png"));
     auto count = pf::Label::create({w - 60, 12, 30, 20});
     count->setName("notificationCountLabel");
+    count->setTag(kSetUserCountTag);
     notification->addSubview(count);
     v->addSubview(notification);
     auto setting = pf::ImageView::create({0, 380, w, 44});
     setting->setName("settingImageView");
     setting->setImage(pf::Image::named("login_setting_row.png"));
-    setting->setUserInteractionEnabled(true);
-    auto openSettings = pf::TapGestureRecognizer::create();
-    std::weak_ptr<WDSetUserInfoViewController> weakPage = self;
-    openSettings->addTarget(std::weak_ptr<void>(self), [weakPage](pf::GestureRecognizer&) {
-        auto me = weakPage.lock();
-        if (!me) return;
-        if (auto nav = me->navigationController()) nav->pushViewController(QBSettingViewController::create(), true);
-    });
-    setting->addGestureRecognizer(openSettings);
+    setUserTap<WDSetUserInfoViewController>(setting, self, &WDSetUserInfoViewController::tapInLoginSettingView);
+    setUserTap<WDSetUserInfoViewController>(notification, self,
+                                            &WDSetUserInfoViewController::tapInLoginNotificationView);
     v->addSubview(setting);
 
     phone->setDelegate(std::static_pointer_cast<pf::TextFieldDelegate>(self));
@@ -362,22 +377,79 @@ void WDSetUserInfoViewController::buildProfileForm() {
 void WDSetUserInfoViewController::buildLoginSuccessView() {
     auto self = sharedSelf<WDSetUserInfoViewController>();
     const double w = setUserWidth();
-    m_loginSuccessView = pf::View::create(bodyFrame());
+    const double top = QBNavgationbar::barFrame().height();
+    m_loginSuccessView = pf::View::create({0, 0, w, setUserHeight() - QBIPhoneTabbar::barHeight()});
     m_loginSuccessView->setName("loginSuccessView");
-    m_userNameLabel = pf::Label::create({20, 20, w - 40, 20});
-    m_loginSuccessCityNameLabel = pf::Label::create({w - 40 - 45, 60, 45, 15});
+    m_backgroundImageView = pf::ImageView::create({0, top, w, kSetUserHeaderHeight});
+    m_backgroundImageView->setName("backgroundImageView");
+    m_backgroundImageView->setImage(pf::Image::named("usercenter_header_bg.png"));
+    m_loginSuccessView->addSubview(m_backgroundImageView);
+    m_defaultUserHeadpic = pf::ImageView::create({w / 2 - 40, top + 15, 80, 80});
+    m_defaultUserHeadpic->setName("defaultUserHeadpic");
+    m_defaultUserHeadpic->setImage(pf::Image::named("regist_default_headpic.png"));
+    m_loginSuccessView->addSubview(m_defaultUserHeadpic);
+    m_userNameLabel = pf::Label::create({20, top + 102, w - 40, 20});
+    m_userNameLabel->setName("userNameLabel");
+    m_userNameLabel->setTextAlignment(pf::TextAlignment::Center);
+    m_userNameLabel->setTextColor(pf::Color::whiteColor());
+
+    m_btnScrollView = pf::ScrollView::create();
+    m_btnScrollView->setName("btnScrollView");
+    m_bottomItemsView = pf::View::create({0, 0, w, kSetUserRowsHeight});
+    m_bottomItemsView->setName("bottomItemsView");
+    m_btnScrollView->addSubview(m_bottomItemsView);
+    m_loginSuccessView->addSubview(m_btnScrollView);
+
+    struct Row {
+        const char* name;
+        const char* picture;
+        double y;
+        void (WDSetUserInfoViewController::*action)();
+    };
+    const Row rows[] = {
+        {"accountSettingImageView", "usercenter_account_row.png", 10,
+         &WDSetUserInfoViewController::tapInAccountSettingView},
+        {"changeHeadPicImageView", "usercenter_headpic_row.png", 54, &WDSetUserInfoViewController::headPicRowTapped},
+        {"myCityImageView", "usercenter_city_row.png", 98, &WDSetUserInfoViewController::tapInMyCityView},
+        {"loginSucessWeiboBindingImageView", "usercenter_weibo_row.png", 152,
+         &WDSetUserInfoViewController::tapInWeiboBindingView},
+        {"loginSucessNotificationImageView", "usercenter_message_row.png", 206,
+         &WDSetUserInfoViewController::tapInNotificationView},
+        {"loginSuccessSettingImageView", "usercenter_setting_row.png", 260,
+         &WDSetUserInfoViewController::tapInSettingView},
+    };
+    std::vector<std::shared_ptr<pf::ImageView>> made;
+    for (const Row& r : rows) {
+        auto row = pf::ImageView::create({0, r.y, w, 44});
+        row->setName(r.name);
+        row->setImage(pf::Image::named(r.picture));
+        setUserTap<WDSetUserInfoViewController>(row, self, r.action);
+        m_bottomItemsView->addSubview(row);
+        made.push_back(row);
+    }
+    m_loginSuccessCityNameLabel = pf::Label::create({w - 34 - 45, 14, 45, 15});
+    m_loginSuccessCityNameLabel->setName("loginSuccessCityNameLabel");
     m_loginSuccessCityNameLabel->setFont(pf::Font::systemFont(15));
-    m_loginSuccessWeiboBindingNoteLabel = pf::Label::create({20, 90, 200, 15});
-    m_loginSuccessWeiboStatusIcon = pf::ImageView::create({230, 88, 20, 20});
-    for (const std::shared_ptr<pf::View>& v : std::initializer_list<std::shared_ptr<pf::View>>{
-             m_userNameLabel, m_loginSuccessCityNameLabel, m_loginSuccessWeiboBindingNoteLabel,
-             m_loginSuccessWeiboStatusIcon})
-        m_loginSuccessView->addSubview(v);
-    auto logoutButton = setUserButton("logoutButton", {20, 140, w - 40, 40}, "退出登录");
-    logoutButton->setBackgroundColor(QBUtil::colorWithRed(179, 33, 33));
-    logoutButton->setTitleColor(pf::Color::whiteColor());
-    setUserBind<WDSetUserInfoViewController>(logoutButton, self, &WDSetUserInfoViewController::logoutButtonClick);
-    m_loginSuccessView->addSubview(logoutButton);
+    m_loginSuccessCityNameLabel->setTextAlignment(pf::TextAlignment::Right);
+    made[2]->addSubview(m_loginSuccessCityNameLabel);
+    m_loginSuccessWeiboBindingNoteLabel = pf::Label::create({w - 34 - 60, 14, 60, 15});
+    m_loginSuccessWeiboBindingNoteLabel->setName("loginSuccessWeiboBindingNoteLabel");
+    m_loginSuccessWeiboBindingNoteLabel->setFont(pf::Font::systemFont(15));
+    m_loginSuccessWeiboBindingNoteLabel->setTextAlignment(pf::TextAlignment::Right);
+    made[3]->addSubview(m_loginSuccessWeiboBindingNoteLabel);
+    m_loginSuccessWeiboStatusIcon = pf::ImageView::create({w - 30, 14, 16, 16});
+    m_loginSuccessWeiboStatusIcon->setName("loginSuccessWeiboStatusIcon");
+    made[3]->addSubview(m_loginSuccessWeiboStatusIcon);
+    m_loginSuccessNotificationCountLabel = pf::Label::create({w - 64, 12, 30, 20});
+    m_loginSuccessNotificationCountLabel->setName("loginSuccessNotificationCountLabel");
+    m_loginSuccessNotificationCountLabel->setTextAlignment(pf::TextAlignment::Right);
+    made[4]->addSubview(m_loginSuccessNotificationCountLabel);
+
+    m_logoutBtn = setUserButton("logoutButton", {10, 324, w - 20, 44}, "退出登录");
+    m_logoutBtn->setBackgroundColor(QBUtil::colorWithRed(179, 33, 33));
+    m_logoutBtn->setTitleColor(pf::Color::whiteColor());
+    setUserBind<WDSetUserInfoViewController>(m_logoutBtn, self, &WDSetUserInfoViewController::logoutButtonClick);
+    m_bottomItemsView->addSubview(m_logoutBtn);
 }
 
 void WDSetUserInfoViewController::showSubview(const std::shared_ptr<pf::View>& next) {
@@ -452,13 +524,152 @@ void WDSetUserInfoViewController::loadLoginView() {
 }
 
 void WDSetUserInfoViewController::loadLoginSuccessView() {
+    requestMarkData();
     showWaiting(m_loadWaitingView, false);
     m_isLogin = true;
     m_isRegisting = false;
     const pf::Value record = WDUserManager::localUserInfo();
+    const double w = setUserWidth();
+    const double h = setUserHeight();
+    const double top = QBNavgationbar::barFrame().height();
+    const double tab = QBIPhoneTabbar::barHeight();
+
     m_userNameLabel->setText(setUserText(record, "singername"));
-    WDMyCitySettingViewController::fitCityLabel(*m_loginSuccessCityNameLabel, setUserText(record, "myCity"));
+    m_userNameLabel->setFont(pf::Font::systemFont(14));
+
+    if (m_loginSuccessHeadpic) m_loginSuccessHeadpic->removeFromSuperview();
+    const std::string guid = setUserText(record, "headpicguid");
+    m_loginSuccessHeadpic = QBWebViewWithImage::initWithFrame({w / 2 - 40, m_defaultUserHeadpic->frame().y(), 80, 80},
+                                                              QBAccountRequests::headPictureURL(guid), guid);
+    m_loginSuccessHeadpic->setName("loginSuccessHeadpic");
+    m_loginSuccessHeadpic->setBackgroundColor(pf::Color::clear());
+    m_loginSuccessHeadpic->layer().setCornerRadius(40);
+    m_loginSuccessHeadpic->layer().setBorderWidth(2);
+    m_loginSuccessHeadpic->layer().setBorderColor(pf::Color::whiteColor());
+    m_loginSuccessHeadpic->layer().setMasksToBounds(true);
+    m_loginSuccessHeadpic->startRequestImage();
+
+    const std::string city = setUserText(record, "myCity");
+    const double cityWidth = std::min(180.0, pf::TextMetric::width(city, pf::Font::systemFont(15)));
+    m_loginSuccessCityNameLabel->setText(city);
+    m_loginSuccessCityNameLabel->setFont(pf::Font::systemFont(15));
+    m_loginSuccessCityNameLabel->setFrame(
+        {w - 34 - cityWidth, m_loginSuccessCityNameLabel->frame().y(), cityWidth, 15});
+
+    m_loginSuccessView->setFrame({0, 0, w, h - tab});
+    const double below = m_backgroundImageView->frame().maxY();
+    m_btnScrollView->setContentOffset({0, 0});
+    // The 3.5-inch layout lets the rows run under the bar's height.
+    const bool small = setUserScreenMode(640, 960);
+    const double areaHeight = small ? h - kSetUserHeaderHeight - tab : h - kSetUserHeaderHeight - top - tab;
+    const double rowsHeight = small ? kSetUserSmallRowsHeight : kSetUserRowsHeight;
+    m_btnScrollView->setFrame({0, below, w, areaHeight});
+    m_bottomItemsView->setFrame({0, 0, w, rowsHeight});
+    m_btnScrollView->setContentSize({w, rowsHeight});
+    m_btnScrollView->setBackgroundColor(QBUtil::colorWithRed(247, 247, 247));
+    m_logoutBtn->layer().setCornerRadius(4);
+
+    const bool bound = QBSinaWeiboManager::shareSinaWeiboManager()->isLogin();
+    m_loginSuccessWeiboBindingNoteLabel->setText(bound ? "已绑定" : "未绑定");
+    m_loginSuccessWeiboStatusIcon->setImage(pf::Image::named(bound ? "cell_select.png" : "cell_cor.png"));
+
+    m_loginSuccessView->addSubview(m_loginSuccessHeadpic);
+    m_loginSuccessView->bringSubviewToFront(m_userNameLabel.get());
+    if (m_userNameLabel->superview() != m_loginSuccessView.get()) m_loginSuccessView->addSubview(m_userNameLabel);
     showSubview(m_loginSuccessView);
+}
+
+void WDSetUserInfoViewController::requestMarkData() {
+    const pf::Value record = WDUserManager::localUserInfo();
+    std::weak_ptr<WDSetUserInfoViewController> weak = sharedSelf<WDSetUserInfoViewController>();
+    WDHttpTool::GetWithUrlString(
+        QBServer::contentURL("GetAllUnreadedInfoCount"),
+        QBParams{{"currentuserid", std::to_string(QBAccountRequests::sidOf(record))},
+                 {"pkey", setUserText(record, "pkey")}},
+        [weak](const pf::Value& reply) {
+            if (auto me = weak.lock()) me->markDic(reply);
+        },
+        [](const pf::HttpError&) {});
+}
+
+void WDSetUserInfoViewController::markDic(const pf::Value& reply) {
+    if (!reply.is_object() || !reply.contains("result") || QBServer::resultCode(reply) != QBServer::kResultSuccess)
+        return;
+    const int64_t all = pf::integerAt(reply, "allunreadcount");
+    const int64_t system = pf::integerAt(reply, "unreadsystemcount");
+    const pf::Color colour = all != 0 ? QBUtil::colorWithRed(209, 47, 32) : pf::Color::lightGray();
+    m_loginSuccessNotificationCountLabel->setText(std::to_string(static_cast<int>(all)));
+    m_loginSuccessNotificationCountLabel->setTextColor(colour);
+    for (const auto& v : {m_iP4loginView, m_iP5loginView}) {
+        auto label = std::dynamic_pointer_cast<pf::Label>(v->viewWithTag(kSetUserCountTag));
+        if (!label) continue;
+        label->setText(std::to_string(static_cast<int>(system)));
+        label->setTextColor(colour);
+    }
+}
+
+std::shared_ptr<pf::Label> WDSetUserInfoViewController::notificationCountLabel() const {
+    const auto& v = setUserScreenMode(640, 960) ? m_iP4loginView : m_iP5loginView;
+    return v ? std::dynamic_pointer_cast<pf::Label>(v->viewWithTag(kSetUserCountTag)) : nullptr;
+}
+
+// MARK: Rows
+
+void WDSetUserInfoViewController::Hide() {
+    pf::Value info = pf::Value::object();
+    info["iscenter"] = "YES";
+    pf::NotificationCenter::defaultCenter().post(AppDelegate::kIsCenterNotification, info);
+}
+
+void WDSetUserInfoViewController::push(const std::shared_ptr<pf::ViewController>& page, bool hideFirst) {
+    if (hideFirst) Hide();
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void WDSetUserInfoViewController::tapInAccountSettingView() {
+    auto page = WDAccountSettingViewController::initWithNibName("WDAccountSettingViewController");
+    page->setSvc(sharedSelf<WDSetUserInfoViewController>());
+    push(page, true);
+}
+
+void WDSetUserInfoViewController::tapInMyCityView() {
+    auto page = WDMyCitySettingViewController::initWithNibName("WDMyCitySettingViewController");
+    page->setSvc(sharedSelf<WDSetUserInfoViewController>());
+    push(page, true);
+}
+
+void WDSetUserInfoViewController::tapInWeiboBindingView() {
+    auto page = WDWeiboBindingViewController::initWithNibName("WDWeiboBindingViewController");
+    page->setSvc(sharedSelf<WDSetUserInfoViewController>());
+    push(page, true);
+}
+
+void WDSetUserInfoViewController::tapInNotificationView() {
+    push(MessageViewController::initWithNibName("MessageViewController"), false);
+}
+
+void WDSetUserInfoViewController::tapInSettingView() { push(QBSettingViewController::create(), true); }
+
+void WDSetUserInfoViewController::tapInLoginNotificationView() {
+    if (QBAccountRequests::sidOf(WDUserManager::localUserInfo()) != 0)
+        push(MessageViewController::initWithNibName("WDMessageCenterViewController"), true);
+    else push(WDMessageCenterViewController::initWithNibName("WDMessageCenterViewController"), false);
+}
+
+void WDSetUserInfoViewController::tapInLoginSettingView() { tapInSettingView(); }
+
+void WDSetUserInfoViewController::sixinButtonClick() {
+    push(SiXinViewController::initWithNibName("SiXinViewController"), true);
+}
+
+void WDSetUserInfoViewController::tapInLoginWeiboBindingView() { tapInWeiboBindingView(); }
+
+void WDSetUserInfoViewController::tapInSettingPhoneNumberView() {
+    push(PhoneNumberSettingViewController::initWithNibName("PhoneNumberSettingViewController"), false);
+}
+
+void WDSetUserInfoViewController::tapInSettingPasswordView() {
+    push(PasswordSettingViewController::initWithNibName("PasswordSettingViewController"), false);
 }
 
 void WDSetUserInfoViewController::loadPhoneNumberAndPasswordSettingView() {

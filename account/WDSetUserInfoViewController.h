@@ -34,6 +34,7 @@ class View;
 class QBNavgationbar;
 class QBLoadingView;
 class QBRequesFailedView;
+class QBWebViewWithImage;
 
 class WDSetUserInfoViewController : public pf::ViewController,
                                     public WDShareManagerDelegate,
@@ -86,6 +87,24 @@ public:
     void headPicRowTapped();
     void cityRowTapped();
 
+    // The logged-in view's rows and the login view's two rows.
+    void tapInAccountSettingView();
+    void tapInMyCityView();
+    void tapInWeiboBindingView();
+    void tapInNotificationView();
+    void tapInSettingView();
+    void tapInLoginNotificationView();
+    void tapInLoginSettingView();
+    // Kept for pages that may call them; no control of this layout does.
+    void sixinButtonClick();
+    void tapInLoginWeiboBindingView();
+    void tapInSettingPhoneNumberView();
+    void tapInSettingPasswordView();
+
+    // Tells the shell a pushed page now covers the tab bar.
+    void Hide();
+    void requestMarkData();
+
     // What other pages write.
     bool isLogin() const { return m_isLogin; }
     void setIsLogin(bool on) { m_isLogin = on; }
@@ -96,6 +115,16 @@ public:
         return m_loginSuccessWeiboBindingNoteLabel;
     }
     const std::shared_ptr<pf::ImageView>& loginSuccessWeiboStatusIcon() const { return m_loginSuccessWeiboStatusIcon; }
+    const std::shared_ptr<pf::Label>& loginSuccessNotificationCountLabel() const {
+        return m_loginSuccessNotificationCountLabel;
+    }
+    // The login view's count label, of the variant this screen shows.
+    std::shared_ptr<pf::Label> notificationCountLabel() const;
+    const std::shared_ptr<QBWebViewWithImage>& loginSuccessHeadpic() const { return m_loginSuccessHeadpic; }
+    const std::shared_ptr<pf::ScrollView>& btnScrollView() const { return m_btnScrollView; }
+    const std::shared_ptr<pf::View>& bottomItemsView() const { return m_bottomItemsView; }
+    const std::shared_ptr<pf::Button>& logoutBtn() const { return m_logoutBtn; }
+    const std::shared_ptr<pf::ImageView>& defaultUserHeadpic() const { return m_defaultUserHeadpic; }
 
     // Sub-views, for the pages that lay over them.
     const std::shared_ptr<pf::ScrollView>& loginView() const { return m_loginView; }
@@ -164,6 +193,8 @@ private:
     void buildLoginSuccessView();
     void openProfileForm();
     void showSubview(const std::shared_ptr<pf::View>& next);
+    void push(const std::shared_ptr<pf::ViewController>& page, bool hideFirst);
+    void markDic(const pf::Value& reply);
     pf::Rect bodyFrame(double bottomGap = 0) const;
 
     void send(const QBAccountRequest& request);
@@ -205,6 +236,14 @@ private:
     std::shared_ptr<pf::View> m_loginSuccessView;
     std::shared_ptr<pf::Label> m_userNameLabel, m_loginSuccessCityNameLabel, m_loginSuccessWeiboBindingNoteLabel;
     std::shared_ptr<pf::ImageView> m_loginSuccessWeiboStatusIcon;
+    std::shared_ptr<pf::ImageView> m_backgroundImageView, m_defaultUserHeadpic;
+    std::shared_ptr<pf::ScrollView> m_btnScrollView;
+    std::shared_ptr<pf::View> m_bottomItemsView;
+    std::shared_ptr<pf::Label> m_loginSuccessNotificationCountLabel;
+    std::shared_ptr<pf::Button> m_logoutBtn;
+    std::shared_ptr<QBWebViewWithImage> m_loginSuccessHeadpic;
+    // Owns the page's message observations.
+    std::shared_ptr<int> m_messageObserver = std::make_shared<int>(0);
 
     std::shared_ptr<pf::ScrollView> m_phoneNumberAndPasswordSettingView;
     std::shared_ptr<pf::TextField> m_settingPhoneNumberInputTextField, m_verifyCodeInputTextField,

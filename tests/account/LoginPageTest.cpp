@@ -410,6 +410,8 @@ TEST(LoginPage, LogoutAlwaysEndsInTheLoginView) {
         WDUserManager::setLocalUserInfo(json(R"({"sid":12,"pkey":"k"})"));
         s.open();
         ASSERT_TRUE(s.until([&] { return s.page->isLogin(); }));
+        // Below the rows the screen shows first.
+        ASSERT_TRUE(s.ui.scrollToShow(*s.page->logoutBtn()));
         ASSERT_TRUE(s.ui.tapName("logoutButton"));
         ASSERT_TRUE(s.waitFor("确定退出登录?"));
         ASSERT_TRUE(s.ui.tapText("确定"));
