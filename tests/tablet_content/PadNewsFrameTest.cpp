@@ -121,7 +121,8 @@ TEST(PadNewsFrame, OnlyTheHeadlineCategoryLeavesTheTwoLocalPages) {
     EXPECT_EQ(names(s.news->categorysArray()), (std::vector<std::string>{"投票", "壁纸"}));
     EXPECT_EQ(s.news->contentScrollView()->contentSize().width, 916.0 * 2);
     EXPECT_TRUE(s.news->voteScreen() && s.news->wallpaperScreen());
-    EXPECT_EQ(s.asked(), (std::vector<std::string>{"category"}));
+    // The news, video and poem first pages are asked for whatever the list holds.
+    EXPECT_EQ(s.asked(), (std::vector<std::string>{"1:1", "2:1", "3:1", "category"}));
 }
 
 TEST(PadNewsFrame, CategoryServerErrorToastsAndLogsAFailureOffersARetry) {
