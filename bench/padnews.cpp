@@ -68,3 +68,4 @@ void BM_ScrollPadNewsListOneScreen(benchmark::State& state) {
 BENCHMARK(BM_ScrollPadNewsListOneScreen)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+BENCHMARK_MAIN();
