@@ -3,11 +3,14 @@
 #include "data/WDUserManager.h"
 #include "media/QBIPadBizhiViewController.h"
 #include "media/QBIPadVoteMainViewController.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
+#include "shell/QBAdManager.h"
 #include "shell/QBiPadTopBar.h"
 #include "widgets/CustomAlertView.h"
 #include "widgets/QBRequesFailedView.h"
@@ -38,22 +41,29 @@ TEST(PadNewsFrame, LaunchCoverBySystemAndStoredFlag) {
     struct Case {
         const char* system;
         bool firstStart;
+        bool storedAd;
         const char* cover; // "" for none
         bool flagAfter;
     };
     const Case cases[] = {
-        {"7.0", true, "", true},
-        {"8.0", true, QBNewsIPadViewController::kLaunchCoverName, false},
-        {"8.0", false, QBNewsIPadViewController::kAnimationCoverName, false},
+        {"7.0", true, true, "", true},
+        {"8.0", true, true, QBNewsIPadViewController::kAdCoverName, true},
+        {"8.0", true, false, QBNewsIPadViewController::kLaunchCoverName, false},
+        {"8.0", false, false, QBNewsIPadViewController::kAnimationCoverName, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.system) + (c.firstStart ? " first" : " later"));
         PadNewsScene s(usualCategories(), c.system);
         if (!c.firstStart) WDUserManager::setShowLaunchImageNo();
+        if (c.storedAd) {
+            const auto picture = pf::Image::blank({20, 10}, 1, "ad")->pngData();
+            ASSERT_TRUE(picture && pf::Files::writeAtomic(QBAdManager::picturePath(), *picture));
+        }
         s.show();
         if (*c.cover == '\0') {
             EXPECT_FALSE(s.ui.findName(QBNewsIPadViewController::kLaunchCoverName));
             EXPECT_FALSE(s.ui.findName(QBNewsIPadViewController::kAnimationCoverName));
+            EXPECT_FALSE(s.ui.findName(QBNewsIPadViewController::kAdCoverName));
         } else {
             ASSERT_TRUE(s.ui.findName(c.cover));
             EXPECT_EQ(s.ui.findName(c.cover)->frame(), pf::Rect(0, 0, 1024, 768));
@@ -68,6 +78,7 @@ TEST(PadNewsFrame, LaunchCoverBySystemAndStoredFlag) {
         s.advance(0.001);
         EXPECT_FALSE(s.ui.findName(QBNewsIPadViewController::kLaunchCoverName));
         EXPECT_FALSE(s.ui.findName(QBNewsIPadViewController::kAnimationCoverName));
+        EXPECT_FALSE(s.ui.findName(QBNewsIPadViewController::kAdCoverName));
     }
 }
 

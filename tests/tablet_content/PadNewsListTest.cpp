@@ -184,6 +184,18 @@ TEST(PadNewsList, AFirstPageArrivingDuringALoadMoreIsNotAppended) {
     EXPECT_FALSE(s.news->isRefreshing());
 }
 
+TEST(PadNewsList, ServerCategoryIdsThatEqualOtherTagsKeepTheirOwnReplies) {
+    PadNewsScene s(Categories{{"1", "新闻"}, {"2", "视频"}, {"3", "诗词"}, {"100", "剧目"}, {"997", "名段"}});
+    s.set("c100:1", tk::Reply::jsonText(contents("100", 10, 3)));
+    s.set("c997:1", tk::Reply::jsonText(contents("997", 20, 2)));
+    s.open();
+    EXPECT_EQ(s.news->categorysArray().size(), 7u);
+    EXPECT_EQ(ids(*s.news->otherList("100")), range(10, 3));
+    EXPECT_EQ(ids(*s.news->otherList("997")), range(20, 2));
+    EXPECT_TRUE(s.news->videoListArray().empty());
+    EXPECT_EQ(s.table("100")->numberOfRowsInSection(0), 3);
+}
+
 TEST(PadNewsRows, GeometryCountsAndTaps) {
     PadNewsScene s;
     s.set("c1:1", tk::Reply::jsonText(contents("1", 128, 3)));
