@@ -39,7 +39,7 @@ void IPadNewsCell::build() {
     m_newsCommentIcon->setImage(pf::Image::named(kCountIcon));
     contentView()->addSubview(m_newsCommentIcon);
 
-    m_newsCommentLabel = pf::Label::create({33, 233, 90, 15});
+    m_newsCommentLabel = pf::Label::create({33, 233, 52, 15});
     m_newsCommentLabel->setFont(pf::Font::systemFont(13));
     m_newsCommentLabel->setTextColor(QBUtil::colorWithRed(138, 138, 138));
     m_newsCommentLabel->setBackgroundColor(pf::Color::clear());
