@@ -131,7 +131,8 @@ void QBNewsIPadViewController::setUp() {
             [](auto& s, const auto& n) { s.movieWillExitFullScreen(n); });
     observe("UIMoviePlayerControllerDidEnterFullscreenNotification",
             [](auto& s, const auto& n) { s.movieDidEnterFullScreen(n); });
-    observe("sinaweiboDidLoginFailedNotification", [](auto& s, const auto&) { s.sinaweiboDidLoginFailedNotification(); });
+    observe("sinaweiboDidLoginFailedNotification",
+            [](auto& s, const auto&) { s.sinaweiboDidLoginFailedNotification(); });
     observe("sinaweiboReceivedUserNameFailedNotification",
             [](auto& s, const auto&) { s.sinaweiboReceivedUserNameFailedNotification(); });
     observe("sinaweiboReceivedUserNameSuccessNotification",
@@ -195,7 +196,8 @@ void QBNewsIPadViewController::loadAd() {
 }
 
 void QBNewsIPadViewController::loadLastIndexLaunchImage() {
-    auto cover = padPicture({0, 0, 1024, 768}, padFirstPixelMode() ? "ipad_launch_3_ipad3.jpg" : "ipad_launch_3_ipad2.jpg");
+    auto cover =
+        padPicture({0, 0, 1024, 768}, padFirstPixelMode() ? "ipad_launch_3_ipad3.jpg" : "ipad_launch_3_ipad2.jpg");
     cover->setName(kLaunchCoverName);
     padCover(*this, cover, m_timers);
 }
@@ -234,8 +236,7 @@ void QBNewsIPadViewController::loadSubView() {
     root->addSubview(m_blackTranslucenceView);
 
     const pf::Rect cover = m_blackTranslucenceView->frame();
-    m_searchResultsView =
-        WaterflowView::initWithFrame({cover.x(), cover.y() + 76, cover.width(), cover.height() - 76});
+    m_searchResultsView = WaterflowView::initWithFrame({cover.x(), cover.y() + 76, cover.width(), cover.height() - 76});
     m_searchResultsView->setBackgroundColor(pf::Color::whiteColor());
     m_searchResultsView->setDataSource(std::static_pointer_cast<WaterflowViewDataSource>(self));
     m_searchResultsView->setDelegate(std::static_pointer_cast<WaterflowViewDelegate>(self));
@@ -248,8 +249,7 @@ void QBNewsIPadViewController::loadSubView() {
 
 void QBNewsIPadViewController::getCategory() {
     showLoadingView();
-    send(QBServer::url(QBServer::contentURL("api"), {{"method", "category"}}), kCategoryTag, "",
-         Purpose::Categories);
+    send(QBServer::url(QBServer::contentURL("api"), {{"method", "category"}}), kCategoryTag, "", Purpose::Categories);
 }
 
 void QBNewsIPadViewController::loadNavigateBarWithCategoryArray(const std::vector<QBCategory>& categories) {
@@ -631,8 +631,7 @@ void QBNewsIPadViewController::cellItemButtonClick(pf::Button& sender) {
 
 int QBNewsIPadViewController::flowViewNumberOfCells(WaterflowView&) { return 0; }
 
-std::shared_ptr<WaterflowCell> QBNewsIPadViewController::flowViewCellAtIndexPath(WaterflowView&,
-                                                                                 const pf::IndexPath&) {
+std::shared_ptr<WaterflowCell> QBNewsIPadViewController::flowViewCellAtIndexPath(WaterflowView&, const pf::IndexPath&) {
     return WaterflowCell::initWithReuseIdentifier("");
 }
 
@@ -734,10 +733,9 @@ void QBNewsIPadViewController::send(const std::string& url, int tag, const std::
 
 void QBNewsIPadViewController::sendContents(const std::string& categoryID, int pageNo, int tag, Purpose purpose) {
     showLoadingView();
-    send(QBServer::url(QBServer::contentURL("api"), {{"method", "contents"},
-                                                     {"pagesize", kPageSize},
-                                                     {"pageno", pageNo},
-                                                     {"categoryid", categoryID}}),
+    send(QBServer::url(
+             QBServer::contentURL("api"),
+             {{"method", "contents"}, {"pagesize", kPageSize}, {"pageno", pageNo}, {"categoryid", categoryID}}),
          tag, categoryID, purpose);
 }
 

@@ -83,7 +83,8 @@ TEST(PadNewsFrame, LaunchCoverBySystemAndStoredFlag) {
 }
 
 TEST(PadNewsFrame, CategoriesBuildTheStripThePagesAndTheFirstRequests) {
-    PadNewsScene s(Categories{{"4", "头条"}, {"1", "新闻"}, {"2", "视频"}, {"3", "诗词"}, {"7", "戏曲"}, {"5", "别的"}});
+    PadNewsScene s(
+        Categories{{"4", "头条"}, {"1", "新闻"}, {"2", "视频"}, {"3", "诗词"}, {"7", "戏曲"}, {"5", "别的"}});
     s.server.hold("/mivost/api");
     s.show();
     ASSERT_TRUE(s.server.waitForRequests(1));
@@ -172,8 +173,8 @@ TEST(PadNewsFrame, SwitchingPagesMovesTheStripAppliesTheFontRuleAndLogsThePair) 
         bool strip; // else a swipe
         const char* key;
     };
-    const Case cases[] = {{2, true, "poem"}, {1, false, "video"}, {0, true, "news"}, {3, false, "other"},
-                          {4, true, "other"}};
+    const Case cases[] = {
+        {2, true, "poem"}, {1, false, "video"}, {0, true, "news"}, {3, false, "other"}, {4, true, "other"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         const size_t before = pf::Analytics::shared().pageLog().size();

@@ -41,7 +41,10 @@ TEST(PadNewsList, FirstPagesReplaceCarouselFirstAndOpenTheFirstItem) {
     PadNewsScene s;
     s.set("c1:1", tk::Reply::jsonText(contents("1", 1, 10, 2)));
     s.set("c2:1", tk::Reply::jsonText(contents("2", 100, 10, 1)));
-    s.set("c3:1", tk::Reply::jsonText(R"({"result":"1000","method":"poems","list":[{"contentsid":300,"categoryid":3}],"lunbolist":[{"contentsid":301,"categoryid":3}]})"));
+    s.set(
+        "c3:1",
+        tk::Reply::jsonText(
+            R"({"result":"1000","method":"poems","list":[{"contentsid":300,"categoryid":3}],"lunbolist":[{"contentsid":301,"categoryid":3}]})"));
     s.set("c7:1", tk::Reply::jsonText(contents("7", 700, 0))); // an empty first page opens nothing
     s.open();
     std::vector<int> news{501, 502};
@@ -74,7 +77,8 @@ TEST(PadNewsList, FurtherPagesByOutcome) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.id) + (c.toast ? c.toast : ""));
         PadNewsScene s;
-        for (const char* id : {"1", "3", "7"}) s.set("c" + std::string(id) + ":1", tk::Reply::jsonText(contents(id, 1, 10)));
+        for (const char* id : {"1", "3", "7"})
+            s.set("c" + std::string(id) + ":1", tk::Reply::jsonText(contents(id, 1, 10)));
         s.set("c" + std::string(c.id) + ":2", c.reply);
         s.open();
         const int index = std::string(c.id) == "1" ? 0 : std::string(c.id) == "3" ? 2 : 3;
@@ -185,11 +189,14 @@ TEST(PadNewsList, AFirstPageArrivingDuringALoadMoreIsNotAppended) {
 }
 
 TEST(PadNewsList, ServerCategoryIdsThatEqualOtherTagsKeepTheirOwnReplies) {
-    PadNewsScene s(Categories{{"1", "新闻"}, {"2", "视频"}, {"3", "诗词"}, {"100", "剧目"}, {"997", "名段"}});
+    PadNewsScene s(Categories{
+        {"1", "新闻"}, {"2", "视频"}, {"3", "诗词"}, {"100", "剧目"}, {"997", "名段"}, {"8&pageno=9", "坏"}});
     s.set("c100:1", tk::Reply::jsonText(contents("100", 10, 3)));
+    s.set("c8&pageno=9:1", tk::Reply::jsonText(contents("8", 30, 1))); // the id travels escaped
     s.set("c997:1", tk::Reply::jsonText(contents("997", 20, 2)));
     s.open();
-    EXPECT_EQ(s.news->categorysArray().size(), 7u);
+    EXPECT_EQ(s.news->categorysArray().size(), 8u);
+    EXPECT_EQ(ids(*s.news->otherList("8&pageno=9")), range(30, 1));
     EXPECT_EQ(ids(*s.news->otherList("100")), range(10, 3));
     EXPECT_EQ(ids(*s.news->otherList("997")), range(20, 2));
     EXPECT_TRUE(s.news->videoListArray().empty());
@@ -217,7 +224,8 @@ TEST(PadNewsRows, GeometryCountsAndTaps) {
     EXPECT_EQ(wide->separatorLine()->frame().height(), 0.5);
     EXPECT_TRUE(wide->newsImageView()->isHidden());
 
-    auto poem = std::dynamic_pointer_cast<IPadNewsCell>(s.table("3")->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 0)));
+    auto poem =
+        std::dynamic_pointer_cast<IPadNewsCell>(s.table("3")->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(poem);
     EXPECT_EQ(poem->countLabel()->text(), "0评论");
     EXPECT_LT(poem->countLabel()->frame().width(), count.width());
@@ -225,7 +233,8 @@ TEST(PadNewsRows, GeometryCountsAndTaps) {
 
     s.ui.tap(wide->frontButton());
     s.news->cellPoemButtonClick(*poem->frontButton()); // its page is not shown
-    auto item = std::dynamic_pointer_cast<IPadNewsCell>(s.table("7")->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 0)));
+    auto item =
+        std::dynamic_pointer_cast<IPadNewsCell>(s.table("7")->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(item);
     s.news->cellItemButtonClick(*item->frontButton());
     EXPECT_EQ(s.news->opened, (std::vector<std::string>{"news 128", "poem 200", "item -1 400"}));
@@ -235,8 +244,8 @@ TEST(PadNewsRows, ReusedRowsShowTheirOwnItemEvenWithSharedOrEmptyGuids) {
     PadNewsScene s;
     // Rows in pairs share a guid; the last ones have none.
     s.set("c1:1", tk::Reply::jsonText(contents("1", 1, 12, 0, [](int id) {
-        return id > 8 ? std::string() : "g" + std::to_string((id + 1) / 2);
-    })));
+              return id > 8 ? std::string() : "g" + std::to_string((id + 1) / 2);
+          })));
     s.open();
     auto& table = *s.table("1");
     for (int row = 0; row < 12; ++row) {

@@ -76,8 +76,7 @@ inline std::string categories(const Categories& list) {
 }
 
 inline const Categories& usualCategories() {
-    static const Categories list{
-        {"4", "头条"}, {"1", "新闻"}, {"2", "视频"}, {"3", "诗词"}, {"7", "戏曲"}};
+    static const Categories list{{"4", "头条"}, {"1", "新闻"}, {"2", "视频"}, {"3", "诗词"}, {"7", "戏曲"}};
     return list;
 }
 
@@ -87,8 +86,7 @@ struct ServerFirst {
 };
 
 struct PadNewsScene : ServerFirst, tk::TestScene {
-    explicit PadNewsScene(Categories list = usualCategories(),
-                          std::string systemVersion = "7.0")
+    explicit PadNewsScene(Categories list = usualCategories(), std::string systemVersion = "7.0")
         : tk::TestScene({.tablet = true, .serverHost = server.host(), .systemVersion = std::move(systemVersion)}) {
         server.route("/mivost/api", "category", tk::Reply::jsonText(categories(list)));
         server.route("/mivost/api", "contents", [this](const tk::RecordedRequest& r) {
