@@ -84,8 +84,10 @@ TEST(PadNewsList, FurtherPagesByOutcome) {
         const int index = std::string(c.id) == "1" ? 0 : std::string(c.id) == "3" ? 2 : 3;
         s.showPage(index);
         s.news->opened.clear();
+        s.server.hold("/mivost/api");
         s.dragToBottom(*s.table(c.id));
         EXPECT_TRUE(s.news->isLoading());
+        s.server.release("/mivost/api");
         s.settle();
         EXPECT_FALSE(s.news->isLoading());
         EXPECT_EQ(static_cast<int>(listOf(*s.news, c.id).size()), c.rowsAfter);
@@ -102,9 +104,14 @@ TEST(PadNewsList, FurtherPagesByOutcome) {
 
 TEST(PadNewsList, FailedFirstPageOfAnEmptyListOffersARetry) {
     PadNewsScene s;
+    s.open(); // every list empty
+    // Alone in flight: any other reply arriving later would hide the placeholder again.
     s.set("c7:1", tk::Reply::close());
-    s.open();
+    s.showPage(3);
+    s.news->nivRefreshTableDidTriggerRefresh(0);
+    s.settle();
     EXPECT_FALSE(s.news->requestFailedView()->isHidden());
+    EXPECT_FALSE(s.news->isRefreshing());
     EXPECT_TRUE(s.ui.findText(QBNewsIPadViewController::kNetworkErrorText));
     s.set("c7:1", tk::Reply::jsonText(contents("7", 70, 3)));
     s.news->requestFailedView()->click();
@@ -152,9 +159,11 @@ TEST(PadNewsList, OnlyADragEndingAtTheBottomOfALongListLoadsMore) {
     const double bottom = news.contentSize().height - news.frame().height();
     s.ui.drag(news, {0, bottom - 1});
     EXPECT_FALSE(s.news->isLoading());
+    s.server.hold("/mivost/api");
     s.ui.drag(news, {0, bottom});
     EXPECT_TRUE(s.news->isLoading());
     s.ui.drag(news, {0, bottom}); // one further page at a time
+    s.server.release("/mivost/api");
     s.settle();
     s.showPage(2);
     s.dragToBottom(*s.table("3"));
