@@ -1,21 +1,936 @@
 #include "content/tablet/QBNewsIPadViewController.h"
 
+#include "content/phone/ContentItemFields.h"
+#include "content/tablet/IPadNewsCell.h"
+#include "data/QBParser.h"
+#include "data/QBServer.h"
+#include "data/QBServiceRequests.h"
+#include "data/QBUtil.h"
+#include "data/WDUserManager.h"
+#include "media/QBIPadBizhiViewController.h"
+#include "media/QBIPadVoteMainViewController.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableViewCell.h"
 #include "shell/AppDelegate.h"
+#include "shell/CustomIPadTabView.h"
+#include "shell/QBAdManager.h"
+#include "widgets/CustomAlertView.h"
+#include "widgets/WaterflowCell.h"
+
+#include <charconv>
+#include <cmath>
+#include <variant>
+
+namespace {
+
+constexpr const char* kPadNews = "1";
+constexpr const char* kPadVideo = "2";
+constexpr const char* kPadPoem = "3";
+constexpr const char* kPadVoteID = "5";
+constexpr const char* kPadPaperID = "6";
+constexpr const char* kPadHeadlineName = "头条";
+constexpr const char* kPadVideoName = "视频";
+constexpr const char* kPadVoteName = "投票";
+constexpr const char* kPadPaperName = "壁纸";
+
+// The platform's intValue of a text: leading blanks, a sign and digits; anything else 0.
+int padNumber(const std::string& id) {
+    size_t at = id.find_first_not_of(" \t\n");
+    if (at == std::string::npos) return 0;
+    if (id[at] == '+') ++at;
+    long long value = 0;
+    const auto [end, error] = std::from_chars(id.data() + at, id.data() + id.size(), value);
+    (void)end;
+    if (error != std::errc()) return 0;
+    if (value > 2147483647LL) return 2147483647;
+    if (value < -2147483648LL) return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
+std::string padKey(const std::string& id) { return "id:" + id; }
+
+QBItemLists padLists(const QBParsedContent& parsed) {
+    if (const auto* lists = std::get_if<QBItemLists>(&parsed)) return *lists;
+    QBItemLists lists;
+    if (const auto* flat = std::get_if<QBContentList>(&parsed)) lists.itemlist = *flat;
+    return lists;
+}
+
+// The carousel items before the list items.
+QBContentList padAll(const QBParsedContent& parsed) {
+    if (const auto* flat = std::get_if<QBContentList>(&parsed)) return *flat;
+    QBItemLists lists = padLists(parsed);
+    QBContentList all = lists.carousellist;
+    all.insert(all.end(), lists.itemlist.begin(), lists.itemlist.end());
+    return all;
+}
+
+std::vector<QBCategory> padCategories(const QBParsedContent& parsed) {
+    if (const auto* list = std::get_if<QBCategoryList>(&parsed)) return *list;
+    return {};
+}
+
+// Pixel modes whose launch picture is the first one.
+bool padFirstPixelMode() {
+    const auto& device = pf::Environment::current().device();
+    const double w = device.screenWidth * device.scale;
+    const double h = device.screenHeight * device.scale;
+    return (w == 320 && h == 480) || (w == 480 && h == 320) || (w == 1024 && h == 768) || (w == 768 && h == 1024);
+}
+
+std::shared_ptr<pf::Label> padLabel(const pf::Rect& frame, double size, pf::Color colour) {
+    auto label = pf::Label::create(frame);
+    label->setFont(pf::Font::systemFont(size));
+    label->setTextColor(colour);
+    label->setBackgroundColor(pf::Color::clear());
+    return label;
+}
+
+std::shared_ptr<pf::ImageView> padPicture(const pf::Rect& frame, const std::string& name) {
+    auto view = pf::ImageView::create(frame);
+    view->setImage(pf::Image::named(name));
+    return view;
+}
+
+} // namespace
 
 QBNewsIPadViewController::~QBNewsIPadViewController() {
-    if (m_backTimer) m_backTimer->invalidate();
+    pf::NotificationCenter::defaultCenter().removeObserver(this);
+    for (const auto& r : m_requests) r.request->cancel();
+    for (const auto& timer : m_timers) timer->invalidate();
 }
 
 std::shared_ptr<QBNewsIPadViewController> QBNewsIPadViewController::initWithNibName(const std::string& nibName) {
-    return pf::ViewController::fromLayout<QBNewsIPadViewController>(nibName);
+    auto screen = pf::ViewController::fromLayout<QBNewsIPadViewController>(nibName);
+    screen->setUp();
+    return screen;
 }
 
+void QBNewsIPadViewController::setUp() {
+    m_spPageArray = {"1", "1", "1"};
+    auto self = sharedSelf<QBNewsIPadViewController>();
+    std::weak_ptr<QBNewsIPadViewController> weak = self;
+    auto& center = pf::NotificationCenter::defaultCenter();
+    auto observe = [&](const char* name, std::function<void(QBNewsIPadViewController&, const pf::Notification&)> f) {
+        center.addObserver(self, name, [weak, f](const pf::Notification& n) {
+            if (auto s = weak.lock()) f(*s, n);
+        });
+    };
+    observe("comment_count_did_changed", [](auto& s, const auto& n) { s.commentCountDidChanged(n); });
+    observe("UIMoviePlayerControllerWillExitFullscreenNotification",
+            [](auto& s, const auto& n) { s.movieWillExitFullScreen(n); });
+    observe("UIMoviePlayerControllerDidEnterFullscreenNotification",
+            [](auto& s, const auto& n) { s.movieDidEnterFullScreen(n); });
+    observe("sinaweiboDidLoginFailedNotification",
+            [](auto& s, const auto&) { s.sinaweiboDidLoginFailedNotification(); });
+    observe("sinaweiboReceivedUserNameFailedNotification",
+            [](auto& s, const auto&) { s.sinaweiboReceivedUserNameFailedNotification(); });
+    observe("sinaweiboReceivedUserNameSuccessNotification",
+            [](auto& s, const auto& n) { s.sinaweiboReceivedUserNameSuccessNotification(n); });
+    observe("sinaweiboShareFailedNotification", [](auto& s, const auto&) { s.sinaweiboShareFailedNotification(); });
+    observe("sinaweiboShareSuccessNotification", [](auto& s, const auto&) { s.sinaweiboShareSuccessNotification(); });
+}
+
+// MARK: The frame
+
 void QBNewsIPadViewController::viewDidLoad() {
-    StandInScreen::viewDidLoad();
-    addPadBars(1, true);
+    view()->setFrame({0, 0, 1024, 768});
+    view()->setBackgroundColor(QBUtil::colorWithRed(245, 245, 245));
+    // The layout file's pager.
+    m_contentScrollView = pf::ScrollView::create({0, 0, kPageWidth, kPageHeight});
+    m_contentScrollView->setName("contentScrollView");
+    loadSubView();
+    getCategory();
     if (pf::Environment::current().device().systemVersionNumber() < 8.0) return;
-    m_backTimer = pf::Environment::current().runLoop().after(kBackDelay, [] {
-        if (auto app = AppDelegate::shared()) app->jumpToTabbarViewControllerWithIndex(1);
-    });
+    if (QBAdManager::sharedAdManager()->hasLocalAdImageData()) {
+        loadAd();
+    } else if (WDUserManager::showLaunchImage()) {
+        loadLastIndexLaunchImage();
+        WDUserManager::setShowLaunchImageNo();
+    } else {
+        loadLastIndexAnimation();
+    }
+}
+
+void QBNewsIPadViewController::viewWillAppear(bool) { logPage(); }
+
+void QBNewsIPadViewController::jumpToMain() {
+    if (auto app = AppDelegate::shared()) app->jumpToTabbarViewControllerWithIndex(1);
+}
+
+void QBNewsIPadViewController::removeTempView(const std::shared_ptr<pf::View>& cover) { cover->removeFromSuperview(); }
+
+namespace {
+void padCover(QBNewsIPadViewController& screen, const std::shared_ptr<pf::View>& cover,
+              std::vector<std::shared_ptr<pf::Timer>>& timers) {
+    screen.view()->addSubview(cover);
+    std::weak_ptr<QBNewsIPadViewController> weak = screen.sharedSelf<QBNewsIPadViewController>();
+    auto& loop = pf::Environment::current().runLoop();
+    timers.push_back(loop.after(QBNewsIPadViewController::kCoverDelay, [weak, cover] {
+        if (auto self = weak.lock()) self->removeTempView(cover);
+    }));
+    timers.push_back(loop.after(QBNewsIPadViewController::kCoverDelay, [weak] {
+        if (auto self = weak.lock()) self->jumpToMain();
+    }));
+}
+} // namespace
+
+void QBNewsIPadViewController::loadAd() {
+    auto cover = pf::ImageView::create({0, 0, 1024, 768});
+    cover->setName(kAdCoverName);
+    cover->setImage(QBAdManager::sharedAdManager()->getLocalAdImageData());
+    cover->setBackgroundColor(pf::Color::black());
+    cover->setContentMode(pf::ContentMode::ScaleFit);
+    cover->setUserInteractionEnabled(true);
+    padCover(*this, cover, m_timers);
+}
+
+void QBNewsIPadViewController::loadLastIndexLaunchImage() {
+    auto cover =
+        padPicture({0, 0, 1024, 768}, padFirstPixelMode() ? "ipad_launch_3_ipad3.jpg" : "ipad_launch_3_ipad2.jpg");
+    cover->setName(kLaunchCoverName);
+    padCover(*this, cover, m_timers);
+}
+
+void QBNewsIPadViewController::loadLastIndexAnimation() {
+    auto cover = pf::View::create({0, 0, 1024, 768});
+    cover->setName(kAnimationCoverName);
+    cover->setBackgroundColor(pf::Color::whiteColor());
+    cover->addSubview(padPicture({330.5, 63, 363, 517}, "ipad_mivo_112.jpg"));
+    padCover(*this, cover, m_timers);
+}
+
+void QBNewsIPadViewController::loadSubView() {
+    auto root = view();
+    auto self = sharedSelf<QBNewsIPadViewController>();
+    root->addSubview(CustomIPadTabView::initWithHighlightIndex(1));
+    m_topBar = QBiPadTopBar::create();
+    m_topBar->setDelegate(std::static_pointer_cast<QBiPadTopBarDelegate>(self));
+    root->insertSubview(m_topBar, 0);
+
+    m_loadingView = QBLoadingView::initWithTitleText("加载中...");
+    m_loadingView->setName("loadingView");
+    m_loadingView->setHidden(true);
+    root->addSubview(m_loadingView);
+    m_searchingView = QBLoadingView::initWithTitleText("搜索中...");
+    m_searchingView->setName("searchingView");
+    m_searchingView->setHidden(true);
+    root->addSubview(m_searchingView);
+
+    m_blackTranslucenceView = pf::View::create({108, 70, 916, 698});
+    m_blackTranslucenceView->setBackgroundColor(pf::Color(0, 0, 0, 0.5));
+    m_blackTranslucenceView->setAlpha(0);
+    auto tap = pf::TapGestureRecognizer::create();
+    tap->addTarget(self, &QBNewsIPadViewController::tapInBlackView);
+    m_blackTranslucenceView->addGestureRecognizer(tap);
+    root->addSubview(m_blackTranslucenceView);
+
+    const pf::Rect cover = m_blackTranslucenceView->frame();
+    m_searchResultsView = WaterflowView::initWithFrame({cover.x(), cover.y() + 76, cover.width(), cover.height() - 76});
+    m_searchResultsView->setBackgroundColor(pf::Color::whiteColor());
+    m_searchResultsView->setDataSource(std::static_pointer_cast<WaterflowViewDataSource>(self));
+    m_searchResultsView->setDelegate(std::static_pointer_cast<WaterflowViewDelegate>(self));
+
+    m_requestFailedView = QBRequesFailedView::initWithFrame({108, 70, 916, 698}, true);
+    m_requestFailedView->setBackgroundColor(QBUtil::colorWithRed(245, 245, 245));
+    m_requestFailedView->setHidden(true);
+    root->addSubview(m_requestFailedView);
+}
+
+void QBNewsIPadViewController::getCategory() {
+    showLoadingView();
+    send(QBServer::url(QBServer::contentURL("api"), {{"method", "category"}}), kCategoryTag, "", Purpose::Categories);
+}
+
+void QBNewsIPadViewController::loadNavigateBarWithCategoryArray(const std::vector<QBCategory>& categories) {
+    std::vector<std::string> titles;
+    for (const auto& c : categories) {
+        if (c.categoryName != kPadHeadlineName) titles.push_back(c.categoryName);
+    }
+    m_topBar->showCategoryWithTitlesArray(titles);
+}
+
+void QBNewsIPadViewController::loadContentScrollViewWithCategoryArray(const std::vector<QBCategory>& categories) {
+    const pf::Rect f = m_contentScrollView->frame();
+    m_contentScrollView->setFrame({108, 70, f.width(), f.height()});
+    m_contentScrollView->setContentSize({f.width() * static_cast<double>(categories.size()), f.height()});
+    m_contentScrollView->setDelegate(
+        std::static_pointer_cast<pf::TableViewDelegate>(sharedSelf<QBNewsIPadViewController>()));
+    m_contentScrollView->setPagingEnabled(true);
+    m_contentScrollView->setBounces(false);
+    view()->addSubview(m_contentScrollView);
+}
+
+void QBNewsIPadViewController::loadSubViewWithCategoryArray(const std::vector<QBCategory>& categories) {
+    const double w = m_contentScrollView->frame().width();
+    const double h = m_contentScrollView->frame().height();
+    auto self = sharedSelf<QBNewsIPadViewController>();
+    const size_t n = categories.size();
+    for (size_t i = 0; i < n; ++i) {
+        const QBCategory& category = categories[i];
+        const pf::Rect frame{static_cast<double>(i) * w, 0, w, h};
+        if (n >= 2 && i == n - 2) {
+            m_voteScreen = QBIPadVoteMainViewController::initWithNibName("QBIPadVoteMainViewController");
+            m_voteScreen->view()->setFrame(frame);
+            m_voteScreen->setViewController(self);
+            addChildViewController(m_voteScreen);
+            m_contentScrollView->addSubview(m_voteScreen->view());
+            continue;
+        }
+        if (n >= 1 && i == n - 1) {
+            m_wallpaperScreen = QBIPadBizhiViewController::initWithNibName("QBIPadBizhiViewController");
+            m_wallpaperScreen->view()->setFrame(frame);
+            m_wallpaperScreen->setViewController(self);
+            addChildViewController(m_wallpaperScreen);
+            m_contentScrollView->addSubview(m_wallpaperScreen->view());
+            continue;
+        }
+        PageState state;
+        state.category = category;
+        auto pageView = pf::View::create(frame);
+        if (category.categoryName == kPadVideoName) {
+            pageView->setName("videoPage");
+            m_movieSegment = pf::View::create({20, 0, 876, 64});
+            m_movieSegment->setName("movieSegment");
+            pageView->addSubview(m_movieSegment);
+            loadSpInfoViewForSupView(pageView);
+            m_flowView = WaterflowView::initWithFrame({20, 64, 876, h - 64});
+            m_flowView->setBackgroundColor(pf::Color::whiteColor());
+            m_flowView->setDataSource(std::static_pointer_cast<WaterflowViewDataSource>(self));
+            m_flowView->setDelegate(std::static_pointer_cast<WaterflowViewDelegate>(self));
+            pageView->addSubview(m_flowView);
+            const double gh = m_flowView->frame().height();
+            m_headerView =
+                NIVRefreshTableHeaderView::initWithFrame({0, -gh, m_flowView->frame().width(), gh}, nullptr, nullptr);
+            m_headerView->setBackgroundColor(m_flowView->backgroundColor());
+            m_headerView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
+            m_flowView->addSubview(m_headerView);
+            m_headerView->refreshLastUpdatedDate();
+            state.flowView = m_flowView;
+            state.headerView = m_headerView;
+        } else {
+            buildListPage(state, pageView);
+        }
+        m_contentScrollView->addSubview(pageView);
+        m_indexAndTableViewMaps[padKey(category.categoryID)] = std::move(state);
+    }
+}
+
+void QBNewsIPadViewController::buildListPage(PageState& state, const std::shared_ptr<pf::View>& pageView) {
+    auto self = sharedSelf<QBNewsIPadViewController>();
+    std::weak_ptr<QBNewsIPadViewController> weak = self;
+    pageView->setBackgroundColor(pf::Color::whiteColor());
+    const pf::Color grey = pf::Color::gray();
+    state.titleLabel = padLabel({31, 19, 554, 23}, 21, pf::Color::black());
+    state.sourceLabel = padLabel({33, 53, 300, 15}, 12, grey);
+    state.dateLabel = padLabel({33 + 300 + 5, 54, 65, 12}, 12, grey);
+    state.webView = pf::WebView::create({31, 73, 554, 575});
+    state.webView->setBackgroundColor(pf::Color::whiteColor());
+    for (const auto& v : {state.titleLabel, state.sourceLabel, state.dateLabel}) pageView->addSubview(v);
+    pageView->addSubview(state.webView);
+    pageView->addSubview(padPicture({31, 73 + 575 - 2, 554, 4}, "ipad_webview_bottom_line"));
+
+    const double barBottom = 70;
+    auto fontButton = [&](double iconX, double buttonX, const char* picture, const char* label, bool big) {
+        pageView->addSubview(padPicture({iconX, barBottom + 594, 25, 19}, picture));
+        auto button = pf::Button::create(pf::ButtonType::Custom, {buttonX, barBottom + 580, 40, 50});
+        button->setBackgroundColor(pf::Color::clear());
+        button->setAccessibilityLabel(label);
+        button->addTarget(
+            weak,
+            [weak, big](pf::Control&) {
+                auto s = weak.lock();
+                if (!s) return;
+                if (big) s->changeFontBig();
+                else s->changeFontSmall();
+            },
+            pf::ControlEvent::TouchUpInside);
+        pageView->addSubview(button);
+        return button;
+    };
+    state.changeFontBigButton = fontButton(34, 25, "ipad_font_big", "changeFontBig", true);
+    state.changeFontSmallButton = fontButton(70, 65, "ipad_font_small", "changeFontSmall", false);
+
+    const pf::ImagePtr commentPicture = pf::Image::named("ipad_webview_bottom_comment");
+    const pf::Size cs = commentPicture ? commentPicture->size() : pf::Size{30, 26};
+    auto commentIcon = pf::ImageView::create({423, 668, cs.width / 2, cs.height / 2});
+    commentIcon->setImage(commentPicture);
+    pageView->addSubview(commentIcon);
+    const pf::Rect ci = commentIcon->frame();
+    auto commentWord = padLabel({ci.x() + ci.width() + 5, 667, 30, 15}, 15, pf::Color::lightGray());
+    commentWord->setText("评论");
+    pageView->addSubview(commentWord);
+    state.commentCountLabel = padLabel({474, ci.y() - 1, 53, 15}, 14, QBUtil::colorWithRed(78, 156, 181));
+    pageView->addSubview(state.commentCountLabel);
+    state.commentButton = pf::Button::create(pf::ButtonType::Custom, {ci.x() - 5, ci.y() - 5, 99, 24});
+    pageView->addSubview(state.commentButton);
+
+    const pf::ImagePtr sharePicture = pf::Image::named("ipad_webview_bottom_share");
+    const pf::Size ss = sharePicture ? sharePicture->size() : pf::Size{30, 26};
+    auto shareIcon = pf::ImageView::create({531, ci.y(), ss.width / 2, ss.height / 2});
+    shareIcon->setImage(sharePicture);
+    pageView->addSubview(shareIcon);
+    const pf::Rect si = shareIcon->frame();
+    auto shareWord = padLabel({si.x() + si.width() + 5, ci.y(), 30, 15}, 15, pf::Color::lightGray());
+    shareWord->setText("分享");
+    pageView->addSubview(shareWord);
+    state.transmitButton = pf::Button::create(pf::ButtonType::Custom, {521, ci.y() - 10, 52, 33});
+    state.transmitButton->setBackgroundColor(pf::Color::clear());
+    pageView->addSubview(state.transmitButton);
+
+    state.tableView = pf::TableView::create({616, 0, 300, 698}, pf::TableViewStyle::Plain);
+    state.tableView->setBackgroundColor(QBUtil::colorWithRed(235, 230, 229));
+    state.tableView->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
+    state.tableView->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
+    state.tableView->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
+    pageView->addSubview(state.tableView);
+    const double lh = state.tableView->frame().height();
+    state.headerView = NIVRefreshTableHeaderView::initWithFrame({0, -lh, 300, lh}, nullptr, nullptr);
+    state.headerView->setBackgroundColor(state.tableView->backgroundColor());
+    state.headerView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
+    state.tableView->addSubview(state.headerView);
+    state.headerView->refreshLastUpdatedDate();
+}
+
+// MARK: Switching
+
+void QBNewsIPadViewController::categoryButtonDidClickAtIndex(int index, const std::string&) {
+    if (index == 1 && m_currentSelectedIndex == 1) vidoModelBackDefault();
+    m_currentSelectedIndex = index;
+    if (m_isShowingSearchView) {
+        showSearchingView();
+        m_searchPage = 1;
+        if (index >= 0 && static_cast<size_t>(index) < m_categorysArray.size())
+            getSearchResultWithCategoryID(padNumber(m_categorysArray[static_cast<size_t>(index)].categoryID));
+        scrollToPage(index, false);
+    } else {
+        applyFontRule(index);
+        scrollToPage(index, true);
+    }
+    logPage();
+}
+
+void QBNewsIPadViewController::scrollToPage(int index, bool animated) {
+    if (!m_contentScrollView) return;
+    m_contentScrollView->setContentOffset({index * m_contentScrollView->frame().width(), 0}, animated);
+}
+
+int QBNewsIPadViewController::getIndexForShowingTableView() {
+    const double w = m_contentScrollView ? m_contentScrollView->frame().width() : 0;
+    m_currentSelectedIndex = w > 0 ? static_cast<int>(std::trunc(m_contentScrollView->contentOffset().x / w)) : 0;
+    return m_currentSelectedIndex;
+}
+
+void QBNewsIPadViewController::scrollViewDidEndDecelerating(pf::ScrollView& scrollView) {
+    if (&scrollView != m_contentScrollView.get()) return;
+    const int index = getIndexForShowingTableView();
+    applyFontRule(index);
+    m_topBar->changeCurrentSelectedIndex(index);
+    logPage();
+}
+
+void QBNewsIPadViewController::applyFontRule(int index) {
+    auto& defaults = pf::UserDefaults::standard();
+    if (!defaults.objectForKey(kFontSizeKey).is_null())
+        m_fontSize = static_cast<int>(defaults.integerForKey(kFontSizeKey));
+    if (index < 0 || static_cast<size_t>(index) >= m_categorysArray.size()) return;
+    PageState* state = page(m_categorysArray[static_cast<size_t>(index)].categoryID);
+    if (!state || !state->webView) return;
+    state->webView->stringByEvaluatingJavaScriptFromString(
+        "addCSSRule('*', 'color:#333333; font-size:" + std::to_string(m_fontSize) + "px;');");
+}
+
+void QBNewsIPadViewController::logPage() {
+    static constexpr const char* kKeys[][2] = {
+        {"lumo_iphone_main_news_in", "lumo_iphone_main_news_out"},
+        {"lumo_iphone_main_video_in", "lumo_iphone_main_video_out"},
+        {"lumo_iphone_main_poem_in", "lumo_iphone_main_poem_out"},
+        {"lumo_iphone_main_other_in", "lumo_iphone_main_other_out"},
+    };
+    const int i = m_currentSelectedIndex >= 0 && m_currentSelectedIndex < 3 ? m_currentSelectedIndex : 3;
+    pf::Analytics::shared().beginLogPageView(kKeys[i][0]);
+    pf::Analytics::shared().endLogPageView(kKeys[i][1]);
+}
+
+void QBNewsIPadViewController::forwardToViewWithCategoryID(int categoryID, const std::optional<QBContentItem>& item,
+                                                           const pf::ImagePtr& shareImage) {
+    if (m_categorysArray.empty()) return;
+    const int n = static_cast<int>(m_categorysArray.size());
+    auto indexOf = [&](int id, bool last) {
+        int found = -1;
+        for (int i = 0; i < n; ++i) {
+            if (padNumber(m_categorysArray[static_cast<size_t>(i)].categoryID) != id) continue;
+            found = i;
+            if (!last) break;
+        }
+        return found;
+    };
+    auto select = [&](int index) {
+        m_currentSelectedIndex = index;
+        m_topBar->changeCurrentSelectedIndex(index);
+    };
+    if (categoryID == -1) {
+        const int index = indexOf(2, true);
+        if (index < 0) return;
+        select(index);
+        scrollToPage(index, false);
+        return;
+    }
+    const int index = indexOf(categoryID, false);
+    // A category with no page: only an item of another kind can still be shown, below.
+    if (index >= 0) select(index);
+    if (!item) {
+        if (index >= 0) scrollToPage(index, false);
+        return;
+    }
+    if (std::holds_alternative<std::shared_ptr<QBNews>>(*item)) {
+        if (index < 0) return;
+        scrollToPage(index, false);
+        getNewsDescriptionWithNews(*item);
+        return;
+    }
+    if (std::holds_alternative<std::shared_ptr<QBPoem>>(*item)) {
+        if (index < 0) return;
+        scrollToPage(index, false);
+        getPoemDescriptionWithPoem(*item);
+        return;
+    }
+    const auto* other = std::get_if<std::shared_ptr<QBItem>>(&*item);
+    const int itemCategory = other && *other ? (*other)->categoryID : 0;
+    if (indexOf(itemCategory, false) >= 0) {
+        getOtherDescriptionWithCategoryID(categoryID, ContentItemFields::itemID(*item));
+        if (index >= 0) scrollToPage(index, false);
+        return;
+    }
+    const int news = indexOf(1, false);
+    if (news >= 0) select(news);
+    getOtherDescriptionWithItem(*item);
+    m_toShareImage = shareImage;
+}
+
+void QBNewsIPadViewController::showRequestFailedView() {
+    m_requestFailedView->setHidden(false);
+    view()->bringSubviewToFront(m_requestFailedView.get());
+}
+
+void QBNewsIPadViewController::hideRequestFailedView() {
+    m_requestFailedView->setHidden(true);
+    view()->sendSubviewToBack(m_requestFailedView.get());
+}
+
+void QBNewsIPadViewController::showLoadingView() {
+    m_loadingView->setHidden(false);
+    view()->bringSubviewToFront(m_loadingView.get());
+}
+
+void QBNewsIPadViewController::hideLoadingView() { m_loadingView->setHidden(true); }
+
+// MARK: Pages and lists
+
+const QBNewsIPadViewController::PageState* QBNewsIPadViewController::pageFor(const std::string& categoryID) const {
+    auto found = m_indexAndTableViewMaps.find(padKey(categoryID));
+    return found == m_indexAndTableViewMaps.end() ? nullptr : &found->second;
+}
+
+QBNewsIPadViewController::PageState* QBNewsIPadViewController::page(const std::string& categoryID) {
+    auto found = m_indexAndTableViewMaps.find(padKey(categoryID));
+    return found == m_indexAndTableViewMaps.end() ? nullptr : &found->second;
+}
+
+std::string QBNewsIPadViewController::shownCategoryID() const {
+    if (m_currentSelectedIndex < 0 || static_cast<size_t>(m_currentSelectedIndex) >= m_categorysArray.size()) return {};
+    return m_categorysArray[static_cast<size_t>(m_currentSelectedIndex)].categoryID;
+}
+
+QBNewsIPadViewController::PageState* QBNewsIPadViewController::shownPage() { return page(shownCategoryID()); }
+
+const QBNewsIPadViewController::PageState* QBNewsIPadViewController::pageShowing(const pf::TableView& table) const {
+    for (const auto& [key, state] : m_indexAndTableViewMaps) {
+        if (state.tableView.get() == &table) return &state;
+    }
+    return nullptr;
+}
+
+const QBContentList* QBNewsIPadViewController::otherList(const std::string& categoryID) const {
+    auto found = m_otherListMaps.find(padKey(categoryID));
+    return found == m_otherListMaps.end() ? nullptr : &found->second;
+}
+
+const QBContentList* QBNewsIPadViewController::listOf(const std::string& categoryID) const {
+    switch (padNumber(categoryID)) {
+    case 1: return &m_newsListArray;
+    case 2: return &m_videoListArray;
+    case 3: return &m_poemListArray;
+    default: return otherList(categoryID);
+    }
+}
+
+// MARK: Rows
+
+int QBNewsIPadViewController::tableViewNumberOfRowsInSection(pf::TableView& tableView, int) {
+    const PageState* state = pageShowing(tableView);
+    const QBContentList* list = state ? listOf(state->category.categoryID) : nullptr;
+    return list ? static_cast<int>(list->size()) : 0;
+}
+
+std::shared_ptr<pf::TableViewCell>
+QBNewsIPadViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
+    const PageState* state = pageShowing(tableView);
+    const QBContentList* list = state ? listOf(state->category.categoryID) : nullptr;
+    if (!list || indexPath.row < 0) return pf::TableViewCell::create();
+    return rowCell(tableView, state->category.categoryID, *list, static_cast<size_t>(indexPath.row));
+}
+
+std::shared_ptr<pf::TableViewCell> QBNewsIPadViewController::rowCell(pf::TableView& tableView,
+                                                                     const std::string& categoryID,
+                                                                     const QBContentList& list, size_t row) {
+    if (row >= list.size()) return pf::TableViewCell::create();
+    const QBContentItem item = list[row];
+    const int kind = padNumber(categoryID);
+    const std::string identifier = kind == 1 ? "news" : kind == 3 ? "poem" : "item";
+    // A reused row is filled again from its own item.
+    auto cell = std::dynamic_pointer_cast<IPadNewsCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
+    if (!cell) {
+        cell = IPadNewsCell::create(identifier);
+        std::weak_ptr<QBNewsIPadViewController> weak = sharedSelf<QBNewsIPadViewController>();
+        cell->frontButton()->addTarget(
+            weak,
+            [weak, kind](pf::Control& sender) {
+                auto self = weak.lock();
+                auto* button = dynamic_cast<pf::Button*>(&sender);
+                if (!self || !button) return;
+                if (kind == 1) self->cellNewsButtonClick(*button);
+                else if (kind == 3) self->cellPoemButtonClick(*button);
+                else self->cellItemButtonClick(*button);
+            },
+            pf::ControlEvent::TouchUpInside);
+    }
+    cell->fillWithItem(item, kind == 1);
+    return cell;
+}
+
+double QBNewsIPadViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath&) {
+    return IPadNewsCell::kRowHeight;
+}
+
+void QBNewsIPadViewController::cellNewsButtonClick(pf::Button& sender) { getNewsDescriptionWithNewsID(sender.tag()); }
+void QBNewsIPadViewController::cellPoemButtonClick(pf::Button& sender) { getPoemDescriptionWithPoemID(sender.tag()); }
+void QBNewsIPadViewController::cellItemButtonClick(pf::Button& sender) {
+    getOtherDescriptionWithCategoryID(-1, sender.tag());
+}
+
+int QBNewsIPadViewController::flowViewNumberOfCells(WaterflowView&) { return 0; }
+
+std::shared_ptr<WaterflowCell> QBNewsIPadViewController::flowViewCellAtIndexPath(WaterflowView&, const pf::IndexPath&) {
+    return WaterflowCell::initWithReuseIdentifier("");
+}
+
+// MARK: Later parts of the screen
+
+void QBNewsIPadViewController::getNewsDescriptionWithNewsID(int) {}
+void QBNewsIPadViewController::getPoemDescriptionWithPoemID(int) {}
+void QBNewsIPadViewController::getOtherDescriptionWithCategoryID(int, int) {}
+void QBNewsIPadViewController::getNewsDescriptionWithNews(const QBContentItem&) {}
+void QBNewsIPadViewController::getPoemDescriptionWithPoem(const QBContentItem&) {}
+void QBNewsIPadViewController::getOtherDescriptionWithItem(const QBContentItem&) {}
+void QBNewsIPadViewController::loadSpInfoViewForSupView(const std::shared_ptr<pf::View>&) {}
+void QBNewsIPadViewController::vidoModelBackDefault() {}
+void QBNewsIPadViewController::getSpecialVidoListWithIndex(int) {}
+void QBNewsIPadViewController::loadSearchView() {}
+void QBNewsIPadViewController::showSearchingView() {}
+void QBNewsIPadViewController::getSearchResultWithCategoryID(int) {}
+void QBNewsIPadViewController::getMoreSearchResultWithCategoryID(int) {}
+void QBNewsIPadViewController::changeFontBig() {}
+void QBNewsIPadViewController::changeFontSmall() {}
+void QBNewsIPadViewController::tapInBlackView() {}
+void QBNewsIPadViewController::commentCountDidChanged(const pf::Notification&) {}
+void QBNewsIPadViewController::movieWillExitFullScreen(const pf::Notification&) {}
+void QBNewsIPadViewController::movieDidEnterFullScreen(const pf::Notification&) {}
+void QBNewsIPadViewController::sinaweiboDidLoginFailedNotification() {}
+void QBNewsIPadViewController::sinaweiboReceivedUserNameFailedNotification() {}
+void QBNewsIPadViewController::sinaweiboReceivedUserNameSuccessNotification(const pf::Notification&) {}
+void QBNewsIPadViewController::sinaweiboShareFailedNotification() {}
+void QBNewsIPadViewController::sinaweiboShareSuccessNotification() {}
+
+// MARK: Scrolling, refresh and further pages
+
+void QBNewsIPadViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
+    if (PageState* state = shownPage()) state->headerView->nivRefreshScrollViewDidScroll(scrollView);
+}
+
+void QBNewsIPadViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
+    const bool search = &scrollView == m_searchResultsView.get();
+    PageState* state = shownPage();
+    if (!search && state) state->headerView->nivRefreshScrollViewDidEndDragging(scrollView);
+    if (m_isLoading) return;
+    const double contentHeight = scrollView.contentSize().height;
+    const double frameHeight = scrollView.frame().height();
+    if (scrollView.contentOffset().y < contentHeight - frameHeight || contentHeight <= frameHeight) return;
+    if (search) {
+        m_isLoading = true;
+        m_searchPage += 1;
+        getMoreSearchResultWithCategoryID(padNumber(shownCategoryID()));
+        return;
+    }
+    if (!state) return;
+    m_isLoading = true;
+    state->page += 1;
+    const std::string id = state->category.categoryID;
+    switch (padNumber(id)) {
+    case 1: getMoreNewsListWithPage(state->page); break;
+    case 2:
+        if (m_index != -1) {
+            m_isMore = true;
+            getSpecialVidoListWithIndex(m_index);
+        } else {
+            getMoreVideoListWithPage(state->page);
+        }
+        break;
+    case 3: getMorePoemListWithPage(state->page); break;
+    default: getMoreOtherListWithCategory(state->category, state->page); break;
+    }
+}
+
+void QBNewsIPadViewController::nivRefreshTableDidTriggerRefresh(int) {
+    PageState* state = shownPage();
+    if (!state) return;
+    m_isRefreshing = true;
+    state->page = 1;
+    const std::string id = state->category.categoryID;
+    if (padNumber(id) == 2 && m_index != -1) {
+        m_isMore = false;
+        getSpecialVidoListWithIndex(m_index);
+        return;
+    }
+    sendFirstPage(id, Purpose::Refresh);
+}
+
+bool QBNewsIPadViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isRefreshing; }
+
+std::optional<double> QBNewsIPadViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
+    return pf::Environment::current().now();
+}
+
+// MARK: Requests
+
+void QBNewsIPadViewController::send(const std::string& url, int tag, const std::string& categoryID, Purpose purpose) {
+    auto request = pf::HttpRequest::requestWithURL(url);
+    request->setTag(tag);
+    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBNewsIPadViewController>()));
+    m_requests.push_back({request, categoryID, purpose});
+    request->startAsynchronous();
+}
+
+void QBNewsIPadViewController::sendContents(const std::string& categoryID, int pageNo, int tag, Purpose purpose) {
+    showLoadingView();
+    send(QBServer::url(
+             QBServer::contentURL("api"),
+             {{"method", "contents"}, {"pagesize", kPageSize}, {"pageno", pageNo}, {"categoryid", categoryID}}),
+         tag, categoryID, purpose);
+}
+
+void QBNewsIPadViewController::sendFirstPage(const std::string& categoryID, Purpose purpose) {
+    const int number = padNumber(categoryID);
+    if (number != 1 && number != 2 && number != 3) m_otherListMaps.try_emplace(padKey(categoryID));
+    sendContents(categoryID, 1, number, purpose);
+}
+
+void QBNewsIPadViewController::sendMorePage(const std::string& categoryID, int pageNo) {
+    const int number = padNumber(categoryID);
+    const int tag = number == 1 ? kMoreNewsTag : number == 2 ? kMoreVideoTag : number == 3 ? kMorePoemTag : number;
+    sendContents(categoryID, pageNo, tag, Purpose::MorePage);
+}
+
+void QBNewsIPadViewController::getNewsList() { sendFirstPage(kPadNews, Purpose::FirstPage); }
+void QBNewsIPadViewController::getVideosList() { sendFirstPage(kPadVideo, Purpose::FirstPage); }
+void QBNewsIPadViewController::getPoemsList() { sendFirstPage(kPadPoem, Purpose::FirstPage); }
+void QBNewsIPadViewController::getOtherListWithCategory(const QBCategory& category) {
+    sendFirstPage(category.categoryID, Purpose::FirstPage);
+}
+void QBNewsIPadViewController::getMoreNewsListWithPage(int page) { sendMorePage(kPadNews, page); }
+void QBNewsIPadViewController::getMoreVideoListWithPage(int page) { sendMorePage(kPadVideo, page); }
+void QBNewsIPadViewController::getMorePoemListWithPage(int page) { sendMorePage(kPadPoem, page); }
+void QBNewsIPadViewController::getMoreOtherListWithCategory(const QBCategory& category, int page) {
+    sendMorePage(category.categoryID, page);
+}
+
+std::vector<int64_t> QBNewsIPadViewController::runningRequestTags() const {
+    std::vector<int64_t> tags;
+    for (const auto& r : m_requests) tags.push_back(r.request->tag());
+    return tags;
+}
+
+QBNewsIPadViewController::Outstanding QBNewsIPadViewController::takeOutstanding(pf::HttpRequest& request) {
+    for (auto it = m_requests.begin(); it != m_requests.end(); ++it) {
+        if (it->request.get() == &request) {
+            Outstanding what = std::move(*it);
+            m_requests.erase(it);
+            return what;
+        }
+    }
+    return {};
+}
+
+void QBNewsIPadViewController::requestFinished(pf::HttpRequest& request) {
+    const Outstanding what = takeOutstanding(request);
+    if (!what.request) return;
+    hideLoadingView();
+    hideRequestFailedView();
+    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
+    if (!QBServer::isSuccess(reply)) {
+        serverError(what, reply);
+        return;
+    }
+    switch (what.purpose) {
+    case Purpose::Categories: categoriesArrived(reply); break;
+    case Purpose::FirstPage:
+    case Purpose::Refresh: firstPageArrived(what.categoryID, reply); break;
+    case Purpose::MorePage: morePageArrived(what.categoryID, reply); break;
+    }
+}
+
+void QBNewsIPadViewController::requestFailed(pf::HttpRequest& request) {
+    const Outstanding what = takeOutstanding(request);
+    if (!what.request) return;
+    networkError(what);
+}
+
+void QBNewsIPadViewController::categoriesArrived(const pf::Value& reply) {
+    if (!m_categorysArray.empty()) return; // the pages are built once
+    std::vector<QBCategory> categories = padCategories(QBParser::parseDataWithContent(reply));
+    for (auto it = categories.begin(); it != categories.end(); ++it) {
+        if (it->categoryName == kPadHeadlineName) {
+            categories.erase(it);
+            break;
+        }
+    }
+    categories.push_back({kPadVoteID, kPadVoteName});
+    categories.push_back({kPadPaperID, kPadPaperName});
+    m_categorysArray = std::move(categories);
+    loadNavigateBarWithCategoryArray(m_categorysArray);
+    loadContentScrollViewWithCategoryArray(m_categorysArray);
+    loadSubViewWithCategoryArray(m_categorysArray);
+    loadSearchView();
+    getNewsList();
+    getVideosList();
+    getPoemsList();
+    const std::vector<QBCategory> all = m_categorysArray;
+    for (const auto& category : all) {
+        const int number = padNumber(category.categoryID);
+        if (number < 1 || number > 6 || number == 4) getOtherListWithCategory(category);
+    }
+}
+
+void QBNewsIPadViewController::firstPageArrived(const std::string& categoryID, const pf::Value& reply) {
+    const QBParsedContent parsed = QBParser::parseDataWithContent(reply);
+    const int number = padNumber(categoryID);
+    const QBContentList items = padAll(parsed);
+    if (number == 1) m_newsListArray = items;
+    else if (number == 2) m_videoListArray = items;
+    else if (number == 3) m_poemListArray = items;
+    else m_otherListMaps[padKey(categoryID)] = items;
+    if (number == 2 && (!m_specialThemes.is_array() || m_specialThemes.empty())) {
+        const auto themes = padLists(parsed).specialthemelist;
+        if (themes && themes->is_array()) m_specialThemes = *themes;
+    }
+    reloadPage(categoryID);
+    finishHeader(categoryID);
+    m_isRefreshing = false;
+    if (items.empty()) return; // nothing to open
+    const int id = ContentItemFields::itemID(items.front());
+    if (number == 1) getNewsDescriptionWithNewsID(id);
+    else if (number == 3) getPoemDescriptionWithPoemID(id);
+    else if (number != 2) getOtherDescriptionWithCategoryID(number, id);
+}
+
+void QBNewsIPadViewController::morePageArrived(const std::string& categoryID, const pf::Value& reply) {
+    const QBParsedContent parsed = QBParser::parseDataWithContent(reply);
+    const int number = padNumber(categoryID);
+    m_isLoading = false;
+    const QBContentList more = number == 1 || number == 2 ? padLists(parsed).itemlist : padAll(parsed);
+    if (more.empty()) {
+        toast(kNoMoreText);
+        return;
+    }
+    QBContentList& to = number == 1   ? m_newsListArray
+                        : number == 2 ? m_videoListArray
+                        : number == 3 ? m_poemListArray
+                                      : m_otherListMaps[padKey(categoryID)];
+    to.insert(to.end(), more.begin(), more.end());
+    reloadPage(categoryID);
+}
+
+void QBNewsIPadViewController::serverError(const Outstanding& what, const pf::Value& reply) {
+    toast(kServerErrorText);
+    pf::devLog("Method : " + pf::textAt(reply, "method") + " ErrorCode : " + pf::textAt(reply, "result"));
+    if (what.purpose == Purpose::MorePage) {
+        if (PageState* state = page(what.categoryID)) state->page -= 1;
+        m_isLoading = false;
+    } else if (what.purpose != Purpose::Categories) {
+        finishHeader(what.categoryID);
+        if (what.purpose == Purpose::Refresh) m_isRefreshing = false;
+    }
+}
+
+void QBNewsIPadViewController::networkError(const Outstanding& what) {
+    const std::string id = what.categoryID;
+    const QBContentList* list = listOf(id);
+    const bool empty = !list || list->empty();
+    if (what.purpose == Purpose::Categories || (what.purpose != Purpose::MorePage && empty)) {
+        std::weak_ptr<QBNewsIPadViewController> weak = sharedSelf<QBNewsIPadViewController>();
+        const bool categories = what.purpose == Purpose::Categories;
+        m_requestFailedView->setRefreshButtonBlock([weak, id, categories] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (categories) self->getCategory();
+            else self->sendFirstPage(id, Purpose::FirstPage);
+        });
+        if (what.purpose == Purpose::Refresh) {
+            finishHeader(id);
+            m_isRefreshing = false;
+        }
+        showRequestFailedView();
+        hideLoadingView();
+        toast(kNetworkErrorText);
+        return;
+    }
+    hideLoadingView();
+    toast(kNetworkErrorText);
+    if (what.purpose == Purpose::MorePage) {
+        if (PageState* state = page(id)) state->page -= 1;
+        m_isLoading = false;
+    } else {
+        finishHeader(id);
+        if (what.purpose == Purpose::Refresh) m_isRefreshing = false;
+    }
+}
+
+void QBNewsIPadViewController::finishHeader(const std::string& categoryID) {
+    PageState* state = page(categoryID);
+    if (!state || !state->headerView) return;
+    if (state->flowView) state->headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*state->flowView);
+    if (state->tableView) state->headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*state->tableView);
+}
+
+void QBNewsIPadViewController::reloadPage(const std::string& categoryID) {
+    PageState* state = page(categoryID);
+    if (!state) return;
+    if (state->flowView) state->flowView->reloadData();
+    if (state->tableView) state->tableView->reloadData();
+}
+
+void QBNewsIPadViewController::toast(const std::string& text) {
+    auto alert = CustomAlertView::initWithFrame({0, kToastTop, view()->frame().width(), 60}, text);
+    view()->addSubview(alert);
+    alert->show();
 }

@@ -1,23 +1,291 @@
 #pragma once
-// Tablet tab 2, the news. For now a stand-in showing its name in its place in the frame; like
-// the real screen, on system 8.0 and later it switches back to the home tab right after it
-// first loads, which ends the home's start-up round trip.
+// The tablet news tab: the content categories side by side in one horizontal pager named by
+// a strip in the top bar; a list page holds an article pane beside its list, the videos get
+// a grid page, and the vote and wallpaper screens are the last two pages.
+//
+// Every list request is remembered with what it is for (its category, and whether it is a
+// first page, a refresh or a further page), and its reply or failure is applied by that, so
+// a reply cannot be taken for another request whatever else runs meanwhile. Only one
+// further-page request runs at a time on the screen.
+#include "data/QBCategory.h"
+#include "data/QBContentItem.h"
 #include "platform/foundation/RunLoop.h"
-#include "shell/StandInScreen.h"
+#include "platform/foundation/Value.h"
+#include "platform/net/HttpRequestDelegate.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
+#include "shell/QBiPadTopBar.h"
+#include "shell/QBiPadTopBarDelegate.h"
+#include "widgets/NIVRefreshTableDelegate.h"
+#include "widgets/NIVRefreshTableHeaderView.h"
+#include "widgets/QBLoadingView.h"
+#include "widgets/QBRequesFailedView.h"
+#include "widgets/WaterflowView.h"
+#include "widgets/WaterflowViewDataSource.h"
+#include "widgets/WaterflowViewDelegate.h"
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
-class QBNewsIPadViewController : public StandInScreen {
+namespace pf {
+class HttpRequest;
+struct Notification;
+} // namespace pf
+
+class QBIPadBizhiViewController;
+class QBIPadVoteMainViewController;
+
+class QBNewsIPadViewController : public pf::ViewController,
+                                 public pf::TableViewDataSource,
+                                 public pf::TableViewDelegate,
+                                 public NIVRefreshTableDelegate,
+                                 public pf::HttpRequestDelegate,
+                                 public WaterflowViewDataSource,
+                                 public WaterflowViewDelegate,
+                                 public QBiPadTopBarDelegate {
 public:
-    static constexpr double kBackDelay = 0.001;
+    static constexpr double kCoverDelay = 0.001;
+    static constexpr double kPageWidth = 916;
+    static constexpr double kPageHeight = 698;
+    static constexpr double kToastTop = 354;
+    static constexpr int kPageSize = 10;
+    static constexpr int kCategoryTag = 100;
+    static constexpr int kMoreNewsTag = 996;
+    static constexpr int kMoreVideoTag = 997;
+    static constexpr int kMorePoemTag = 998;
 
-    explicit QBNewsIPadViewController(Token token) : StandInScreen(token) {}
+    static constexpr const char* kServerErrorText = "服务器错误，请稍后重试";
+    static constexpr const char* kNetworkErrorText = "网络连接失败";
+    static constexpr const char* kNoMoreText = "已经没有更多内容了";
+    static constexpr const char* kFontSizeKey = "fontsize";
+    static constexpr const char* kAdCoverName = "adCover";
+    static constexpr const char* kLaunchCoverName = "launchCover";
+    static constexpr const char* kAnimationCoverName = "animationCover";
+
+    // What a request is for.
+    enum class Purpose { Categories, FirstPage, Refresh, MorePage };
+
+    // One page of the pager (list pages and the video page).
+    struct PageState {
+        std::shared_ptr<pf::Label> titleLabel, sourceLabel, dateLabel, commentCountLabel;
+        std::shared_ptr<pf::Button> changeFontBigButton, changeFontSmallButton, commentButton, transmitButton;
+        std::shared_ptr<pf::TableView> tableView;
+        std::shared_ptr<WaterflowView> flowView;
+        std::shared_ptr<NIVRefreshTableHeaderView> headerView;
+        std::shared_ptr<pf::WebView> webView;
+        QBCategory category;
+        int page = 1; // the last list page asked for
+    };
+
+    explicit QBNewsIPadViewController(Token token) : pf::ViewController(token) {}
     ~QBNewsIPadViewController() override;
     static std::shared_ptr<QBNewsIPadViewController> initWithNibName(const std::string& nibName);
+    // Sets up the state and the observers; initWithNibName calls it.
+    void setUp();
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // The frame.
+    void jumpToMain();
+    void loadAd();
+    void loadLastIndexLaunchImage();
+    void loadLastIndexAnimation();
+    void removeTempView(const std::shared_ptr<pf::View>& cover);
+    void loadSubView();
+    void getCategory();
+    void loadNavigateBarWithCategoryArray(const std::vector<QBCategory>& categories);
+    void loadContentScrollViewWithCategoryArray(const std::vector<QBCategory>& categories);
+    void loadSubViewWithCategoryArray(const std::vector<QBCategory>& categories);
+    int getIndexForShowingTableView();
+    void logPage();
+    void forwardToViewWithCategoryID(int categoryID, const std::optional<QBContentItem>& item,
+                                     const pf::ImagePtr& shareImage);
+    void showRequestFailedView();
+    void hideRequestFailedView();
+    void showLoadingView();
+    void hideLoadingView();
+
+    // The lists.
+    void getNewsList();
+    void getVideosList();
+    void getPoemsList();
+    void getOtherListWithCategory(const QBCategory& category);
+    void getMoreNewsListWithPage(int page);
+    void getMoreVideoListWithPage(int page);
+    void getMorePoemListWithPage(int page);
+    void getMoreOtherListWithCategory(const QBCategory& category, int page);
+
+    // Row taps: the front button's tag is the item's id.
+    void cellNewsButtonClick(pf::Button& sender);
+    void cellPoemButtonClick(pf::Button& sender);
+    void cellItemButtonClick(pf::Button& sender);
+
+    // Built by the article pane, the video page, search and the comment overlay; they do
+    // nothing yet.
+    virtual void getNewsDescriptionWithNewsID(int newsID);
+    virtual void getPoemDescriptionWithPoemID(int poemID);
+    virtual void getOtherDescriptionWithCategoryID(int categoryID, int itemID);
+    virtual void getNewsDescriptionWithNews(const QBContentItem& news);
+    virtual void getPoemDescriptionWithPoem(const QBContentItem& poem);
+    virtual void getOtherDescriptionWithItem(const QBContentItem& item);
+    virtual void loadSpInfoViewForSupView(const std::shared_ptr<pf::View>& page);
+    virtual void vidoModelBackDefault();
+    virtual void getSpecialVidoListWithIndex(int themeIndex);
+    virtual void loadSearchView();
+    virtual void showSearchingView();
+    virtual void getSearchResultWithCategoryID(int categoryID);
+    virtual void getMoreSearchResultWithCategoryID(int categoryID);
+    virtual void changeFontBig();
+    virtual void changeFontSmall();
+    virtual void tapInBlackView();
+    virtual void commentCountDidChanged(const pf::Notification& notification);
+    virtual void movieWillExitFullScreen(const pf::Notification& notification);
+    virtual void movieDidEnterFullScreen(const pf::Notification& notification);
+    virtual void sinaweiboDidLoginFailedNotification();
+    virtual void sinaweiboReceivedUserNameFailedNotification();
+    virtual void sinaweiboReceivedUserNameSuccessNotification(const pf::Notification& notification);
+    virtual void sinaweiboShareFailedNotification();
+    virtual void sinaweiboShareSuccessNotification();
+
+    // What the screen holds.
+    const std::vector<QBCategory>& categorysArray() const { return m_categorysArray; }
+    const std::map<std::string, PageState>& indexAndTableViewMaps() const { return m_indexAndTableViewMaps; }
+    // The page state of a category id; null when there is none.
+    const PageState* pageFor(const std::string& categoryID) const;
+    const QBContentList& newsListArray() const { return m_newsListArray; }
+    const QBContentList& videoListArray() const { return m_videoListArray; }
+    const QBContentList& poemListArray() const { return m_poemListArray; }
+    // The items of another category; null before its first page was asked for.
+    const QBContentList* otherList(const std::string& categoryID) const;
+    const pf::Value& specialThemes() const { return m_specialThemes; }
+    int currentSelectedIndex() const { return m_currentSelectedIndex; }
+    int fontSize() const { return m_fontSize; }
+    int themeIndex() const { return m_index; }
+    void setThemeIndex(int themeIndex) { m_index = themeIndex; }
+    bool isMore() const { return m_isMore; }
+    bool isLoading() const { return m_isLoading; }
+    bool isRefreshing() const { return m_isRefreshing; }
+    bool isShowingSearchView() const { return m_isShowingSearchView; }
+    void setShowingSearchView(bool showing) { m_isShowingSearchView = showing; }
+    int searchPage() const { return m_searchPage; }
+    const pf::ImagePtr& toShareImage() const { return m_toShareImage; }
+    // The tags of the list requests still running, oldest first.
+    std::vector<int64_t> runningRequestTags() const;
+
+    const std::shared_ptr<pf::ScrollView>& contentScrollView() const { return m_contentScrollView; }
+    const std::shared_ptr<QBiPadTopBar>& topBar() const { return m_topBar; }
+    const std::shared_ptr<QBLoadingView>& loadingView() const { return m_loadingView; }
+    const std::shared_ptr<QBLoadingView>& searchingView() const { return m_searchingView; }
+    const std::shared_ptr<pf::View>& blackTranslucenceView() const { return m_blackTranslucenceView; }
+    const std::shared_ptr<WaterflowView>& searchResultsView() const { return m_searchResultsView; }
+    const std::shared_ptr<QBRequesFailedView>& requestFailedView() const { return m_requestFailedView; }
+    const std::shared_ptr<NIVRefreshTableHeaderView>& headerView() const { return m_headerView; }
+    const std::shared_ptr<WaterflowView>& flowView() const { return m_flowView; }
+    const std::shared_ptr<QBIPadVoteMainViewController>& voteScreen() const { return m_voteScreen; }
+    const std::shared_ptr<QBIPadBizhiViewController>& wallpaperScreen() const { return m_wallpaperScreen; }
+
+    // QBiPadTopBarDelegate
+    void categoryButtonDidClickAtIndex(int index, const std::string& selectedTitle) override;
+    // Scroll reports of the pager, the lists and the grids.
+    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
+    void scrollViewDidEndDecelerating(pf::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
+    // NIVRefreshTableDelegate
+    void nivRefreshTableDidTriggerRefresh(int direction) override;
+    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
+    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
+    // pf::HttpRequestDelegate
+    void requestFinished(pf::HttpRequest& request) override;
+    void requestFailed(pf::HttpRequest& request) override;
+    // The list rows.
+    int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
+    std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
+                                                                      const pf::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+    // The grids: their cells come with the video page and search.
+    int flowViewNumberOfCells(WaterflowView& flowView) override;
+    std::shared_ptr<WaterflowCell> flowViewCellAtIndexPath(WaterflowView& flowView,
+                                                           const pf::IndexPath& indexPath) override;
 
 private:
-    std::shared_ptr<pf::Timer> m_backTimer;
+    struct Outstanding {
+        std::shared_ptr<pf::HttpRequest> request;
+        std::string categoryID; // "" for the category list
+        Purpose purpose = Purpose::Categories;
+    };
+
+    PageState* page(const std::string& categoryID);
+    PageState* shownPage();
+    const PageState* pageShowing(const pf::TableView& table) const;
+    const QBContentList* listOf(const std::string& categoryID) const;
+    std::string shownCategoryID() const;
+    void buildListPage(PageState& state, const std::shared_ptr<pf::View>& pageView);
+    void applyFontRule(int index);
+    void scrollToPage(int index, bool animated);
+
+    void send(const std::string& url, int tag, const std::string& categoryID, Purpose purpose);
+    void sendContents(const std::string& categoryID, int pageNo, int tag, Purpose purpose);
+    void sendFirstPage(const std::string& categoryID, Purpose purpose);
+    void sendMorePage(const std::string& categoryID, int pageNo);
+    Outstanding takeOutstanding(pf::HttpRequest& request);
+
+    void categoriesArrived(const pf::Value& reply);
+    void firstPageArrived(const std::string& categoryID, const pf::Value& reply);
+    void morePageArrived(const std::string& categoryID, const pf::Value& reply);
+    void serverError(const Outstanding& what, const pf::Value& reply);
+    void networkError(const Outstanding& what);
+    void finishHeader(const std::string& categoryID);
+    void reloadPage(const std::string& categoryID);
+    void toast(const std::string& text);
+    std::shared_ptr<pf::TableViewCell> rowCell(pf::TableView& tableView, const std::string& categoryID,
+                                               const QBContentList& list, size_t row);
+
+    std::vector<QBCategory> m_categorysArray;
+    std::map<std::string, PageState> m_indexAndTableViewMaps;
+    QBContentList m_newsListArray;
+    QBContentList m_videoListArray;
+    QBContentList m_poemListArray;
+    QBContentList m_searchListArray;
+    QBContentList m_spVidoList;
+    std::map<std::string, QBContentList> m_otherListMaps;
+    std::vector<std::string> m_spPageArray;
+    pf::Value m_specialThemes = pf::Value::array();
+    int m_currentSelectedIndex = 0;
+    int m_fontSize = 15;
+    int m_index = -1;
+    int m_searchPage = 1;
+    bool m_isMore = false;
+    bool m_isLoading = false;
+    bool m_isRefreshing = false;
+    bool m_isShowingSearchView = false;
+    pf::ImagePtr m_toShareImage;
+    std::vector<Outstanding> m_requests;
+    std::vector<std::shared_ptr<pf::Timer>> m_timers;
+
+    std::shared_ptr<pf::ScrollView> m_contentScrollView;
+    std::shared_ptr<QBiPadTopBar> m_topBar;
+    std::shared_ptr<QBLoadingView> m_loadingView;
+    std::shared_ptr<QBLoadingView> m_searchingView;
+    std::shared_ptr<pf::View> m_blackTranslucenceView;
+    std::shared_ptr<WaterflowView> m_searchResultsView;
+    std::shared_ptr<QBRequesFailedView> m_requestFailedView;
+    std::shared_ptr<NIVRefreshTableHeaderView> m_headerView;
+    std::shared_ptr<WaterflowView> m_flowView;
+    std::shared_ptr<pf::View> m_movieSegment;
+    std::shared_ptr<QBIPadVoteMainViewController> m_voteScreen;
+    std::shared_ptr<QBIPadBizhiViewController> m_wallpaperScreen;
 };

@@ -64,6 +64,7 @@ TEST(HomeFrame, FirstArrivalLoadsTheNewsTabBehindACoverAndEndsOnTheHome) {
     EXPECT_EQ(s.app->tabBarController()->selectedIndex(), 1);
     EXPECT_EQ(pf::Analytics::shared().pageLog(),
               (std::vector<std::string>{"begin lumo_ipad_mainpage_in", "end lumo_ipad_mainpage_out",
+                                        "begin lumo_iphone_main_news_in", "end lumo_iphone_main_news_out",
                                         "begin lumo_ipad_mainpage_in"}));
 }
 
