@@ -96,8 +96,8 @@ void SiXinTableViewCell::labelBgWithLabel(pf::Label& label) {
     label.setBackgroundColor(QBUtil::colorWithRed(255, 206, 11));
     label.setClipsToBounds(true);
     label.setHidden(label.text() == "0");
+    if (pf::utf16Length(label.text()) >= 4) label.setText("...");
     const size_t chars = pf::utf16Length(label.text());
-    if (chars >= 4) label.setText("...");
     const pf::Rect f = label.frame();
     double width = label.sizeThatFits(f.size).width + 6.0 * static_cast<double>(chars);
     if (chars == 1) width = f.height();
