@@ -165,12 +165,18 @@ void WDOtherSixinViewController::deleteRequest() {
     form["currentuserid"] = otherSixinOwnSid();
     form["otheruserid"] = otherUserId();
     form["pkey"] = WDUserManager::getUserPkey().value_or("");
+    ++m_requestsUnderWay;
     WDHttpTool::PostWithUrlString(
         QBServer::contentURL("DeleteLetterInfo"), form,
         [weak](const pf::Value& reply) {
-            if (auto me = weak.lock()) me->deleteReply(reply);
+            if (auto me = weak.lock()) {
+                --me->m_requestsUnderWay;
+                me->deleteReply(reply);
+            }
         },
-        [](const pf::HttpError&) {});
+        [weak](const pf::HttpError&) {
+            if (auto me = weak.lock()) --me->m_requestsUnderWay;
+        });
 }
 
 void WDOtherSixinViewController::addBlackListRequest() {
@@ -179,12 +185,18 @@ void WDOtherSixinViewController::addBlackListRequest() {
     form["loginuserid"] = otherSixinOwnSid();
     form["otheruserid"] = otherUserId();
     form["pkey"] = WDUserManager::getUserPkey().value_or("");
+    ++m_requestsUnderWay;
     WDHttpTool::PostWithUrlString(
         QBServer::contentURL("InsertBlackList"), form,
         [weak](const pf::Value& reply) {
-            if (auto me = weak.lock()) me->blacklistReply(reply);
+            if (auto me = weak.lock()) {
+                --me->m_requestsUnderWay;
+                me->blacklistReply(reply);
+            }
         },
-        [](const pf::HttpError&) {});
+        [weak](const pf::HttpError&) {
+            if (auto me = weak.lock()) --me->m_requestsUnderWay;
+        });
 }
 
 void WDOtherSixinViewController::deleteReply(const pf::Value& reply) {

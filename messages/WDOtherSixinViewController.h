@@ -53,6 +53,8 @@ public:
     const std::shared_ptr<pf::Button>& deleteButton() const { return m_deleteButton; }
     const std::shared_ptr<pf::Button>& blacklistButton() const { return m_blacklistButton; }
     bool isTimerRunning() const { return m_myTimer != nullptr; }
+    // Requests sent and not yet answered.
+    int requestsUnderWay() const { return m_requestsUnderWay; }
 
 private:
     void leave();
@@ -65,6 +67,7 @@ private:
     int m_istype = 0;
     std::weak_ptr<WDOtherSixinViewControllerDelegate> m_delegate;
     std::shared_ptr<pf::Timer> m_myTimer;
+    int m_requestsUnderWay = 0;
     std::shared_ptr<pf::View> m_contentArea;
     std::shared_ptr<pf::ImageView> m_avatarView;
     std::shared_ptr<pf::Label> m_nameLabel;
