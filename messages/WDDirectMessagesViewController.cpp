@@ -554,11 +554,8 @@ void WDDirectMessagesViewController::sendComment() {
         m_isPost = false;
         return;
     }
-    pf::Value form = pf::Value::object();
-    form["senduserid"] = sid;
-    form["besenduserid"] = partner;
-    form["pkey"] = pkey;
-    form["messagetext"] = escaped;
+    // Already escaped: a community field would escape it a second time.
+    const QBParams form{{"senduserid", sid}, {"besenduserid", partner}, {"pkey", pkey}, {"messagetext", escaped}};
     std::weak_ptr<WDDirectMessagesViewController> weak = sharedSelf<WDDirectMessagesViewController>();
     const std::string sidText = std::to_string(sid);
     WDHttpTool::PostWithUrlString(

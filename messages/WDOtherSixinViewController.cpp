@@ -161,10 +161,8 @@ void WDOtherSixinViewController::BlacklistClick() {
 
 void WDOtherSixinViewController::deleteRequest() {
     std::weak_ptr<WDOtherSixinViewController> weak = sharedSelf<WDOtherSixinViewController>();
-    pf::Value form = pf::Value::object();
-    form["currentuserid"] = otherSixinOwnSid();
-    form["otheruserid"] = otherUserId();
-    form["pkey"] = WDUserManager::getUserPkey().value_or("");
+    const QBParams form{
+        {"currentuserid", otherSixinOwnSid()}, {"otheruserid", otherUserId()}, {"pkey", WDUserManager::getUserPkey().value_or("")}};
     ++m_requestsUnderWay;
     WDHttpTool::PostWithUrlString(
         QBServer::contentURL("DeleteLetterInfo"), form,
@@ -181,10 +179,8 @@ void WDOtherSixinViewController::deleteRequest() {
 
 void WDOtherSixinViewController::addBlackListRequest() {
     std::weak_ptr<WDOtherSixinViewController> weak = sharedSelf<WDOtherSixinViewController>();
-    pf::Value form = pf::Value::object();
-    form["loginuserid"] = otherSixinOwnSid();
-    form["otheruserid"] = otherUserId();
-    form["pkey"] = WDUserManager::getUserPkey().value_or("");
+    const QBParams form{
+        {"loginuserid", otherSixinOwnSid()}, {"otheruserid", otherUserId()}, {"pkey", WDUserManager::getUserPkey().value_or("")}};
     ++m_requestsUnderWay;
     WDHttpTool::PostWithUrlString(
         QBServer::contentURL("InsertBlackList"), form,
