@@ -49,7 +49,7 @@ std::shared_ptr<SiXinTableViewCell> SiXinTableViewCell::loadFromLayout(double wi
     cell->m_takeLabel->setTextColor(QBUtil::colorWithRed(105, 105, 105));
     content->addSubview(cell->m_takeLabel);
 
-    cell->m_sixinNumberLabel = pf::Label::create({width - 32, 44, 20, 20});
+    cell->m_sixinNumberLabel = pf::Label::create({width - 40, 44, 20, 20});
     cell->m_sixinNumberLabel->setName("sixinNumberLabel");
     cell->m_sixinNumberLabel->setFont(pf::Font::systemFont(11));
     cell->m_sixinNumberLabel->setTextColor(pf::Color::whiteColor());
