@@ -30,7 +30,7 @@ double sixinScreenHeight() { return pf::Environment::current().device().screenHe
 
 } // namespace
 
-SiXinViewController::SiXinViewController(Token token) : MessageBarScreen(token, "私信", true) {
+SiXinViewController::SiXinViewController(Token token) : MessageBarScreen(token, "私信", false) {
     m_viewWidth = pf::isPad() ? 500 : pf::Environment::current().device().screenWidth;
 }
 
@@ -108,6 +108,13 @@ void SiXinViewController::viewWillAppear(bool) {
     info[AppDelegate::kIsCenterNotification] = "YES";
     pf::NotificationCenter::defaultCenter().post(AppDelegate::kIsCenterNotification, info);
     pf::Application::shared().setStatusBarStyle(pf::StatusBarStyle::Default);
+}
+
+void SiXinViewController::didMoveToParentViewController(pf::ViewController* parent) {
+    if (parent) return;
+    pf::Value info = pf::Value::object();
+    info[AppDelegate::kIsCenterNotification] = "NO";
+    pf::NotificationCenter::defaultCenter().post(AppDelegate::kIsCenterNotification, info);
 }
 
 // MARK: Requests

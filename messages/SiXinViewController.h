@@ -40,6 +40,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Popped by any way: the shell is told the centre closed ("iscenter" "NO").
+    void didMoveToParentViewController(pf::ViewController* parent) override;
 
     // Asks for the page `pageno`; nothing while an answer is awaited.
     void requestList();
