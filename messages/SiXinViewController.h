@@ -1,14 +1,98 @@
 #pragma once
-// The list of conversations with unread private messages. For now it shows only its bar with a back button.
+// The list "私信": one row per partner whose letters are not all read, paged from the server
+// twenty at a time, pulled to refresh and dragged past the end for more. A row opens the
+// conversation: pushed on the phone, a panel over a dimmed cover on the tablet.
 #include "messages/MessageBarScreen.h"
+#include "messages/SixinInfo.h"
+#include "messages/WDDirectMessagesViewControllerDelegate.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "widgets/NIVRefreshTableDelegate.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-class SiXinViewController : public MessageBarScreen {
+namespace pf {
+class Label;
+class TableView;
+class View;
+} // namespace pf
+class NIVRefreshTableHeaderView;
+class WDDirectMessagesViewController;
+
+class SiXinViewController : public MessageBarScreen,
+                            public WDDirectMessagesViewControllerDelegate,
+                            public pf::TableViewDataSource,
+                            public pf::TableViewDelegate,
+                            public NIVRefreshTableDelegate {
 public:
-    explicit SiXinViewController(Token token) : MessageBarScreen(token, "私信", true) {}
+    static constexpr double kFadeDuration = 0.2;
+    static constexpr int kPageSize = 20;
+
+    explicit SiXinViewController(Token token);
+    ~SiXinViewController() override;
     static std::shared_ptr<SiXinViewController> create();
     // Phone pages may make it from the layout file "SiXinViewController".
     static std::shared_ptr<SiXinViewController> initWithNibName(const std::string& nibName);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    // Popped by any way: the shell is told the centre closed ("iscenter" "NO").
+    void didMoveToParentViewController(pf::ViewController* parent) override;
+
+    // Asks for the page `pageno`; nothing while an answer is awaited.
+    void requestList();
+    // The tablet opening of a row.
+    void didSelectedRow(int row);
+    // A tap on the tablet cover: the panel and the cover fade away together.
+    void tapGR();
+
+    // WDDirectMessagesViewControllerDelegate
+    void directMessagesViewControllerClose(WDDirectMessagesViewController& controller) override;
+    // pf::TableViewDataSource / pf::TableViewDelegate
+    int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
+    std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
+                                                                      const pf::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+    std::shared_ptr<pf::View> tableViewViewForHeaderInSection(pf::TableView& tableView, int section) override;
+    void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
+    // NIVRefreshTableDelegate
+    void nivRefreshTableDidTriggerRefresh(int direction) override;
+    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
+    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
+
+    const std::vector<SixinInfo>& dataList() const { return m_dataList; }
+    int pageno() const { return m_pageno; }
+    bool ismoredata() const { return m_ismoredata; }
+    bool isRequesting() const { return m_requesting; }
+    double viewWidth() const { return m_viewWidth; }
+    const std::shared_ptr<pf::TableView>& table() const { return m_table; }
+    const std::shared_ptr<pf::View>& unsixinView() const { return m_unsixinView; }
+    const std::shared_ptr<pf::View>& coverView() const { return m_coverView; }
+    const std::shared_ptr<WDDirectMessagesViewController>& directMessgaesVC() const { return m_directMessgaesVC; }
+    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_refreshHeaderView; }
+
+private:
+    void loadsubView();
+    void answered(const pf::Value& reply);
+    void failed();
+    void endPull();
+    void toast(int type, const std::string& text);
+
+    std::vector<SixinInfo> m_dataList;
+    bool m_ismoredata = false;
+    int m_pageno = 1;
+    double m_viewWidth = 0;
+    bool m_isLoading = false;
+    bool m_requesting = false;
+    std::shared_ptr<pf::View> m_coverView;
+    std::shared_ptr<WDDirectMessagesViewController> m_directMessgaesVC;
+    std::shared_ptr<pf::TableView> m_table;
+    std::shared_ptr<pf::View> m_unsixinView;
+    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;
 };

@@ -1,26 +1,33 @@
 #include "messages/WDDirectMessagesViewController.h"
 
+#include "data/QBServer.h"
 #include "data/QBUtil.h"
+#include "data/WDHttpTool.h"
 #include "data/WDUserManager.h"
 #include "messages/WDDirectMessagesCell.h"
 #include "messages/WDOtherSixinViewController.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextView.h"
 #include "shell/AppDelegate.h"
 #include "widgets/CustomAlertView.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
+#include "widgets/TWEmojiKeyBoard.h"
 
 #include <nlohmann/json.hpp>
 
@@ -155,6 +162,7 @@ void WDDirectMessagesViewController::loadTable() {
 }
 
 void WDDirectMessagesViewController::tableViewDidClick() {
+    if (m_textField) m_textField->resignFirstResponder();
     if (auto v = viewIfLoaded()) v->endEditing(true);
 }
 
@@ -433,4 +441,187 @@ bool WDDirectMessagesViewController::nivRefreshTableDataSourceIsLoading(pf::View
 
 std::optional<double> WDDirectMessagesViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
     return pf::Environment::current().now();
+}
+
+// MARK: Composer
+
+void WDDirectMessagesViewController::loadBottomView() {
+    registerForKeyboardNotifications();
+    auto root = view();
+    const double w = root->frame().width();
+    auto self = sharedSelf<WDDirectMessagesViewController>();
+    m_bottom = pf::View::create({0, pf::isPad() ? 720 : screenHeight() - kBarHeight, w, kBarHeight});
+    m_bottom->setName("composerBar");
+    m_bottom->setBackgroundColor(pf::Color::whiteColor());
+    m_bottom->layer().setShadowColor(pf::Color::black());
+    m_bottom->layer().setShadowOffset({1, 2});
+    m_bottom->layer().setShadowOpacity(0.8);
+    m_bottom->layer().setShadowRadius(2);
+    root->addSubview(m_bottom);
+
+    m_biaoqingBtn = pf::Button::create(pf::ButtonType::Custom, {10, 9, 34, 30});
+    m_biaoqingBtn->setName("biaoqingBtn");
+    m_biaoqingBtn->setImage(pf::Image::named("btn_publish_face_b"));
+    m_biaoqingBtn->addTarget(self, &WDDirectMessagesViewController::biaoqingBtnClick, pf::ControlEvent::TouchUpInside);
+    m_bottom->addSubview(m_biaoqingBtn);
+
+    auto background = pf::ImageView::create({54, 4, w - 119, 40});
+    background->setImage(pf::Image::named("usercenter_input_background"));
+    m_bottom->addSubview(background);
+
+    m_textField = pf::TextView::create({64, 9, w - 135, 30});
+    m_textField->setName("letterText");
+    m_textField->setFont(pf::Font::systemFont(16));
+    m_textField->setDelegate(std::static_pointer_cast<pf::TextViewDelegate>(self));
+    m_bottom->addSubview(m_textField);
+
+    m_sendBut = pf::Button::create(pf::ButtonType::Custom, {w - 33 - 22.5, m_textField->frame().midY() - 22.5, 45, 45});
+    m_sendBut->setName("sendBut");
+    m_sendBut->setTitle("发送");
+    m_sendBut->setTitleColor(QBUtil::colorWithRed(163, 163, 163));
+    m_sendBut->addTarget(self, &WDDirectMessagesViewController::sendComment, pf::ControlEvent::TouchUpInside);
+    m_bottom->addSubview(m_sendBut);
+}
+
+void WDDirectMessagesViewController::registerForKeyboardNotifications() {
+    auto& center = pf::NotificationCenter::defaultCenter();
+    std::weak_ptr<WDDirectMessagesViewController> weak = sharedSelf<WDDirectMessagesViewController>();
+    auto on = [weak](bool hiding) {
+        return [weak, hiding](const pf::Notification& n) {
+            if (auto me = weak.lock()) me->keyboardMoved(n, hiding);
+        };
+    };
+    center.addObserver(m_observerToken, pf::Keyboard::kWillShowNotification, on(false));
+    center.addObserver(m_observerToken, pf::Keyboard::kWillChangeFrameNotification, on(false));
+    center.addObserver(m_observerToken, pf::Keyboard::kWillHideNotification, on(true));
+}
+
+void WDDirectMessagesViewController::keyboardMoved(const pf::Notification& notification, bool hiding) {
+    if (!m_table || !m_bottom) return;
+    const double keyboard =
+        hiding ? 0
+               : pf::Keyboard::rectFromValue(pf::member(notification.userInfo, pf::Keyboard::kBoundsUserInfoKey)).height();
+    const double height = (pf::isPad() ? 708 : screenHeight() - 60) - m_bottom->frame().height() - keyboard;
+    auto table = m_table;
+    auto bottom = m_bottom;
+    pf::View::animate(kKeyboardDuration, [table, bottom, height] {
+        const pf::Rect t = table->frame();
+        table->setFrame({0, t.y(), t.width(), height});
+        const pf::Rect b = bottom->frame();
+        bottom->setFrame({0, t.y() + height, b.width(), b.height()});
+    });
+}
+
+void WDDirectMessagesViewController::biaoqingBtnClick() {
+    if (m_isEmojiKeyBoard) {
+        m_keyBoard->unbindKeyBoard();
+        m_biaoqingBtn->setImage(pf::Image::named("btn_publish_face_b"));
+        m_isEmojiKeyBoard = false;
+    } else {
+        m_isEmojiKeyBoard = true;
+        if (!m_keyBoard) {
+            m_keyBoard = TWEmojiKeyBoard::create();
+            m_keyBoard->createEmojiKeyBoard();
+        }
+        m_biaoqingBtn->setImage(pf::Image::named("btn_publish_face_a"));
+        m_keyBoard->bindKeyBoardWithTextField(m_textField);
+    }
+    m_textField->becomeFirstResponder();
+}
+
+void WDDirectMessagesViewController::textViewDidChange(pf::TextView& textView) {
+    m_sendBut->setTitleColor(textView.text().empty() ? QBUtil::colorWithRed(163, 163, 163)
+                                                     : QBUtil::colorWithRed(207, 47, 32));
+}
+
+void WDDirectMessagesViewController::sendComment() {
+    if (m_isPost || m_textField->text().empty()) return;
+    if (pf::utf16Length(m_textField->text()) > kLetterLimit) {
+        toast("私信内容在300字以内");
+        return;
+    }
+    m_isPost = true;
+    const std::string trimmed = pf::trimWhitespaceAndNewlines(m_textField->text());
+    m_textField->setText(trimmed);
+    const pf::Value record = WDUserManager::localUserInfo();
+    const int64_t sid = pf::integerAt(record, "sid");
+    const std::string pkey = pf::textAt(record, "pkey");
+    const std::string headpicUrl = pf::textAt(record, "headpicUrl");
+    const int64_t partner = pf::integer(pf::Value(partnerId()));
+    const std::string escaped = pf::nonLossyASCIIEncode(trimmed);
+    if (partner == 0) {
+        toast("未知原因，发送失败");
+        m_isPost = false;
+        return;
+    }
+    // Already escaped: a community field would escape it a second time.
+    const QBParams form{{"senduserid", sid}, {"besenduserid", partner}, {"pkey", pkey}, {"messagetext", escaped}};
+    std::weak_ptr<WDDirectMessagesViewController> weak = sharedSelf<WDDirectMessagesViewController>();
+    const std::string sidText = std::to_string(sid);
+    WDHttpTool::PostWithUrlString(
+        QBServer::contentURL("InsertLetter"), form,
+        [weak, sidText, escaped, headpicUrl](const pf::Value& reply) {
+            if (auto me = weak.lock()) me->letterReply(reply, sidText, escaped, headpicUrl);
+        },
+        [weak](const pf::HttpError&) {
+            auto me = weak.lock();
+            if (!me) return;
+            me->toast("发送失败!");
+            me->m_isPost = false;
+        });
+}
+
+void WDDirectMessagesViewController::letterReply(const pf::Value& reply, const std::string& sid,
+                                                 const std::string& escaped, const std::string& headpicUrl) {
+    switch (QBServer::resultCode(reply)) {
+    case QBServer::kResultSuccess: {
+        WDDirectMessages row;
+        row.singerid = sid;
+        row.msgtext = escaped;
+        row.singerimgurl = m_userImageUrl.empty() ? headpicUrl : m_userImageUrl;
+        m_dataSource.push_back(row);
+        m_table->insertRowsAtIndexPaths({{0, static_cast<int>(m_dataSource.size()) - 1}},
+                                        pf::TableViewRowAnimation::Bottom);
+        scrollToBottom();
+        m_textField->setText("");
+        m_sendBut->setTitleColor(QBUtil::colorWithRed(163, 163, 163));
+        toast("发送成功!");
+        break;
+    }
+    case QBServer::kResultBlacklisted:
+        m_textField->resignFirstResponder();
+        toast("您将对方加入了黑名单或者您被对方加入黑名单，不能发送私信!");
+        break;
+    case QBServer::kResultTooFrequent:
+        m_textField->resignFirstResponder();
+        toast("发送过于频繁，请稍后再试!");
+        break;
+    case QBServer::kResultLoginExpired:
+        m_textField->resignFirstResponder();
+        toast("登陆信息过期，请重新登陆!");
+        break;
+    default:
+        m_textField->resignFirstResponder();
+        toast("发送失败!");
+        break;
+    }
+    m_isPost = false;
+}
+
+void WDDirectMessagesViewController::userImageRequest() {
+    const pf::Value record = WDUserManager::localUserInfo();
+    const std::string url = QBServer::userRequestURL(
+        "getSingerModels", QBParams{{"sid", pf::textAt(record, "sid")}, {"pkey", pf::textAt(record, "pkey")}});
+    std::weak_ptr<WDDirectMessagesViewController> weak = sharedSelf<WDDirectMessagesViewController>();
+    WDHttpTool::GetWithUrlString(
+        url, pf::Value::object(),
+        [weak](const pf::Value& reply) {
+            auto me = weak.lock();
+            if (!me || !QBServer::isSuccess(reply)) return;
+            const pf::Value& models = pf::member(reply, "models");
+            const pf::Value& model = pf::isArray(models) ? pf::element(models, 0) : models;
+            const std::string address = pf::textAt(model, "singerimgurl");
+            if (!address.empty()) me->m_userImageUrl = address + "&width=150";
+        },
+        [](const pf::HttpError&) {});
 }

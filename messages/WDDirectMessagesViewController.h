@@ -10,6 +10,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "widgets/NIVRefreshTableDelegate.h"
 
@@ -26,11 +27,14 @@ class DispatchQueue;
 class ImageView;
 class Label;
 class TableView;
+class TextView;
 class Timer;
+struct Notification;
 } // namespace pf
 class NIVRefreshTableHeaderView;
 class QBLoadingView;
 class QBNavgationbar;
+class TWEmojiKeyBoard;
 class WDDirectMessagesCell;
 class WDOtherSixinViewController;
 
@@ -38,11 +42,15 @@ class WDDirectMessagesViewController : public pf::ViewController,
                                        public pf::TableViewDataSource,
                                        public pf::TableViewDelegate,
                                        public NIVRefreshTableDelegate,
+                                       public pf::TextViewDelegate,
                                        public WDOtherSixinViewControllerDelegate {
 public:
     static constexpr double kPollInterval = 60.0;
     static constexpr double kFadeDuration = 0.2;
     static constexpr double kFooterHeight = 125;
+    static constexpr double kBarHeight = 48;
+    static constexpr double kKeyboardDuration = 0.3;
+    static constexpr size_t kLetterLimit = 300;
     static constexpr const char* kJoinBlackNotification = "isjoinblack";
 
     explicit WDDirectMessagesViewController(Token token) : pf::ViewController(token) {}
@@ -89,6 +97,11 @@ public:
     // The partner's id as a decimal text.
     std::string partnerId() const;
 
+    // The composer bar: the emoji switch, the text and the send button.
+    void biaoqingBtnClick();
+    void sendComment();
+    void textViewDidChange(pf::TextView& textView) override;
+
     // pf::TableViewDataSource / pf::TableViewDelegate
     int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
@@ -119,13 +132,24 @@ public:
     const std::shared_ptr<pf::Label>& padTitleLabel() const { return m_padTitleLabel; }
     const std::shared_ptr<pf::Button>& settingButton() const { return m_settingButton; }
     const std::shared_ptr<WDOtherSixinViewController>& settings() const { return m_settings; }
+    const std::shared_ptr<pf::View>& bottom() const { return m_bottom; }
+    const std::shared_ptr<pf::Button>& biaoqingBtn() const { return m_biaoqingBtn; }
+    const std::shared_ptr<pf::TextView>& textField() const { return m_textField; }
+    const std::shared_ptr<pf::Button>& sendBut() const { return m_sendBut; }
+    const std::shared_ptr<TWEmojiKeyBoard>& keyBoard() const { return m_keyBoard; }
+    bool isEmojiKeyBoard() const { return m_isEmojiKeyBoard; }
+    bool isPost() const { return m_isPost; }
+    const std::string& userImageUrl() const { return m_userImageUrl; }
 
 private:
     void loadNavigationBar();
     void loadTable();
-    // The composer and the own avatar come with the composer bar.
-    void loadBottomView() {}
-    void userImageRequest() {}
+    void loadBottomView();
+    void registerForKeyboardNotifications();
+    void keyboardMoved(const pf::Notification& notification, bool hiding);
+    void userImageRequest();
+    void letterReply(const pf::Value& reply, const std::string& sid, const std::string& escaped,
+                     const std::string& headpicUrl);
     void answered(std::vector<WDDirectMessages> rows, const pf::Value& unreadcount, const std::string& error);
     void scrollToBottom();
     // Stops for good and tells the owner.
@@ -167,6 +191,14 @@ private:
     std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;
     std::shared_ptr<QBLoadingView> m_loadingView;
     std::shared_ptr<WDOtherSixinViewController> m_settings;
+    std::shared_ptr<pf::View> m_bottom;
+    std::shared_ptr<pf::Button> m_biaoqingBtn;
+    std::shared_ptr<pf::TextView> m_textField;
+    std::shared_ptr<pf::Button> m_sendBut;
+    std::shared_ptr<TWEmojiKeyBoard> m_keyBoard;
+    bool m_isEmojiKeyBoard = false;
+    bool m_isPost = false;
+    std::string m_userImageUrl;
     // One filled cell per row type measures the rows.
     std::map<int, std::shared_ptr<WDDirectMessagesCell>> m_measuringCells;
 };

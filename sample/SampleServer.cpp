@@ -1,6 +1,7 @@
 #include "sample/SampleServer.h"
 
 #include "sample/SampleLetters.h"
+#include "sample/SampleUnreadLetters.h"
 #include "sample/SampleStages.h"
 #include "sample/SampleVotePages.h"
 
@@ -109,6 +110,11 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
                                                  req.get_param_value("pageno"), host(), now)) {
             res.status = 200;
             res.set_content(std::move(*letters), "application/json; charset=utf-8");
+            return;
+        }
+        if (auto unread = SampleUnreadLetters::answer(req.path, req.get_param_value("pageno"), host(), now)) {
+            res.status = 200;
+            res.set_content(std::move(*unread), "application/json; charset=utf-8");
             return;
         }
         if (auto page = SampleVotePages::page(req.path, req.get_param_value("voteid"), req.get_param_value("userid"))) {

@@ -93,10 +93,21 @@ struct Scene : ServerFirst, tk::TestScene {
         ASSERT_TRUE(runUntil([&] { return !conversation->isLoading(); }));
         advance(0.001);
     }
+    // The conversation's own page requests, without the own avatar's.
+    std::vector<tk::RecordedRequest> letterRequests() const {
+        std::vector<tk::RecordedRequest> pages;
+        for (const auto& r : server.requests()) {
+            if (r.path == kPath) pages.push_back(r);
+        }
+        return pages;
+    }
     std::vector<std::string> pagesAsked() const {
         std::vector<std::string> pages;
-        for (const auto& r : server.requests()) pages.push_back(r.queryValue("pageno"));
+        for (const auto& r : letterRequests()) pages.push_back(r.queryValue("pageno"));
         return pages;
+    }
+    bool waitForPages(size_t n) {
+        return runUntil([&] { return letterRequests().size() >= n; });
     }
     // The letter texts shown, in order.
     std::vector<std::string> texts() const {
@@ -123,9 +134,9 @@ TEST(ConversationScreen, PhoneFirstLoadWaitsUnderTheBoxThenShowsTheBottom) {
     Scene s;
     s.server.hold(kPath);
     s.push(1, false);
-    ASSERT_TRUE(s.server.waitForRequests(1));
+    ASSERT_TRUE(s.waitForPages(1));
     EXPECT_FALSE(s.conversation->loadingView()->isHidden());
-    EXPECT_EQ(s.server.lastRequest().queryValue("beletteruserid"), "9");
+    EXPECT_EQ(s.letterRequests().front().queryValue("beletteruserid"), "9");
     // One request at a time.
     s.conversation->loadData();
     s.pull();
@@ -196,7 +207,7 @@ TEST(ConversationScreen, TickDuringAPullIsSkippedAndDuringTheFirstLoadTakesItsAn
         s.advance(58);
         s.server.hold(kPath);
         s.pull();
-        ASSERT_TRUE(s.server.waitForRequests(2));
+        ASSERT_TRUE(s.waitForPages(2));
         s.advance(3);
         s.server.release(kPath);
         s.settle();
@@ -210,7 +221,7 @@ TEST(ConversationScreen, TickDuringAPullIsSkippedAndDuringTheFirstLoadTakesItsAn
     first.advance(58);
     first.server.hold(kPath);
     c->reloadData();
-    ASSERT_TRUE(first.server.waitForRequests(1));
+    ASSERT_TRUE(first.waitForPages(1));
     first.advance(3);
     EXPECT_TRUE(c->isUpdate());
     EXPECT_TRUE(c->isRefreshing());

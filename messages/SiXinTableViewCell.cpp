@@ -1,0 +1,107 @@
+#include "messages/SiXinTableViewCell.h"
+
+#include "data/QBServer.h"
+#include "data/QBUtil.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+#include <cstdint>
+#include <cstdio>
+
+SiXinTableViewCell::SiXinTableViewCell(Token token)
+    : pf::TableViewCell(token, pf::TableViewCellStyle::Default, kIdentifier) {}
+
+std::shared_ptr<SiXinTableViewCell> SiXinTableViewCell::loadFromLayout(double width) {
+    auto cell = std::make_shared<SiXinTableViewCell>(Token{});
+    cell->setFrame({0, 0, width, kHeight});
+    cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
+    const auto& content = cell->contentView();
+
+    cell->m_faceImageView = pf::ImageView::create({12, 12, 56, 56});
+    cell->m_faceImageView->setName("faceImageView");
+    cell->m_faceImageView->layer().setCornerRadius(28);
+    cell->m_faceImageView->setClipsToBounds(true);
+    content->addSubview(cell->m_faceImageView);
+
+    cell->m_userNameLabel = pf::Label::create({80, 16, width - 170, 20});
+    cell->m_userNameLabel->setName("userNameLabel");
+    cell->m_userNameLabel->setFont(pf::Font::systemFont(16));
+    cell->m_userNameLabel->setTextColor(QBUtil::colorWithRed(41, 41, 41));
+    content->addSubview(cell->m_userNameLabel);
+
+    cell->m_time = pf::Label::create({width - 90, 16, 78, 16});
+    cell->m_time->setName("time");
+    cell->m_time->setFont(pf::Font::systemFont(12));
+    cell->m_time->setTextColor(QBUtil::colorWithRed(143, 143, 143));
+    cell->m_time->setTextAlignment(pf::TextAlignment::Right);
+    content->addSubview(cell->m_time);
+
+    cell->m_takeLabel = pf::Label::create({80, 44, width - 130, 20});
+    cell->m_takeLabel->setName("takeLabel");
+    cell->m_takeLabel->setFont(pf::Font::systemFont(14));
+    cell->m_takeLabel->setTextColor(QBUtil::colorWithRed(105, 105, 105));
+    content->addSubview(cell->m_takeLabel);
+
+    cell->m_sixinNumberLabel = pf::Label::create({width - 40, 44, 20, 20});
+    cell->m_sixinNumberLabel->setName("sixinNumberLabel");
+    cell->m_sixinNumberLabel->setFont(pf::Font::systemFont(11));
+    cell->m_sixinNumberLabel->setTextColor(pf::Color::whiteColor());
+    cell->m_sixinNumberLabel->setTextAlignment(pf::TextAlignment::Center);
+    content->addSubview(cell->m_sixinNumberLabel);
+    cell->m_sixinLayout = 20;
+    return cell;
+}
+
+std::string SiXinTableViewCell::ecodingEmojiWithString(const std::string& text) {
+    if (text.find("\\u") == std::string::npos) return text;
+    return QBServer::shownText(text);
+}
+
+std::string SiXinTableViewCell::timeText(const std::string& createtime) {
+    const double when = QBServer::dateFromServerTime(createtime);
+    const pf::DateFormatter day("yyyy-MM-dd");
+    const bool today = day.format(when) == day.format(pf::Environment::current().now());
+    return pf::DateFormatter(today ? "HH:mm" : "MM-dd").format(when);
+}
+
+std::string SiXinTableViewCell::countText(const std::string& unreadlettercount) {
+    return std::to_string(static_cast<int32_t>(pf::integer(pf::Value(unreadlettercount))));
+}
+
+void SiXinTableViewCell::setInfo(SixinInfo info) {
+    m_info = std::move(info);
+    m_faceImageView->setImageWithURL(m_info.singerimgurl, pf::Image::named("user_header_default.png"));
+    m_userNameLabel->setText(m_info.singername);
+    m_time->setText(timeText(m_info.createtime));
+    m_takeLabel->setText(ecodingEmojiWithString(m_info.msgtext));
+    m_sixinNumberLabel->setText(countText(m_info.unreadlettercount));
+    labelBgWithLabel(*m_sixinNumberLabel);
+    if (!m_line) {
+        const double w = pf::isPad() ? 500 : pf::Environment::current().device().screenWidth;
+        m_line = pf::View::create({0, kHeight - 1, w, 1});
+        m_line->setName("separatorLine");
+        m_line->setBackgroundColor(QBUtil::colorWithRed(229, 229, 229));
+        contentView()->addSubview(m_line);
+    }
+}
+
+void SiXinTableViewCell::labelBgWithLabel(pf::Label& label) {
+    label.setBackgroundColor(QBUtil::colorWithRed(255, 206, 11));
+    label.setClipsToBounds(true);
+    label.setHidden(label.text() == "0");
+    if (pf::utf16Length(label.text()) >= 4) label.setText("...");
+    const size_t chars = pf::utf16Length(label.text());
+    const pf::Rect f = label.frame();
+    double width = label.sizeThatFits(f.size).width + 6.0 * static_cast<double>(chars);
+    if (chars == 1) width = f.height();
+    label.setFrame({f.midX() - width / 2, f.y(), width, f.height()});
+    m_sixinLayout = width;
+    label.layer().setCornerRadius(f.height() / 2);
+}
