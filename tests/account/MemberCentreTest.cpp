@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <cstddef>
 #include <vector>
 
 namespace member_centre_test {
@@ -206,6 +207,7 @@ TEST(MemberCentre, EachRowOpensItsPage) {
         const char* row;
         Check opened;
         bool hides;
+        size_t posts = 1; // "YES" notices when it hides
     };
     const std::vector<Case> cases{
         {"accountSettingImageView",
@@ -237,7 +239,7 @@ TEST(MemberCentre, EachRowOpensItsPage) {
         ASSERT_TRUE(s.ui.tapName(c.row));
         s.advance(1);
         EXPECT_TRUE(c.opened(s.top(), s));
-        EXPECT_EQ(s.posted, c.hides ? std::vector<std::string>{"YES"} : std::vector<std::string>{});
+        EXPECT_EQ(s.posted, c.hides ? std::vector<std::string>(c.posts, "YES") : std::vector<std::string>{});
     }
     // The head-picture row asks for a picture; the logout button asks first.
     Scene s;
@@ -261,6 +263,7 @@ TEST(MemberCentre, LoginViewRowsAndTheUnattachedActions) {
         Act act;
         Check opened;
         bool hides;
+        size_t posts = 1; // "YES" notices when it hides
     };
     auto tap = [](const char* name) { return [name](Scene& s) { ASSERT_TRUE(s.ui.tapName(name)); }; };
     const std::vector<Case> cases{
@@ -273,8 +276,9 @@ TEST(MemberCentre, LoginViewRowsAndTheUnattachedActions) {
          },
          false},
         {"settings row", "{}", tap("settingImageView"), [](auto& c) { return isA<QBSettingViewController>(c); }, true},
+        // The conversation list posts its own "YES" on appearing, after the row's.
         {"letters", "{}", [](Scene& s) { s.page->sixinButtonClick(); },
-         [](auto& c) { return isA<SiXinViewController>(c); }, true},
+         [](auto& c) { return isA<SiXinViewController>(c); }, true, 2},
         {"binding", "{}", [](Scene& s) { s.page->tapInLoginWeiboBindingView(); },
          [](auto& c) { return isA<WDWeiboBindingViewController>(c); }, true},
         {"phone number", "{}", [](Scene& s) { s.page->tapInSettingPhoneNumberView(); },
@@ -291,7 +295,7 @@ TEST(MemberCentre, LoginViewRowsAndTheUnattachedActions) {
         c.act(s);
         s.advance(1);
         EXPECT_TRUE(c.opened(s.top()));
-        EXPECT_EQ(s.posted, c.hides ? std::vector<std::string>{"YES"} : std::vector<std::string>{});
+        EXPECT_EQ(s.posted, c.hides ? std::vector<std::string>(c.posts, "YES") : std::vector<std::string>{});
     }
 }
 
