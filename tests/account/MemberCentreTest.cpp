@@ -34,10 +34,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
-#include <cstddef>
 #include <vector>
 
 namespace member_centre_test {
