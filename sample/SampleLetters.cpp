@@ -1,5 +1,7 @@
 #include "sample/SampleLetters.h"
 
+#include "sample/SampleUnreadLetters.h"
+
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
 
@@ -116,8 +118,19 @@ std::optional<std::string> SampleLetters::answer(const std::string& path, const 
     reply["letterlist"] = pf::Value::array();
     const int64_t sid = letterNumber(partner);
     const int64_t pageNo = letterNumber(page);
+    const LetterPartner* found = nullptr;
     for (const LetterPartner& p : letterPartners()) {
-        if (p.sid != sid || pageNo < 1) continue;
+        if (p.sid == sid) found = &p;
+    }
+    // Every other listed partner has a short conversation ending in the letter the list shows.
+    const auto listed = SampleUnreadLetters::partner(sid);
+    LetterPartner brief;
+    if (!found && listed) {
+        brief = {sid, listed->name.c_str(), listed->picture.c_str(), {">您好！看到您也爱听戏，交个朋友吧。", listed->letter.c_str()}};
+        found = &brief;
+    }
+    if (found && pageNo >= 1) {
+        const LetterPartner& p = *found;
         const int64_t total = static_cast<int64_t>(p.texts.size());
         // Times from the newest back: the newest letter is three minutes old.
         std::vector<double> times(p.texts.size());

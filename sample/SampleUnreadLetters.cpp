@@ -70,6 +70,11 @@ constexpr UnreadPartner kUnreadPartners[] = {
 // Unread counts in turn: hidden, a circle, and wider badges up to "...".
 constexpr int64_t kUnreadCounts[] = {1, 12, 0, 123, 1000, 3, 7, 0};
 
+const char* unreadPicture(size_t index) {
+    static const char* const pictures[] = {"opera_gold.png", "opera_jade.png", "opera_red.png", "opera_blue.png"};
+    return pictures[index % std::size(pictures)];
+}
+
 int64_t unreadNumber(const std::string& text) {
     int64_t v = 0;
     auto r = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -100,13 +105,20 @@ std::optional<std::string> SampleUnreadLetters::answer(const std::string& path, 
             l["createtime"] = std::to_string(static_cast<int64_t>(when * 1000));
             l["msgtext"] = pf::nonLossyASCIIEncode(p.letter);
             l["singername"] = p.name;
-            static const char* const pictures[] = {"opera_gold.png", "opera_jade.png", "opera_red.png", "opera_blue.png"};
-            l["singerimgurl"] = "http://" + host + "/pictures/" + pictures[index % std::size(pictures)];
+            l["singerimgurl"] = "http://" + host + "/pictures/" + unreadPicture(index);
             l["unreadlettercount"] = std::to_string(kUnreadCounts[index % std::size(kUnreadCounts)]);
             reply["letterlist"].push_back(l);
         }
     }
     return pf::toJSON(reply);
+}
+
+std::optional<SampleUnreadLetters::Partner> SampleUnreadLetters::partner(int64_t sid) {
+    for (size_t i = 0; i < std::size(kUnreadPartners); ++i) {
+        const UnreadPartner& p = kUnreadPartners[i];
+        if (p.sid == sid) return Partner{p.name, unreadPicture(i), p.letter};
+    }
+    return std::nullopt;
 }
 
 } // namespace sample
