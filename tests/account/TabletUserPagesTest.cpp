@@ -157,7 +157,9 @@ TEST(TabletUserPage, TheUnreadTotalFollowsItsRequests) {
         Scene s;
         s.server.route(kUnread, tk::Reply::jsonText(R"({"result":1000,"allunreadcount":5})"));
         auto page = s.openUser();
-        ASSERT_TRUE(s.runUntil([&] { return page->messageCountLabel()->text() == "5"; }));
+        // Both first requests (loaded, appearing) answered before the replies change.
+        ASSERT_TRUE(s.runUntil([&] { return page->messageCountLabel()->text() == "5" && s.count(kUnread) == 2; }));
+        s.runUntil([] { return false; }, 0.2);
         s.server.route(kUnread, *c.reply ? tk::Reply::jsonText(c.reply) : tk::Reply::close());
         const size_t before = s.count(kUnread);
         pf::NotificationCenter::defaultCenter().post(kReceiveMessageSuccessNotification);
