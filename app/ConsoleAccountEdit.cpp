@@ -2,19 +2,20 @@
 
 #include "account/PasswordSettingViewController.h"
 #include "account/PhoneNumberSettingViewController.h"
+#include "account/QBSetUserInfoViewController_iPad.h"
+#include "account/QBUserInfoViewController_iPad.h"
 #include "account/QBPasswordSettingViewController.h"
 #include "account/QBPhoneNumberSettingViewController.h"
 #include "account/WDAccountSettingViewController.h"
 #include "account/WDAccountSettingViewController_iPad.h"
 #include "account/WDSetUserInfoViewController.h"
 #include "app/CommandTable.h"
+#include "app/ConsoleStacks.h"
 #include "data/WDUserManager.h"
 #include "platform/foundation/Environment.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "shell/QBNavigationBaseViewController.h"
 
 #include <functional>
 #include <memory>
@@ -22,25 +23,9 @@
 namespace app {
 namespace {
 
-// The innermost navigation stack showing in front: the selected tab's, or one its top page
-// holds (the tablet user tab keeps its account pages on a stack of its own).
-std::shared_ptr<pf::NavigationController> accountEditFrontStack(std::shared_ptr<pf::ViewController> c, int depth = 0) {
-    if (!c || depth > 8) return nullptr;
-    if (auto tabs = std::dynamic_pointer_cast<pf::TabBarController>(c))
-        return accountEditFrontStack(tabs->selectedViewController(), depth + 1);
-    if (auto nav = std::dynamic_pointer_cast<pf::NavigationController>(c)) {
-        auto inner = accountEditFrontStack(nav->topViewController(), depth + 1);
-        return inner ? inner : nav;
-    }
-    for (const auto& child : c->childViewControllers())
-        if (auto nav = accountEditFrontStack(child, depth + 1)) return nav;
-    return nullptr;
-}
-
 Outcome openAccountEditPage(const std::function<std::shared_ptr<pf::ViewController>()>& make) {
     if (!WDUserManager::isLogin()) return Outcome::failed("log in first");
-    auto window = pf::Application::shared().keyWindow();
-    auto nav = accountEditFrontStack(window ? window->rootViewController() : nullptr);
+    auto nav = frontNavigationStack();
     if (!nav) return Outcome::failed("no navigation stack is showing");
     auto page = make();
     if (auto nick = std::dynamic_pointer_cast<WDAccountSettingViewController>(page)) {
@@ -75,6 +60,24 @@ void addAccountEditCommands(CommandTable& t) {
                            "QBPhoneNumberSettingViewController");
                    return PhoneNumberSettingViewController::initWithNibName("PhoneNumberSettingViewController");
                });
+           }});
+    t.add({"user-page", "", "open the tablet user page (logged in)", true, [](const CommandArgs&) {
+               if (!pf::isPad()) return Outcome::failed("a tablet page: start with --device tablet");
+               return openAccountEditPage([]() -> std::shared_ptr<pf::ViewController> {
+                   return QBUserInfoViewController_iPad::initWithNibName("QBUserInfoViewController_iPad");
+               });
+           }});
+    t.add({"profile-form", "", "open the tablet profile form of a phone registration", true, [](const CommandArgs&) {
+               if (!pf::isPad()) return Outcome::failed("a tablet page: start with --device tablet");
+               auto nav = frontNavigationStack();
+               if (!nav) return Outcome::failed("no navigation stack is showing");
+               auto form = QBSetUserInfoViewController_iPad::initWithNibName("QBSetUserInfoViewController_iPad");
+               form->setIsRegistUsePhoneNumber(true);
+               form->setPhoneNumber("13800138000");
+               form->setNavBaseViewController(
+                   std::dynamic_pointer_cast<QBNavigationBaseViewController>(nav->parentViewController()));
+               nav->pushViewController(form, true);
+               return Outcome{};
            }});
 }
 
