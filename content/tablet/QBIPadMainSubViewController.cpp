@@ -344,11 +344,11 @@ void QBIPadMainSubViewController::jumpWithInfo(int categoryID, const std::option
 }
 
 void QBIPadMainSubViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (&scrollView == m_table.get()) m_refreshView->nivRefreshScrollViewDidScroll(scrollView);
+    if (&scrollView == m_table.get() && m_refreshView) m_refreshView->nivRefreshScrollViewDidScroll(scrollView);
 }
 
 void QBIPadMainSubViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (&scrollView != m_table.get()) return;
+    if (&scrollView != m_table.get() || !m_refreshView) return;
     m_refreshView->nivRefreshScrollViewDidEndDragging(scrollView);
     const double y = scrollView.contentOffset().y;
     if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height() + 80) requestHeaderLineData();
