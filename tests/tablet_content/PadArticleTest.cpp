@@ -3,9 +3,11 @@
 #include "account/QBShareView.h"
 #include "account/QBSinaWeiboManager.h"
 #include "content/phone/ContentItemFields.h"
+#include "content/tablet/IPadNewsCell.h"
 #include "content/tablet/QBNewsIPadViewController.h"
 #include "data/WDUserManager.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpRequest.h"
@@ -191,9 +193,18 @@ TEST(PadArticle, ARefusedOrFailedBodyKeepsThePreviousOne) {
     EXPECT_EQ(s.pane("1").titleLabel->text(), "");
     EXPECT_EQ(s.body("1"), before);
     ASSERT_NE(s.ui.findText(QBNewsIPadViewController::kServerErrorText), nullptr);
+    EXPECT_EQ(pf::Log::shared().lines().back(), "Method : description ErrorCode : 1009");
     auto toast = s.ui.find<CustomAlertView>();
     ASSERT_NE(toast, nullptr);
     EXPECT_DOUBLE_EQ(toast->frame().y(), 354);
+
+    s.server.hold("/mivost/api");
+    s.news->getNewsDescriptionWithNewsID(12);
+    EXPECT_EQ(s.pane("1").titleLabel->text(), "文章12");
+    EXPECT_EQ(s.body("1"), before);
+    s.server.release("/mivost/api");
+    s.settle();
+    EXPECT_NE(s.body("1").find("12+1正文"), std::string::npos);
 
     const int page = s.pane("1").page;
     const auto listSize = s.news->newsListArray().size();
@@ -202,7 +213,7 @@ TEST(PadArticle, ARefusedOrFailedBodyKeepsThePreviousOne) {
     s.settle();
     EXPECT_TRUE(s.news->loadingView()->isHidden());
     EXPECT_NE(s.ui.findText(QBNewsIPadViewController::kNetworkErrorText), nullptr);
-    EXPECT_EQ(s.body("1"), before);
+    EXPECT_NE(s.body("1").find("12+1正文"), std::string::npos);
     EXPECT_EQ(s.pane("1").page, page);
     EXPECT_EQ(s.news->newsListArray().size(), listSize);
     EXPECT_FALSE(s.news->requestFailedView()->isHidden() == false);
@@ -311,6 +322,17 @@ TEST(PadArticle, ShareFindsTheArticleByTagAndSendsItsLink) {
     EXPECT_EQ(s.news->toShareImage(), pf::Image::named("app_lumo")); // the rows' pictures never loaded
 }
 
+TEST(PadArticle, ShareTakesTheVisibleRowsPicture) {
+    ShareScene s;
+    auto row = std::dynamic_pointer_cast<IPadNewsCell>(s.pane("1").tableView->cellForRowAtIndexPath({0, 1}));
+    ASSERT_NE(row, nullptr);
+    const auto picture = pf::Image::named("ipad_main_live");
+    row->webImageView()->imageView()->setImage(picture);
+    s.pane("1").transmitButton->setTag(12);
+    s.share("1", 0);
+    EXPECT_EQ(s.news->toShareImage(), picture);
+}
+
 TEST(PadArticle, ShareOfAnArticleTheListLacksUsesTheOpenedOne) {
     ShareScene s;
     s.news->getNewsDescriptionWithNews(newsModel(99, "搜到的"));
@@ -350,6 +372,7 @@ TEST(PadArticle, MicroblogNotificationsToastAndStoreTheName) {
     auto& center = pf::NotificationCenter::defaultCenter();
     const std::vector<std::pair<const char*, const char*>> toasts{
         {"sinaweiboDidLoginFailedNotification", "微博登录失败"},
+        {"sinaweiboReceivedUserNameFailedNotification", "微博登录失败"},
         {"sinaweiboShareFailedNotification", "微博分享失败"},
         {"sinaweiboShareSuccessNotification", "微博分享成功"},
     };
