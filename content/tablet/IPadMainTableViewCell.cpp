@@ -10,15 +10,15 @@
 
 namespace {
 constexpr std::array<std::array<int, 3>, 10> kPadMainTagColours{{{8, 185, 193},
-                                                                  {244, 80, 73},
-                                                                  {25, 194, 168},
-                                                                  {236, 140, 0},
-                                                                  {102, 177, 27},
-                                                                  {236, 106, 43},
-                                                                  {178, 241, 78},
-                                                                  {238, 170, 80},
-                                                                  {0, 174, 239},
-                                                                  {97, 80, 239}}};
+                                                                 {244, 80, 73},
+                                                                 {25, 194, 168},
+                                                                 {236, 140, 0},
+                                                                 {102, 177, 27},
+                                                                 {236, 106, 43},
+                                                                 {178, 241, 78},
+                                                                 {238, 170, 80},
+                                                                 {0, 174, 239},
+                                                                 {97, 80, 239}}};
 } // namespace
 
 std::shared_ptr<IPadMainTableViewCell> IPadMainTableViewCell::create() {
@@ -53,7 +53,7 @@ void IPadMainTableViewCell::build() {
     contentView()->addSubview(m_cateLabel);
 
     m_commentImageView = pf::ImageView::create({780, 110, 16, 15});
-    m_commentImageView->setImage(pf::Image::named(kCommentIcon));
+    m_commentImageView->setImage(pf::Image::named(kCommentIconPicture));
     contentView()->addSubview(m_commentImageView);
 
     m_commentLabel = pf::Label::create({801, 108, 75, 18});

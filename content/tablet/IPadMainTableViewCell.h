@@ -15,7 +15,7 @@ public:
     static constexpr double kRowHeight = 142;
     static constexpr double kIconGap = 5;
     static constexpr const char* kIdentifier = "cellIdentifier";
-    static constexpr const char* kCommentIcon = "ipad_main_comment";
+    static constexpr const char* kCommentIconPicture = "ipad_main_comment";
 
     IPadMainTableViewCell(Token token, std::string reuseIdentifier)
         : pf::TableViewCell(token, pf::TableViewCellStyle::Default, std::move(reuseIdentifier)) {}

@@ -24,8 +24,12 @@
 
 namespace {
 
-constexpr const char* kPadMainTilePictures[] = {"ipad_main_live", "ipad_main_theater", "ipad_main_video",
-                                                "ipad_main_hudong"};
+constexpr const char* kPadMainLivePicture = "ipad_main_live";
+constexpr const char* kPadMainTheaterPicture = "ipad_main_theater";
+constexpr const char* kPadMainVideoPicture = "ipad_main_video";
+constexpr const char* kPadMainHudongPicture = "ipad_main_hudong";
+constexpr const char* kPadMainTilePictures[] = {kPadMainLivePicture, kPadMainTheaterPicture, kPadMainVideoPicture,
+                                                kPadMainHudongPicture};
 
 struct PadMainRow {
     std::string picture, title, category;
@@ -140,8 +144,8 @@ int QBIPadMainSubViewController::pixelWidth(double points) const {
     const auto& device = pf::Environment::current().device();
     const double w = device.screenWidth * device.scale;
     const double h = device.screenHeight * device.scale;
-    const bool single = (w == 320 && h == 480) || (w == 480 && h == 320) || (w == 1024 && h == 768) ||
-                        (w == 768 && h == 1024);
+    const bool single =
+        (w == 320 && h == 480) || (w == 480 && h == 320) || (w == 1024 && h == 768) || (w == 768 && h == 1024);
     return static_cast<int>(single ? points : points * 2);
 }
 
@@ -160,10 +164,9 @@ void QBIPadMainSubViewController::requestImageListData() {
 void QBIPadMainSubViewController::requestHeaderLineData() {
     if (m_headline) return; // one at a time
     showLoadingView();
-    send(QBServer::url(QBServer::contentURL("api"), {{"method", "contents"},
-                                                     {"pagesize", 10},
-                                                     {"pageno", m_currentPage},
-                                                     {"categoryid", kHeadlineCategory}}),
+    send(QBServer::url(
+             QBServer::contentURL("api"),
+             {{"method", "contents"}, {"pagesize", 10}, {"pageno", m_currentPage}, {"categoryid", kHeadlineCategory}}),
          kHeadlineTag);
 }
 
@@ -248,7 +251,8 @@ void QBIPadMainSubViewController::setListImage(const pf::Value& entries) {
         if (fid < 1 || fid > 4) continue;
         const std::string address = pf::textAt(pf::member(entry, "attachment"), "attachmentimgurl");
         if (address.empty()) continue;
-        m_tiles[static_cast<size_t>(fid - 1)]->setImageWithURL(address + "&width=" + std::to_string(width), placeholder);
+        m_tiles[static_cast<size_t>(fid - 1)]->setImageWithURL(address + "&width=" + std::to_string(width),
+                                                               placeholder);
     }
 }
 

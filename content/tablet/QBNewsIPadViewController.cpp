@@ -994,8 +994,8 @@ int padItemCategory(const QBContentItem& item) {
 } // namespace
 
 QBNewsIPadViewController::PageState* QBNewsIPadViewController::fillPane(const std::string& categoryID,
-                                                                         const std::optional<QBContentItem>& item,
-                                                                         int tag, PaneAction action) {
+                                                                        const std::optional<QBContentItem>& item,
+                                                                        int tag, PaneAction action) {
     PageState* state = page(categoryID);
     if (!state || !state->titleLabel) return nullptr;
     const PadArticle a = item ? padArticle(*item) : PadArticle{};
@@ -1103,9 +1103,9 @@ void QBNewsIPadViewController::getOtherDescriptionWithItem(const QBContentItem& 
 
 void QBNewsIPadViewController::sendDescription(int contentID, int tag, Finish finish) {
     const bool small = padFirstPixelMode();
-    const std::string url = QBServer::url(QBServer::contentURL("api"), {{"method", "description"},
-                                                                        {"contentsid", contentID},
-                                                                        {"width", small ? 500 : 1000}});
+    const std::string url =
+        QBServer::url(QBServer::contentURL("api"),
+                      {{"method", "description"}, {"contentsid", contentID}, {"width", small ? 500 : 1000}});
     auto request = pf::HttpRequest::requestWithURL(url);
     request->setTag(tag);
     std::weak_ptr<QBNewsIPadViewController> weak = sharedSelf<QBNewsIPadViewController>();
@@ -1173,7 +1173,8 @@ void QBNewsIPadViewController::descriptionFailed(pf::HttpRequest& request) {
 
 void QBNewsIPadViewController::webViewDidFinishLoad(pf::WebView& webView) {
     if (const auto path = pf::Bundle::pathForResource(kStyleScriptName, "js")) {
-        if (const auto script = pf::Files::readFile(*path)) (void)webView.stringByEvaluatingJavaScriptFromString(*script);
+        if (const auto script = pf::Files::readFile(*path))
+            (void)webView.stringByEvaluatingJavaScriptFromString(*script);
     }
     auto& defaults = pf::UserDefaults::standard();
     if (!defaults.objectForKey(kFontSizeKey).is_null())
@@ -1182,8 +1183,8 @@ void QBNewsIPadViewController::webViewDidFinishLoad(pf::WebView& webView) {
 }
 
 void QBNewsIPadViewController::evaluateFontRule(pf::WebView& webView) {
-    (void)webView.stringByEvaluatingJavaScriptFromString("addCSSRule('*', 'color:#333333; font-size:" +
-                                                         std::to_string(m_fontSize) + "px;');");
+    (void)webView.stringByEvaluatingJavaScriptFromString(
+        "addCSSRule('*', 'color:#333333; font-size:" + std::to_string(m_fontSize) + "px;');");
 }
 
 void QBNewsIPadViewController::storeFontSize() {
@@ -1256,14 +1257,14 @@ void QBNewsIPadViewController::transmitButtonClick(pf::Button& sender) {
             return;
         }
     }
-    m_toShareImage = picture ? picture : pf::Image::named(kShareThumbnailName);
+    m_toShareImage = picture ? picture : pf::Image::named(kShareThumbnailPicture);
     presentShareSheet();
 }
 
 void QBNewsIPadViewController::noSuchItemTransmitButtonClick(pf::Button&) {
     if (!m_toCommentItem) return;
     m_toShareItem = m_toCommentItem;
-    if (!m_toShareImage) m_toShareImage = pf::Image::named(kShareThumbnailName);
+    if (!m_toShareImage) m_toShareImage = pf::Image::named(kShareThumbnailPicture);
     presentShareSheet();
 }
 
@@ -1279,7 +1280,9 @@ void QBNewsIPadViewController::shareViewDidSelecteWithButtonIndex(QBShareView&, 
     const std::string link = QBServer::url(QBServer::pageURL("ContentsShares/ContentsShare"), {{"contentid", a.id}});
     switch (buttonIndex) {
     case 0:
-    case 1: WDShareManager::sharedWDShareManager()->tencentQQShareUrl(link, m_toShareImage, a.title, "", buttonIndex); break;
+    case 1:
+        WDShareManager::sharedWDShareManager()->tencentQQShareUrl(link, m_toShareImage, a.title, "", buttonIndex);
+        break;
     case 2:
     case 3: {
         auto wechat = WDWeiXinShareManager::sharedWeiXinShareManager();

@@ -79,7 +79,7 @@ public:
     static constexpr const char* kLaunchCoverName = "launchCover";
     static constexpr const char* kAnimationCoverName = "animationCover";
     static constexpr const char* kStyleScriptName = "NewsForIPadStyle";
-    static constexpr const char* kShareThumbnailName = "app_lumo";
+    static constexpr const char* kShareThumbnailPicture = "app_lumo";
     static constexpr const char* kNoWeChatText = "您需要安装微信客户端才能分享";
     static constexpr const char* kWeChatShareTitle = "明台戏曲";
     static constexpr const char* kWeiboLoginText = "您需要登录新浪微博\n才能分享";

@@ -10,13 +10,14 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Value.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/services/QQClient.h"
 #include "platform/services/WeChatClient.h"
-#include "shell/AppDelegate.h"
-#include "tests/tablet_content/PadNewsTestSupport.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "shell/AppDelegate.h"
+#include "tests/tablet_content/PadNewsTestSupport.h"
 #include "widgets/BookShopController.h"
 #include "widgets/CustomAlertView.h"
 
@@ -35,8 +36,8 @@ using pad_news_test::usualCategories;
 // One list entry with an author.
 std::string entry(int id, const std::string& category, const std::string& author, int count) {
     return R"({"contentsid":)" + std::to_string(id) + R"(,"contentstitle":"文章)" + std::to_string(id) +
-           R"(","categoryid":)" + category + R"(,"commentcount":)" + std::to_string(count) +
-           R"(,"poemauthor":")" + author + R"(","contentsdate":"1400000000000"})";
+           R"(","categoryid":)" + category + R"(,"commentcount":)" + std::to_string(count) + R"(,"poemauthor":")" +
+           author + R"(","contentsdate":"1400000000000"})";
 }
 
 std::string list(const std::vector<std::string>& entries) {
@@ -59,8 +60,8 @@ struct ArticleScene : ServerFirst, tk::TestScene {
         server.route("/mivost/api", "description", [](const tk::RecordedRequest& r) {
             const std::string id = r.queryValue("contentsid");
             if (id == "666") return tk::Reply::jsonText(R"({"result":"1009","method":"description"})");
-            return tk::Reply::jsonText(R"({"result":"1000","method":"description","description":"%3Cp%3E)" +
-                                       id + R"(+1%E6%AD%A3%E6%96%87%3C/p%3E"})");
+            return tk::Reply::jsonText(R"({"result":"1000","method":"description","description":"%3Cp%3E)" + id +
+                                       R"(+1%E6%AD%A3%E6%96%87%3C/p%3E"})");
         });
         news->view()->setFrame({0, 0, 1024, 768});
         root()->addChildViewController(news);
@@ -70,9 +71,8 @@ struct ArticleScene : ServerFirst, tk::TestScene {
     ~ArticleScene() { server.stop(); }
 
     void settle() {
-        ASSERT_TRUE(runUntil([&] {
-            return news->runningRequestTags().empty() && news->runningDescriptions().empty();
-        }));
+        ASSERT_TRUE(
+            runUntil([&] { return news->runningRequestTags().empty() && news->runningDescriptions().empty(); }));
         advance(0.001);
     }
     const QBNewsIPadViewController::PageState& pane(const std::string& id) const { return *news->pageFor(id); }
@@ -121,12 +121,12 @@ TEST(PadArticle, OpenersFillTheHeaderButtonsAndAskForTheBody) {
          "(8)", 99, Pane::News, Finish::News, 99},
         {"poem id, first match", [](auto& n) { n.getPoemDescriptionWithPoemID(31); }, "3", "文章31", "李白", "(4)", 31,
          Pane::Poem, Finish::Poem, 31},
-        {"item of the shown page", [](auto& n) { n.getOtherDescriptionWithCategoryID(7, 71); }, "7", "文章71",
-         "", "(7)", 7, Pane::Item, Finish::Item, 71},
-        {"item model with a page", [](auto& n) { n.getOtherDescriptionWithItem(itemModel(72, 7)); }, "7", "条目72",
-         "", "(2)", 7, Pane::Item, Finish::Item, 72},
-        {"item model without a page", [](auto& n) { n.getOtherDescriptionWithItem(itemModel(81, 8)); }, "1",
-         "条目81", "", "(2)", 8, Pane::NoSuchItem, Finish::NoThisCategoryItem, 81},
+        {"item of the shown page", [](auto& n) { n.getOtherDescriptionWithCategoryID(7, 71); }, "7", "文章71", "",
+         "(7)", 7, Pane::Item, Finish::Item, 71},
+        {"item model with a page", [](auto& n) { n.getOtherDescriptionWithItem(itemModel(72, 7)); }, "7", "条目72", "",
+         "(2)", 7, Pane::Item, Finish::Item, 72},
+        {"item model without a page", [](auto& n) { n.getOtherDescriptionWithItem(itemModel(81, 8)); }, "1", "条目81",
+         "", "(2)", 8, Pane::NoSuchItem, Finish::NoThisCategoryItem, 81},
         {"news id not in the list", [](auto& n) { n.getNewsDescriptionWithNewsID(404); }, "1", "", "", "()", 404,
          Pane::News, Finish::News, 404},
     };
@@ -153,8 +153,7 @@ TEST(PadArticle, OpenersFillTheHeaderButtonsAndAskForTheBody) {
         EXPECT_EQ(d.request->tag(), c.tag);
         EXPECT_EQ(d.finish, c.finish);
         EXPECT_EQ(d.contentID, c.contentID);
-        EXPECT_NE(d.request->url().find("contentsid=" + std::to_string(c.contentID) + "&width=1000"),
-                  std::string::npos)
+        EXPECT_NE(d.request->url().find("contentsid=" + std::to_string(c.contentID) + "&width=1000"), std::string::npos)
             << d.request->url();
         EXPECT_FALSE(s.news->loadingView()->isHidden() && c.action != Pane::NoSuchItem && c.finish != Finish::Item);
         s.server.release("/mivost/api");
@@ -303,6 +302,7 @@ struct ShareScene : ArticleScene {
 
 TEST(PadArticle, ShareFindsTheArticleByTagAndSendsItsLink) {
     ShareScene s;
+    ASSERT_NE(pf::Image::named("app_lumo"), nullptr);
     s.share("1", 0);
     ASSERT_TRUE(s.news->toShareItem().has_value());
     s.news->categoryButtonDidClickAtIndex(2, "诗词");
@@ -355,13 +355,15 @@ TEST(PadArticle, ShareAsksForWeChatOrAMicroblogLogin) {
     pf::WeChatClient::shared().setAppInstalled(false);
     s.share("1", 2);
     ASSERT_EQ(s.ui.dialogs().size(), 1u);
-    EXPECT_EQ(std::dynamic_pointer_cast<pf::AlertView>(s.ui.dialogs().front())->message(), QBNewsIPadViewController::kNoWeChatText);
+    EXPECT_EQ(std::dynamic_pointer_cast<pf::AlertView>(s.ui.dialogs().front())->message(),
+              QBNewsIPadViewController::kNoWeChatText);
     ASSERT_TRUE(s.ui.tapDialogButton("确定"));
     EXPECT_TRUE(pf::WeChatClient::shared().sentPages().empty());
 
     s.share("1", 4);
     ASSERT_EQ(s.ui.dialogs().size(), 1u);
-    EXPECT_EQ(std::dynamic_pointer_cast<pf::AlertView>(s.ui.dialogs().front())->message(), "您需要登录新浪微博\n才能分享");
+    EXPECT_EQ(std::dynamic_pointer_cast<pf::AlertView>(s.ui.dialogs().front())->message(),
+              "您需要登录新浪微博\n才能分享");
     ASSERT_TRUE(s.ui.tapDialogButton("马上登录"));
     auto weibo = QBSinaWeiboManager::shareSinaWeiboManager()->weibo();
     EXPECT_TRUE(weibo->isLoggingIn());
@@ -381,7 +383,8 @@ TEST(PadArticle, MicroblogNotificationsToastAndStoreTheName) {
         EXPECT_NE(s.ui.findText(text), nullptr) << name;
         s.advance(5);
     }
-    pf::Notification n{"sinaweiboReceivedUserNameSuccessNotification", nullptr, pf::Value{{"name", "票友"}}, {}};
+    pf::Notification n{
+        "sinaweiboReceivedUserNameSuccessNotification", nullptr, pf::Value::parse(R"({"name":"票友"})"), {}};
     center.post(n);
     EXPECT_EQ(WDUserManager::userWeiboName().value_or(""), "票友");
 }

@@ -50,9 +50,10 @@ std::string tiles(const std::vector<std::pair<int, std::string>>& entries) {
 struct BodyScene : ServerFirst, tk::TestScene {
     explicit BodyScene(std::function<tk::Reply(const std::string& page)> headlines = {})
         : tk::TestScene({.tablet = true, .serverHost = server.host(), .systemVersion = "7.0"}) {
-        if (!headlines) headlines = [](const std::string& page) {
-            return tk::Reply::jsonText(page == "1" ? contents("4", 1, 10, 2) : contents("4", 100, 10));
-        };
+        if (!headlines)
+            headlines = [](const std::string& page) {
+                return tk::Reply::jsonText(page == "1" ? contents("4", 1, 10, 2) : contents("4", 100, 10));
+            };
         server.route("/mivost/api", "firstpageimg", tk::Reply::jsonText(tiles({})));
         server.route("/mivost/api", "contents",
                      [headlines](const tk::RecordedRequest& r) { return headlines(r.queryValue("pageno")); });
