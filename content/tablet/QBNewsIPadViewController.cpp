@@ -118,6 +118,7 @@ std::shared_ptr<pf::ImageView> padPicture(const pf::Rect& frame, const std::stri
 QBNewsIPadViewController::~QBNewsIPadViewController() {
     pf::NotificationCenter::defaultCenter().removeObserver(this);
     for (const auto& r : m_requests) r.request->cancel();
+    for (const auto& d : m_descriptions) d.request->cancel();
     for (const auto& timer : m_timers) timer->invalidate();
 }
 

@@ -218,6 +218,29 @@ TEST(PadArticle, ARefusedOrFailedBodyKeepsThePreviousOne) {
     EXPECT_FALSE(s.news->requestFailedView()->isHidden() == false);
 }
 
+TEST(PadArticle, OddBodyRepliesNeitherCrashNorBlankThePane) {
+    struct Case {
+        const char* reply;
+        bool toast;
+    };
+    const std::vector<Case> cases{
+        {"not json", true},
+        {"[]", true},
+        {R"({"result":"1000"})", false},
+        {R"({"result":"1000","description":5})", false},
+        {R"({"result":"1000","description":"%E4%B8%AD%ZZ"})", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        ArticleScene s;
+        s.server.route("/mivost/api", "description", tk::Reply::text(c.reply));
+        s.news->getNewsDescriptionWithNewsID(12);
+        s.settle();
+        EXPECT_TRUE(s.news->loadingView()->isHidden());
+        EXPECT_EQ(s.ui.findText(QBNewsIPadViewController::kServerErrorText) != nullptr, c.toast);
+    }
+}
+
 TEST(PadArticle, ALoadedBodyGetsTheScriptAndTheStoredFontSize) {
     ArticleScene s;
     auto& scripts = s.pane("1").webView->evaluatedScripts();
