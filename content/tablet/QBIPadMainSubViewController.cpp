@@ -163,6 +163,7 @@ void QBIPadMainSubViewController::requestImageListData() {
 
 void QBIPadMainSubViewController::requestHeaderLineData() {
     if (m_headline) return; // one at a time
+    m_askedPage = m_currentPage;
     showLoadingView();
     send(QBServer::url(
              QBServer::contentURL("api"),
@@ -208,7 +209,7 @@ void QBIPadMainSubViewController::headlineArrived(const pf::Value& reply) {
     QBItemLists lists;
     if (const auto* both = std::get_if<QBItemLists>(&parsed)) lists = *both;
     else if (const auto* flat = std::get_if<QBContentList>(&parsed)) lists.itemlist = *flat;
-    if (m_currentPage == 1) {
+    if (m_askedPage == 1) {
         m_headerLineArray.clear();
         m_listDataArray.clear();
         m_headerLineArray = lists.carousellist;
@@ -219,7 +220,7 @@ void QBIPadMainSubViewController::headlineArrived(const pf::Value& reply) {
         }
     }
     m_listDataArray.insert(m_listDataArray.end(), lists.itemlist.begin(), lists.itemlist.end());
-    m_currentPage += 1;
+    m_currentPage = m_askedPage + 1;
     loadHeadLineCarouselView();
     m_table->reloadData();
     if (lists.itemlist.empty()) toast(kNoMoreText);
@@ -361,6 +362,11 @@ void QBIPadMainSubViewController::scrollViewDidEndDragging(pf::ScrollView& scrol
 void QBIPadMainSubViewController::nivRefreshTableDidTriggerRefresh(int) {
     m_isLoading = true;
     m_currentPage = 1;
+    // A further page still out would land on the fresh first page: the refresh replaces it.
+    if (m_headline) {
+        m_headline->cancel();
+        m_headline.reset();
+    }
     requestHeaderLineData();
 }
 

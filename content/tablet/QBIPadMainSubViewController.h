@@ -126,6 +126,7 @@ private:
     QBContentList m_headerLineArray;
     QBContentList m_listDataArray;
     int m_currentPage = 1;
+    int m_askedPage = 1; // the page of the headline request out
     bool m_isLoading = true;
     std::shared_ptr<pf::TableView> m_table;
     std::shared_ptr<QBLoadingView> m_loadingView;

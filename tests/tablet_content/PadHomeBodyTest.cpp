@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -161,10 +162,18 @@ TEST(PadHomeBody, PagesAppendAndMoreLoadsOnlyOnceAtATime) {
     EXPECT_EQ(s.body->listDataArray().size(), 20u);
     EXPECT_EQ(s.body->currentPage(), 3);
 
+    // A pull while a further page is out asks for page 1 and keeps only it.
+    s.server.hold("/mivost/api");
+    s.ui.drag(table, {0, table.contentSize().height - table.frame().height() + 90});
+    ASSERT_TRUE(s.body->headlineRunning());
     s.body->nivRefreshTableDidTriggerRefresh(0);
+    s.server.release("/mivost/api");
     s.settle();
-    EXPECT_EQ(s.asked("contents").back(), "1");
+    s.advance(1);
+    const auto asked = s.asked("contents");
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "1"), 2);
     EXPECT_EQ(s.body->listDataArray().size(), 10u);
+    EXPECT_EQ(ContentItemFields::itemID(s.body->listDataArray().front()), 1);
     EXPECT_EQ(s.body->currentPage(), 2);
 }
 
