@@ -1,5 +1,9 @@
 #include "content/tablet/QBNewsIPadViewController.h"
 
+#include "account/QBShareView.h"
+#include "account/QBSinaWeiboManager.h"
+#include "account/WDShareManager.h"
+#include "account/WDWeiXinShareManager.h"
 #include "content/phone/ContentItemFields.h"
 #include "content/tablet/IPadNewsCell.h"
 #include "data/QBParser.h"
@@ -9,9 +13,12 @@
 #include "data/WDUserManager.h"
 #include "media/QBIPadBizhiViewController.h"
 #include "media/QBIPadVoteMainViewController.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/services/Analytics.h"
@@ -21,10 +28,14 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextMetric.h"
 #include "shell/AppDelegate.h"
 #include "shell/CustomIPadTabView.h"
 #include "shell/QBAdManager.h"
+#include "widgets/BookShopController.h"
 #include "widgets/CustomAlertView.h"
+#include "widgets/QBAlertView.h"
+#include "widgets/QBWebViewWithImage.h"
 #include "widgets/WaterflowCell.h"
 
 #include <charconv>
@@ -107,6 +118,7 @@ std::shared_ptr<pf::ImageView> padPicture(const pf::Rect& frame, const std::stri
 QBNewsIPadViewController::~QBNewsIPadViewController() {
     pf::NotificationCenter::defaultCenter().removeObserver(this);
     for (const auto& r : m_requests) r.request->cancel();
+    for (const auto& d : m_descriptions) d.request->cancel();
     for (const auto& timer : m_timers) timer->invalidate();
 }
 
@@ -336,6 +348,7 @@ void QBNewsIPadViewController::buildListPage(PageState& state, const std::shared
     state.dateLabel = padLabel({33 + 300 + 5, 54, 65, 12}, 12, grey);
     state.webView = pf::WebView::create({31, 73, 554, 575});
     state.webView->setBackgroundColor(pf::Color::whiteColor());
+    state.webView->setDelegate(std::static_pointer_cast<pf::WebViewDelegate>(self));
     for (const auto& v : {state.titleLabel, state.sourceLabel, state.dateLabel}) pageView->addSubview(v);
     pageView->addSubview(state.webView);
     pageView->addSubview(padPicture({31, 73 + 575 - 2, 554, 4}, "ipad_webview_bottom_line"));
@@ -373,6 +386,14 @@ void QBNewsIPadViewController::buildListPage(PageState& state, const std::shared
     state.commentCountLabel = padLabel({474, ci.y() - 1, 53, 15}, 14, QBUtil::colorWithRed(78, 156, 181));
     pageView->addSubview(state.commentCountLabel);
     state.commentButton = pf::Button::create(pf::ButtonType::Custom, {ci.x() - 5, ci.y() - 5, 99, 24});
+    state.commentButton->setAccessibilityLabel("commentButton");
+    state.commentButton->addTarget(
+        weak,
+        [weak](pf::Control& sender) {
+            auto* button = dynamic_cast<pf::Button*>(&sender);
+            if (auto s = weak.lock(); s && button) s->paneButtonTapped(*button, false);
+        },
+        pf::ControlEvent::TouchUpInside);
     pageView->addSubview(state.commentButton);
 
     const pf::ImagePtr sharePicture = pf::Image::named("ipad_webview_bottom_share");
@@ -386,6 +407,14 @@ void QBNewsIPadViewController::buildListPage(PageState& state, const std::shared
     pageView->addSubview(shareWord);
     state.transmitButton = pf::Button::create(pf::ButtonType::Custom, {521, ci.y() - 10, 52, 33});
     state.transmitButton->setBackgroundColor(pf::Color::clear());
+    state.transmitButton->setAccessibilityLabel("transmitButton");
+    state.transmitButton->addTarget(
+        weak,
+        [weak](pf::Control& sender) {
+            auto* button = dynamic_cast<pf::Button*>(&sender);
+            if (auto s = weak.lock(); s && button) s->paneButtonTapped(*button, true);
+        },
+        pf::ControlEvent::TouchUpInside);
     pageView->addSubview(state.transmitButton);
 
     state.tableView = pf::TableView::create({616, 0, 300, 698}, pf::TableViewStyle::Plain);
@@ -635,14 +664,8 @@ std::shared_ptr<WaterflowCell> QBNewsIPadViewController::flowViewCellAtIndexPath
     return WaterflowCell::initWithReuseIdentifier("");
 }
 
-// MARK: Later parts of the screen
+// MARK: Later parts of the screen (video page, search, comment overlay)
 
-void QBNewsIPadViewController::getNewsDescriptionWithNewsID(int) {}
-void QBNewsIPadViewController::getPoemDescriptionWithPoemID(int) {}
-void QBNewsIPadViewController::getOtherDescriptionWithCategoryID(int, int) {}
-void QBNewsIPadViewController::getNewsDescriptionWithNews(const QBContentItem&) {}
-void QBNewsIPadViewController::getPoemDescriptionWithPoem(const QBContentItem&) {}
-void QBNewsIPadViewController::getOtherDescriptionWithItem(const QBContentItem&) {}
 void QBNewsIPadViewController::loadSpInfoViewForSupView(const std::shared_ptr<pf::View>&) {}
 void QBNewsIPadViewController::vidoModelBackDefault() {}
 void QBNewsIPadViewController::getSpecialVidoListWithIndex(int) {}
@@ -650,17 +673,12 @@ void QBNewsIPadViewController::loadSearchView() {}
 void QBNewsIPadViewController::showSearchingView() {}
 void QBNewsIPadViewController::getSearchResultWithCategoryID(int) {}
 void QBNewsIPadViewController::getMoreSearchResultWithCategoryID(int) {}
-void QBNewsIPadViewController::changeFontBig() {}
-void QBNewsIPadViewController::changeFontSmall() {}
 void QBNewsIPadViewController::tapInBlackView() {}
+void QBNewsIPadViewController::newCommentButtonClick(pf::Button&) {}
+void QBNewsIPadViewController::poemCommentButtonClick(pf::Button&) {}
+void QBNewsIPadViewController::itemCommentButtonClick(pf::Button&) {}
+void QBNewsIPadViewController::noSuchItemCommentButtonClick() {}
 void QBNewsIPadViewController::commentCountDidChanged(const pf::Notification&) {}
-void QBNewsIPadViewController::movieWillExitFullScreen(const pf::Notification&) {}
-void QBNewsIPadViewController::movieDidEnterFullScreen(const pf::Notification&) {}
-void QBNewsIPadViewController::sinaweiboDidLoginFailedNotification() {}
-void QBNewsIPadViewController::sinaweiboReceivedUserNameFailedNotification() {}
-void QBNewsIPadViewController::sinaweiboReceivedUserNameSuccessNotification(const pf::Notification&) {}
-void QBNewsIPadViewController::sinaweiboShareFailedNotification() {}
-void QBNewsIPadViewController::sinaweiboShareSuccessNotification() {}
 
 // MARK: Scrolling, refresh and further pages
 
@@ -934,3 +952,371 @@ void QBNewsIPadViewController::toast(const std::string& text) {
     view()->addSubview(alert);
     alert->show();
 }
+
+// MARK: The article pane
+
+namespace {
+
+struct PadArticle {
+    int id = 0;
+    std::string title, author, date, commentCount;
+};
+
+PadArticle padArticle(const QBContentItem& item) {
+    PadArticle a;
+    a.id = ContentItemFields::itemID(item);
+    a.title = ContentItemFields::title(item);
+    a.date = ContentItemFields::date(item);
+    a.commentCount = ContentItemFields::commentCount(item);
+    if (const auto* n = std::get_if<std::shared_ptr<QBNews>>(&item); n && *n) a.author = (*n)->newsAuthor;
+    if (const auto* p = std::get_if<std::shared_ptr<QBPoem>>(&item); p && *p) a.author = (*p)->poemAuthors;
+    if (const auto* i = std::get_if<std::shared_ptr<QBItem>>(&item); i && *i) a.author = (*i)->itemAuthor;
+    return a;
+}
+
+// The first (or last) entry of a list with that id.
+std::optional<QBContentItem> padFind(const QBContentList* list, int id, bool last, size_t* index = nullptr) {
+    std::optional<QBContentItem> found;
+    if (!list) return found;
+    for (size_t i = 0; i < list->size(); ++i) {
+        if (ContentItemFields::itemID((*list)[i]) != id) continue;
+        found = (*list)[i];
+        if (index) *index = i;
+        if (!last) break;
+    }
+    return found;
+}
+
+int padItemCategory(const QBContentItem& item) {
+    const auto* other = std::get_if<std::shared_ptr<QBItem>>(&item);
+    return other && *other ? (*other)->categoryID : 0;
+}
+
+} // namespace
+
+QBNewsIPadViewController::PageState* QBNewsIPadViewController::fillPane(const std::string& categoryID,
+                                                                        const std::optional<QBContentItem>& item,
+                                                                        int tag, PaneAction action) {
+    PageState* state = page(categoryID);
+    if (!state || !state->titleLabel) return nullptr;
+    const PadArticle a = item ? padArticle(*item) : PadArticle{};
+    state->titleLabel->setText(a.title);
+    state->sourceLabel->setText(a.author);
+    const pf::Rect source = state->sourceLabel->frame();
+    const pf::Size fitted = pf::TextMetric::size(a.author, state->sourceLabel->font());
+    state->sourceLabel->setFrame({source.x(), source.y(), fitted.width, fitted.height});
+    state->dateLabel->setText(a.date);
+    const pf::Rect date = state->dateLabel->frame();
+    const double dateX = a.author.empty() ? source.x() : source.x() + fitted.width + 5;
+    state->dateLabel->setFrame({dateX, date.y(), date.width(), date.height()});
+    state->commentCountLabel->setText("(" + a.commentCount + ")");
+    if (action != PaneAction::NoSuchItem) state->commentButton->setTag(tag);
+    state->transmitButton->setTag(tag);
+    setPaneAction(*state, action, action);
+    return state;
+}
+
+void QBNewsIPadViewController::setPaneAction(PageState& state, PaneAction comment, PaneAction share) {
+    state.commentAction = comment;
+    state.shareAction = share;
+}
+
+void QBNewsIPadViewController::paneButtonTapped(pf::Button& sender, bool share) {
+    for (auto& [key, state] : m_indexAndTableViewMaps) {
+        if (&sender != (share ? state.transmitButton.get() : state.commentButton.get())) continue;
+        const PaneAction action = share ? state.shareAction : state.commentAction;
+        if (share) {
+            if (action == PaneAction::NoSuchItem) noSuchItemTransmitButtonClick(sender);
+            else if (action != PaneAction::None) transmitButtonClick(sender);
+            return;
+        }
+        switch (action) {
+        case PaneAction::News: newCommentButtonClick(sender); break;
+        case PaneAction::Poem: poemCommentButtonClick(sender); break;
+        case PaneAction::Item: itemCommentButtonClick(sender); break;
+        case PaneAction::NoSuchItem: noSuchItemCommentButtonClick(); break;
+        case PaneAction::None: break;
+        }
+        return;
+    }
+}
+
+void QBNewsIPadViewController::getNewsDescriptionWithNewsID(int newsID) {
+    showLoadingView();
+    fillPane(kPadNews, padFind(&m_newsListArray, newsID, false), newsID, PaneAction::News);
+    sendDescription(newsID, newsID, Finish::News);
+}
+
+void QBNewsIPadViewController::getNewsDescriptionWithNews(const QBContentItem& news) {
+    showLoadingView();
+    m_toCommentNews = news;
+    const int id = ContentItemFields::itemID(news);
+    fillPane(kPadNews, news, id, PaneAction::News);
+    sendDescription(id, id, Finish::News);
+}
+
+void QBNewsIPadViewController::getPoemDescriptionWithPoemID(int poemID) {
+    showLoadingView();
+    fillPane(kPadPoem, padFind(&m_poemListArray, poemID, false), poemID, PaneAction::Poem);
+    sendDescription(poemID, poemID, Finish::Poem);
+}
+
+void QBNewsIPadViewController::getPoemDescriptionWithPoem(const QBContentItem& poem) {
+    showLoadingView();
+    m_toCommentPoem = poem;
+    const int id = ContentItemFields::itemID(poem);
+    fillPane(kPadPoem, poem, id, PaneAction::Poem);
+    sendDescription(id, id, Finish::Poem);
+}
+
+void QBNewsIPadViewController::getOtherDescriptionWithCategoryID(int categoryID, int itemID) {
+    showLoadingView();
+    if (categoryID == -1) categoryID = padNumber(shownCategoryID());
+    const std::string id = std::to_string(categoryID);
+    fillPane(id, padFind(otherList(id), itemID, false), categoryID, PaneAction::Item);
+    sendDescription(itemID, categoryID, Finish::Item);
+}
+
+void QBNewsIPadViewController::getOtherDescriptionWithItem(const QBContentItem& item) {
+    const int category = padItemCategory(item);
+    const int itemID = ContentItemFields::itemID(item);
+    int index = -1;
+    for (size_t i = 0; i < m_categorysArray.size(); ++i) {
+        if (padNumber(m_categorysArray[i].categoryID) == category) {
+            index = static_cast<int>(i);
+            break;
+        }
+    }
+    if (index >= 0) {
+        m_topBar->changeCurrentSelectedIndex(index);
+        scrollToPage(index, false);
+        m_openedItem = item;
+        fillPane(m_categorysArray[static_cast<size_t>(index)].categoryID, item, category, PaneAction::Item);
+        sendDescription(itemID, category, Finish::Item);
+        return;
+    }
+    m_toCommentItem = item;
+    m_topBar->changeCurrentSelectedIndex(0);
+    if (m_contentScrollView) m_contentScrollView->setContentOffset({0, 0}, false);
+    fillPane(kPadNews, item, category, PaneAction::NoSuchItem);
+    sendDescription(itemID, category, Finish::NoThisCategoryItem);
+}
+
+void QBNewsIPadViewController::sendDescription(int contentID, int tag, Finish finish) {
+    const bool small = padFirstPixelMode();
+    const std::string url =
+        QBServer::url(QBServer::contentURL("api"),
+                      {{"method", "description"}, {"contentsid", contentID}, {"width", small ? 500 : 1000}});
+    auto request = pf::HttpRequest::requestWithURL(url);
+    request->setTag(tag);
+    std::weak_ptr<QBNewsIPadViewController> weak = sharedSelf<QBNewsIPadViewController>();
+    request->setCompletionBlock([weak, finish](pf::HttpRequest& r) {
+        auto self = weak.lock();
+        if (!self) return;
+        switch (finish) {
+        case Finish::News: self->requestNewsDescriptionDidFinish(r); break;
+        case Finish::Poem: self->requestPoemDescriptionDidFinish(r); break;
+        case Finish::Item: self->requestItemDescriptionDidFinish(r); break;
+        case Finish::NoThisCategoryItem: self->requestNoThisCategoryItemDescriptionDidFinish(r); break;
+        }
+    });
+    request->setFailedBlock([weak](pf::HttpRequest& r) {
+        if (auto self = weak.lock()) self->descriptionFailed(r);
+    });
+    m_descriptions.push_back({request, finish, contentID});
+    request->startAsynchronous();
+}
+
+QBNewsIPadViewController::DescriptionRequest QBNewsIPadViewController::takeDescription(pf::HttpRequest& request) {
+    for (auto it = m_descriptions.begin(); it != m_descriptions.end(); ++it) {
+        if (it->request.get() != &request) continue;
+        DescriptionRequest taken = std::move(*it);
+        m_descriptions.erase(it);
+        return taken;
+    }
+    return {};
+}
+
+void QBNewsIPadViewController::requestNewsDescriptionDidFinish(pf::HttpRequest& request) {
+    descriptionArrived(request, kPadNews);
+}
+void QBNewsIPadViewController::requestPoemDescriptionDidFinish(pf::HttpRequest& request) {
+    descriptionArrived(request, kPadPoem);
+}
+void QBNewsIPadViewController::requestItemDescriptionDidFinish(pf::HttpRequest& request) {
+    descriptionArrived(request, std::to_string(request.tag()));
+}
+void QBNewsIPadViewController::requestNoThisCategoryItemDescriptionDidFinish(pf::HttpRequest& request) {
+    descriptionArrived(request, kPadNews);
+}
+
+void QBNewsIPadViewController::descriptionArrived(pf::HttpRequest& request, const std::string& categoryID) {
+    const DescriptionRequest taken = takeDescription(request); // keeps the request alive until the end
+    hideLoadingView();
+    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
+    if (QBServer::resultText(reply).value_or("") != "1000") {
+        toast(kServerErrorText);
+        pf::devLog("Method : " + pf::textAt(reply, "method") + " ErrorCode : " + pf::textAt(reply, "result"));
+        return;
+    }
+    PageState* state = page(categoryID);
+    if (!state || !state->webView) return;
+    const std::string body = pf::percentDecode(pf::textAt(reply, "description")).value_or("");
+    state->webView->loadHTMLString("<style type=\"text/css\"></style>" + body);
+}
+
+// A body that cannot be fetched leaves the pane and the list pages as they were.
+void QBNewsIPadViewController::descriptionFailed(pf::HttpRequest& request) {
+    const DescriptionRequest taken = takeDescription(request);
+    hideLoadingView();
+    toast(kNetworkErrorText);
+}
+
+void QBNewsIPadViewController::webViewDidFinishLoad(pf::WebView& webView) {
+    if (const auto path = pf::Bundle::pathForResource(kStyleScriptName, "js")) {
+        if (const auto script = pf::Files::readFile(*path))
+            (void)webView.stringByEvaluatingJavaScriptFromString(*script);
+    }
+    auto& defaults = pf::UserDefaults::standard();
+    if (!defaults.objectForKey(kFontSizeKey).is_null())
+        m_fontSize = static_cast<int>(defaults.integerForKey(kFontSizeKey));
+    evaluateFontRule(webView);
+}
+
+void QBNewsIPadViewController::evaluateFontRule(pf::WebView& webView) {
+    (void)webView.stringByEvaluatingJavaScriptFromString(
+        "addCSSRule('*', 'color:#333333; font-size:" + std::to_string(m_fontSize) + "px;');");
+}
+
+void QBNewsIPadViewController::storeFontSize() {
+    auto& defaults = pf::UserDefaults::standard();
+    defaults.setObject(kFontSizeKey, m_fontSize);
+    if (!defaults.synchronize()) pf::devLog("User defaults could not be written: the font size kept in memory");
+}
+
+void QBNewsIPadViewController::changeFontBig() {
+    if (m_fontSize > 29) return;
+    m_fontSize += 5;
+    if (PageState* state = shownPage(); state && state->webView) evaluateFontRule(*state->webView);
+    storeFontSize();
+}
+
+void QBNewsIPadViewController::changeFontSmall() {
+    if (m_fontSize < 11) return;
+    m_fontSize -= 5;
+    if (PageState* state = shownPage(); state && state->webView) evaluateFontRule(*state->webView);
+    storeFontSize();
+}
+
+bool QBNewsIPadViewController::webViewShouldStartLoadWithRequest(pf::WebView&, const pf::UrlRequest& request,
+                                                                 pf::WebViewNavigationType navigationType) {
+    if (navigationType != pf::WebViewNavigationType::LinkClicked) return true;
+    if (request.url.find("http://") == std::string::npos) return true;
+    auto browser = BookShopController::initWithNibName(BookShopController::kLayoutName);
+    browser->setBaseUrl(request.url);
+    presentViewController(browser, true);
+    return false;
+}
+
+void QBNewsIPadViewController::movieDidEnterFullScreen(const pf::Notification&) {
+    if (auto app = AppDelegate::shared()) app->setPlayFinished(false);
+}
+
+void QBNewsIPadViewController::movieWillExitFullScreen(const pf::Notification&) {
+    if (auto app = AppDelegate::shared()) app->setPlayFinished(true);
+}
+
+// MARK: Sharing
+
+void QBNewsIPadViewController::transmitButtonClick(pf::Button& sender) {
+    m_toShareItem.reset();
+    const int tag = static_cast<int>(sender.tag());
+    const std::string id = shownCategoryID();
+    const int kind = padNumber(id);
+    size_t index = 0;
+    m_toShareItem = padFind(listOf(id), tag, kind != 1, &index);
+    pf::ImagePtr picture;
+    if (m_toShareItem) {
+        const PageState* state = page(id);
+        auto cell = state && state->tableView
+                        ? std::dynamic_pointer_cast<IPadNewsCell>(
+                              state->tableView->cellForRowAtIndexPath({0, static_cast<int>(index)}))
+                        : nullptr;
+        if (cell && cell->webImageView() && cell->webImageView()->imageView())
+            picture = cell->webImageView()->imageView()->image();
+    } else {
+        // An article the list does not hold (opened from search or the deep link): the one
+        // its opener kept.
+        for (const auto* kept : {&m_toCommentNews, &m_toCommentPoem, &m_openedItem, &m_toCommentItem}) {
+            if (*kept && ContentItemFields::itemID(**kept) == tag) {
+                m_toShareItem = *kept;
+                break;
+            }
+        }
+        if (!m_toShareItem) {
+            pf::devLog("share refused: no article " + std::to_string(tag));
+            return;
+        }
+    }
+    m_toShareImage = picture ? picture : pf::Image::named(kShareThumbnailPicture);
+    presentShareSheet();
+}
+
+void QBNewsIPadViewController::noSuchItemTransmitButtonClick(pf::Button&) {
+    if (!m_toCommentItem) return;
+    m_toShareItem = m_toCommentItem;
+    if (!m_toShareImage) m_toShareImage = pf::Image::named(kShareThumbnailPicture);
+    presentShareSheet();
+}
+
+void QBNewsIPadViewController::presentShareSheet() {
+    auto sheet = QBShareView::initWithShareTitlesArray({"QQ好友", "QQ空间", "微信好友", "微信朋友圈", "新浪微博"});
+    sheet->setDelegate(std::static_pointer_cast<QBShareViewDelegate>(sharedSelf<QBNewsIPadViewController>()));
+    sheet->showInView(view());
+}
+
+void QBNewsIPadViewController::shareViewDidSelecteWithButtonIndex(QBShareView&, int buttonIndex) {
+    if (!m_toShareItem) return;
+    const PadArticle a = padArticle(*m_toShareItem);
+    const std::string link = QBServer::url(QBServer::pageURL("ContentsShares/ContentsShare"), {{"contentid", a.id}});
+    switch (buttonIndex) {
+    case 0:
+    case 1:
+        WDShareManager::sharedWDShareManager()->tencentQQShareUrl(link, m_toShareImage, a.title, "", buttonIndex);
+        break;
+    case 2:
+    case 3: {
+        auto wechat = WDWeiXinShareManager::sharedWeiXinShareManager();
+        if (!wechat->weixinAppHasInstalled()) {
+            QBAlertView::initWithText(kNoWeChatText, "确定", std::nullopt)->show();
+        } else if (buttonIndex == 2) {
+            wechat->weixinShareWithUrl(link, m_toShareImage, kWeChatShareTitle, a.title,
+                                       WDWeiXinShareManager::kSceneSession);
+        } else {
+            wechat->weixinShareWithUrl(link, m_toShareImage, a.title, "", WDWeiXinShareManager::kSceneTimeline);
+        }
+        break;
+    }
+    case 4: {
+        auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
+        if (weibo->weibo() && weibo->weibo()->isLoggedIn()) weibo->shareText(a.title, link);
+        else showSinaWeiboLoginAlertView();
+        break;
+    }
+    default: break;
+    }
+}
+
+void QBNewsIPadViewController::showSinaWeiboLoginAlertView() {
+    auto alert = QBAlertView::initWithText(kWeiboLoginText, "马上登录", std::string("暂不登录"));
+    alert->show();
+    alert->setLeftBlock([] { QBSinaWeiboManager::shareSinaWeiboManager()->login(); });
+}
+
+void QBNewsIPadViewController::sinaweiboDidLoginFailedNotification() { toast(kWeiboLoginFailedText); }
+void QBNewsIPadViewController::sinaweiboReceivedUserNameFailedNotification() { toast(kWeiboLoginFailedText); }
+void QBNewsIPadViewController::sinaweiboReceivedUserNameSuccessNotification(const pf::Notification& notification) {
+    WDUserManager::setUserSinaWeiboName(pf::optText(pf::member(notification.object, "name")));
+}
+void QBNewsIPadViewController::sinaweiboShareFailedNotification() { toast(kWeiboShareFailedText); }
+void QBNewsIPadViewController::sinaweiboShareSuccessNotification() { toast(kWeiboShareSucceededText); }

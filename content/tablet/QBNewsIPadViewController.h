@@ -7,6 +7,7 @@
 // first page, a refresh or a further page), and its reply or failure is applied by that, so
 // a reply cannot be taken for another request whatever else runs meanwhile. Only one
 // further-page request runs at a time on the screen.
+#include "account/QBShareViewDelegate.h"
 #include "data/QBCategory.h"
 #include "data/QBContentItem.h"
 #include "platform/foundation/RunLoop.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
+#include "platform/ui/WebViewDelegate.h"
 #include "shell/QBiPadTopBar.h"
 #include "shell/QBiPadTopBarDelegate.h"
 #include "widgets/NIVRefreshTableDelegate.h"
@@ -55,7 +57,9 @@ class QBNewsIPadViewController : public pf::ViewController,
                                  public pf::HttpRequestDelegate,
                                  public WaterflowViewDataSource,
                                  public WaterflowViewDelegate,
-                                 public QBiPadTopBarDelegate {
+                                 public QBiPadTopBarDelegate,
+                                 public pf::WebViewDelegate,
+                                 public QBShareViewDelegate {
 public:
     static constexpr double kCoverDelay = 0.001;
     static constexpr double kPageWidth = 916;
@@ -74,6 +78,19 @@ public:
     static constexpr const char* kAdCoverName = "adCover";
     static constexpr const char* kLaunchCoverName = "launchCover";
     static constexpr const char* kAnimationCoverName = "animationCover";
+    static constexpr const char* kStyleScriptName = "NewsForIPadStyle";
+    static constexpr const char* kShareThumbnailPicture = "app_lumo";
+    static constexpr const char* kNoWeChatText = "您需要安装微信客户端才能分享";
+    static constexpr const char* kWeChatShareTitle = "明台戏曲";
+    static constexpr const char* kWeiboLoginText = "您需要登录新浪微博\n才能分享";
+    static constexpr const char* kWeiboLoginFailedText = "微博登录失败";
+    static constexpr const char* kWeiboShareFailedText = "微博分享失败";
+    static constexpr const char* kWeiboShareSucceededText = "微博分享成功";
+
+    // Which reply handling a description request gets.
+    enum class Finish { News, Poem, Item, NoThisCategoryItem };
+    // What a pane's comment and share buttons do.
+    enum class PaneAction { None, News, Poem, Item, NoSuchItem };
 
     // What a request is for.
     enum class Purpose { Categories, FirstPage, Refresh, MorePage };
@@ -88,6 +105,15 @@ public:
         std::shared_ptr<pf::WebView> webView;
         QBCategory category;
         int page = 1; // the last list page asked for
+        PaneAction commentAction = PaneAction::None;
+        PaneAction shareAction = PaneAction::None;
+    };
+
+    // A description request still running.
+    struct DescriptionRequest {
+        std::shared_ptr<pf::HttpRequest> request;
+        Finish finish = Finish::News;
+        int contentID = 0;
     };
 
     explicit QBNewsIPadViewController(Token token) : pf::ViewController(token) {}
@@ -134,25 +160,15 @@ public:
     void cellPoemButtonClick(pf::Button& sender);
     void cellItemButtonClick(pf::Button& sender);
 
-    // Built by the article pane, the video page, search and the comment overlay; they do
-    // nothing yet.
+    // The article pane.
     virtual void getNewsDescriptionWithNewsID(int newsID);
     virtual void getPoemDescriptionWithPoemID(int poemID);
     virtual void getOtherDescriptionWithCategoryID(int categoryID, int itemID);
     virtual void getNewsDescriptionWithNews(const QBContentItem& news);
     virtual void getPoemDescriptionWithPoem(const QBContentItem& poem);
     virtual void getOtherDescriptionWithItem(const QBContentItem& item);
-    virtual void loadSpInfoViewForSupView(const std::shared_ptr<pf::View>& page);
-    virtual void vidoModelBackDefault();
-    virtual void getSpecialVidoListWithIndex(int themeIndex);
-    virtual void loadSearchView();
-    virtual void showSearchingView();
-    virtual void getSearchResultWithCategoryID(int categoryID);
-    virtual void getMoreSearchResultWithCategoryID(int categoryID);
     virtual void changeFontBig();
     virtual void changeFontSmall();
-    virtual void tapInBlackView();
-    virtual void commentCountDidChanged(const pf::Notification& notification);
     virtual void movieWillExitFullScreen(const pf::Notification& notification);
     virtual void movieDidEnterFullScreen(const pf::Notification& notification);
     virtual void sinaweiboDidLoginFailedNotification();
@@ -160,6 +176,34 @@ public:
     virtual void sinaweiboReceivedUserNameSuccessNotification(const pf::Notification& notification);
     virtual void sinaweiboShareFailedNotification();
     virtual void sinaweiboShareSuccessNotification();
+    void requestNewsDescriptionDidFinish(pf::HttpRequest& request);
+    void requestPoemDescriptionDidFinish(pf::HttpRequest& request);
+    void requestItemDescriptionDidFinish(pf::HttpRequest& request);
+    void requestNoThisCategoryItemDescriptionDidFinish(pf::HttpRequest& request);
+    void transmitButtonClick(pf::Button& sender);
+    void noSuchItemTransmitButtonClick(pf::Button& sender);
+    void showSinaWeiboLoginAlertView();
+    // QBShareViewDelegate
+    void shareViewDidSelecteWithButtonIndex(QBShareView& shareView, int buttonIndex) override;
+    // pf::WebViewDelegate
+    void webViewDidFinishLoad(pf::WebView& webView) override;
+    bool webViewShouldStartLoadWithRequest(pf::WebView& webView, const pf::UrlRequest& request,
+                                           pf::WebViewNavigationType navigationType) override;
+
+    // Built by the video page, search and the comment overlay; they do nothing yet.
+    virtual void newCommentButtonClick(pf::Button& sender);
+    virtual void poemCommentButtonClick(pf::Button& sender);
+    virtual void itemCommentButtonClick(pf::Button& sender);
+    virtual void noSuchItemCommentButtonClick();
+    virtual void loadSpInfoViewForSupView(const std::shared_ptr<pf::View>& page);
+    virtual void vidoModelBackDefault();
+    virtual void getSpecialVidoListWithIndex(int themeIndex);
+    virtual void loadSearchView();
+    virtual void showSearchingView();
+    virtual void getSearchResultWithCategoryID(int categoryID);
+    virtual void getMoreSearchResultWithCategoryID(int categoryID);
+    virtual void tapInBlackView();
+    virtual void commentCountDidChanged(const pf::Notification& notification);
 
     // What the screen holds.
     const std::vector<QBCategory>& categorysArray() const { return m_categorysArray; }
@@ -183,6 +227,12 @@ public:
     void setShowingSearchView(bool showing) { m_isShowingSearchView = showing; }
     int searchPage() const { return m_searchPage; }
     const pf::ImagePtr& toShareImage() const { return m_toShareImage; }
+    const std::optional<QBContentItem>& toShareItem() const { return m_toShareItem; }
+    const std::optional<QBContentItem>& toCommentNews() const { return m_toCommentNews; }
+    const std::optional<QBContentItem>& toCommentPoem() const { return m_toCommentPoem; }
+    const std::optional<QBContentItem>& toCommentItem() const { return m_toCommentItem; }
+    // The description requests still running, oldest first.
+    const std::vector<DescriptionRequest>& runningDescriptions() const { return m_descriptions; }
     // The tags of the list requests still running, oldest first.
     std::vector<int64_t> runningRequestTags() const;
 
@@ -235,6 +285,17 @@ private:
     std::string shownCategoryID() const;
     void buildListPage(PageState& state, const std::shared_ptr<pf::View>& pageView);
     void applyFontRule(int index);
+    void evaluateFontRule(pf::WebView& webView);
+    void storeFontSize();
+    PageState* fillPane(const std::string& categoryID, const std::optional<QBContentItem>& item, int tag,
+                        PaneAction action);
+    void setPaneAction(PageState& state, PaneAction comment, PaneAction share);
+    void paneButtonTapped(pf::Button& sender, bool share);
+    void sendDescription(int contentID, int tag, Finish finish);
+    void descriptionArrived(pf::HttpRequest& request, const std::string& categoryID);
+    void descriptionFailed(pf::HttpRequest& request);
+    DescriptionRequest takeDescription(pf::HttpRequest& request);
+    void presentShareSheet();
     void scrollToPage(int index, bool animated);
 
     void send(const std::string& url, int tag, const std::string& categoryID, Purpose purpose);
@@ -273,6 +334,12 @@ private:
     bool m_isRefreshing = false;
     bool m_isShowingSearchView = false;
     pf::ImagePtr m_toShareImage;
+    std::optional<QBContentItem> m_toShareItem;
+    std::optional<QBContentItem> m_toCommentNews;
+    std::optional<QBContentItem> m_toCommentPoem;
+    std::optional<QBContentItem> m_toCommentItem;
+    std::optional<QBContentItem> m_openedItem; // the last item given to an item pane with a page
+    std::vector<DescriptionRequest> m_descriptions;
     std::vector<Outstanding> m_requests;
     std::vector<std::shared_ptr<pf::Timer>> m_timers;
 
