@@ -77,7 +77,11 @@ struct Scene : ServerFirst, tk::TestScene {
     // Confirms the row and waits until its answer is handled.
     void send(const std::string& row) {
         const size_t before = server.requests().size();
+        // Held through the confirmation's own wait, so a quick answer cannot also finish the
+        // panel's slide before the test looks.
+        for (const char* path : {kDelete, kBlack}) server.hold(path);
         confirm(row, "确定");
+        for (const char* path : {kDelete, kBlack}) server.release(path);
         ASSERT_TRUE(runUntil([&] { return server.requests().size() > before && settings->requestsUnderWay() == 0; }));
         advance(0.01);
     }
