@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewDump.h"
@@ -217,6 +218,14 @@ void UIDriver::sendControlEvents(pf::Control& control, pf::ControlEvents events)
 std::string UIDriver::dump() const {
     auto w = m_window ? m_window : pf::Application::shared().keyWindow();
     return pf::dumpScreen(w.get());
+}
+
+double UIDriver::lastAnimationDuration(const pf::View& view) {
+    const auto& history = pf::Animator::shared().history();
+    for (auto it = history.rbegin(); it != history.rend(); ++it)
+        for (const auto& w : it->views)
+            if (w.lock().get() == &view) return it->duration;
+    return -1;
 }
 
 } // namespace tk

@@ -194,6 +194,9 @@ public:
     bool setPlayerItemLoadedRange(double startSeconds, double durationSeconds);
     bool playItemToEnd();
 
+    // The duration of the last animation that changed the view; -1 when none did.
+    static double lastAnimationDuration(const pf::View& view);
+
 private:
     pf::View* touchDownIn(pf::Window& window, pf::Point windowPoint);
     // The window a touch on the view goes through: the driver's or the keyboard's.

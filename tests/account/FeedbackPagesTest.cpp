@@ -3,11 +3,11 @@
 #include "account/QBFeedBackViewController.h"
 #include "account/QBIPadFeedbackViewController.h"
 #include "data/WDUserManager.h"
+#include "driver/UIDriver.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Animator.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
@@ -38,15 +38,6 @@ std::vector<std::string> keysOf(const tk::Pairs& pairs) {
     return keys;
 }
 
-// The last animation that changed the view took `duration` seconds.
-bool animatedFor(const pf::View& view, double duration) {
-    const auto& history = pf::Animator::shared().history();
-    for (auto r = history.rbegin(); r != history.rend(); ++r) {
-        for (const auto& v : r->views)
-            if (v.lock().get() == &view) return r->duration == duration;
-    }
-    return false;
-}
 
 struct ServerFirst {
     tk::FakeServer server;
@@ -267,7 +258,7 @@ TEST(FeedbackPages, PhoneContentFollowsTheKeyboardBounds) {
     EXPECT_EQ(info->frame().height(), 568 - 104 - 20);
     ASSERT_TRUE(s.ui.typeInto(*info, "a"));
     EXPECT_EQ(info->frame().height(), 568 - 216 - 20 - 40 - 44 - 20);
-    EXPECT_TRUE(animatedFor(*info, 0.25));
+    EXPECT_DOUBLE_EQ(tk::UIDriver::lastAnimationDuration(*info), 0.25);
     EXPECT_EQ(page->countLabel()->frame().y(), info->frame().y() + info->frame().height());
     pf::Value bounds = pf::Value::object();
     bounds[pf::Keyboard::kBoundsUserInfoKey] = pf::Keyboard::valueFromRect({0, 0, 320, 252});
@@ -286,7 +277,7 @@ TEST(FeedbackPages, TabletContentBoxIsOneHundredNinetyHighWhileTheKeyboardIsUp) 
     EXPECT_EQ(box->frame(), pf::Rect(20, 130, 460, bottom - 38 - 130));
     ASSERT_TRUE(s.ui.typeInto(*page->infoTextView(), "a"));
     EXPECT_EQ(box->frame().height(), 190);
-    EXPECT_TRUE(animatedFor(*box, 0.25));
+    EXPECT_DOUBLE_EQ(tk::UIDriver::lastAnimationDuration(*box), 0.25);
     EXPECT_EQ(page->infoTextView()->frame().height(), 190);
     EXPECT_EQ(page->promptTextView()->frame().height(), 190);
     EXPECT_EQ(page->countLabel()->frame().y(), 130 + 190);

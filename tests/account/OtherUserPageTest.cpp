@@ -2,9 +2,9 @@
 // message button's answers and the tablet panel's conversation and closing.
 #include "account/QBOtherPersonalCenterViewController.h"
 #include "data/WDUserManager.h"
+#include "driver/UIDriver.h"
 #include "messages/WDDirectMessagesViewController.h"
 #include "platform/foundation/Value.h"
-#include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
@@ -208,15 +208,6 @@ TEST(OtherUserPage, LoggedOutPromptLeadsToTheAccountTabOfTheDevice) {
     }
 }
 
-// The last animation that changed the view took `duration` seconds.
-bool animatedFor(const pf::View& view, double duration) {
-    const auto& history = pf::Animator::shared().history();
-    for (auto r = history.rbegin(); r != history.rend(); ++r) {
-        for (const auto& v : r->views)
-            if (v.lock().get() == &view) return r->duration == duration;
-    }
-    return false;
-}
 
 TEST(OtherUserPage, PhoneBackPopsThePage) {
     Scene s;
@@ -259,7 +250,7 @@ TEST(OtherUserPage, TabletConversationSlidesInOverThePanelFromItsWidth) {
         const auto& moving = conversation->view();
         EXPECT_EQ(moving->superview(), page->view().get());
         EXPECT_EQ(moving->frame(), pf::Rect(0, 0, w, 768)) << width;
-        EXPECT_TRUE(animatedFor(*moving, 0.2)) << width;
+        EXPECT_DOUBLE_EQ(tk::UIDriver::lastAnimationDuration(*moving), 0.2) << width;
         // Its first page is asked for at once, not at the first poll tick.
         EXPECT_TRUE(s.runUntil([&] {
             for (const auto& r : s.server.requests())
@@ -275,7 +266,7 @@ TEST(OtherUserPage, TabletBackFadesThePageOutOfItsPanel) {
     ASSERT_TRUE(s.ui.tap(page->backButtonView()));
     EXPECT_FALSE(page->isluntan());
     EXPECT_EQ(page->view()->superview(), s.panel.get());
-    EXPECT_TRUE(animatedFor(*page->view(), 0.2));
+    EXPECT_DOUBLE_EQ(tk::UIDriver::lastAnimationDuration(*page->view()), 0.2);
     s.advance(0.25);
     EXPECT_EQ(page->view()->alpha(), 0);
     EXPECT_EQ(page->view()->superview(), nullptr);

@@ -6,9 +6,9 @@
 #include "media/VoteIPadCell.h"
 
 #include "data/QBUtil.h"
+#include "driver/UIDriver.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
-#include "platform/ui/Animator.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/Label.h"
@@ -42,14 +42,6 @@ bool logged(const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// The duration of the last animation that changed the view; -1 when none did.
-double lastAnimation(const pf::View& view) {
-    const auto& history = pf::Animator::shared().history();
-    for (auto it = history.rbegin(); it != history.rend(); ++it)
-        for (const auto& w : it->views)
-            if (w.lock().get() == &view) return it->duration;
-    return -1;
-}
 
 enum class Kind { Wallpaper, Vote };
 
@@ -414,7 +406,7 @@ TEST(TabletGridList, AWallpaperTapFillsThePanelAndFadesItInOverTheEmbeddingScree
     EXPECT_EQ(panel->infoDictionary(), g.list->dataArray()[2]);
     EXPECT_EQ(panel->previewImage(), card->webIv()->image());
     EXPECT_EQ(panel->view()->alpha(), 1);
-    EXPECT_EQ(lastAnimation(*panel->view()), 0.5);
+    EXPECT_DOUBLE_EQ(tk::UIDriver::lastAnimationDuration(*panel->view()), 0.5);
 }
 
 TEST(TabletGridList, AVoteTapFillsThePanelWithTheCardPictureOnlyOnceItHasArrived) {
@@ -434,7 +426,7 @@ TEST(TabletGridList, AVoteTapFillsThePanelWithTheCardPictureOnlyOnceItHasArrived
     EXPECT_EQ(panel->voteDescription(), "说明1");
     EXPECT_EQ(panel->view()->superview(), g.scene.screen().get());
     EXPECT_EQ(panel->view()->alpha(), 1);
-    EXPECT_EQ(lastAnimation(*panel->view()), 0.2);
+    EXPECT_DOUBLE_EQ(tk::UIDriver::lastAnimationDuration(*panel->view()), 0.2);
     EXPECT_TRUE(
         g.scene.runUntil([&] { return panel->myWebView()->request().url.ends_with("/votepage/index?voteid=101"); }));
 

@@ -4,13 +4,13 @@
 #include "account/QBShareView.h"
 #include "account/QBSinaWeiboManager.h"
 #include "data/WDUserManager.h"
+#include "driver/UIDriver.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/QQClient.h"
 #include "platform/services/WeChatClient.h"
 #include "platform/services/WeiboClient.h"
-#include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
@@ -37,13 +37,6 @@ namespace vote_page_test {
 
 using picture_viewer_test::pngBytes;
 
-double lastAnimation(const pf::View& view) {
-    const auto& history = pf::Animator::shared().history();
-    for (auto it = history.rbegin(); it != history.rend(); ++it)
-        for (const auto& w : it->views)
-            if (w.lock().get() == &view) return it->duration;
-    return -1;
-}
 
 bool isInside(const pf::View* view, const pf::View* ancestor) {
     for (; view; view = view->superview())
@@ -420,7 +413,7 @@ TEST(VotePanel, ClosingByTheButtonOrATouchLeftOfThePanelBlanksForgetsAndFades) {
         EXPECT_EQ(p->voteImage(), nullptr);
         EXPECT_EQ(p->myWebView()->request().url, "about:blank");
         EXPECT_EQ(p->view()->alpha(), 0);
-        EXPECT_EQ(lastAnimation(*p->view()), 0.2);
+        EXPECT_DOUBLE_EQ(tk::UIDriver::lastAnimationDuration(*p->view()), 0.2);
         EXPECT_EQ(p->view()->superview(), t.scene.screen().get()); // stays, transparent
     }
 }

@@ -2,12 +2,12 @@
 // pages, toasts and the empty banner, opening a conversation on each device and what the
 // list tells the shell.
 #include "data/WDUserManager.h"
+#include "driver/UIDriver.h"
 #include "messages/SiXinTableViewCell.h"
 #include "messages/SiXinViewController.h"
 #include "messages/WDDirectMessagesViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
-#include "platform/ui/Animator.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -111,15 +111,6 @@ struct Scene : ServerFirst, tk::TestScene {
     std::shared_ptr<int> token = std::make_shared<int>(0);
 };
 
-// The last animation that changed the view took `duration` seconds.
-bool animatedFor(const pf::View& view, double duration) {
-    const auto& history = pf::Animator::shared().history();
-    for (auto r = history.rbegin(); r != history.rend(); ++r) {
-        for (const auto& v : r->views)
-            if (v.lock().get() == &view) return r->duration == duration;
-    }
-    return false;
-}
 
 TEST(ConversationList, PagesComeOneRequestAtATimeAndAnEmptyNextPageIsKept) {
     Scene s;
@@ -222,7 +213,7 @@ TEST(ConversationList, TabletPanelOpensOverTheCoverAndClosesBothWays) {
         EXPECT_EQ(panel->frame(), pf::Rect(574, 0, 450, 768));
         EXPECT_EQ(conversation->user().singername, "p1u1");
         EXPECT_DOUBLE_EQ(panel->alpha(), 1);
-        EXPECT_TRUE(animatedFor(*panel, 0.2));
+        EXPECT_DOUBLE_EQ(tk::UIDriver::lastAnimationDuration(*panel), 0.2);
         s.advance(0.25);
         ASSERT_TRUE(s.runUntil([&] { return !conversation->isLoading(); }));
         if (byCover) {
@@ -230,7 +221,7 @@ TEST(ConversationList, TabletPanelOpensOverTheCoverAndClosesBothWays) {
         } else {
             ASSERT_TRUE(s.ui.tapName("closeButton"));
         }
-        EXPECT_TRUE(animatedFor(*cover, 0.2));
+        EXPECT_DOUBLE_EQ(tk::UIDriver::lastAnimationDuration(*cover), 0.2);
         s.advance(0.25);
         EXPECT_EQ(cover->superview(), nullptr);
         EXPECT_EQ(panel->superview(), nullptr);

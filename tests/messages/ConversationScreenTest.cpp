@@ -1,12 +1,12 @@
 // The conversation screen against a loopback server on the virtual clock: first load, pulls,
 // the minute poll and when it stops, failures, the tablet panel and the settings' results.
 #include "data/WDUserManager.h"
+#include "driver/UIDriver.h"
 #include "messages/WDDirectMessagesCell.h"
 #include "messages/WDDirectMessagesViewController.h"
 #include "messages/WDOtherSixinViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
-#include "platform/ui/Animator.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "testkit/FakeServer.h"
@@ -273,15 +273,6 @@ TEST(ConversationScreen, PartnerIsTheReceiverUnlessThatIsTheOwnUser) {
     }
 }
 
-// The last animation that changed the view took `duration` seconds.
-bool animatedFor(const pf::View& view, double duration) {
-    const auto& history = pf::Animator::shared().history();
-    for (auto r = history.rbegin(); r != history.rend(); ++r) {
-        for (const auto& v : r->views)
-            if (v.lock().get() == &view) return r->duration == duration;
-    }
-    return false;
-}
 
 TEST(ConversationScreen, FirstPageCountsTheOpenersUnreadLettersDown) {
     Scene s;
@@ -340,7 +331,7 @@ TEST(ConversationScreen, TabletPanelTakesItsWidthFromTypeAndCloses) {
         c->settingButtonClick();
         ASSERT_NE(c->settings(), nullptr);
         EXPECT_EQ(c->settings()->delegate().get(), c.get());
-        EXPECT_TRUE(animatedFor(*c->settings()->view(), 0.2));
+        EXPECT_DOUBLE_EQ(tk::UIDriver::lastAnimationDuration(*c->settings()->view()), 0.2);
         s.advance(0.25);
         EXPECT_EQ(c->settings()->view()->frame(), pf::Rect(0, 0, w, 768));
         c->settings()->view()->removeFromSuperview();
@@ -349,7 +340,7 @@ TEST(ConversationScreen, TabletPanelTakesItsWidthFromTypeAndCloses) {
         EXPECT_EQ(owner->closes, 1);
         EXPECT_EQ(owner->alphaWhenTold, 1);
         EXPECT_NE(panel->superview(), nullptr);
-        EXPECT_TRUE(animatedFor(*panel, 0.2));
+        EXPECT_DOUBLE_EQ(tk::UIDriver::lastAnimationDuration(*panel), 0.2);
         s.advance(0.25);
         EXPECT_EQ(panel->superview(), nullptr);
         s.advance(130);
