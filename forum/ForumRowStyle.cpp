@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextMetric.h"
 #include "platform/ui/View.h"
 
 #include <cstdint>
@@ -48,11 +49,8 @@ std::string ForumRowStyle::shownText(const pf::Value& text) {
 }
 
 double ForumRowStyle::textHeight(const std::string& text, double fontSize, double width) {
-    auto probe = pf::Label::create({0, 0, width, 0});
-    probe->setFont(pf::Font::systemFont(fontSize));
-    probe->setNumberOfLines(0);
-    probe->setText(text);
-    return probe->sizeThatFits({width, 1e7}).height;
+    if (text.empty()) return 0;
+    return pf::TextMetric::layout(text, pf::Font::systemFont(fontSize), width).size.height;
 }
 
 std::shared_ptr<pf::Label> ForumRowStyle::makePinnedMark(const pf::Rect& frame) {
