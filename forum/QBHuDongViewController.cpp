@@ -150,7 +150,8 @@ void QBHuDongViewController::buildTitleView() {
     void (QBHuDongViewController::*actions[kLists])() = {&QBHuDongViewController::huati, &QBHuDongViewController::fabiao,
                                                           &QBHuDongViewController::huifu, &QBHuDongViewController::sixin};
     for (int i = 0; i < kLists; ++i) {
-        auto button = pf::Button::create(pf::ButtonType::Custom, {i * s, 0, s, 40});
+        // Two points short of the title view, so the underline below them stays inside it.
+        auto button = pf::Button::create(pf::ButtonType::Custom, {i * s, 0, s, 38});
         button->setName(kHudongSegmentNames[i]);
         button->setTitle(kHudongSegmentTitles[i]);
         button->setTitleColor(QBUtil::colorWithRed(64, 64, 64));
@@ -166,7 +167,7 @@ void QBHuDongViewController::buildTitleView() {
     post->titleLabel()->setFont(pf::Font::systemFont(16));
     post->addTarget(self, &QBHuDongViewController::fatie, pf::ControlEvent::TouchUpInside);
     m_hudongTitleView->addSubview(post);
-    m_hudongTitleMarkView = pf::View::create({0, 40, s, 2});
+    m_hudongTitleMarkView = pf::View::create({0, 38, s, 2});
     m_hudongTitleMarkView->setName("hudongTitleMarkView");
     m_hudongTitleMarkView->setBackgroundColor(QBUtil::colorWithRed(214, 62, 62));
     m_hudongTitleView->addSubview(m_hudongTitleMarkView);
