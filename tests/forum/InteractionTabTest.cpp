@@ -1,6 +1,7 @@
 // The phone interaction tab against a loopback server: its start-up requests, reply codes
 // and toasts, paging, the refresh timer, segments, opening rows and deleting own topics.
 #include "data/WDUserManager.h"
+#include "forum/HuaTiTableViewCell.h"
 #include "forum/QBHuDongViewController.h"
 #include "forum/QBLunTanDetailViewController.h"
 #include "forum/QBLunTanMeViewController.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/QBIPhoneTabbar.h"
@@ -461,11 +463,39 @@ TEST(InteractionTab, RowsOpenTheirPages) {
     EXPECT_EQ(s.said, std::vector<std::string>{"YES before QBHuDongViewController"});
 }
 
+TEST(InteractionTab, RowHeightsAndTheTopicRowRule) {
+    Scene s;
+    s.setReply(kTopics, "1", "1", tk::Reply::jsonText(R"({"result":1000,"topiclist":[{"remark":"好"},
+        {"remark":"我也最喜欢这一段，尤其是春秋亭外风雨暴一句，每次听都觉得回味无穷，程派的唱腔实在是婉转动人。"}]})"));
+    s.open();
+    const pf::IndexPath first{0, 0};
+    EXPECT_EQ(s.tab->tableViewHeightForRowAtIndexPath(*s.tab->table(0), first), 85);
+    EXPECT_EQ(s.tab->tableViewHeightForRowAtIndexPath(*s.tab->table(1), first), 24 + 20 + 73);
+    const double oneLine = s.tab->tableViewHeightForRowAtIndexPath(*s.tab->table(2), first);
+    EXPECT_GT(oneLine, 155);
+    EXPECT_LT(oneLine, 155 + 24);
+    EXPECT_EQ(s.tab->tableViewHeightForRowAtIndexPath(*s.tab->table(2), pf::IndexPath{0, 1}), 193);
+    EXPECT_EQ(s.tab->tableViewHeightForRowAtIndexPath(*s.tab->table(3), first), 80);
+    auto other = pf::TableView::create({0, 0, 320, 100});
+    other->setTag(9);
+    EXPECT_EQ(s.tab->tableViewHeightForRowAtIndexPath(*other, first), 44);
+    // The rule of a topic row lies on its bottom edge, new or reused.
+    auto& topics = *s.tab->table(0);
+    ASSERT_TRUE(s.ui.drag(topics, {0, 400}));
+    s.settle();
+    for (const auto& cell : topics.visibleCells()) {
+        auto row = std::dynamic_pointer_cast<HuaTiTableViewCell>(cell);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->lineView()->frame(), pf::Rect(0, 84, 320, 1));
+    }
+}
+
 TEST(InteractionTab, OnlyPublishedRowsAreDeletedAndByTheirTopic) {
     Scene s;
     s.open();
     // Other lists offer no delete button.
     EXPECT_FALSE(s.ui.swipeToDelete(*s.tab->table(0), pf::IndexPath{0, 0}));
+    EXPECT_FALSE(s.tab->tableViewCanEditRowAtIndexPath(*s.tab->table(1), pf::IndexPath{0, 0})) << "not shown";
     ASSERT_TRUE(s.ui.tapText("已发表"));
     s.settle();
     s.advance(0.6);
