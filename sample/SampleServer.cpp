@@ -1,5 +1,6 @@
 #include "sample/SampleServer.h"
 
+#include "sample/SampleForum.h"
 #include "sample/SampleLetters.h"
 #include "sample/SampleUnreadLetters.h"
 #include "sample/SampleStages.h"
@@ -115,6 +116,12 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
         if (auto unread = SampleUnreadLetters::answer(req.path, req.get_param_value("pageno"), host(), now)) {
             res.status = 200;
             res.set_content(std::move(*unread), "application/json; charset=utf-8");
+            return;
+        }
+        if (auto forum = SampleForum::answer(req.path, req.get_param_value("type"), req.get_param_value("pageno"),
+                                             host(), now)) {
+            res.status = 200;
+            res.set_content(std::move(*forum), "application/json; charset=utf-8");
             return;
         }
         if (auto page = SampleVotePages::page(req.path, req.get_param_value("voteid"), req.get_param_value("userid"))) {

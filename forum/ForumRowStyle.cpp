@@ -1,0 +1,107 @@
+#include "forum/ForumRowStyle.h"
+
+#include "data/QBServer.h"
+#include "data/QBUtil.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextMetric.h"
+#include "platform/ui/View.h"
+
+#include <cstdint>
+
+namespace {
+
+int32_t forumCount(const pf::Value& v) { return static_cast<int32_t>(pf::integer(v)); }
+
+} // namespace
+
+std::string ForumRowStyle::praiseText(const pf::Value& praisecount) {
+    const int32_t n = forumCount(praisecount);
+    return n > 1000 ? "999+" : std::to_string(n);
+}
+
+std::string ForumRowStyle::topicReplyText(const pf::Value& commentcount) {
+    const int32_t n = forumCount(commentcount);
+    return (n > 1000 ? std::string("999+") : std::to_string(n)) + "评论";
+}
+
+std::string ForumRowStyle::repliedReplyText(const pf::Value& commentcount) {
+    return std::to_string(forumCount(commentcount)) + "评论";
+}
+
+std::string ForumRowStyle::timeText(const pf::Value& millis) {
+    const double when = QBServer::dateFromServerTime(pf::text(millis));
+    const pf::DateFormatter day("yyyy-MM-dd");
+    const bool today = day.format(when) == day.format(pf::Environment::current().now());
+    return pf::DateFormatter(today ? "HH:mm" : "MM-dd").format(when);
+}
+
+std::string ForumRowStyle::shownText(const pf::Value& text) {
+    const std::string t = pf::text(text);
+    if (t.find("\\u") == std::string::npos) return t;
+    return QBServer::shownText(t);
+}
+
+double ForumRowStyle::textHeight(const std::string& text, double fontSize, double width) {
+    if (text.empty()) return 0;
+    return pf::TextMetric::layout(text, pf::Font::systemFont(fontSize), width).size.height;
+}
+
+std::shared_ptr<pf::Label> ForumRowStyle::makePinnedMark(const pf::Rect& frame) {
+    auto mark = pf::Label::create(frame);
+    mark->setName("pinnedMark");
+    mark->setText("置顶");
+    mark->setTextColor(pf::Color::whiteColor());
+    mark->setTextAlignment(pf::TextAlignment::Center);
+    mark->setFont(pf::Font::systemFont(12));
+    mark->setBackgroundColor(QBUtil::colorWithRed(108, 111, 139));
+    mark->layer().setCornerRadius(3);
+    mark->setClipsToBounds(true);
+    mark->setHidden(true);
+    return mark;
+}
+
+std::shared_ptr<pf::ImageView> ForumRowStyle::makeAvatar(const pf::Rect& frame) {
+    auto avatar = pf::ImageView::create(frame);
+    avatar->layer().setCornerRadius(frame.width() / 2);
+    avatar->setClipsToBounds(true);
+    return avatar;
+}
+
+void ForumRowStyle::setAvatar(pf::ImageView& avatar, const pf::Value& url) {
+    avatar.setImageWithURL(pf::text(url), pf::Image::named("user_header_default.png"));
+}
+
+std::shared_ptr<pf::Label> ForumRowStyle::makeLabel(const pf::Rect& frame, double fontSize, int red, int green,
+                                                    int blue) {
+    auto label = pf::Label::create(frame);
+    label->setFont(pf::Font::systemFont(fontSize));
+    label->setTextColor(QBUtil::colorWithRed(red, green, blue));
+    label->setBackgroundColor(pf::Color::clear());
+    return label;
+}
+
+std::shared_ptr<pf::View> ForumRowStyle::makeLine(const pf::Rect& frame) {
+    auto line = pf::View::create(frame);
+    line->setName("separatorLine");
+    line->setBackgroundColor(QBUtil::colorWithRed(220, 220, 220));
+    return line;
+}
+
+void ForumRowStyle::layoutBadge(pf::Label& badge, const pf::Rect& slot, const pf::Value& count) {
+    badge.setText(std::to_string(forumCount(count)));
+    badge.setHidden(badge.text() == "0");
+    if (pf::utf16Length(badge.text()) >= 3) badge.setText("...");
+    const size_t chars = pf::utf16Length(badge.text());
+    badge.setFrame(slot);
+    double width = badge.sizeThatFits({1e7, slot.height()}).width + 6.0 * static_cast<double>(chars);
+    if (chars == 1) width = slot.height();
+    badge.setFrame({slot.midX() - width / 2, slot.y(), width, slot.height()});
+    badge.layer().setCornerRadius(slot.height() / 2);
+}

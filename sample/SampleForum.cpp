@@ -1,0 +1,158 @@
+#include "sample/SampleForum.h"
+
+#include "platform/foundation/Text.h"
+#include "platform/foundation/Value.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cstdint>
+#include <iterator>
+
+namespace sample {
+
+namespace {
+
+constexpr int kForumPageSize = 10;
+constexpr int64_t kForumSampleUser = 20417;
+
+struct ForumTopic {
+    int64_t id;
+    const char* title;
+    const char* content;
+    const char* author;
+    int64_t authorId;
+    int64_t praises;
+    int64_t replies;
+    bool pinned;
+};
+
+constexpr ForumTopic kForumTopics[] = {
+    {9001, "【公告】互动区发帖须知", "请文明发言，共同维护戏曲爱好者的交流环境。", "戏曲频道", 1, 1001, 1200, true},
+    {9002, "【置顶】本周戏曲频道节目预告", "周六晚八点播出全本《锁麟囊》，敬请收看。", "戏曲频道", 1, 1000, 999, true},
+    {9003, "《锁麟囊》春秋亭一段，大家最喜欢哪个版本？", "程派唱腔婉转，听了几十年还是听不够。", "程派票友", 4102, 999, 1001, false},
+    {9004, "初学京胡，定弦总是不准怎么办", "内弦定 D，外弦定 A，可是总觉得高了一点，请老师们指点。", "琴师小王", 4231, 12, 3, false},
+    {9005, "梅派《贵妃醉酒》身段心得", "卧鱼的动作要领在于腰腿并用，慢慢练。", "青衣素心", 4125, 256, 48, false},
+    {9006, "昆曲《牡丹亭》游园惊梦观后感🎭", "“原来姹紫嫣红开遍”一句唱得人心都化了。", "昆曲雅韵", 4158, 77, 15, false},
+    {9007, "求《四郎探母》坐宫一折的曲谱", "哪位有完整的曲谱，可以分享一下吗？", "戏校学生", 4264, 5, 0, false},
+    {9008, "今晚长安大戏院《霸王别姬》有人去吗", "票已经买好了，散场后可以一起吃宵夜。", "长安剧场", 4305, 31, 9, false},
+    {9009, "脸谱颜色的含义，整理了一份表格", "红色忠勇，黑色刚直，白色奸诈，蓝色桀骜……", "脸谱画师", 4297, 1024, 860, false},
+    {9010, "越剧和京剧水袖有什么不同？", "越剧的水袖更长更柔，京剧讲究脆和帅。", "越剧迷", 4174, 64, 22, false},
+    {9011, "老唱片翻录分享：梅兰芳《天女散花》", "翻录自七十八转唱片，音质尚可。", "唱片收藏", 4272, 333, 101, false},
+    {9012, "票房周末联谊会报名", "时间：周日下午两点，地点：文化馆二楼。", "票房主任", 4256, 8, 2, false},
+};
+
+constexpr int64_t kForumUnread[] = {0, 7, 42, 100};
+
+constexpr const char* kForumReplies[] = {
+    "说得好！",
+    "我也最喜欢这一段，尤其是“春秋亭外风雨暴”一句，每次听都觉得回味无穷，程派的唱腔实在是婉转动人。",
+    "谢谢分享，收藏了。",
+    "这个问题我也遇到过，后来请教了老师，原来是弓子的力度不对，慢慢练就好了，大家不要着急。",
+};
+
+constexpr const char* kForumPictures[] = {"opera_gold.png", "opera_jade.png", "opera_red.png", "opera_blue.png"};
+
+int64_t forumNumber(const std::string& text) {
+    int64_t v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    return r.ec == std::errc() ? v : 0;
+}
+
+std::string forumPicture(const std::string& host, size_t index) {
+    return "http://" + host + "/get.mvc/getTheImage?fileName=" + kForumPictures[index % std::size(kForumPictures)] +
+           "&appid=1217";
+}
+
+std::string forumMillis(double seconds) { return std::to_string(static_cast<int64_t>(seconds * 1000)); }
+
+pf::Value forumTopics(int64_t type, int64_t pageNo, const std::string& host, double now) {
+    pf::Value list = pf::Value::array();
+    if (pageNo < 1) return list;
+    for (int64_t i = (pageNo - 1) * kForumPageSize; i < pageNo * kForumPageSize; ++i) {
+        const auto index = static_cast<size_t>(i);
+        if (index >= std::size(kForumTopics)) break;
+        const ForumTopic& t = kForumTopics[index];
+        const bool own = type == 0;
+        const double when = i < 4 ? now - 300 - 900 * static_cast<double>(i) : now - 86400.0 * static_cast<double>(i / 3);
+        pf::Value e = pf::Value::object();
+        e["topicid"] = own ? t.id + 100 : t.id;
+        e["topictitle"] = pf::nonLossyASCIIEncode(t.title);
+        e["topiccontent"] = pf::nonLossyASCIIEncode(t.content);
+        e["userid"] = own ? kForumSampleUser : t.authorId;
+        e["username"] = own ? "戏迷小张" : t.author;
+        e["userimgurl"] = forumPicture(host, index);
+        e["userimgguid"] = std::string("head") + std::to_string(t.authorId);
+        e["userimgformat"] = ".png";
+        e["uploadimgurl"] = index % 3 == 0 ? forumPicture(host, index + 1) : std::string();
+        e["uploadimgguid"] = index % 3 == 0 ? "topic" + std::to_string(t.id) : std::string();
+        e["uploadimgformat"] = ".jpg";
+        e["praisecount"] = std::to_string(t.praises);
+        e["commentcount"] = t.replies;
+        e["ispraise"] = index % 2 == 0 ? "1" : "0";
+        e["datetime"] = forumMillis(when - 3600);
+        e["totopstatus"] = type < 0 && t.pinned ? "1" : "0";
+        e["colstatus"] = "0";
+        if (type == 0) e["unreadtopiccommentcount"] = kForumUnread[index % std::size(kForumUnread)];
+        if (type == 1) {
+            e["totopstatus"] = t.pinned ? "1" : "0";
+            e["loginusername"] = "戏迷小张";
+            e["loginuserimgurl"] = forumPicture(host, 3);
+            e["remark"] = pf::nonLossyASCIIEncode(kForumReplies[index % std::size(kForumReplies)]);
+            e["commentdatetime"] = forumMillis(when);
+        }
+        list.push_back(e);
+    }
+    return list;
+}
+
+struct ForumLetter {
+    int64_t sid;
+    const char* name;
+    const char* letter;
+    int64_t unread;
+};
+
+constexpr ForumLetter kForumLetters[] = {
+    {2046, "梅韵流芳", "周六见。", 2},
+    {3051, "京胡老李", "不客气。", 0},
+    {4102, "程派票友", "今晚的《荒山泪》您听了吗？", 7},
+    {4125, "青衣素心", "谢谢您的指点！", 0},
+    {4231, "琴师小王", "定弦定高了半个音。", 12},
+};
+
+} // namespace
+
+std::optional<std::string> SampleForum::answer(const std::string& path, const std::string& type,
+                                               const std::string& page, const std::string& host, double now) {
+    pf::Value reply = pf::Value::object();
+    reply["result"] = 1000;
+    if (path == "/mivost/UpdateTopic") return pf::toJSON(reply);
+    const int64_t pageNo = forumNumber(page);
+    if (path == "/mivost/topic") {
+        reply["method"] = "topic";
+        reply["topiclist"] = forumTopics(type.empty() ? -1 : forumNumber(type), pageNo, host, now);
+        return pf::toJSON(reply);
+    }
+    if (path != "/mivost/GetMyLetterList") return std::nullopt;
+    reply["letterlist"] = pf::Value::array();
+    if (pageNo != 1) return pf::toJSON(reply);
+    for (size_t i = 0; i < std::size(kForumLetters); ++i) {
+        const ForumLetter& l = kForumLetters[i];
+        const double when = i < 3 ? now - 120 - 1500 * static_cast<double>(i) : now - 86400.0 * static_cast<double>(i);
+        pf::Value e = pf::Value::object();
+        e["lid"] = l.sid * 10;
+        e["senduserid"] = l.sid;
+        e["besenduserid"] = kForumSampleUser;
+        e["msgid"] = l.sid * 10 + 1;
+        e["createtime"] = forumMillis(when);
+        e["msgtext"] = pf::nonLossyASCIIEncode(l.letter);
+        e["singername"] = l.name;
+        e["singerimgurl"] = forumPicture(host, i);
+        e["unreadlettercount"] = std::to_string(l.unread);
+        reply["letterlist"].push_back(e);
+    }
+    return pf::toJSON(reply);
+}
+
+} // namespace sample

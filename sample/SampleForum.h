@@ -1,0 +1,19 @@
+#pragma once
+// The sample server's forum lists: all topics, the sample user's published topics ("type" 0)
+// and the topics the user replied to ("type" 1), twelve each over two pages of ten and an
+// empty third page; the user's letters; and the deletion of a topic, which always succeeds.
+// Times are made from the moment of the request: the first rows are of today.
+#include <optional>
+#include <string>
+
+namespace sample {
+
+class SampleForum {
+public:
+    // The reply for "/mivost/topic", "/mivost/GetMyLetterList" or "/mivost/UpdateTopic"
+    // (query texts as given), or nullopt for any other path.
+    static std::optional<std::string> answer(const std::string& path, const std::string& type,
+                                             const std::string& page, const std::string& host, double now);
+};
+
+} // namespace sample
