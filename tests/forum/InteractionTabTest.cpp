@@ -1,6 +1,7 @@
 // The phone interaction tab against a loopback server: its start-up requests, reply codes
 // and toasts, paging, the refresh timer, segments, opening rows and deleting own topics.
 #include "data/WDUserManager.h"
+#include "driver/UIDriver.h"
 #include "forum/HuaTiTableViewCell.h"
 #include "forum/QBHuDongViewController.h"
 #include "forum/QBLunTanDetailViewController.h"
@@ -9,7 +10,6 @@
 #include "messages/WDDirectMessagesViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
-#include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -168,15 +168,6 @@ struct Scene : ServerFirst, tk::TestScene {
     std::shared_ptr<int> token = std::make_shared<int>(0);
 };
 
-// The last animation that changed the view took `duration` seconds.
-bool animatedFor(const pf::View& view, double duration) {
-    const auto& history = pf::Animator::shared().history();
-    for (auto r = history.rbegin(); r != history.rend(); ++r) {
-        for (const auto& v : r->views)
-            if (v.lock().get() == &view) return r->duration == duration;
-    }
-    return false;
-}
 
 TEST(InteractionTab, StartUpAsksEachListWithItsParameters) {
     {
@@ -196,9 +187,15 @@ TEST(InteractionTab, StartUpAsksEachListWithItsParameters) {
         EXPECT_EQ(s.tab->dataArray(3).size(), 5u);
         for (int i = 0; i < 4; ++i) EXPECT_FALSE(s.tab->refreshStatus(i));
         // Once per list built.
-        size_t messages = 0;
-        for (const auto& r : s.server.requests()) messages += r.path == "/mivost/pushinfo";
-        EXPECT_EQ(messages, 4u);
+        auto messages = [&] {
+            size_t n = 0;
+            for (const auto& r : s.server.requests()) n += r.path == "/mivost/pushinfo";
+            return n;
+        };
+        // They go out alongside the lists, so some may still be on their way.
+        EXPECT_TRUE(s.runUntil([&] { return messages() >= 4; }));
+        s.advance(0.5);
+        EXPECT_EQ(messages(), 4u);
     }
     {
         Scene s(false);
@@ -355,7 +352,7 @@ TEST(InteractionTab, LogoutEmptiesTheListsAndAppearingLoggedOutGoesBackToTopics)
     s.advance(0.6);
     EXPECT_EQ(s.tab->bottomView()->frame().x(), 0);
     EXPECT_EQ(s.tab->hudongTitleMarkView()->frame().x(), 0);
-    EXPECT_TRUE(animatedFor(*s.tab->bottomView(), 0.5));
+    EXPECT_DOUBLE_EQ(tk::UIDriver::lastAnimationDuration(*s.tab->bottomView()), 0.5);
     s.settle();
     EXPECT_EQ(s.tab->dataArray(0).size(), 10u);
 }
