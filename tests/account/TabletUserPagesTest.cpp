@@ -48,9 +48,14 @@ constexpr const char* kUnread = "/mivost/GetAllUnreadedInfoCount";
 
 struct Scene : account_page_scene::PageScene {
     Scene() : PageScene(true) {
+        // The login page at the root checks a stored login when it appears; these pages are
+        // opened by hand over it instead.
+        const pf::Value kept = WDUserManager::localUserInfo();
+        WDUserManager::setLocalUserInfo(pf::Value::object());
         container = QBNavigationBaseViewController::initWithNibName("QBNavigationBaseViewController");
         window->setRootViewController(container);
         advance(0);
+        WDUserManager::setLocalUserInfo(kept);
         nav = container->nav();
         for (const char* name : {"user_login_success", "user_logout_success", "user_headpic_did_changed"})
             pf::NotificationCenter::defaultCenter().addObserver(
