@@ -26,6 +26,7 @@
 #include "shell/WDBaiduPush.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestScene.h"
+#include "widgets/CustomAlertView.h"
 #include "widgets/QBLoadingView.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +169,11 @@ TEST(TabletLoginPage, AFailedCheckToastsAndALaterPhoneLoginIsServedAsOne) {
     ASSERT_TRUE(s.waitFor("网络连接失败"));
     EXPECT_FALSE(s.login->anyPending());
     EXPECT_TRUE(s.login->loadingView()->isHidden());
-    EXPECT_EQ(s.ui.findText("网络连接失败")->convertRect(s.ui.findText("网络连接失败")->bounds(), nullptr).y(), 354);
+    std::shared_ptr<CustomAlertView> toast;
+    for (const auto& v : s.login->view()->subviews())
+        if (auto t = std::dynamic_pointer_cast<CustomAlertView>(v)) toast = t;
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->frame(), pf::Rect(0, 354, s.login->view()->frame().width(), 60));
     s.answer("userloginVerify", R"({"result":"1008"})");
     s.phoneLogin("13800000001", "pw1");
     ASSERT_TRUE(s.waitFor("用户名或密码输入有误"));
@@ -356,29 +361,40 @@ TEST(TabletCodePages, SendingACodeCountsDownAndRefusalsGiveTheButtonBack) {
         s.type(p.phoneField, "1380000");
         ASSERT_TRUE(s.ui.tapName("sendVerifyCodeButton"));
         EXPECT_TRUE(s.waitFor("号码位数不正确"));
+        ASSERT_TRUE(s.ui.tapDialogButton("确定"));
         EXPECT_TRUE(s.sent("getVerifyCode2").empty());
         s.field(p.phoneField)->setText("13800000001");
         ASSERT_TRUE(s.ui.tapName("sendVerifyCodeButton"));
         EXPECT_FALSE(button->isEnabled());
         ASSERT_TRUE(s.until([&] { return page->haveVerifyCode(); }));
-        EXPECT_EQ(s.sent("getVerifyCode2").front().queryValue("type"), p.recovery ? "3" : "1");
-        s.advance(1);
-        EXPECT_EQ(button->title(pf::ControlState::Disabled), "发送验证码(59)");
-        s.advance(57);
+        // The reply came some virtual time after the tap; the count goes on from there.
+        if (page->totalSecound() == 60) s.advance(1);
+        const int left = page->totalSecound();
+        ASSERT_GT(left, 1);
+        EXPECT_EQ(button->title(pf::ControlState::Disabled), "发送验证码(" + std::to_string(left) + ")");
+        s.advance(left - 1);
         EXPECT_EQ(button->title(pf::ControlState::Disabled), "发送验证码(1)");
         EXPECT_FALSE(button->isEnabled());
         s.advance(1);
         EXPECT_TRUE(button->isEnabled());
         EXPECT_EQ(button->title(pf::ControlState::Normal), "发送验证码");
+        EXPECT_EQ(s.sent("getVerifyCode2").front().queryValue("type"), p.recovery ? "3" : "1");
 
-        for (const char* refusal : {"1013", "1014", "1015", "1"}) {
-            s.answer("getVerifyCode2", std::string(R"({"result":")") + refusal + "\"}");
+        const std::vector<std::pair<const char*, const char*>> refusals{
+            {"1013", "验证码短信发送失败"}, {"1014", "该手机号还未注册"}, {"1015", "该手机号码已注册"}, {"1", nullptr}};
+        for (const auto& [code, shown] : refusals) {
+            SCOPED_TRACE(code);
+            s.answer("getVerifyCode2", std::string(R"({"result":")") + code + "\"}");
             ASSERT_TRUE(s.ui.tapName("sendVerifyCodeButton"));
             ASSERT_TRUE(s.until([&] { return !page->isGetVerifyCode(); }));
-            EXPECT_TRUE(button->isEnabled()) << refusal;
+            EXPECT_TRUE(button->isEnabled());
             EXPECT_FALSE(page->haveVerifyCode());
+            EXPECT_EQ(s.ui.dialogs().size(), shown ? 1u : 0u);
+            if (shown) {
+                EXPECT_TRUE(s.shows(shown));
+                ASSERT_TRUE(s.ui.tapDialogButton("确定"));
+            }
         }
-        EXPECT_TRUE(s.shows("该手机号码已注册"));
         s.server.route("/get.mvc/getVerifyCode2", tk::Reply::close());
         ASSERT_TRUE(s.ui.tapName("sendVerifyCodeButton"));
         ASSERT_TRUE(s.waitFor("网络连接失败"));

@@ -54,8 +54,16 @@ struct Scene : account_page_scene::PageScene {
         WDUserManager::setLocalUserInfo(pf::Value::object());
         container = QBNavigationBaseViewController::initWithNibName("QBNavigationBaseViewController");
         window->setRootViewController(container);
+        bool messages = false;
+        pf::NotificationCenter::defaultCenter().addObserver(token, "ReceiveMessageSuccess",
+                                                            [&messages](const pf::Notification&) { messages = true; });
         advance(0);
+        // The login page's system-message request is answered before any page opens.
+        (void)runUntil([&] { return messages; });
+        pf::NotificationCenter::defaultCenter().removeObserver(token.get());
         WDUserManager::setLocalUserInfo(kept);
+        // Nor does it answer the outside logins these tests set up.
+        WDShareManager::sharedWDShareManager()->setDelegate({});
         nav = container->nav();
         for (const char* name : {"user_login_success", "user_logout_success", "user_headpic_did_changed"})
             pf::NotificationCenter::defaultCenter().addObserver(
