@@ -5,8 +5,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
 
-std::shared_ptr<QBRegistViewController_iPad>
-QBRegistViewController_iPad::initWithNibName(const std::string& nibName) {
+std::shared_ptr<QBRegistViewController_iPad> QBRegistViewController_iPad::initWithNibName(const std::string& nibName) {
     auto c = pf::ViewController::fromLayout<QBRegistViewController_iPad>(nibName);
     c->m_serviceManager = QBServiceManager::create();
     c->m_serviceManager->setDelegate(std::static_pointer_cast<QBServiceManagerDelegate>(c));

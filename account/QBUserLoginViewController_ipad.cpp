@@ -175,20 +175,22 @@ void QBUserLoginViewController_ipad::buildControls() {
     root->addSubview(others);
     struct Outside {
         const char* name;
+        const char* icon;
         const char* picture;
         const char* title;
         void (QBUserLoginViewController_ipad::*method)();
     };
     double x = 125;
-    for (const Outside& o : {Outside{"qqLoginButton", "user_QQ", "QQ", &QBUserLoginViewController_ipad::qqLoginButtonClick},
-                             Outside{"weixinLoginButton", "user_weixin", "微信",
-                                     &QBUserLoginViewController_ipad::weixinLoginButtonClick},
-                             Outside{"weiboLoginButton", "user_weibo", "微博",
-                                     &QBUserLoginViewController_ipad::weiboLoginButtonClick}}) {
+    for (const Outside& o :
+         {Outside{"qqLoginButton", "qqIcon", "user_QQ.png", "QQ", &QBUserLoginViewController_ipad::qqLoginButtonClick},
+          Outside{"weixinLoginButton", "weixinIcon", "user_weixin.png", "微信",
+                  &QBUserLoginViewController_ipad::weixinLoginButtonClick},
+          Outside{"weiboLoginButton", "weiboIcon", "user_weibo.png", "微博",
+                  &QBUserLoginViewController_ipad::weiboLoginButtonClick}}) {
         auto b = loginPageButton(self, o.name, {x, 355, 50, 50}, nullptr, o.method);
         auto icon = pf::ImageView::create({0, 0, 50, 50});
-        icon->setName(std::string(o.picture) + "_icon");
-        icon->setImage(pf::Image::named(std::string(o.picture) + ".png"));
+        icon->setName(o.icon);
+        icon->setImage(pf::Image::named(o.picture));
         icon->setUserInteractionEnabled(false);
         b->addSubview(icon);
         root->addSubview(b);
@@ -230,9 +232,8 @@ void QBUserLoginViewController_ipad::viewWillAppear(bool) {
     const pf::Value record = loginPageRecord();
     showWaiting(true);
     m_pending.loginVerify = true;
-    QBAccountRequests::send(*m_serviceManager,
-                            QBAccountRequests::loginCheck(loginPageText(record, "pkey"),
-                                                          QBAccountRequests::sidOf(record)));
+    QBAccountRequests::send(*m_serviceManager, QBAccountRequests::loginCheck(loginPageText(record, "pkey"),
+                                                                             QBAccountRequests::sidOf(record)));
 }
 
 void QBUserLoginViewController_ipad::viewWillDisappear(bool) {

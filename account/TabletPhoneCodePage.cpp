@@ -99,10 +99,9 @@ void TabletPhoneCodePage::buildForm(const FieldNames& names) {
     behind->setName("pageBackground");
     codePageBind(behind, self, &TabletPhoneCodePage::tapInView, pf::ControlEvent::TouchDown);
     root->addSubview(behind);
-    for (const std::shared_ptr<pf::View>& v :
-         std::initializer_list<std::shared_ptr<pf::View>>{back, heading, m_phoneField, m_codeField,
-                                                          m_sendVerifyCodeButton, m_passwordField, m_confirmField,
-                                                          m_submitButton})
+    for (const std::shared_ptr<pf::View>& v : std::initializer_list<std::shared_ptr<pf::View>>{
+             back, heading, m_phoneField, m_codeField, m_sendVerifyCodeButton, m_passwordField, m_confirmField,
+             m_submitButton})
         root->addSubview(v);
 
     // Loading proper.

@@ -19,9 +19,7 @@ class Timer;
 class View;
 } // namespace pf
 
-class TabletPhoneCodePage : public pf::ViewController,
-                            public QBServiceManagerDelegate,
-                            public pf::HttpRequestDelegate {
+class TabletPhoneCodePage : public pf::ViewController, public QBServiceManagerDelegate, public pf::HttpRequestDelegate {
 public:
     static constexpr int kCountdownSeconds = 60;
 

@@ -18,6 +18,8 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
@@ -130,8 +132,12 @@ TEST(TabletLoginPage, LoadingStylesTheBoxesAndShowsTheUnreadCount) {
     }
     for (const char* name : {"loginButton", "registButton", "findPasswordButton"})
         EXPECT_EQ(s.ui.findName(name)->layer().cornerRadius(), 5) << name;
-    for (const char* name : {"user_QQ_icon", "user_weixin_icon", "user_weibo_icon"})
-        EXPECT_TRUE(s.ui.findName(name)) << name;
+    for (const auto& [name, picture] : std::vector<std::pair<const char*, const char*>>{
+             {"qqIcon", "user_QQ.png"}, {"weixinIcon", "user_weixin.png"}, {"weiboIcon", "user_weibo.png"}}) {
+        auto icon = std::dynamic_pointer_cast<pf::ImageView>(s.ui.findName(name));
+        ASSERT_TRUE(icon && icon->image()) << name;
+        EXPECT_EQ(icon->image()->name(), picture);
+    }
     EXPECT_TRUE(page.passwordTextField()->isSecureTextEntry());
     EXPECT_TRUE(page.loadingView()->isHidden());
     EXPECT_EQ(page.loadingView()->frame(), page.view()->bounds());
@@ -212,8 +218,7 @@ TEST(TabletLoginPage, APhoneLoginCompletesTheRecordAndPushesTheUserPage) {
         pf::Value record;
     };
     const std::vector<Case> cases{
-        {kProfile, true,
-         json(R"({"pkey":"k9","phone":"13800000001","password":"pw1","isQQWeiboLogin":false,"sid":12,
+        {kProfile, true, json(R"({"pkey":"k9","phone":"13800000001","password":"pw1","isQQWeiboLogin":false,"sid":12,
                   "singername":"老生","sex":"male","headpicguid":"g1","headpicUrl":"http://img/g1&width=150",
                   "myCity":"未获取"})")},
         {R"({"result":"1000","models":{"singername":"花旦","sex":"female","address":"北京市"}})", false,
@@ -263,15 +268,16 @@ TEST(TabletLoginPage, OutsideLoginsCheckTheAccountAndOpenTheFormWhenItHasNoUser)
         int type;
         const char* reply;
     };
-    for (const Case& c : std::vector<Case>{{2, R"({"result":"1004"})"}, {3, R"({"result":"1012"})"},
-                                           {1, R"({"result":"1004"})"}, {2, "not json"}}) {
+    for (const Case& c : std::vector<Case>{
+             {2, R"({"result":"1004"})"}, {3, R"({"result":"1012"})"}, {1, R"({"result":"1004"})"}, {2, "not json"}}) {
         SCOPED_TRACE(c.type);
         Scene s;
         s.answer("isHaveSinger", c.reply);
         s.open();
         if (c.type == 2) {
             ASSERT_TRUE(s.ui.tapName("qqLoginButton"));
-            ASSERT_TRUE(WDShareManager::sharedWDShareManager()->tencentOAuth()->completeLogin("qq-tok", "qq-oid", kLater));
+            ASSERT_TRUE(
+                WDShareManager::sharedWDShareManager()->tencentOAuth()->completeLogin("qq-tok", "qq-oid", kLater));
         } else if (c.type == 3) {
             WDUserManager::setWeixinToken("wx-tok");
             WDUserManager::setWeixinOpenID("wx-oid");
@@ -288,8 +294,8 @@ TEST(TabletLoginPage, OutsideLoginsCheckTheAccountAndOpenTheFormWhenItHasNoUser)
         EXPECT_EQ(form->navBaseViewController(), s.container);
         EXPECT_TRUE(s.posted.empty());
         if (c.type == 2) {
-            ASSERT_TRUE(WDShareManager::sharedWDShareManager()->tencentOAuth()->answerUserInfo(
-                json(R"({"nickname":"青衣"})")));
+            ASSERT_TRUE(
+                WDShareManager::sharedWDShareManager()->tencentOAuth()->answerUserInfo(json(R"({"nickname":"青衣"})")));
             s.advance(0);
             EXPECT_EQ(WDUserManager::userTencentQQName(), "青衣");
         }

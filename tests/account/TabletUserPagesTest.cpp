@@ -202,8 +202,7 @@ TEST(TabletUserPage, EachEntryPushesItsPage) {
              auto p = std::dynamic_pointer_cast<WDMyCitySettingViewController_iPad>(s.top());
              return p && !p->isFromRegist() && p->uvc() == s.user;
          }},
-        {"phoneNumberSettingImageView",
-         [](Scene& s) { return isA<QBPhoneNumberSettingViewController>(s.top()); }},
+        {"phoneNumberSettingImageView", [](Scene& s) { return isA<QBPhoneNumberSettingViewController>(s.top()); }},
         {"passwordSettingImageView", [](Scene& s) { return isA<QBPasswordSettingViewController>(s.top()); }},
         {"weiboBindSettingImageView",
          [](Scene& s) {
@@ -271,8 +270,8 @@ TEST(TabletUserPage, ANewHeadPictureIsUploadedThenSent) {
         EXPECT_FALSE(page->isUpdate());
         EXPECT_EQ(pf::textAt(WDUserManager::localUserInfo(), "headpicguid"), c.changed ? guid : "g7");
         EXPECT_EQ(page->userHeadpicImageView()->guid(), c.changed ? guid : "g7");
-        EXPECT_EQ(s.posted, c.changed ? std::vector<std::string>{"user_headpic_did_changed"}
-                                      : std::vector<std::string>{});
+        EXPECT_EQ(s.posted,
+                  c.changed ? std::vector<std::string>{"user_headpic_did_changed"} : std::vector<std::string>{});
         if (c.toast) {
             EXPECT_TRUE(s.ui.findText(c.toast));
         }
