@@ -467,6 +467,10 @@ TEST(TabletCodePages, AnAcceptedCodeOpensTheFormAndHoldsOnlyForItsNumber) {
     EXPECT_EQ(form->password(), "pw1");
     EXPECT_EQ(form->verifyCode(), "4321");
     EXPECT_EQ(form->navBaseViewController(), s.container);
+    s.advance(1);
+    ASSERT_TRUE(s.ui.tapName("doneButton"));
+    EXPECT_TRUE(s.waitFor("昵称不能为空"));
+    ASSERT_TRUE(s.ui.tapDialogButton("确定"));
 
     // Back on the page with another number: the code is checked again.
     (void)s.nav->popViewControllerAnimated(false);
