@@ -318,6 +318,22 @@ TEST(TabletLoginPage, AnAcceptedOutsideAccountLogsInWithoutPhoneOrPassword) {
     EXPECT_EQ(s.posted, std::vector<std::string>{"user_login_success"});
 }
 
+TEST(TabletLoginPage, AFailedMicroblogLoginAsksToRetryAndQQEndingsShowNothing) {
+    Scene s;
+    s.open();
+    ASSERT_TRUE(s.ui.tapName("qqLoginButton"));
+    ASSERT_TRUE(WDShareManager::sharedWDShareManager()->tencentOAuth()->cancelLogin());
+    ASSERT_TRUE(s.ui.tapName("qqLoginButton"));
+    ASSERT_TRUE(WDShareManager::sharedWDShareManager()->tencentOAuth()->failLogin());
+    s.advance(1);
+    EXPECT_TRUE(s.ui.dialogs().empty());
+    EXPECT_TRUE(s.login->loadingView()->isHidden());
+    ASSERT_TRUE(s.ui.tapName("weiboLoginButton"));
+    ASSERT_TRUE(QBSinaWeiboManager::shareSinaWeiboManager()->weibo()->failLogin("denied"));
+    EXPECT_TRUE(s.waitFor("登录失败，请重试"));
+    EXPECT_TRUE(s.server.requests().size() == s.sent("pushinfo").size());
+}
+
 TEST(TabletLoginPage, ButtonsOpenTheirPages) {
     Scene s;
     s.open();
@@ -440,6 +456,11 @@ TEST(TabletCodePages, NextStepChecksInOrderAndNeedsASentCode) {
         s.advance(3);
     }
     EXPECT_TRUE(s.sent("PhoneCodeVerify").empty());
+    // A touch on the empty page closes the keyboard.
+    ASSERT_TRUE(s.ui.tapName("passwordInputTextField"));
+    ASSERT_TRUE(s.field("passwordInputTextField")->isFirstResponder());
+    ASSERT_TRUE(s.ui.tapAt({250, 600}));
+    EXPECT_FALSE(s.field("passwordInputTextField")->isFirstResponder());
 }
 
 TEST(TabletCodePages, AnAcceptedCodeOpensTheFormAndHoldsOnlyForItsNumber) {
