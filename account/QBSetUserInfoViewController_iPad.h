@@ -6,6 +6,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/ViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <string>
 

@@ -48,9 +48,22 @@ constexpr const char* kUnread = "/mivost/GetAllUnreadedInfoCount";
 
 struct Scene : account_page_scene::PageScene {
     Scene() : PageScene(true) {
+        // The login page at the root checks a stored login when it appears; these pages are
+        // opened by hand over it instead.
+        const pf::Value kept = WDUserManager::localUserInfo();
+        WDUserManager::setLocalUserInfo(pf::Value::object());
         container = QBNavigationBaseViewController::initWithNibName("QBNavigationBaseViewController");
         window->setRootViewController(container);
+        bool messages = false;
+        pf::NotificationCenter::defaultCenter().addObserver(token, "ReceiveMessageSuccess",
+                                                            [&messages](const pf::Notification&) { messages = true; });
         advance(0);
+        // The login page's system-message request is answered before any page opens.
+        (void)runUntil([&] { return messages; });
+        pf::NotificationCenter::defaultCenter().removeObserver(token.get());
+        WDUserManager::setLocalUserInfo(kept);
+        // Nor does it answer the outside logins these tests set up.
+        WDShareManager::sharedWDShareManager()->setDelegate({});
         nav = container->nav();
         for (const char* name : {"user_login_success", "user_logout_success", "user_headpic_did_changed"})
             pf::NotificationCenter::defaultCenter().addObserver(
@@ -189,8 +202,7 @@ TEST(TabletUserPage, EachEntryPushesItsPage) {
              auto p = std::dynamic_pointer_cast<WDMyCitySettingViewController_iPad>(s.top());
              return p && !p->isFromRegist() && p->uvc() == s.user;
          }},
-        {"phoneNumberSettingImageView",
-         [](Scene& s) { return isA<QBPhoneNumberSettingViewController>(s.top()); }},
+        {"phoneNumberSettingImageView", [](Scene& s) { return isA<QBPhoneNumberSettingViewController>(s.top()); }},
         {"passwordSettingImageView", [](Scene& s) { return isA<QBPasswordSettingViewController>(s.top()); }},
         {"weiboBindSettingImageView",
          [](Scene& s) {
@@ -258,8 +270,8 @@ TEST(TabletUserPage, ANewHeadPictureIsUploadedThenSent) {
         EXPECT_FALSE(page->isUpdate());
         EXPECT_EQ(pf::textAt(WDUserManager::localUserInfo(), "headpicguid"), c.changed ? guid : "g7");
         EXPECT_EQ(page->userHeadpicImageView()->guid(), c.changed ? guid : "g7");
-        EXPECT_EQ(s.posted, c.changed ? std::vector<std::string>{"user_headpic_did_changed"}
-                                      : std::vector<std::string>{});
+        EXPECT_EQ(s.posted,
+                  c.changed ? std::vector<std::string>{"user_headpic_did_changed"} : std::vector<std::string>{});
         if (c.toast) {
             EXPECT_TRUE(s.ui.findText(c.toast));
         }
