@@ -2,8 +2,6 @@
 
 #include "account/PasswordSettingViewController.h"
 #include "account/PhoneNumberSettingViewController.h"
-#include "account/QBSetUserInfoViewController_iPad.h"
-#include "account/QBUserInfoViewController_iPad.h"
 #include "account/QBPasswordSettingViewController.h"
 #include "account/QBPhoneNumberSettingViewController.h"
 #include "account/WDAccountSettingViewController.h"
@@ -15,7 +13,6 @@
 #include "platform/foundation/Environment.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
-#include "shell/QBNavigationBaseViewController.h"
 
 #include <functional>
 #include <memory>
@@ -60,24 +57,6 @@ void addAccountEditCommands(CommandTable& t) {
                            "QBPhoneNumberSettingViewController");
                    return PhoneNumberSettingViewController::initWithNibName("PhoneNumberSettingViewController");
                });
-           }});
-    t.add({"user-page", "", "open the tablet user page (logged in)", true, [](const CommandArgs&) {
-               if (!pf::isPad()) return Outcome::failed("a tablet page: start with --device tablet");
-               return openAccountEditPage([]() -> std::shared_ptr<pf::ViewController> {
-                   return QBUserInfoViewController_iPad::initWithNibName("QBUserInfoViewController_iPad");
-               });
-           }});
-    t.add({"profile-form", "", "open the tablet profile form of a phone registration", true, [](const CommandArgs&) {
-               if (!pf::isPad()) return Outcome::failed("a tablet page: start with --device tablet");
-               auto nav = frontNavigationStack();
-               if (!nav) return Outcome::failed("no navigation stack is showing");
-               auto form = QBSetUserInfoViewController_iPad::initWithNibName("QBSetUserInfoViewController_iPad");
-               form->setIsRegistUsePhoneNumber(true);
-               form->setPhoneNumber("13800138000");
-               form->setNavBaseViewController(
-                   std::dynamic_pointer_cast<QBNavigationBaseViewController>(nav->parentViewController()));
-               nav->pushViewController(form, true);
-               return Outcome{};
            }});
 }
 
