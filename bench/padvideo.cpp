@@ -45,9 +45,7 @@ struct PadVideoBench : PadVideoServer, tk::TestScene {
         news->view()->setFrame({0, 0, 1024, 768});
         root()->addChildViewController(news);
         screen()->addSubview(news->view());
-        runUntil([&] {
-            return news->runningRequestTags().empty() && news->videoListArray().size() == kPadVideoCards;
-        });
+        runUntil([&] { return news->runningRequestTags().empty() && news->videoListArray().size() == kPadVideoCards; });
     }
     ~PadVideoBench() { server.stop(); }
     std::shared_ptr<QBNewsIPadViewController> news =

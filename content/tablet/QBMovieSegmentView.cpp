@@ -46,7 +46,8 @@ void QBMovieSegmentView::loadSubViewWithTitleArray(const std::vector<std::string
         button->addTarget(self, &QBMovieSegmentView::butAction, pf::ControlEvent::TouchUpInside);
         const double textWidth = pf::TextMetric::width(titles[i], font);
         const double iconX = (w - (iconSize.width + 10 + textWidth)) / 2;
-        auto iconView = pf::ImageView::create({iconX, (kHeight - iconSize.height) / 2, iconSize.width, iconSize.height});
+        auto iconView =
+            pf::ImageView::create({iconX, (kHeight - iconSize.height) / 2, iconSize.width, iconSize.height});
         iconView->setImage(icon);
         button->addSubview(iconView);
         const double x = iconX + iconSize.width + 10;
@@ -72,7 +73,8 @@ void QBMovieSegmentView::loadSubViewWithTitleArray(const std::vector<std::string
 
 void QBMovieSegmentView::paint(size_t button, bool selected) {
     if (button >= m_buttons.size()) return;
-    m_buttons[button]->setBackgroundColor(selected ? QBUtil::colorWithRed(229, 228, 228) : QBUtil::colorWithRed(51, 51, 51));
+    m_buttons[button]->setBackgroundColor(selected ? QBUtil::colorWithRed(229, 228, 228)
+                                                   : QBUtil::colorWithRed(51, 51, 51));
     m_titles[button]->setTextColor(selected ? QBUtil::colorWithRed(242, 81, 31) : pf::Color::whiteColor());
 }
 

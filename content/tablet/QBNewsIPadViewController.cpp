@@ -23,8 +23,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/net/UrlRequest.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/UrlRequest.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
@@ -666,7 +666,6 @@ void QBNewsIPadViewController::cellPoemButtonClick(pf::Button& sender) { getPoem
 void QBNewsIPadViewController::cellItemButtonClick(pf::Button& sender) {
     getOtherDescriptionWithCategoryID(-1, sender.tag());
 }
-
 
 // MARK: Later parts of the screen (video page, search, comment overlay)
 
@@ -1505,7 +1504,7 @@ int QBNewsIPadViewController::flowViewNumberOfCells(WaterflowView& flowView) {
 }
 
 std::shared_ptr<WaterflowCell> QBNewsIPadViewController::flowViewCellAtIndexPath(WaterflowView& flowView,
-                                                                                const pf::IndexPath& indexPath) {
+                                                                                 const pf::IndexPath& indexPath) {
     const auto row = static_cast<size_t>(std::max(0, indexPath.row));
     std::weak_ptr<QBNewsIPadViewController> weak = sharedSelf<QBNewsIPadViewController>();
     auto forward = [weak](void (QBNewsIPadViewController::*method)(pf::Button&)) {
@@ -1640,8 +1639,7 @@ void QBNewsIPadViewController::searchViewDidFinishEditingWithKeyWord(const std::
     getSearchResultWithCategoryID(padNumber(shownCategoryID()));
     m_isShowingSearchView = true;
     const pf::Rect cover = m_blackTranslucenceView->frame();
-    m_searchResultsView->setFrame(
-        {cover.x(), cover.y() + kSearchGap, cover.width(), cover.height() - kSearchGap});
+    m_searchResultsView->setFrame({cover.x(), cover.y() + kSearchGap, cover.width(), cover.height() - kSearchGap});
     view()->bringSubviewToFront(m_searchResultsView.get());
     showSearchingView();
 }

@@ -36,9 +36,8 @@ void QBSearchView::layoutSubviews() {
     m_background->setImage(pf::Image::named(kBackgroundPicture));
     m_background->setUserInteractionEnabled(true);
     addSubview(m_background);
-    m_cancelButton = pf::Button::create(
-        pf::ButtonType::Custom,
-        {m_searchBarFrame.x() + m_searchBarFrame.width() + 5, (frame().height() - 40) / 2, 60, 40});
+    m_cancelButton = pf::Button::create(pf::ButtonType::Custom, {m_searchBarFrame.x() + m_searchBarFrame.width() + 5,
+                                                                 (frame().height() - 40) / 2, 60, 40});
     m_cancelButton->setTitle("取消");
     m_cancelButton->setTitleColor(pf::Color::black());
     m_cancelButton->titleLabel()->setFont(pf::Font::systemFont(14));
@@ -64,7 +63,8 @@ void QBSearchView::show() {
     pf::View::animate(
         kSlideDuration,
         [weak, y] {
-            if (auto self = weak.lock()) self->setFrame({self->frame().x(), y, self->frame().width(), self->frame().height()});
+            if (auto self = weak.lock())
+                self->setFrame({self->frame().x(), y, self->frame().width(), self->frame().height()});
         },
         [weak](bool) {
             if (auto self = weak.lock()) self->m_showing = true;
@@ -78,7 +78,8 @@ void QBSearchView::hide() {
     pf::View::animate(
         kSlideDuration,
         [weak, y] {
-            if (auto self = weak.lock()) self->setFrame({self->frame().x(), y, self->frame().width(), self->frame().height()});
+            if (auto self = weak.lock())
+                self->setFrame({self->frame().x(), y, self->frame().width(), self->frame().height()});
         },
         [weak](bool) {
             auto self = weak.lock();

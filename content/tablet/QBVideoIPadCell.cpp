@@ -67,8 +67,8 @@ void QBVideoIPadCell::build(const std::string& url, const std::string& guid, con
     m_contentView->setBackgroundColor(pf::Color::clear());
     setPicture(url, guid);
     if (video) {
-        m_playIcon = pf::ImageView::create(
-            {(kPadCardPicture.width() - 74) / 2, (kPadCardPicture.height() - 74) / 2, 74, 74});
+        m_playIcon =
+            pf::ImageView::create({(kPadCardPicture.width() - 74) / 2, (kPadCardPicture.height() - 74) / 2, 74, 74});
         m_playIcon->setImage(pf::Image::named(kPlayIconPicture));
         m_pictureView->addSubview(m_playIcon);
     }

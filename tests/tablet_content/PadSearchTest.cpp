@@ -7,9 +7,9 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/ui/Button.h"
-#include "widgets/SingleButtonsView.h"
 #include "platform/ui/TextField.h"
 #include "widgets/QBRequesFailedView.h"
+#include "widgets/SingleButtonsView.h"
 
 #include <gtest/gtest.h>
 
@@ -281,10 +281,9 @@ TEST(PadSearch, ResultTapsByKind) {
         } else {
             auto player = std::dynamic_pointer_cast<QBVideoPlayerViewController>(s.news->presentedViewController());
             ASSERT_TRUE(player);
-            EXPECT_EQ(player->moviePlayer()->contentURL(), "http://v.example/" +
-                                                               std::to_string(ContentItemFields::itemID(
-                                                                   s.news->searchListArray().front())) +
-                                                               ".m3u8");
+            EXPECT_EQ(player->moviePlayer()->contentURL(),
+                      "http://v.example/" +
+                          std::to_string(ContentItemFields::itemID(s.news->searchListArray().front())) + ".m3u8");
         }
     }
 }

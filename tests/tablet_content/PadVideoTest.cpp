@@ -5,9 +5,9 @@
 #include "content/tablet/QBVideoIPadCell.h"
 #include "data/QBUtil.h"
 #include "media/QBVideoPlayerViewController.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/ui/AlertView.h"
-#include "platform/foundation/Reachability.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "widgets/QBRequesFailedView.h"
@@ -46,8 +46,8 @@ std::string themePage(int first, int count, const char* result = "1000") {
     for (int i = 0; i < count; ++i) {
         const int id = first + i;
         if (!out.empty()) out += ",";
-        out += R"({"contentsid":)" + std::to_string(id) + R"(,"videositeurl":"http://v.example/)" +
-               std::to_string(id) + R"(.m3u8","contentstitle":"专题视频)" + std::to_string(id) +
+        out += R"({"contentsid":)" + std::to_string(id) + R"(,"videositeurl":"http://v.example/)" + std::to_string(id) +
+               R"(.m3u8","contentstitle":"专题视频)" + std::to_string(id) +
                R"(","attachmentimgurl":"","attachmentid":"t)" + std::to_string(id) + R"(","commentcount":)" +
                std::to_string(id % 50) + "}";
     }
