@@ -132,7 +132,8 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
         const std::string file = req.path == kImagePath
                                      ? imageFileFor(req.get_param_value("fileName"))
                                      : fileFor(req.path, req.get_param_value("method"),
-                                               {req.get_param_value("categoryid"), req.get_param_value("pageno")});
+                                               {req.get_param_value("categoryid"), req.get_param_value("pageno")},
+                                               {req.get_param_value("spid"), req.get_param_value("pageno")});
         auto body = file.empty() ? std::nullopt : readFile(file);
         if (!body) {
             res.status = 404;
@@ -174,7 +175,8 @@ SampleServer::~SampleServer() {
 std::string SampleServer::host() const { return "127.0.0.1:" + std::to_string(m_port); }
 
 std::string SampleServer::fileFor(const std::string& path, const std::string& method,
-                                  const std::vector<std::string>& qualifiers) const {
+                                  const std::vector<std::string>& qualifiers,
+                                  const std::vector<std::string>& plainQualifiers) const {
     // Only plain names reach the disk: no "..", no hidden files.
     std::string relative;
     std::stringstream segments(path);
@@ -192,7 +194,19 @@ std::string SampleServer::fileFor(const std::string& path, const std::string& me
     }
     if (relative.empty()) return {};
     if (picture || json) return method.empty() ? m_folder + relative : std::string();
-    if (method.empty()) return m_folder + relative + ".json";
+    if (method.empty()) {
+        // "<path>-<spid>-<pageno>.json", then "<path>-<spid>.json", then "<path>.json".
+        std::vector<std::string> names{m_folder + relative};
+        for (const auto& q : plainQualifiers) {
+            if (q.empty() || !safeName(q)) break;
+            names.push_back(names.back() + "-" + q);
+        }
+        for (auto it = names.rbegin(); it != names.rend(); ++it) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(*it + ".json", ec)) return *it + ".json";
+        }
+        return names.front() + ".json";
+    }
     if (!safeName(method)) return {};
     const std::string plain = m_folder + relative + "/" + method;
     // Unsafe or absent qualifiers only make the answer less specific.

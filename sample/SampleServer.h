@@ -39,8 +39,11 @@ public:
     // The file answering path and method ("" = none); "" when the names are unsafe.
     // Pictures are named by their path alone. With qualifiers (the list's category and page,
     // each "" when not asked), the most specific file on disk, else the plain one.
+    // A path without a method is qualified by plainQualifiers (the theme and page) instead,
+    // up to the first one not asked.
     std::string fileFor(const std::string& path, const std::string& method,
-                        const std::vector<std::string>& qualifiers = {}) const;
+                        const std::vector<std::string>& qualifiers = {},
+                        const std::vector<std::string>& plainQualifiers = {}) const;
     // The picture the image server's "getTheImage" names by its fileName; "" when unsafe.
     std::string imageFileFor(const std::string& fileName) const;
 

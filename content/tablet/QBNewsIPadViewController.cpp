@@ -6,13 +6,16 @@
 #include "account/WDWeiXinShareManager.h"
 #include "content/phone/ContentItemFields.h"
 #include "content/tablet/IPadNewsCell.h"
+#include "content/tablet/QBVideoIPadCell.h"
 #include "data/QBParser.h"
 #include "data/QBServer.h"
 #include "data/QBServiceRequests.h"
 #include "data/QBUtil.h"
+#include "data/WDHttpTool.h"
 #include "data/WDUserManager.h"
 #include "media/QBIPadBizhiViewController.h"
 #include "media/QBIPadVoteMainViewController.h"
+#include "media/QBVideoPlayerViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Files.h"
@@ -21,6 +24,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/UrlRequest.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
@@ -28,6 +32,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextMetric.h"
 #include "shell/AppDelegate.h"
 #include "shell/CustomIPadTabView.h"
@@ -38,6 +43,7 @@
 #include "widgets/QBWebViewWithImage.h"
 #include "widgets/WaterflowCell.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <variant>
@@ -119,6 +125,7 @@ QBNewsIPadViewController::~QBNewsIPadViewController() {
     pf::NotificationCenter::defaultCenter().removeObserver(this);
     for (const auto& r : m_requests) r.request->cancel();
     for (const auto& d : m_descriptions) d.request->cancel();
+    for (const auto& r : m_searchRequests) r.request->cancel();
     for (const auto& timer : m_timers) timer->invalidate();
 }
 
@@ -129,7 +136,6 @@ std::shared_ptr<QBNewsIPadViewController> QBNewsIPadViewController::initWithNibN
 }
 
 void QBNewsIPadViewController::setUp() {
-    m_spPageArray = {"1", "1", "1"};
     auto self = sharedSelf<QBNewsIPadViewController>();
     std::weak_ptr<QBNewsIPadViewController> weak = self;
     auto& center = pf::NotificationCenter::defaultCenter();
@@ -252,6 +258,8 @@ void QBNewsIPadViewController::loadSubView() {
     m_searchResultsView->setBackgroundColor(pf::Color::whiteColor());
     m_searchResultsView->setDataSource(std::static_pointer_cast<WaterflowViewDataSource>(self));
     m_searchResultsView->setDelegate(std::static_pointer_cast<WaterflowViewDelegate>(self));
+    m_searchResultsView->setName("searchResultsView");
+    root->insertSubview(m_searchResultsView, 0); // behind everything while no search shows
 
     m_requestFailedView = QBRequesFailedView::initWithFrame({108, 70, 916, 698}, true);
     m_requestFailedView->setBackgroundColor(QBUtil::colorWithRed(245, 245, 245));
@@ -312,8 +320,9 @@ void QBNewsIPadViewController::loadSubViewWithCategoryArray(const std::vector<QB
         auto pageView = pf::View::create(frame);
         if (category.categoryName == kPadVideoName) {
             pageView->setName("videoPage");
-            m_movieSegment = pf::View::create({20, 0, 876, 64});
+            m_movieSegment = QBMovieSegmentView::initWithTitleArray({});
             m_movieSegment->setName("movieSegment");
+            m_movieSegment->setDeleagte(std::static_pointer_cast<QBMovieSegmentViewDelegate>(self));
             pageView->addSubview(m_movieSegment);
             loadSpInfoViewForSupView(pageView);
             m_flowView = WaterflowView::initWithFrame({20, 64, 876, h - 64});
@@ -658,26 +667,13 @@ void QBNewsIPadViewController::cellItemButtonClick(pf::Button& sender) {
     getOtherDescriptionWithCategoryID(-1, sender.tag());
 }
 
-int QBNewsIPadViewController::flowViewNumberOfCells(WaterflowView&) { return 0; }
-
-std::shared_ptr<WaterflowCell> QBNewsIPadViewController::flowViewCellAtIndexPath(WaterflowView&, const pf::IndexPath&) {
-    return WaterflowCell::initWithReuseIdentifier("");
-}
-
 // MARK: Later parts of the screen (video page, search, comment overlay)
 
-void QBNewsIPadViewController::loadSpInfoViewForSupView(const std::shared_ptr<pf::View>&) {}
-void QBNewsIPadViewController::vidoModelBackDefault() {}
-void QBNewsIPadViewController::getSpecialVidoListWithIndex(int) {}
-void QBNewsIPadViewController::loadSearchView() {}
-void QBNewsIPadViewController::showSearchingView() {}
-void QBNewsIPadViewController::getSearchResultWithCategoryID(int) {}
-void QBNewsIPadViewController::getMoreSearchResultWithCategoryID(int) {}
-void QBNewsIPadViewController::tapInBlackView() {}
 void QBNewsIPadViewController::newCommentButtonClick(pf::Button&) {}
 void QBNewsIPadViewController::poemCommentButtonClick(pf::Button&) {}
 void QBNewsIPadViewController::itemCommentButtonClick(pf::Button&) {}
 void QBNewsIPadViewController::noSuchItemCommentButtonClick() {}
+void QBNewsIPadViewController::cellVideoCommentButtonClick(pf::Button&) {}
 void QBNewsIPadViewController::commentCountDidChanged(const pf::Notification&) {}
 
 // MARK: Scrolling, refresh and further pages
@@ -859,7 +855,16 @@ void QBNewsIPadViewController::firstPageArrived(const std::string& categoryID, c
     else m_otherListMaps[padKey(categoryID)] = items;
     if (number == 2 && (!m_specialThemes.is_array() || m_specialThemes.empty())) {
         const auto themes = padLists(parsed).specialthemelist;
-        if (themes && themes->is_array()) m_specialThemes = *themes;
+        if (themes && themes->is_array() && !themes->empty()) {
+            m_specialThemes = *themes;
+            std::vector<std::string> titles;
+            for (const auto& theme : m_specialThemes) {
+                titles.push_back(pf::textAt(theme, "sptitle"));
+                m_spVidoList.emplace_back();
+                m_spPageArray.push_back(1);
+            }
+            if (m_movieSegment) m_movieSegment->setTitleArray(titles);
+        }
     }
     reloadPage(categoryID);
     finishHeader(categoryID);
@@ -1320,3 +1325,452 @@ void QBNewsIPadViewController::sinaweiboReceivedUserNameSuccessNotification(cons
 }
 void QBNewsIPadViewController::sinaweiboShareFailedNotification() { toast(kWeiboShareFailedText); }
 void QBNewsIPadViewController::sinaweiboShareSuccessNotification() { toast(kWeiboShareSucceededText); }
+
+// MARK: The video page
+
+namespace {
+
+QBVideo padThemeVideo(const pf::Value& entry) {
+    QBVideo video;
+    video.videoID = padNumber(pf::textAt(entry, "contentsid"));
+    video.videoUrl = pf::textAt(entry, "videositeurl");
+    video.videoTitle = pf::textAt(entry, "contentstitle");
+    video.videoDate = pf::textAt(entry, "senddate");
+    video.videoImageGuid = pf::textAt(entry, "attachmentid");
+    video.videoImageUrl = pf::textAt(entry, "attachmentimgurl");
+    video.commentCount = pf::textAt(entry, "commentcount");
+    return video;
+}
+
+int padIndexOfCategory(const std::vector<QBCategory>& categories, int id) {
+    for (size_t i = 0; i < categories.size(); ++i)
+        if (padNumber(categories[i].categoryID) == id) return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+void QBNewsIPadViewController::loadSpInfoViewForSupView(const std::shared_ptr<pf::View>& page) {
+    m_spInfoView = pf::View::create();
+    m_spInfoView->setName("spInfoView");
+    m_spInfoView->setBackgroundColor(pf::Color::whiteColor());
+    page->addSubview(m_spInfoView);
+    m_backBut = pf::Button::create(pf::ButtonType::Custom);
+    m_backBut->setTitle(kBackTitle);
+    m_backBut->setTitleColor(QBUtil::colorWithRed(242, 81, 31));
+    m_backBut->titleLabel()->setFont(pf::Font::systemFont(16));
+    m_backBut->addTarget(sharedSelf<QBNewsIPadViewController>(), &QBNewsIPadViewController::vidoModelBackDefault,
+                         pf::ControlEvent::TouchUpInside);
+    m_spTitleLabel = padLabel({}, 17, QBUtil::colorWithRed(51, 51, 51));
+    m_spTitleLabel->setTextAlignment(pf::TextAlignment::Left);
+    m_contexLabel = padLabel({}, 14, QBUtil::colorWithRed(51, 51, 51));
+    m_contexLabel->setTextAlignment(pf::TextAlignment::Left);
+    m_contexLabel->setNumberOfLines(0);
+    m_contexLabel->setLineBreakMode(pf::LineBreakMode::WordWrap);
+    m_spInfoView->addSubview(m_backBut);
+    m_spInfoView->addSubview(m_spTitleLabel);
+    m_spInfoView->addSubview(m_contexLabel);
+}
+
+void QBNewsIPadViewController::qbmovieSegmentDidSelectRowAtIndex(int index) {
+    if (m_index == index || index < 0 || static_cast<size_t>(index) >= m_spVidoList.size()) return;
+    m_index = index;
+    if (!m_spVidoList[static_cast<size_t>(index)].empty()) {
+        if (m_flowView) m_flowView->reloadData();
+    } else {
+        m_isMore = false;
+        getSpecialVidoListWithIndex(index);
+    }
+    setSpInfo(m_specialThemes);
+    pf::devLog("special theme " + std::to_string(index));
+}
+
+void QBNewsIPadViewController::setSpInfo(const pf::Value& themes) {
+    if (!m_spInfoView || !themes.is_array() || m_index < 0 || static_cast<size_t>(m_index) >= themes.size()) return;
+    m_spInfoView->setHidden(false);
+    const pf::Value& theme = themes[static_cast<size_t>(m_index)];
+    if (theme.is_object() && theme.contains("sptitle")) m_spTitleLabel->setText(pf::textAt(theme, "sptitle"));
+    if (theme.is_object() && theme.contains("spcontent")) m_contexLabel->setText(pf::textAt(theme, "spcontent"));
+    m_spTitleLabel->setFrame({35, 30, pf::TextMetric::width(m_spTitleLabel->text(), m_spTitleLabel->font()), 17});
+    const pf::Size text = pf::TextMetric::size(m_contexLabel->text(), m_contexLabel->font(), {848, 1e9});
+    m_contexLabel->setFrame({35, m_spTitleLabel->frame().maxY() + 20, text.width, text.height});
+    const double top = m_movieSegment ? m_movieSegment->frame().maxY() : 64;
+    m_spInfoView->setFrame({0, top, 876, m_contexLabel->frame().maxY() + 5});
+    m_backBut->setFrame({m_spInfoView->frame().width() - 100, 15, 100, 50});
+    if (!m_flowView || !m_contentScrollView) return;
+    const double bottom = m_spInfoView->frame().maxY();
+    const pf::Rect grid = m_flowView->frame();
+    m_flowView->setFrame({grid.x(), bottom, grid.width(), m_contentScrollView->frame().height() - bottom});
+}
+
+void QBNewsIPadViewController::vidoModelBackDefault() {
+    m_index = -1;
+    if (m_movieSegment) m_movieSegment->initSegment();
+    if (m_spInfoView) m_spInfoView->setHidden(true);
+    if (!m_flowView || !m_contentScrollView) return;
+    const pf::Rect grid = m_flowView->frame();
+    m_flowView->setFrame({grid.x(), 64, grid.width(), m_contentScrollView->frame().height() - 64});
+    const double gh = m_flowView->frame().height();
+    if (m_headerView) m_headerView->setFrame({0, -gh, m_flowView->frame().width(), gh});
+    m_flowView->reloadData();
+}
+
+void QBNewsIPadViewController::getSpecialVidoListWithIndex(int themeIndex) {
+    if (themeIndex < 0 || static_cast<size_t>(themeIndex) >= m_spPageArray.size() || !m_specialThemes.is_array() ||
+        static_cast<size_t>(themeIndex) >= m_specialThemes.size())
+        return;
+    showLoadingView();
+    const auto at = static_cast<size_t>(themeIndex);
+    int& counter = m_spPageArray[at];
+    if (!m_isMore) counter = 1;
+    else if (counter == 1) counter = 2;
+    // The reply is kept with the theme and the kind of load asked for, whatever is chosen
+    // by the time it arrives.
+    const bool more = m_isMore;
+    std::weak_ptr<QBNewsIPadViewController> weak = sharedSelf<QBNewsIPadViewController>();
+    WDHttpTool::GetWithUrlString(
+        QBServer::contentURL("GetSpecialThemeVideoList"),
+        QBParams{{"spid", pf::textAt(m_specialThemes[at], "spid")},
+                 {"pagesize", std::to_string(kThemePageSize)},
+                 {"pageno", counter},
+                 {"width", "500"}},
+        [weak, themeIndex, more](const pf::Value& reply) {
+            if (auto self = weak.lock()) self->themeArrived(themeIndex, more, reply);
+        },
+        [weak, themeIndex](const pf::HttpError&) {
+            if (auto self = weak.lock()) self->themeFailed(themeIndex);
+        });
+}
+
+void QBNewsIPadViewController::themeArrived(int themeIndex, bool more, const pf::Value& reply) {
+    pf::devLog(reply.dump());
+    const auto at = static_cast<size_t>(themeIndex);
+    if (QBServer::resultCode(reply) != QBServer::kResultSuccess || at >= m_spVidoList.size()) {
+        themeFailed(themeIndex);
+        return;
+    }
+    hideLoadingView();
+    const pf::Value& entries = pf::member(reply, "themevideolist");
+    if (!entries.is_array() || entries.empty()) {
+        toast(kNoDataText);
+    } else {
+        QBContentList videos;
+        for (const auto& entry : entries) videos.emplace_back(std::make_shared<QBVideo>(padThemeVideo(entry)));
+        QBContentList& list = m_spVidoList[at];
+        if (more) {
+            list.insert(list.end(), videos.begin(), videos.end());
+            m_spPageArray[at] += 1;
+        } else {
+            list = std::move(videos);
+        }
+        if (m_flowView) m_flowView->reloadData();
+    }
+    if (m_headerView && m_flowView) m_headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_flowView);
+    m_isMore = m_isRefreshing = m_isLoading = false;
+}
+
+void QBNewsIPadViewController::themeFailed(int themeIndex) {
+    std::weak_ptr<QBNewsIPadViewController> weak = sharedSelf<QBNewsIPadViewController>();
+    m_requestFailedView->setRefreshButtonBlock([weak, themeIndex] {
+        if (auto self = weak.lock()) self->getSpecialVidoListWithIndex(themeIndex);
+    });
+    showRequestFailedView();
+    hideLoadingView();
+    toast(kNetworkErrorText);
+    if (m_headerView && m_flowView) m_headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_flowView);
+    m_isMore = m_isRefreshing = m_isLoading = false;
+}
+
+const QBContentList& QBNewsIPadViewController::shownVideos() const {
+    if (m_index >= 0 && static_cast<size_t>(m_index) < m_spVidoList.size())
+        return m_spVidoList[static_cast<size_t>(m_index)];
+    return m_videoListArray;
+}
+
+int QBNewsIPadViewController::flowViewNumberOfColumns(WaterflowView&) { return 3; }
+
+double QBNewsIPadViewController::flowViewMargin(WaterflowView& flowView, int marginType) {
+    const bool side = marginType == WaterflowMarginLeft || marginType == WaterflowMarginRight;
+    return &flowView == m_searchResultsView.get() && side ? 10 : 0;
+}
+
+double QBNewsIPadViewController::flowViewHeightForCellAtIndexPath(WaterflowView&, const pf::IndexPath&) {
+    return QBVideoIPadCell::kRowHeight;
+}
+
+int QBNewsIPadViewController::flowViewNumberOfCells(WaterflowView& flowView) {
+    if (&flowView == m_searchResultsView.get()) return static_cast<int>(m_searchListArray.size());
+    return static_cast<int>(shownVideos().size());
+}
+
+std::shared_ptr<WaterflowCell> QBNewsIPadViewController::flowViewCellAtIndexPath(WaterflowView& flowView,
+                                                                                 const pf::IndexPath& indexPath) {
+    const auto row = static_cast<size_t>(std::max(0, indexPath.row));
+    std::weak_ptr<QBNewsIPadViewController> weak = sharedSelf<QBNewsIPadViewController>();
+    auto forward = [weak](void (QBNewsIPadViewController::*method)(pf::Button&)) {
+        return [weak, method](pf::Control& sender) {
+            auto self = weak.lock();
+            auto* button = dynamic_cast<pf::Button*>(&sender);
+            if (self && button) ((*self).*method)(*button);
+        };
+    };
+    if (&flowView == m_searchResultsView.get()) {
+        if (row >= m_searchListArray.size()) return WaterflowCell::initWithReuseIdentifier("");
+        auto cell = QBVideoIPadCell::initWithReuseIdentifier("SEARCH-" + std::to_string(row), m_searchListArray[row]);
+        cell->playButton()->setTag(static_cast<int>(row));
+        cell->playButton()->addTarget(weak, forward(&QBNewsIPadViewController::cellSearchItemButtonClick),
+                                      pf::ControlEvent::TouchUpInside);
+        return cell;
+    }
+    const QBContentList& list = shownVideos();
+    const auto* video = row < list.size() ? std::get_if<std::shared_ptr<QBVideo>>(&list[row]) : nullptr;
+    if (!video || !*video) return WaterflowCell::initWithReuseIdentifier("");
+    const std::string identifier = "VIDEO-" + std::to_string(row);
+    auto cell = std::dynamic_pointer_cast<QBVideoIPadCell>(flowView.dequeueReusableCellWithReuseIdentifier(identifier));
+    if (cell) {
+        cell->setVideo(**video);
+    } else {
+        cell = QBVideoIPadCell::initWithReuseIdentifier(identifier, **video);
+        cell->playButton()->addTarget(weak, forward(&QBNewsIPadViewController::cellVideoButtonClick),
+                                      pf::ControlEvent::TouchUpInside);
+        cell->commentButton()->addTarget(weak, forward(&QBNewsIPadViewController::cellVideoCommentButtonClick),
+                                         pf::ControlEvent::TouchUpInside);
+    }
+    cell->playButton()->setTag(static_cast<int>(row));
+    cell->commentButton()->setTag(static_cast<int>(row));
+    return cell;
+}
+
+void QBNewsIPadViewController::cellVideoButtonClick(pf::Button& sender) {
+    const QBContentList& list = shownVideos();
+    if (sender.tag() < 0 || static_cast<size_t>(sender.tag()) >= list.size()) return;
+    const auto* video = std::get_if<std::shared_ptr<QBVideo>>(&list[static_cast<size_t>(sender.tag())]);
+    if (video && *video) playVideo(**video);
+}
+
+void QBNewsIPadViewController::playVideo(const QBVideo& video) {
+    std::weak_ptr<QBNewsIPadViewController> weak = sharedSelf<QBNewsIPadViewController>();
+    const std::string url = video.videoUrl;
+    auto play = [weak, url] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto player = QBVideoPlayerViewController::initWithContentURL(url);
+        player->setModalTransitionStyle(pf::ModalTransitionStyle::CrossDissolve);
+        self->presentViewController(player, true);
+    };
+    if (!QBUtil::isWorkWith3G()) {
+        play();
+        return;
+    }
+    auto alert = QBAlertView::initWithText(kCellularText, "确定", std::string("取消"));
+    alert->setLeftBlock(play);
+    alert->show();
+}
+
+// MARK: Search
+
+void QBNewsIPadViewController::loadSearchView() {
+    if (m_searchView) return;
+    auto root = view();
+    auto self = sharedSelf<QBNewsIPadViewController>();
+    const bool seven = pf::Environment::current().device().systemVersionNumber() >= 7.0;
+    m_searchView = QBSearchView::initWithFrame({108, seven ? 70.0 : 90.0, 916, kSearchGap}, {36, 21, 804, 33},
+                                               std::static_pointer_cast<QBSearchViewDelegate>(self));
+    m_searchView->setName("searchView");
+    m_searchView->setPlaceHolder(kSearchPlaceholder);
+    root->bringSubviewToFront(m_topBar.get());
+    root->insertSubviewBelow(m_contentScrollView, m_topBar.get());
+    root->insertSubviewAbove(m_searchView, m_contentScrollView.get());
+    auto divider = pf::View::create({950, seven ? 35.0 : 15.0, 1, 25});
+    divider->setBackgroundColor(QBUtil::colorWithRed(242, 81, 31));
+    root->addSubview(divider);
+    m_searchButton = pf::Button::create(pf::ButtonType::Custom, {958, seven ? 27.0 : 7.0, 40, 40});
+    m_searchButton->setImage(pf::Image::named(kSearchButtonPicture));
+    m_searchButton->setAccessibilityLabel("搜索");
+    m_searchButton->addTarget(self, &QBNewsIPadViewController::searchButtonClick, pf::ControlEvent::TouchUpInside);
+    root->addSubview(m_searchButton);
+}
+
+void QBNewsIPadViewController::searchButtonClick() {
+    if (!m_searchView) return;
+    m_searchView->show();
+    showBlackTrancenceView();
+}
+
+void QBNewsIPadViewController::showBlackTrancenceView() {
+    view()->insertSubviewAbove(m_blackTranslucenceView, m_contentScrollView.get());
+    auto cover = m_blackTranslucenceView;
+    pf::View::animate(kCoverFade, [cover] { cover->setAlpha(1); });
+}
+
+void QBNewsIPadViewController::hideBlackTrancenceView() {
+    std::weak_ptr<QBNewsIPadViewController> weak = sharedSelf<QBNewsIPadViewController>();
+    auto cover = m_blackTranslucenceView;
+    pf::View::animate(
+        kCoverFade, [cover] { cover->setAlpha(0); },
+        [weak, cover](bool) {
+            if (auto self = weak.lock()) self->view()->sendSubviewToBack(cover.get());
+        });
+}
+
+void QBNewsIPadViewController::closeSearchOverlay() {
+    if (m_searchView) m_searchView->hide();
+    view()->sendSubviewToBack(m_searchResultsView.get());
+    hideBlackTrancenceView();
+}
+
+void QBNewsIPadViewController::searchViewDidCancel() {
+    m_isShowingSearchView = false;
+    closeSearchOverlay();
+}
+
+void QBNewsIPadViewController::tapInBlackView() { searchViewDidCancel(); }
+
+void QBNewsIPadViewController::showSearchingView() {
+    m_searchingView->setHidden(false);
+    view()->bringSubviewToFront(m_searchingView.get());
+}
+
+void QBNewsIPadViewController::hideSearchingView() { m_searchingView->setHidden(true); }
+
+void QBNewsIPadViewController::searchViewDidFinishEditingWithKeyWord(const std::string& keyWord) {
+    m_keyWord = keyWord;
+    m_searchPage = 1;
+    getSearchResultWithCategoryID(padNumber(shownCategoryID()));
+    m_isShowingSearchView = true;
+    const pf::Rect cover = m_blackTranslucenceView->frame();
+    m_searchResultsView->setFrame({cover.x(), cover.y() + kSearchGap, cover.width(), cover.height() - kSearchGap});
+    view()->bringSubviewToFront(m_searchResultsView.get());
+    showSearchingView();
+}
+
+void QBNewsIPadViewController::getSearchResultWithCategoryID(int categoryID) { sendSearch(categoryID, 1, false); }
+
+void QBNewsIPadViewController::getMoreSearchResultWithCategoryID(int categoryID) {
+    sendSearch(categoryID, m_searchPage, true);
+}
+
+void QBNewsIPadViewController::sendSearch(int categoryID, int page, bool more) {
+    const std::string url = QBServer::url(QBServer::contentURL("api"), {{"method", "searchcontentsbykeyword"},
+                                                                        {"pagesize", kPageSize},
+                                                                        {"pageno", page},
+                                                                        {"contentstitle", m_keyWord},
+                                                                        {"categoryid", categoryID}});
+    auto request = pf::HttpRequest::requestWithURL(url);
+    request->setTag(categoryID);
+    std::weak_ptr<QBNewsIPadViewController> weak = sharedSelf<QBNewsIPadViewController>();
+    request->setCompletionBlock([weak, more](pf::HttpRequest& r) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (more) self->requestLoadMoreSearchResultsDidFinish(r);
+        else self->requestSearchResultsDidFinish(r);
+    });
+    request->setFailedBlock([weak, more](pf::HttpRequest& r) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (more) self->requestLoadMoreSearchResultsDidFailed(r);
+        else self->requestsearchResultsDidFailed(r);
+    });
+    m_searchRequests.push_back({request, categoryID, more});
+    request->startAsynchronous();
+}
+
+QBNewsIPadViewController::SearchRequest QBNewsIPadViewController::takeSearch(pf::HttpRequest& request) {
+    for (auto it = m_searchRequests.begin(); it != m_searchRequests.end(); ++it) {
+        if (it->request.get() != &request) continue;
+        SearchRequest found = std::move(*it);
+        m_searchRequests.erase(it);
+        return found;
+    }
+    return {};
+}
+
+void QBNewsIPadViewController::requestSearchResultsDidFinish(pf::HttpRequest& request) {
+    const SearchRequest what = takeSearch(request);
+    if (!what.request) return;
+    hideRequestFailedView();
+    hideSearchingView();
+    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
+    if (!QBServer::isSuccess(reply)) {
+        toast(kServerErrorText);
+        pf::devLog("Method : " + pf::textAt(reply, "method") + " ErrorCode : " + pf::textAt(reply, "result"));
+        return;
+    }
+    m_searchListArray = QBParser::parseSearchResultWithContent(reply, what.categoryID);
+    if (m_searchListArray.empty()) toast(kNoResultText);
+    m_searchResultsView->reloadData();
+}
+
+void QBNewsIPadViewController::requestsearchResultsDidFailed(pf::HttpRequest& request) {
+    const SearchRequest what = takeSearch(request);
+    if (!what.request) return;
+    hideSearchingView();
+    if (!m_searchListArray.empty()) return;
+    std::weak_ptr<QBNewsIPadViewController> weak = sharedSelf<QBNewsIPadViewController>();
+    const int categoryID = what.categoryID;
+    m_requestFailedView->setRefreshButtonBlock([weak, categoryID] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->getSearchResultWithCategoryID(categoryID);
+        self->showSearchingView();
+    });
+    showRequestFailedView();
+    toast(kNetworkErrorText);
+}
+
+void QBNewsIPadViewController::requestLoadMoreSearchResultsDidFinish(pf::HttpRequest& request) {
+    const SearchRequest what = takeSearch(request);
+    if (!what.request) return;
+    hideSearchingView();
+    m_isLoading = false;
+    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
+    if (!QBServer::isSuccess(reply)) {
+        toast(kServerErrorText);
+        pf::devLog("Method : " + pf::textAt(reply, "method") + " ErrorCode : " + pf::textAt(reply, "result"));
+        return;
+    }
+    const QBContentList more = QBParser::parseSearchResultWithContent(reply, what.categoryID);
+    if (more.empty()) {
+        toast(kNoMoreResultText);
+        return;
+    }
+    m_searchListArray.insert(m_searchListArray.end(), more.begin(), more.end());
+    m_searchResultsView->reloadData();
+}
+
+void QBNewsIPadViewController::requestLoadMoreSearchResultsDidFailed(pf::HttpRequest& request) {
+    const SearchRequest what = takeSearch(request);
+    if (!what.request) return;
+    hideSearchingView();
+    toast(kMoreResultFailedText);
+    m_isLoading = false;
+    m_searchPage -= 1;
+}
+
+void QBNewsIPadViewController::cellSearchItemButtonClick(pf::Button& sender) {
+    const int row = sender.tag();
+    if (row < 0 || static_cast<size_t>(row) >= m_searchListArray.size()) return;
+    const QBContentItem item = m_searchListArray[static_cast<size_t>(row)];
+    const QBContentItem& first = m_searchListArray.front();
+    m_isShowingSearchView = false;
+    auto moveStrip = [this](int id) {
+        const int index = padIndexOfCategory(m_categorysArray, id);
+        if (index >= 0) m_topBar->changeCurrentSelectedIndex(index);
+    };
+    if (std::holds_alternative<std::shared_ptr<QBNews>>(first)) {
+        closeSearchOverlay();
+        moveStrip(1);
+        getNewsDescriptionWithNews(item);
+    } else if (std::holds_alternative<std::shared_ptr<QBPoem>>(first)) {
+        closeSearchOverlay();
+        moveStrip(3);
+        getPoemDescriptionWithPoem(item);
+    } else if (std::holds_alternative<std::shared_ptr<QBVideo>>(first)) {
+        moveStrip(2);
+        const auto* video = std::get_if<std::shared_ptr<QBVideo>>(&item);
+        if (video && *video) playVideo(**video);
+    } else {
+        closeSearchOverlay();
+        getOtherDescriptionWithItem(item);
+    }
+}

@@ -8,8 +8,13 @@
 // a reply cannot be taken for another request whatever else runs meanwhile. Only one
 // further-page request runs at a time on the screen.
 #include "account/QBShareViewDelegate.h"
+#include "content/tablet/QBMovieSegmentView.h"
+#include "content/tablet/QBMovieSegmentViewDelegate.h"
+#include "content/tablet/QBSearchView.h"
+#include "content/tablet/QBSearchViewDelegate.h"
 #include "data/QBCategory.h"
 #include "data/QBContentItem.h"
+#include "data/QBVideo.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
@@ -59,7 +64,9 @@ class QBNewsIPadViewController : public pf::ViewController,
                                  public WaterflowViewDelegate,
                                  public QBiPadTopBarDelegate,
                                  public pf::WebViewDelegate,
-                                 public QBShareViewDelegate {
+                                 public QBShareViewDelegate,
+                                 public QBMovieSegmentViewDelegate,
+                                 public QBSearchViewDelegate {
 public:
     static constexpr double kCoverDelay = 0.001;
     static constexpr double kPageWidth = 916;
@@ -70,10 +77,21 @@ public:
     static constexpr int kMoreNewsTag = 996;
     static constexpr int kMoreVideoTag = 997;
     static constexpr int kMorePoemTag = 998;
+    static constexpr int kThemePageSize = 12;
+    static constexpr double kCoverFade = 0.3;
+    static constexpr double kSearchGap = 76;
 
     static constexpr const char* kServerErrorText = "服务器错误，请稍后重试";
     static constexpr const char* kNetworkErrorText = "网络连接失败";
     static constexpr const char* kNoMoreText = "已经没有更多内容了";
+    static constexpr const char* kNoDataText = "没有数据";
+    static constexpr const char* kNoResultText = "没有找到您搜索的内容";
+    static constexpr const char* kNoMoreResultText = "没有更多搜索内容";
+    static constexpr const char* kMoreResultFailedText = "加载更多搜索内容失败";
+    static constexpr const char* kCellularText = "您现在使用的是3G网络，建议在Wifi下观看，土豪请随意";
+    static constexpr const char* kSearchPlaceholder = "请输入关键字";
+    static constexpr const char* kBackTitle = "返回 >>";
+    static constexpr const char* kSearchButtonPicture = "search_button.png";
     static constexpr const char* kFontSizeKey = "fontsize";
     static constexpr const char* kAdCoverName = "adCover";
     static constexpr const char* kLaunchCoverName = "launchCover";
@@ -190,20 +208,43 @@ public:
     bool webViewShouldStartLoadWithRequest(pf::WebView& webView, const pf::UrlRequest& request,
                                            pf::WebViewNavigationType navigationType) override;
 
-    // Built by the video page, search and the comment overlay; they do nothing yet.
+    // The comment overlay's openers; they do nothing yet.
     virtual void newCommentButtonClick(pf::Button& sender);
     virtual void poemCommentButtonClick(pf::Button& sender);
     virtual void itemCommentButtonClick(pf::Button& sender);
     virtual void noSuchItemCommentButtonClick();
+    virtual void cellVideoCommentButtonClick(pf::Button& sender);
+    virtual void commentCountDidChanged(const pf::Notification& notification);
+
+    // The video page: the theme strip, the theme box and the grid.
     virtual void loadSpInfoViewForSupView(const std::shared_ptr<pf::View>& page);
     virtual void vidoModelBackDefault();
+    // A page of theme `themeIndex`: the first for a refresh, the next one when isMore.
     virtual void getSpecialVidoListWithIndex(int themeIndex);
+    void qbmovieSegmentDidSelectRowAtIndex(int index) override;
+    void setSpInfo(const pf::Value& themes);
+    void cellVideoButtonClick(pf::Button& sender);
+    // Plays at once, or after the cellular question.
+    virtual void playVideo(const QBVideo& video);
+
+    // Search.
     virtual void loadSearchView();
     virtual void showSearchingView();
+    void hideSearchingView();
+    void searchButtonClick();
+    void searchViewDidFinishEditingWithKeyWord(const std::string& keyWord) override;
+    void searchViewDidCancel() override;
+    virtual void tapInBlackView();
+    void showBlackTrancenceView();
+    void hideBlackTrancenceView();
+    // The first result page of the kept keyword in a category.
     virtual void getSearchResultWithCategoryID(int categoryID);
     virtual void getMoreSearchResultWithCategoryID(int categoryID);
-    virtual void tapInBlackView();
-    virtual void commentCountDidChanged(const pf::Notification& notification);
+    void requestSearchResultsDidFinish(pf::HttpRequest& request);
+    void requestsearchResultsDidFailed(pf::HttpRequest& request);
+    void requestLoadMoreSearchResultsDidFinish(pf::HttpRequest& request);
+    void requestLoadMoreSearchResultsDidFailed(pf::HttpRequest& request);
+    void cellSearchItemButtonClick(pf::Button& sender);
 
     // What the screen holds.
     const std::vector<QBCategory>& categorysArray() const { return m_categorysArray; }
@@ -216,6 +257,11 @@ public:
     // The items of another category; null before its first page was asked for.
     const QBContentList* otherList(const std::string& categoryID) const;
     const pf::Value& specialThemes() const { return m_specialThemes; }
+    // One list and one page counter per theme.
+    const std::vector<QBContentList>& spVidoList() const { return m_spVidoList; }
+    const std::vector<int>& spPageArray() const { return m_spPageArray; }
+    const QBContentList& searchListArray() const { return m_searchListArray; }
+    const std::string& keyWord() const { return m_keyWord; }
     int currentSelectedIndex() const { return m_currentSelectedIndex; }
     int fontSize() const { return m_fontSize; }
     int themeIndex() const { return m_index; }
@@ -245,6 +291,13 @@ public:
     const std::shared_ptr<QBRequesFailedView>& requestFailedView() const { return m_requestFailedView; }
     const std::shared_ptr<NIVRefreshTableHeaderView>& headerView() const { return m_headerView; }
     const std::shared_ptr<WaterflowView>& flowView() const { return m_flowView; }
+    const std::shared_ptr<QBMovieSegmentView>& movieSegment() const { return m_movieSegment; }
+    const std::shared_ptr<pf::View>& spInfoView() const { return m_spInfoView; }
+    const std::shared_ptr<pf::Label>& spTitleLabel() const { return m_spTitleLabel; }
+    const std::shared_ptr<pf::Label>& contexLabel() const { return m_contexLabel; }
+    const std::shared_ptr<pf::Button>& backBut() const { return m_backBut; }
+    const std::shared_ptr<QBSearchView>& searchView() const { return m_searchView; }
+    const std::shared_ptr<pf::Button>& searchButton() const { return m_searchButton; }
     const std::shared_ptr<QBIPadVoteMainViewController>& voteScreen() const { return m_voteScreen; }
     const std::shared_ptr<QBIPadBizhiViewController>& wallpaperScreen() const { return m_wallpaperScreen; }
 
@@ -270,8 +323,18 @@ public:
     int flowViewNumberOfCells(WaterflowView& flowView) override;
     std::shared_ptr<WaterflowCell> flowViewCellAtIndexPath(WaterflowView& flowView,
                                                            const pf::IndexPath& indexPath) override;
+    int flowViewNumberOfColumns(WaterflowView& flowView) override;
+    double flowViewMargin(WaterflowView& flowView, int marginType) override;
+    double flowViewHeightForCellAtIndexPath(WaterflowView& flowView, const pf::IndexPath& indexPath) override;
 
 private:
+    // A search request still running: its category and whether it asks a further page.
+    struct SearchRequest {
+        std::shared_ptr<pf::HttpRequest> request;
+        int categoryID = 0;
+        bool more = false;
+    };
+
     struct Outstanding {
         std::shared_ptr<pf::HttpRequest> request;
         std::string categoryID; // "" for the category list
@@ -312,6 +375,12 @@ private:
     void finishHeader(const std::string& categoryID);
     void reloadPage(const std::string& categoryID);
     void toast(const std::string& text);
+    const QBContentList& shownVideos() const;
+    void themeArrived(int themeIndex, bool more, const pf::Value& reply);
+    void themeFailed(int themeIndex);
+    void sendSearch(int categoryID, int page, bool more);
+    SearchRequest takeSearch(pf::HttpRequest& request);
+    void closeSearchOverlay();
     std::shared_ptr<pf::TableViewCell> rowCell(pf::TableView& tableView, const std::string& categoryID,
                                                const QBContentList& list, size_t row);
 
@@ -321,9 +390,11 @@ private:
     QBContentList m_videoListArray;
     QBContentList m_poemListArray;
     QBContentList m_searchListArray;
-    QBContentList m_spVidoList;
+    std::vector<QBContentList> m_spVidoList;
+    std::string m_keyWord;
+    std::vector<SearchRequest> m_searchRequests;
     std::map<std::string, QBContentList> m_otherListMaps;
-    std::vector<std::string> m_spPageArray;
+    std::vector<int> m_spPageArray;
     pf::Value m_specialThemes = pf::Value::array();
     int m_currentSelectedIndex = 0;
     int m_fontSize = 15;
@@ -352,7 +423,13 @@ private:
     std::shared_ptr<QBRequesFailedView> m_requestFailedView;
     std::shared_ptr<NIVRefreshTableHeaderView> m_headerView;
     std::shared_ptr<WaterflowView> m_flowView;
-    std::shared_ptr<pf::View> m_movieSegment;
+    std::shared_ptr<QBMovieSegmentView> m_movieSegment;
+    std::shared_ptr<pf::View> m_spInfoView;
+    std::shared_ptr<pf::Label> m_spTitleLabel;
+    std::shared_ptr<pf::Label> m_contexLabel;
+    std::shared_ptr<pf::Button> m_backBut;
+    std::shared_ptr<QBSearchView> m_searchView;
+    std::shared_ptr<pf::Button> m_searchButton;
     std::shared_ptr<QBIPadVoteMainViewController> m_voteScreen;
     std::shared_ptr<QBIPadBizhiViewController> m_wallpaperScreen;
 };

@@ -38,8 +38,16 @@ public:
     void getNewsDescriptionWithNews(const QBContentItem&) override { opened.push_back("news model"); }
     void getPoemDescriptionWithPoem(const QBContentItem&) override { opened.push_back("poem model"); }
     void getOtherDescriptionWithItem(const QBContentItem&) override { opened.push_back("item model"); }
-    void vidoModelBackDefault() override { opened.push_back("all videos"); }
-    void getSpecialVidoListWithIndex(int index) override { opened.push_back("theme " + std::to_string(index)); }
+    void vidoModelBackDefault() override {
+        opened.push_back("all videos");
+        if (realVideoPage) QBNewsIPadViewController::vidoModelBackDefault();
+    }
+    void getSpecialVidoListWithIndex(int index) override {
+        opened.push_back("theme " + std::to_string(index));
+        if (realVideoPage) QBNewsIPadViewController::getSpecialVidoListWithIndex(index);
+    }
+
+    bool realVideoPage = false; // the video page's own operations run too
 
     std::vector<std::string> opened;
 };
