@@ -24,6 +24,7 @@
 #include "widgets/QBAlertView.h"
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -117,12 +118,10 @@ void QBIPadPostViewController::loadSubviews() {
     m_titleTextField->setFont(pf::Font::systemFont(16));
     m_titleTextField->setDelegate(std::static_pointer_cast<pf::TextFieldDelegate>(self));
     m_titleBgView->addSubview(m_titleTextField);
-    for (const auto& v : {std::static_pointer_cast<pf::View>(m_cancelButton),
-                          std::static_pointer_cast<pf::View>(m_sendButton), heading, m_titleBgView})
+    for (const std::shared_ptr<pf::View>& v : std::vector<std::shared_ptr<pf::View>>{m_cancelButton, m_sendButton, heading, m_titleBgView})
         m_infoBottomView->addSubview(v);
 
-    for (const auto& v : {m_infoBottomView, std::static_pointer_cast<pf::View>(m_cancelButton),
-                          std::static_pointer_cast<pf::View>(m_sendButton), m_titleBgView})
+    for (const std::shared_ptr<pf::View>& v : std::vector<std::shared_ptr<pf::View>>{m_infoBottomView, m_cancelButton, m_sendButton, m_titleBgView})
         v->layer().setCornerRadius(3);
     m_titleBgView->layer().setBorderWidth(1);
     m_titleBgView->layer().setBorderColor(iPadPostBorderColour());

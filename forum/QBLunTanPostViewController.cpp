@@ -410,7 +410,7 @@ void QBLunTanPostViewController::uploadTextData() {
                 delegate->lunTanPostDidEdit(*me, pf::nonLossyASCIIEncode(title), pf::nonLossyASCIIEncode(text),
                                             TopicPostForm::getTime(), me->m_selectedImage);
             pf::Environment::current().runLoop().after(TopicPostForm::kLeaveDelay, [weak] {
-                if (auto me = weak.lock()) me->back();
+                if (auto screen = weak.lock()) screen->back();
             });
         },
         [weak](const pf::HttpError&) {

@@ -7,6 +7,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Button.h"
@@ -173,7 +174,7 @@ TEST(TopicPost, ChecksRunInOrderAndCountUtf16Units) {
         if (c.toast.empty()) {
             s.sendAndWait(0);
             ASSERT_EQ(s.sent(kInsert).size(), 1u);
-            EXPECT_EQ(s.sent(kInsert).front().queryValue("topictitle"), c.title);
+            EXPECT_EQ(s.sent(kInsert).front().queryValue("topictitle"), pf::nonLossyASCIIEncode(c.title));
         } else {
             s.post->sendButtonClick();
             EXPECT_TRUE(s.toastShows(c.toast));
