@@ -4,6 +4,7 @@
 #include "driver/UIDriver.h"
 #include "forum/QBHudongViewController_iPad.h"
 #include "forum/QBIPadPostViewController.h"
+#include "platform/foundation/Digest.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -236,6 +237,21 @@ TEST(TabletTopicPost, EditingUploadsTheArrivedPictureAgainUnderItsKey) {
         s.advance(1.3);
         EXPECT_FALSE(s.showing());
         if (early) s.server.release(kOldPicture);
+    }
+}
+
+TEST(TabletTopicPost, AnUnsafeGuidNamesNoFileAndNoObject) {
+    for (const std::string& guid : std::vector<std::string>{"../x", std::string(65, 'a'), "a b", ""}) {
+        SCOPED_TRACE(guid);
+        Scene s;
+        pf::Value t = topic(s.server.host());
+        t["uploadimgguid"] = guid;
+        s.open(&t);
+        ASSERT_TRUE(s.runUntil([&] { return s.composer->selectedImage() != nullptr; }));
+        EXPECT_TRUE(pf::Files::exists(pf::Paths::join(pf::Paths::tmp(), pf::md5Hex(guid) + ".jpg")));
+        s.sendAndWait(kEdit);
+        EXPECT_TRUE(s.sent("/zivarodudorur/").empty());
+        EXPECT_EQ(s.sent(kEdit).front().formValue("uploadimgguid"), guid);
     }
 }
 
