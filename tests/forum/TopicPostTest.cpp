@@ -195,12 +195,21 @@ TEST(TopicPost, CounterAndSendColourFollowTyping) {
     ASSERT_TRUE(s.ui.typeInto(*s.post->titleTextField(), "标题"));
     EXPECT_TRUE(s.post->istitlefeild());
     EXPECT_EQ(s.post->countLabel()->text(), "28");
+    s.post->faceBtn(); // ignored while the title is edited
+    EXPECT_EQ(s.post->keyBoard(), nullptr);
+    EXPECT_TRUE(s.post->titleTextField()->isFirstResponder());
     EXPECT_EQ(s.post->rightBtn()->titleColor(pf::ControlState::Normal), grey);
     ASSERT_TRUE(s.ui.typeInto(*s.post->infoTextView(), "正文"));
     EXPECT_FALSE(s.post->istitlefeild());
     EXPECT_TRUE(s.post->promptTextView()->isHidden());
     EXPECT_EQ(s.post->countLabel()->text(), "858");
     EXPECT_EQ(s.post->rightBtn()->titleColor(pf::ControlState::Normal), red);
+    s.post->faceBtn();
+    EXPECT_TRUE(s.post->isEmojiKeyBoard());
+    EXPECT_EQ(s.post->infoTextView()->inputView(), s.post->keyBoard()->emojKeyBorad());
+    s.post->faceBtn();
+    EXPECT_FALSE(s.post->isEmojiKeyBoard());
+    EXPECT_EQ(s.post->infoTextView()->inputView(), nullptr);
     s.fill(std::string(32, 'a'), "正文");
     EXPECT_EQ(s.post->countLabel()->text(), "858");
     s.post->textFieldTextDidChanged();
