@@ -158,7 +158,7 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
     };
     m->server.Get(".*", handler);
     m->server.Post(".*", handler);
-    // Uploads into object storage (head pictures): taken and dropped.
+    // Uploads into object storage (head and topic pictures): taken and dropped.
     m->server.Put(".*", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
     // One request per connection: a client never reuses a socket the server is closing.
     m->server.set_keep_alive_max_count(1);

@@ -1,0 +1,55 @@
+#pragma once
+// What the phone and tablet topic composers share: the limits and their checks, the two
+// topic requests, the picture's size, file and object key, and the send button's colours.
+#include "data/QBServer.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Image.h"
+
+#include <memory>
+#include <string>
+
+namespace pf {
+class ObjectStorageClient;
+}
+
+class TopicPostForm {
+public:
+    static constexpr int kTitleMaxCount = 30;
+    static constexpr int kInfoMaxCount = 860;
+    static constexpr double kMaxPictureWidth = 786;
+    static constexpr double kLeaveDelay = 1.0;
+    static constexpr double kKeyboardAnimation = 0.25;
+    static constexpr const char* kPictureFormat = ".jpg";
+
+    enum class Check { Ok, NoTitle, NoText, TitleTooLong, TextTooLong };
+    // The first failing test on a trimmed title and the untrimmed text, in the order the
+    // user is told of them.
+    static Check check(const std::string& trimmedTitle, const std::string& text);
+    static std::string checkMessage(Check check);
+    // Limit less the text's UTF-16 length.
+    static int remaining(int limit, const std::string& text);
+    static pf::Color countColor(int remaining);
+    static pf::Color sendColor(const std::string& title, const std::string& text);
+
+    // "inserttopic" with its parameters in order; texts in their non-lossy form, escaped.
+    static std::string insertTopicURL(const std::string& text, const std::string& title, const std::string& guid);
+    // "EditTopic" form fields: texts in their non-lossy form, the form encoding is the only
+    // escaping on top.
+    static QBParams editTopicFields(const std::string& topicId, const std::string& title, const std::string& text,
+                                    const std::string& guid);
+    static std::string editTopicURL();
+
+    // A picture wider than 786 points scaled down to that width; a narrower one unchanged.
+    static pf::ImagePtr fittedPicture(const pf::ImagePtr& picture);
+    // Only guids of this form name files and object keys.
+    static bool isSafeGuid(const std::string& guid);
+    // "<tmp>/<guid>.jpg", or the guid's MD5 hex when the guid is not safe.
+    static std::string picturePath(const std::string& guid);
+    // The JPEG at quality 1.0, written atomically; false when nothing could be written.
+    static bool writePicture(const pf::ImagePtr& picture, const std::string& path);
+    static std::shared_ptr<pf::ObjectStorageClient> makeStorageClient();
+    // Starts the put of the guid's file under "<guid>.jpg" in the forum bucket.
+    static void upload(pf::ObjectStorageClient& client, const std::string& guid);
+    // "HH:mm" of now.
+    static std::string getTime();
+};
