@@ -215,17 +215,22 @@ void QBLunTanDetailViewController::loadSubviews() {
     m_tableHeaderView->refreshLastUpdatedDate();
     m_table->addSubview(m_tableHeaderView);
 
+    // Behind the reply bar, so that the bar's buttons work while the keyboard is up; a tap
+    // on it ends editing.
+    m_occlusionView = pf::View::create({0, 0, w, h});
+    m_occlusionView->setName("OcclusionView");
+    m_occlusionView->setBackgroundColor(pf::Color::lightGray().withAlpha(0.5));
+    m_occlusionView->setHidden(true);
+    auto coverTap = pf::TapGestureRecognizer::create();
+    coverTap->addTarget(self, &QBLunTanDetailViewController::tableViewDidClick);
+    m_occlusionView->addGestureRecognizer(coverTap);
+    root->addSubview(m_occlusionView);
+
     m_bottomView->setFrame({0, h - kBarHeight, w, kBarHeight});
     m_bottomView->layer().setShadowColor(pf::Color::black());
     m_bottomView->layer().setShadowOffset({0, 0});
     m_bottomView->layer().setShadowOpacity(0.2);
     root->addSubview(m_bottomView);
-
-    m_occlusionView = pf::View::create({0, 0, w, h});
-    m_occlusionView->setName("OcclusionView");
-    m_occlusionView->setBackgroundColor(pf::Color::lightGray().withAlpha(0.5));
-    m_occlusionView->setHidden(true);
-    root->addSubview(m_occlusionView);
 
     m_commentView->setFrame({0, h, w, m_commentView->frame().height()});
     m_commentView->setHidden(true);
@@ -358,7 +363,8 @@ void QBLunTanDetailViewController::setHeaderViewInfo() {
     y += 17 + 22;
 
     const std::string body = detailShown(info, "topiccontent");
-    m_descriptionTextView = pf::TextView::create({15, y, textWidth, detailTextHeight(body, 16, textWidth)});
+    // A text view keeps an 8-point margin on every side of its text.
+    m_descriptionTextView = pf::TextView::create({15, y, textWidth, detailTextHeight(body, 16, textWidth - 16) + 16});
     m_descriptionTextView->setName("descriptionTextView");
     m_descriptionTextView->setFont(pf::Font::systemFont(16));
     m_descriptionTextView->setText(body);

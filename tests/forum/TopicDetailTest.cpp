@@ -6,6 +6,7 @@
 #include "driver/UIDriver.h"
 #include "forum/QBLunTanDetailRequests.h"
 #include "forum/QBLunTanDetailViewController.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
@@ -30,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -232,7 +234,7 @@ TEST(TopicDetail, ReplyOutcomes) {
     for (const auto& c : cases) {
         Scene s;
         s.open();
-        ASSERT_TRUE(s.ui.tap(s.detail->cellArray()[1]->commentButton()));
+        s.detail->cellArray()[1]->commentButtonClick();
         s.type("  \n 好戏 \n");
         s.server.hold(kReply);
         if (c.result.empty()) {
@@ -434,8 +436,9 @@ TEST(TopicDetail, PictureForAnOldRecordIsIgnored) {
 TEST(TopicDetail, LoggedOutPromptAndNoKeyboard) {
     Scene s(false);
     s.open();
-    EXPECT_FALSE(s.detail->textViewShouldBeginEditing(*s.detail->commetTextView()));
+    s.ui.tap(s.detail->commetTextView());
     s.advance(0.5);
+    EXPECT_FALSE(s.detail->commetTextView()->isFirstResponder());
     EXPECT_TRUE(s.ui.findText("您需要登录才能评论"));
     EXPECT_TRUE(s.ui.findText("马上登录"));
 }
@@ -467,6 +470,85 @@ TEST(TopicDetail, CenterAnalyticsAndLookingAtOwnTopic) {
         const auto log = pf::Analytics::shared().pageLog();
         EXPECT_EQ(log.front(), "begin lumo_iphone_luntan_detail_in");
         EXPECT_EQ(log.back(), "end lumo_iphone_luntan_detail_out");
+    }
+}
+
+TEST(TopicDetail, KeyboardMovesTheBarAndShowsThePreviewForAChosenComment) {
+    Scene s;
+    s.open();
+    const auto& table = *s.detail->table();
+    const auto& bar = *s.detail->bottomView();
+    EXPECT_EQ(table.frame().height(), 568 - 60 - 44);
+    EXPECT_EQ(bar.frame().y(), 568 - 44);
+    s.detail->cellArray()[3]->commentButtonClick();
+    s.advance(0.5);
+    ASSERT_TRUE(s.detail->commetTextView()->isFirstResponder());
+    const double keyboard = 568 - 44 - bar.frame().y();
+    EXPECT_GT(keyboard, 0);
+    EXPECT_EQ(table.frame().height(), 568 - 60 - 44 - keyboard);
+    EXPECT_DOUBLE_EQ(tk::UIDriver::lastAnimationDuration(bar), 0.3);
+    const auto& preview = *s.detail->commentView();
+    EXPECT_FALSE(preview.isHidden());
+    EXPECT_EQ(preview.frame().y() + preview.frame().height(), bar.frame().y());
+    EXPECT_EQ(s.detail->commentLabel()->text(), "comment 4");
+    EXPECT_FALSE(s.detail->occlusionView()->isHidden());
+    EXPECT_EQ(s.detail->commentNumber(), 3);
+
+    // A tap on the grey cover ends editing.
+    EXPECT_EQ(s.ui.tapAt({160, 100}), s.detail->occlusionView().get());
+    s.advance(0.5);
+    EXPECT_FALSE(s.detail->commetTextView()->isFirstResponder());
+    EXPECT_EQ(table.frame().height(), 568 - 60 - 44);
+    EXPECT_EQ(bar.frame().y(), 568 - 44);
+    EXPECT_TRUE(preview.isHidden());
+    EXPECT_GE(preview.frame().y(), 568);
+    EXPECT_TRUE(s.detail->occlusionView()->isHidden());
+    EXPECT_EQ(s.detail->commentNumber(), -1);
+    EXPECT_FALSE(s.detail->isCommentClick());
+
+    // A reply to the topic: no preview.
+    ASSERT_TRUE(s.ui.tap(s.detail->commetTextView()));
+    s.advance(0.5);
+    EXPECT_TRUE(preview.isHidden());
+    EXPECT_FALSE(s.detail->occlusionView()->isHidden());
+}
+
+TEST(TopicDetail, SendTitleColourAndEmojiSwitch) {
+    Scene s;
+    s.open();
+    const auto grey = pf::Color::rgb(163, 163, 163);
+    EXPECT_EQ(s.detail->sendBtn()->titleColor(pf::ControlState::Normal), grey);
+    s.type("好");
+    EXPECT_TRUE(s.detail->promptTextView()->isHidden());
+    EXPECT_EQ(s.detail->sendBtn()->titleColor(pf::ControlState::Normal), pf::Color::rgb(207, 47, 32));
+    s.type("");
+    EXPECT_EQ(s.detail->sendBtn()->titleColor(pf::ControlState::Normal), grey);
+    for (const char* picture : {"btn_publish_face_a", "btn_publish_face_b", "btn_publish_face_a"}) {
+        ASSERT_TRUE(s.ui.tap(s.detail->biaoqingBtn()));
+        s.advance(0.5);
+        EXPECT_EQ(s.detail->biaoqingBtn()->image(pf::ControlState::Normal)->name(), picture);
+        EXPECT_TRUE(s.detail->commetTextView()->isFirstResponder());
+    }
+}
+
+TEST(TopicDetail, HeaderDateAndRule) {
+    struct Case {
+        double scale, height, daysAgo;
+        std::string pattern;
+        double rule;
+    };
+    const std::vector<Case> cases{{2, 568, 0, "HH:mm", 1}, {1, 480, 1, "MM-dd", 1.5}, {2, 480, 3, "MM-dd", 1}};
+    for (const auto& c : cases) {
+        Scene s;
+        s.env().device().scale = c.scale;
+        s.env().device().screenHeight = c.height;
+        s.window->setFrame({0, 0, 320, c.height});
+        const double when = pf::Environment::current().now() - 86400 * c.daysAgo - 60;
+        pf::Value topic = Scene::defaultTopic();
+        topic["datetime"] = std::to_string(static_cast<int64_t>(when * 1000));
+        s.open(topic);
+        EXPECT_EQ(s.detail->dateTimeLabel()->text(), pf::DateFormatter(c.pattern).format(when)) << c.pattern;
+        EXPECT_EQ(s.detail->lineView()->frame().height(), c.rule) << c.scale << " " << c.height;
     }
 }
 
