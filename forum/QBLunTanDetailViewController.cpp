@@ -1,5 +1,690 @@
 #include "forum/QBLunTanDetailViewController.h"
 
+#include "content/phone/QBCommentRules.h"
+#include "content/phone/RepostCommentCell.h"
+#include "data/QBServer.h"
+#include "data/QBServiceRequests.h"
+#include "data/QBUtil.h"
+#include "data/WDUserManager.h"
+#include "forum/QBLunTanDetailRequests.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextView.h"
+#include "shell/AppDelegate.h"
+#include "widgets/CustomAlertView.h"
+#include "widgets/NIVRefreshTableHeaderView.h"
+#include "widgets/QBLoadingView.h"
+#include "widgets/QBNavgationbar.h"
+#include "widgets/QBWebViewWithImage.h"
+#include "widgets/TWEmojiKeyBoard.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDetailKeyboardShow = 0;
+constexpr int kDetailKeyboardChange = 1;
+constexpr int kDetailKeyboardHide = 2;
+
+double detailWidth() { return pf::isPad() ? 1024 : pf::Environment::current().device().screenWidth; }
+double detailHeight() { return pf::isPad() ? 768 : pf::Environment::current().device().screenHeight; }
+
+// Screens whose current mode is 320 x 480 or 1024 x 768 pixels either way round.
+bool detailLowResolution() {
+    const pf::Device& d = pf::Environment::current().device();
+    const double w = d.screenWidth * d.scale;
+    const double h = d.screenHeight * d.scale;
+    auto is = [&](double a, double b) { return (w == a && h == b) || (w == b && h == a); };
+    return is(320, 480) || is(1024, 768);
+}
+
+std::string detailShown(const pf::Value& record, const char* key) {
+    return QBServer::shownText(pf::textAt(record, key));
+}
+
+std::shared_ptr<pf::Label> detailLabel(const pf::Rect& frame, double size, const std::string& text) {
+    auto label = pf::Label::create(frame);
+    label->setFont(pf::Font::systemFont(size));
+    label->setText(text);
+    return label;
+}
+
+// The height a text takes at the width with the header's line spacing.
+double detailTextHeight(const std::string& text, double size, double width) {
+    auto probe = pf::Label::create({0, 0, width, 0});
+    probe->setNumberOfLines(0);
+    probe->setAttributedText({text, 10, pf::Font::systemFont(size), std::nullopt});
+    return probe->sizeThatFits({width, 100000}).height;
+}
+
+} // namespace
+
+QBLunTanDetailViewController::~QBLunTanDetailViewController() {
+    pf::NotificationCenter::defaultCenter().removeObserver(this);
+    // Answers must reach nobody once the page is gone.
+    for (const auto& request : m_requests) {
+        request->setDelegate({});
+        request->cancel();
+    }
+}
+
 std::shared_ptr<QBLunTanDetailViewController> QBLunTanDetailViewController::initWithNibName(const std::string& nibName) {
-    return pf::ViewController::fromLayout<QBLunTanDetailViewController>(nibName);
+    auto c = pf::ViewController::fromLayout<QBLunTanDetailViewController>(nibName);
+    c->observeKeyboard();
+    return c;
+}
+
+void QBLunTanDetailViewController::observeKeyboard() {
+    auto& center = pf::NotificationCenter::defaultCenter();
+    std::weak_ptr<QBLunTanDetailViewController> weak = sharedSelf<QBLunTanDetailViewController>();
+    auto self = std::static_pointer_cast<const void>(sharedSelf<QBLunTanDetailViewController>());
+    auto on = [weak](int kind) {
+        return [weak, kind](const pf::Notification& n) {
+            if (auto me = weak.lock()) me->keyboardMoved(n, kind);
+        };
+    };
+    center.addObserver(self, pf::Keyboard::kWillShowNotification, on(kDetailKeyboardShow));
+    center.addObserver(self, pf::Keyboard::kWillChangeFrameNotification, on(kDetailKeyboardChange));
+    center.addObserver(self, pf::Keyboard::kWillHideNotification, on(kDetailKeyboardHide));
+}
+
+int QBLunTanDetailViewController::topicID() const { return QBLunTanDetailRequests::topicID(m_infoDictionary); }
+
+double QBLunTanDetailViewController::listHeight() const { return pf::isPad() ? 708 : detailHeight() - 60; }
+
+// The views of the layout file: the reply bar and the reply preview.
+void QBLunTanDetailViewController::buildLayout() {
+    const double w = detailWidth();
+    auto self = sharedSelf<QBLunTanDetailViewController>();
+    view()->setFrame({0, 0, w, detailHeight()});
+    view()->setBackgroundColor(QBUtil::colorWithRed(249, 249, 249));
+
+    m_bottomView = pf::View::create({0, 0, w, kBarHeight});
+    m_bottomView->setName("bottomView");
+    m_bottomView->setBackgroundColor(QBUtil::colorWithRed(243, 243, 243));
+    m_biaoqingBtn = pf::Button::create(pf::ButtonType::Custom, {6, 7, 34, 30});
+    m_biaoqingBtn->setName("biaoqingBtn");
+    m_biaoqingBtn->setAccessibilityLabel("表情");
+    m_biaoqingBtn->setImage(pf::Image::named("btn_publish_face_b"));
+    m_biaoqingBtn->addTarget(self, &QBLunTanDetailViewController::biaoqingBtnClick, pf::ControlEvent::TouchUpInside);
+    m_bottomView->addSubview(m_biaoqingBtn);
+    m_commetTextView = pf::TextView::create({46, 6, w - 106, 32});
+    m_commetTextView->setName("commetTextView");
+    m_commetTextView->setAccessibilityLabel("评论输入框");
+    m_commetTextView->setFont(pf::Font::systemFont(15));
+    m_commetTextView->setDelegate(std::static_pointer_cast<pf::TextViewDelegate>(self));
+    m_bottomView->addSubview(m_commetTextView);
+    m_promptTextView = pf::TextView::create({46, 6, w - 106, 32});
+    m_promptTextView->setName("promptTextView");
+    m_promptTextView->setText("写评论");
+    m_promptTextView->setFont(pf::Font::systemFont(15));
+    m_promptTextView->setTextColor(QBUtil::colorWithRed(163, 163, 163));
+    m_promptTextView->setEditable(false);
+    m_promptTextView->setUserInteractionEnabled(false);
+    m_promptTextView->setBackgroundColor(pf::Color::clear());
+    m_bottomView->addSubview(m_promptTextView);
+    m_sendBtn = pf::Button::create(pf::ButtonType::Custom, {w - 56, 7, 50, 30});
+    m_sendBtn->setName("sendBtn");
+    m_sendBtn->setTitle("发送");
+    m_sendBtn->setTitleColor(QBUtil::colorWithRed(163, 163, 163));
+    m_sendBtn->addTarget(self, &QBLunTanDetailViewController::sendComment, pf::ControlEvent::TouchUpInside);
+    m_bottomView->addSubview(m_sendBtn);
+
+    m_commentView = pf::View::create({0, 0, w, 50});
+    m_commentView->setName("commentView");
+    m_commentView->setBackgroundColor(pf::Color::whiteColor());
+    m_commentIamgeView = pf::ImageView::create({10, 8, 34, 34});
+    m_commentIamgeView->layer().setCornerRadius(17);
+    m_commentIamgeView->layer().setMasksToBounds(true);
+    m_commentView->addSubview(m_commentIamgeView);
+    m_commentLabel = detailLabel({54, 5, w - 64, 40}, 14, "");
+    m_commentLabel->setName("commentLabel");
+    m_commentLabel->setNumberOfLines(2);
+    m_commentLabel->setTextColor(QBUtil::colorWithRed(120, 120, 120));
+    m_commentView->addSubview(m_commentLabel);
+}
+
+void QBLunTanDetailViewController::viewDidLoad() {
+    buildLayout();
+    loadSubviews();
+    if (QBLunTanDetailRequests::shouldLookMyTopic(m_infoDictionary)) QBLunTanDetailRequests::lookMyTopic(m_infoDictionary);
+    setHeaderViewInfo();
+    startPicture();
+    requestCommentList();
+}
+
+void QBLunTanDetailViewController::loadSubviews() {
+    const double w = detailWidth();
+    const double h = detailHeight();
+    auto root = view();
+    auto self = sharedSelf<QBLunTanDetailViewController>();
+
+    m_deletingView = QBLoadingView::initWithTitleText(QBLunTanDetailRequests::kDeletingText);
+    m_deletingView->setHidden(true);
+    root->addSubview(m_deletingView);
+
+    m_bar = QBNavgationbar::initWithNavgationbarColorType(0, false, std::string("帖子详情"), true, true);
+    std::weak_ptr<QBLunTanDetailViewController> weak = self;
+    m_bar->setLeftButtonBlock([weak] {
+        if (auto me = weak.lock()) me->backButtonClick();
+    });
+    m_bar->setRightButtonBlock([weak] {
+        if (auto me = weak.lock()) me->shareButtonClick();
+    });
+    root->addSubview(m_bar);
+    const pf::Rect bar = m_bar->frame();
+
+    m_table = pf::TableView::create({0, bar.y() + bar.height(), w, listHeight() - kBarHeight},
+                                    pf::TableViewStyle::Plain);
+    m_table->setName("commentTable");
+    m_table->setTag(0);
+    m_table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
+    m_table->setBackgroundColor(QBUtil::colorWithRed(249, 249, 249));
+    m_table->setContentInset({65, 0, 0, 0});
+    m_table->setContentOffset({0, -65});
+    m_table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
+    m_table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
+    auto tap = pf::TapGestureRecognizer::create();
+    tap->setCancelsTouchesInView(false);
+    tap->addTarget(self, &QBLunTanDetailViewController::tableViewDidClick);
+    m_table->addGestureRecognizer(tap);
+    root->addSubview(m_table);
+
+    const pf::Rect list = m_table->frame();
+    m_tableHeaderView = NIVRefreshTableHeaderView::initWithFrame({0, -list.height(), list.width(), list.height()});
+    m_tableHeaderView->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
+    m_tableHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
+    m_tableHeaderView->setState(NIVRefreshTableHeaderView::kLoading);
+    m_tableHeaderView->refreshLastUpdatedDate();
+    m_table->addSubview(m_tableHeaderView);
+
+    // Behind the reply bar, so that the bar's buttons work while the keyboard is up; a tap
+    // on it ends editing.
+    m_occlusionView = pf::View::create({0, 0, w, h});
+    m_occlusionView->setName("OcclusionView");
+    m_occlusionView->setBackgroundColor(pf::Color::lightGray().withAlpha(0.5));
+    m_occlusionView->setHidden(true);
+    auto coverTap = pf::TapGestureRecognizer::create();
+    coverTap->addTarget(self, &QBLunTanDetailViewController::tableViewDidClick);
+    m_occlusionView->addGestureRecognizer(coverTap);
+    root->addSubview(m_occlusionView);
+
+    m_bottomView->setFrame({0, h - kBarHeight, w, kBarHeight});
+    m_bottomView->layer().setShadowColor(pf::Color::black());
+    m_bottomView->layer().setShadowOffset({0, 0});
+    m_bottomView->layer().setShadowOpacity(0.2);
+    root->addSubview(m_bottomView);
+
+    m_commentView->setFrame({0, h, w, m_commentView->frame().height()});
+    m_commentView->setHidden(true);
+    root->addSubview(m_commentView);
+
+    m_loadingView = QBLoadingView::initWithTitleText(QBLunTanDetailRequests::kSendingText);
+    m_loadingView->setHidden(true);
+    root->addSubview(m_loadingView);
+}
+
+void QBLunTanDetailViewController::viewWillAppear(bool) {
+    postCenter("YES");
+    if (m_table) setHeaderViewInfo();
+    pf::Application::shared().setStatusBarStyle(pf::StatusBarStyle::Default);
+    pf::Analytics::shared().beginLogPageView("lumo_iphone_luntan_detail_in");
+}
+
+void QBLunTanDetailViewController::viewWillDisappear(bool) {
+    pf::Analytics::shared().endLogPageView("lumo_iphone_luntan_detail_out");
+}
+
+void QBLunTanDetailViewController::postCenter(const char* value) {
+    pf::Value info = pf::Value::object();
+    info[AppDelegate::kIsCenterNotification] = value;
+    pf::NotificationCenter::defaultCenter().post(AppDelegate::kIsCenterNotification, info);
+}
+
+void QBLunTanDetailViewController::backButtonClick() {
+    postCenter("NO");
+    m_type = 0;
+    m_fabiaotType = 0;
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+// MARK: Header
+
+void QBLunTanDetailViewController::setHeaderViewInfo() {
+    const double w = detailWidth();
+    const pf::Value& info = m_infoDictionary;
+    auto self = sharedSelf<QBLunTanDetailViewController>();
+    auto header = pf::View::create({0, 0, w, 0});
+    header->setName("tableViewHeaderView");
+    header->setBackgroundColor(pf::Color::whiteColor());
+
+    auto strip = pf::View::create({0, 0, w, 5});
+    strip->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
+    header->addSubview(strip);
+
+    m_headerImageView = pf::ImageView::create({15, 15, 40, 40});
+    m_headerImageView->setName("headerImageView");
+    m_headerImageView->layer().setCornerRadius(20);
+    m_headerImageView->layer().setMasksToBounds(true);
+    m_headerImageView->setImageWithURL(pf::textAt(info, m_type == 1 ? "topicuserimgurl" : "userimgurl"),
+                                       pf::Image::named("user_header_default.png"));
+    header->addSubview(m_headerImageView);
+    m_headImageButton = pf::Button::create(pf::ButtonType::Custom, m_headerImageView->frame());
+    std::weak_ptr<QBLunTanDetailViewController> weak = self;
+    m_headImageButton->addTarget(
+        self, [weak](pf::Control&) {
+            if (auto me = weak.lock()) me->openUserPage(me->m_infoDictionary);
+        },
+        pf::ControlEvent::TouchUpInside);
+    header->addSubview(m_headImageButton);
+
+    m_nameLabel = detailLabel({65, 15, w - 190, 20}, 16, pf::textAt(info, "username"));
+    m_nameLabel->setTextColor(pf::Color::black());
+    header->addSubview(m_nameLabel);
+    const auto likes = pf::integerAt(info, "praisecount");
+    const auto comments = pf::integerAt(info, "commentcount");
+    m_xihuanCountLabel = detailLabel({65, 38, 60, 16}, 12, std::to_string(likes) + "喜欢");
+    m_xihuanCountLabel->setTextColor(QBUtil::colorWithRed(153, 153, 153));
+    header->addSubview(m_xihuanCountLabel);
+    m_headerCommentLabel = detailLabel({125, 38, 60, 16}, 12, std::to_string(comments) + "评论");
+    m_headerCommentLabel->setTextColor(QBUtil::colorWithRed(153, 153, 153));
+    header->addSubview(m_headerCommentLabel);
+
+    // The author row's buttons: picture above a caption, from the right end.
+    auto addAction = [&](double x, const char* picture, const char* caption, void (QBLunTanDetailViewController::*action)(),
+                         std::shared_ptr<pf::ImageView>& pictureView) {
+        auto button = pf::Button::create(pf::ButtonType::Custom, {x, 12, 44, 44});
+        button->setAccessibilityLabel(caption);
+        pictureView = pf::ImageView::withImage(pf::Image::named(picture));
+        pictureView->setFrame({12, 0, 20, 20});
+        button->addSubview(pictureView);
+        auto label = detailLabel({0, 24, 44, 16}, 12, caption);
+        label->setTextAlignment(pf::TextAlignment::Center);
+        label->setTextColor(QBUtil::colorWithRed(120, 120, 120));
+        button->addSubview(label);
+        button->addTarget(self, action, pf::ControlEvent::TouchUpInside);
+        header->addSubview(button);
+        return button;
+    };
+    m_likeButton.reset();
+    m_likeImageView.reset();
+    if (m_fabiaotType == 1) {
+        addAction(w - 59, "post_edit", "编辑", &QBLunTanDetailViewController::sixinBtnClick, m_sixinImageView);
+    } else {
+        addAction(w - 103, "post_sixin", "私聊", &QBLunTanDetailViewController::sixinBtnClick, m_sixinImageView);
+        const bool praised = pf::integerAt(info, "ispraise") == 1;
+        m_likeButton = addAction(w - 59, praised ? "post_like_1" : "post_like_0", "喜欢",
+                                 &QBLunTanDetailViewController::likeBtnClick, m_likeImageView);
+        m_likeButton->setTag(praised ? 1 : 0);
+    }
+
+    double y = 15 + 40 + 10;
+    m_lineView = pf::View::create({0, y, w, detailLowResolution() ? 1.5 : 1});
+    m_lineView->setName("lineView");
+    m_lineView->setBackgroundColor(QBUtil::colorWithRed(233, 233, 233));
+    header->addSubview(m_lineView);
+
+    const double textWidth = w - 30;
+    const std::string title = detailShown(info, "topictitle");
+    y += 22;
+    m_titleLabel = pf::Label::create({15, y, textWidth, 0});
+    m_titleLabel->setNumberOfLines(0);
+    m_titleLabel->setLineBreakMode(pf::LineBreakMode::TruncateTail);
+    m_titleLabel->setAttributedText({title, 10, pf::Font::systemFont(18), std::nullopt});
+    m_titleLabel->setFrame({15, y, textWidth, detailTextHeight(title, 18, textWidth)});
+    header->addSubview(m_titleLabel);
+    y += m_titleLabel->frame().height() + 12;
+
+    const double when = QBServer::dateFromServerTime(pf::textAt(info, "datetime"));
+    const double now = pf::Environment::current().now();
+    const pf::DateFormatter day("yyyy-MM-dd");
+    const bool today = day.format(when) == day.format(now);
+    m_dateTimeLabel = detailLabel({15, y, textWidth, 17}, 14, pf::DateFormatter(today ? "HH:mm" : "MM-dd").format(when));
+    m_dateTimeLabel->setName("dateTimeLabel");
+    m_dateTimeLabel->setTextColor(QBUtil::colorWithRed(153, 153, 153));
+    header->addSubview(m_dateTimeLabel);
+    y += 17 + 22;
+
+    const std::string body = detailShown(info, "topiccontent");
+    // A text view keeps an 8-point margin on every side of its text.
+    m_descriptionTextView = pf::TextView::create({15, y, textWidth, detailTextHeight(body, 16, textWidth - 16) + 16});
+    m_descriptionTextView->setName("descriptionTextView");
+    m_descriptionTextView->setFont(pf::Font::systemFont(16));
+    m_descriptionTextView->setText(body);
+    m_descriptionTextView->setEditable(false);
+    m_descriptionTextView->setScrollEnabled(false);
+    header->addSubview(m_descriptionTextView);
+    double bottom = y + m_descriptionTextView->frame().height();
+
+    m_dataImageShowWidth = pf::isPad() ? 994 : detailWidth() - 30;
+    m_dataImageView.reset();
+    if (m_dataImage) {
+        const pf::Size size = m_dataImage->size();
+        double pw = size.width;
+        double ph = size.height;
+        if (pw > m_dataImageShowWidth && pw > 0) {
+            ph = ph * m_dataImageShowWidth / pw;
+            pw = m_dataImageShowWidth;
+        }
+        m_dataImageView = pf::ImageView::withImage(m_dataImage);
+        m_dataImageView->setName("dataImageView");
+        m_dataImageView->setFrame({15, bottom + 23, pw, ph});
+        m_dataImageView->setAlpha(0);
+        m_dataImageView->setUserInteractionEnabled(true);
+        auto press = pf::LongPressGestureRecognizer::create();
+        press->setMinimumPressDuration(1.0);
+        m_dataImageView->addGestureRecognizer(press);
+        header->addSubview(m_dataImageView);
+        auto picture = m_dataImageView;
+        pf::View::animate(kPictureFade, [picture] { picture->setAlpha(1); });
+        bottom = m_dataImageView->frame().y() + ph;
+    }
+
+    const double height = bottom + 23;
+    m_bottomLineView = pf::View::create({0, height - 1, w, 1});
+    m_bottomLineView->setBackgroundColor(QBUtil::colorWithRed(227, 227, 227));
+    header->addSubview(m_bottomLineView);
+    header->setFrame({0, 0, w, height});
+    m_tableViewHeaderView = header;
+    if (m_table) m_table->setTableHeaderView(header);
+}
+
+void QBLunTanDetailViewController::startPicture() {
+    const pf::Value& guid = pf::member(m_infoDictionary, "uploadimgguid");
+    const pf::Value& url = pf::member(m_infoDictionary, "uploadimgurl");
+    if (!guid.is_string() || !url.is_string() || pf::text(guid).empty() || pf::text(url).empty()) return;
+    if (m_pictureLoader) m_pictureLoader->removeFromSuperview();
+    m_pictureLoader = QBWebViewWithImage::initWithFrame({15, 0, m_dataImageShowWidth, 0}, pf::text(url), pf::text(guid));
+    m_pictureLoader->setDelegate(std::static_pointer_cast<QBWebViewWithImageDelegate>(
+        sharedSelf<QBLunTanDetailViewController>()));
+    m_pictureLoader->setReuseIdentifier(pf::text(guid));
+    view()->addSubview(m_pictureLoader);
+    m_pictureLoader->startRequestImage();
+}
+
+void QBLunTanDetailViewController::qbWebViewWithImageLoadFinished(QBWebViewWithImage& loader) {
+    // A picture asked for before the record changed is not this topic's any more.
+    if (loader.reuseIdentifier() != pf::textAt(m_infoDictionary, "uploadimgguid")) return;
+    if (!loader.imageView() || !loader.imageView()->image()) return;
+    m_dataImage = loader.imageView()->image();
+    setHeaderViewInfo();
+    m_table->reloadData();
+}
+
+// MARK: Requests
+
+void QBLunTanDetailViewController::start(const std::shared_ptr<pf::HttpRequest>& request) {
+    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBLunTanDetailViewController>()));
+    m_requests.push_back(request);
+    request->startAsynchronous();
+}
+
+bool QBLunTanDetailViewController::takeRequest(pf::HttpRequest& request) {
+    auto it = std::find_if(m_requests.begin(), m_requests.end(), [&](const auto& r) { return r.get() == &request; });
+    if (it == m_requests.end()) return false;
+    if (m_pageRequest == &request) m_pageRequest = nullptr;
+    m_requests.erase(it);
+    return true;
+}
+
+void QBLunTanDetailViewController::requestCommentList() {
+    // A second page request would append its page twice.
+    if (m_pageRequest) return;
+    auto request = QBLunTanDetailRequests::pageRequest(topicID(), m_page, m_requestDataSize);
+    m_pageRequest = request.get();
+    start(request);
+}
+
+void QBLunTanDetailViewController::restartCommentList() {
+    // The running page would land on the wrong page number: it is dropped, not appended.
+    if (m_pageRequest) {
+        auto it = std::find_if(m_requests.begin(), m_requests.end(),
+                               [&](const auto& r) { return r.get() == m_pageRequest; });
+        if (it != m_requests.end()) {
+            (*it)->setDelegate({});
+            (*it)->cancel();
+            m_requests.erase(it);
+        }
+        m_pageRequest = nullptr;
+    }
+    requestCommentList();
+}
+
+void QBLunTanDetailViewController::requestFinished(pf::HttpRequest& request) {
+    if (!takeRequest(request)) return;
+    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
+    switch (request.tag()) {
+    case QBLunTanDetailRequests::kPageTag: pageArrived(reply); break;
+    case QBLunTanDetailRequests::kReplyTag: replyAnswered(reply); break;
+    default: break;
+    }
+}
+
+void QBLunTanDetailViewController::requestFailed(pf::HttpRequest& request) {
+    if (!takeRequest(request)) return;
+    switch (request.tag()) {
+    case QBLunTanDetailRequests::kPageTag:
+        pf::devLog("request GetCommentList failed");
+        pageEnded();
+        break;
+    case QBLunTanDetailRequests::kReplyTag: replyAnswered(std::nullopt); break;
+    default: break;
+    }
+}
+
+void QBLunTanDetailViewController::pageEnded() {
+    m_isLoading = false;
+    if (m_tableHeaderView && m_table) m_tableHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
+}
+
+void QBLunTanDetailViewController::pageArrived(const pf::Value& reply) {
+    pageEnded();
+    const auto records = QBLunTanDetailRequests::pageRecords(reply);
+    if (!records) return;
+    if (m_page == 1) {
+        m_dataArray.clear();
+        m_cellArray.clear();
+    }
+    m_page += 1;
+    appendRows(*records);
+    m_table->reloadData();
+}
+
+void QBLunTanDetailViewController::appendRows(const pf::Value& records) {
+    QBCommentRules::appendRows(records, detailWidth(), sharedSelf<QBLunTanDetailViewController>(),
+                               &QBLunTanDetailViewController::reportComment,
+                               &QBLunTanDetailViewController::deleteCommentButtonClick, m_dataArray, m_cellArray);
+    for (const auto& cell : m_cellArray) cell->setBackgroundColor(QBUtil::colorWithRed(249, 249, 249));
+}
+
+// MARK: Replying
+
+void QBLunTanDetailViewController::sendComment() {
+    const std::string text = QBLunTanDetailRequests::trimmedReply(m_commetTextView->text());
+    m_commetTextView->setText(text);
+    if (text.empty()) {
+        setPromptShown(true);
+        toast(QBLunTanDetailRequests::kEmptyReplyText);
+        return;
+    }
+    m_loadingView->setHidden(false);
+    view()->bringSubviewToFront(m_loadingView.get());
+    const auto answered = QBCommentRules::answered(m_dataArray, m_isCommentClick, m_commentIndex);
+    start(QBLunTanDetailRequests::replyRequest(topicID(), answered.commentID, answered.userID, text));
+}
+
+void QBLunTanDetailViewController::replyAnswered(const std::optional<pf::Value>& reply) {
+    m_loadingView->setHidden(true);
+    const std::string outcome = QBLunTanDetailRequests::replyOutcomeText(reply);
+    toast(outcome);
+    if (outcome != QBLunTanDetailRequests::kRepliedText) return;
+    m_commetTextView->resignFirstResponder();
+    m_commetTextView->setText("");
+    setPromptShown(true);
+    m_page = QBCommentRules::trimForRefetch(m_dataArray, m_cellArray);
+    m_table->reloadData();
+    restartCommentList();
+}
+
+void QBLunTanDetailViewController::setPromptShown(bool shown) {
+    m_promptTextView->setHidden(!shown);
+    m_sendBtn->setTitleColor(shown ? QBUtil::colorWithRed(163, 163, 163) : QBUtil::colorWithRed(207, 47, 32));
+}
+
+bool QBLunTanDetailViewController::textViewShouldBeginEditing(pf::TextView&) {
+    if (WDUserManager::isLogin()) return true;
+    QBCommentRules::showLoginPrompt(false);
+    return false;
+}
+
+void QBLunTanDetailViewController::textViewDidChange(pf::TextView& textView) { setPromptShown(textView.text().empty()); }
+
+bool QBLunTanDetailViewController::textViewShouldChangeTextInRange(pf::TextView&, pf::TextRange,
+                                                                  const std::string& replacement) {
+    if (replacement != "\n") return true;
+    sendComment();
+    return false;
+}
+
+void QBLunTanDetailViewController::biaoqingBtnClick() {
+    m_isEmojiKeyBoard = !m_isEmojiKeyBoard;
+    if (m_isEmojiKeyBoard) {
+        if (!m_keyBoard) {
+            m_keyBoard = TWEmojiKeyBoard::create();
+            m_keyBoard->createEmojiKeyBoard();
+        }
+        m_biaoqingBtn->setImage(pf::Image::named("btn_publish_face_a"));
+        m_keyBoard->bindKeyBoardWithTextField(m_commetTextView);
+    } else {
+        if (m_keyBoard) m_keyBoard->unbindKeyBoard();
+        m_biaoqingBtn->setImage(pf::Image::named("btn_publish_face_b"));
+    }
+    m_commetTextView->becomeFirstResponder();
+}
+
+void QBLunTanDetailViewController::repostCommentCellCommentButtonDidClickWithReuseIdentifier(
+    const std::string& reuseIdentifier) {
+    const int row = QBCommentRules::rowIndex(m_cellArray, reuseIdentifier);
+    if (row >= 0) {
+        m_commentIndex = row;
+        m_commentNumber = row;
+    }
+    if (m_commentNumber == -1) return;
+    m_isCommentClick = true;
+    const pf::Value& record = m_dataArray[static_cast<size_t>(m_commentNumber)];
+    m_commentIamgeView->setImageWithURL(pf::textAt(record, "userimgurl"), pf::Image::named("user_header_default.png"));
+    m_commentLabel->setText(detailShown(record, "remark"));
+    m_commetTextView->becomeFirstResponder();
+}
+
+void QBLunTanDetailViewController::keyboardMoved(const pf::Notification& notification, int kind) {
+    if (!m_table || !m_bottomView) return;
+    const bool hiding = kind == kDetailKeyboardHide;
+    const double keyboard =
+        hiding ? 0 : pf::Keyboard::rectFromValue(pf::member(notification.userInfo, pf::Keyboard::kBoundsUserInfoKey)).height();
+    const double tableHeight = listHeight() - kBarHeight - keyboard;
+    const double barY = detailHeight() - kBarHeight - keyboard;
+    const bool showPreview = kind == kDetailKeyboardShow && m_commentNumber != -1;
+    const double h = detailHeight();
+    const double w = detailWidth();
+    auto table = m_table;
+    auto bottom = m_bottomView;
+    auto preview = m_commentView;
+    pf::View::animate(kKeyboardDuration, [=] {
+        pf::Rect t = table->frame();
+        t.size.height = tableHeight;
+        table->setFrame(t);
+        bottom->setFrame({0, barY, w, kBarHeight});
+        const double ph = preview->frame().height();
+        if (showPreview) preview->setFrame({0, barY - ph, w, ph});
+        if (hiding) preview->setFrame({0, h, w, ph});
+    });
+    if (showPreview) m_commentView->setHidden(false);
+    if (kind == kDetailKeyboardShow) m_occlusionView->setHidden(false);
+    if (hiding) {
+        m_commentView->setHidden(true);
+        m_occlusionView->setHidden(true);
+        m_commentNumber = -1;
+        m_isCommentClick = false;
+    }
+}
+
+void QBLunTanDetailViewController::tableViewDidClick() { m_commetTextView->resignFirstResponder(); }
+
+// MARK: The list
+
+int QBLunTanDetailViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) {
+    return static_cast<int>(m_cellArray.size());
+}
+
+std::shared_ptr<pf::TableViewCell> QBLunTanDetailViewController::tableViewCellForRowAtIndexPath(
+    pf::TableView&, const pf::IndexPath& indexPath) {
+    const auto row = static_cast<size_t>(indexPath.row);
+    if (row >= m_cellArray.size()) return pf::TableViewCell::create();
+    auto cell = m_cellArray[row];
+    std::weak_ptr<QBLunTanDetailViewController> weak = sharedSelf<QBLunTanDetailViewController>();
+    const int id = QBCommentRules::commentID(m_dataArray[row]);
+    const pf::Value record = m_dataArray[row];
+    cell->setJubaoButtonBlock([weak, id] {
+        if (auto me = weak.lock()) me->reportComment(id);
+    });
+    cell->setHeadImageButtonBlock([weak, record] {
+        if (auto me = weak.lock()) me->openUserPage(record);
+    });
+    if (row + 1 < m_cellArray.size()) QBCommentRules::addSeparator(*cell, pf::isPad() ? 1024 : detailWidth());
+    return cell;
+}
+
+double QBLunTanDetailViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
+    const auto row = static_cast<size_t>(indexPath.row);
+    return row < m_cellArray.size() ? m_cellArray[row]->height() : 0;
+}
+
+void QBLunTanDetailViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
+    if (scrollView.tag() != 0 || !m_tableHeaderView) return;
+    m_tableHeaderView->nivRefreshScrollViewDidScroll(scrollView);
+}
+
+void QBLunTanDetailViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
+    if (scrollView.tag() != 0 || !m_tableHeaderView) return;
+    m_tableHeaderView->nivRefreshScrollViewDidEndDragging(scrollView);
+    const double y = scrollView.contentOffset().y;
+    if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height()) requestCommentList();
+}
+
+void QBLunTanDetailViewController::nivRefreshTableDidTriggerRefresh(int) {
+    m_page = 1;
+    m_isLoading = true;
+    restartCommentList();
+}
+
+bool QBLunTanDetailViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isLoading; }
+
+std::optional<double> QBLunTanDetailViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
+    return pf::Environment::current().now();
+}
+
+void QBLunTanDetailViewController::toast(const std::string& text) {
+    auto root = view();
+    const double y = pf::isPad() ? 354 : (detailHeight() - 60) / 2;
+    auto alert = CustomAlertView::initWithFrame({0, y, root->frame().width(), 60}, text);
+    root->addSubview(alert);
+    alert->show();
 }

@@ -1,22 +1,64 @@
 #pragma once
-// A topic with its replies. For now a stand-in that keeps what the forum lists hand it.
+// The phone page of one forum topic: a header drawn from the topic record, its comments 20
+// a page with pull-down and load-more, and a reply bar with an emoji keyboard. Only one
+// comment page is asked for at a time.
+#include "content/phone/RepostCommentCellDelegate.h"
 #include "platform/foundation/Value.h"
-#include "shell/StandInScreen.h"
-
-#include <nlohmann/json.hpp>
+#include "platform/net/HttpRequestDelegate.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/TextViewDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "widgets/NIVRefreshTableDelegate.h"
+#include "widgets/QBWebViewWithImageDelegate.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
-class QBLunTanDetailViewController : public StandInScreen {
+namespace pf {
+class Button;
+class HttpRequest;
+class Image;
+class ImageView;
+class Label;
+struct Notification;
+class TableView;
+class TextView;
+} // namespace pf
+class NIVRefreshTableHeaderView;
+class QBLoadingView;
+class QBNavgationbar;
+class QBWebViewWithImage;
+class RepostCommentCell;
+class TWEmojiKeyBoard;
+
+class QBLunTanDetailViewController : public pf::ViewController,
+                                     public pf::HttpRequestDelegate,
+                                     public pf::TableViewDataSource,
+                                     public pf::TableViewDelegate,
+                                     public pf::TextViewDelegate,
+                                     public NIVRefreshTableDelegate,
+                                     public RepostCommentCellDelegate,
+                                     public QBWebViewWithImageDelegate {
 public:
-    explicit QBLunTanDetailViewController(Token token) : StandInScreen(token) {}
+    static constexpr const char* kLayoutName = "QBLunTanDetailViewController";
+    static constexpr double kBarHeight = 44;
+    static constexpr double kKeyboardDuration = 0.3;
+    static constexpr double kPictureFade = 0.5;
+
+    explicit QBLunTanDetailViewController(Token token) : pf::ViewController(token) {}
+    ~QBLunTanDetailViewController() override;
     static std::shared_ptr<QBLunTanDetailViewController> initWithNibName(const std::string& nibName);
 
-    // The tapped topic entry, unchanged.
+    // The topic entry; the page writes its like count and state into it.
     const pf::Value& infoDictionary() const { return m_infoDictionary; }
     void setInfoDictionary(pf::Value value) { m_infoDictionary = std::move(value); }
+    // 1 when the record comes from the message centre (avatar under "topicuserimgurl").
+    int type() const { return m_type; }
+    void setType(int value) { m_type = value; }
     // 1 when opened from the user's published topics.
     int fabiaotType() const { return m_fabiaotType; }
     void setFabiaotType(int value) { m_fabiaotType = value; }
@@ -24,8 +66,148 @@ public:
     int editnumber() const { return m_editnumber; }
     void setEditnumber(int value) { m_editnumber = value; }
 
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void setHeaderViewInfo();
+    void requestCommentList();
+    // Drops a running page request and asks for `page`.
+    void restartCommentList();
+    void sendComment();
+    void biaoqingBtnClick();
+    void backButtonClick();
+    void tableViewDidClick();
+    // The actions the header and rows offer; they do nothing yet.
+    void sixinBtnClick() {}
+    void likeBtnClick() {}
+    void shareButtonClick() {}
+    void deleteCommentButtonClick(int) {}
+    void reportComment(int) {}
+    void openUserPage(const pf::Value&) {}
+
+    // pf::HttpRequestDelegate
+    void requestFinished(pf::HttpRequest& request) override;
+    void requestFailed(pf::HttpRequest& request) override;
+    // pf::TableViewDataSource / pf::TableViewDelegate
+    int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
+    std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
+                                                                      const pf::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
+    // pf::TextViewDelegate
+    bool textViewShouldBeginEditing(pf::TextView& textView) override;
+    void textViewDidChange(pf::TextView& textView) override;
+    bool textViewShouldChangeTextInRange(pf::TextView& textView, pf::TextRange range,
+                                         const std::string& replacement) override;
+    // NIVRefreshTableDelegate
+    void nivRefreshTableDidTriggerRefresh(int direction) override;
+    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
+    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
+    // RepostCommentCellDelegate
+    void repostCommentCellCommentButtonDidClickWithReuseIdentifier(const std::string& reuseIdentifier) override;
+    // QBWebViewWithImageDelegate
+    void qbWebViewWithImageLoadFinished(QBWebViewWithImage& view) override;
+
+    const std::vector<pf::Value>& dataArray() const { return m_dataArray; }
+    const std::vector<std::shared_ptr<RepostCommentCell>>& cellArray() const { return m_cellArray; }
+    int page() const { return m_page; }
+    bool isLoading() const { return m_isLoading; }
+    bool isCommentClick() const { return m_isCommentClick; }
+    int commentIndex() const { return m_commentIndex; }
+    int commentNumber() const { return m_commentNumber; }
+    bool isPageLoading() const { return m_pageRequest != nullptr; }
+    double dataImageShowWidth() const { return m_dataImageShowWidth; }
+    const std::shared_ptr<pf::Image>& dataImage() const { return m_dataImage; }
+    const std::shared_ptr<pf::TableView>& table() const { return m_table; }
+    const std::shared_ptr<pf::View>& tableViewHeaderView() const { return m_tableViewHeaderView; }
+    const std::shared_ptr<pf::Label>& xihuanCountLabel() const { return m_xihuanCountLabel; }
+    const std::shared_ptr<pf::Label>& headerCommentLabel() const { return m_headerCommentLabel; }
+    const std::shared_ptr<pf::Label>& dateTimeLabel() const { return m_dateTimeLabel; }
+    const std::shared_ptr<pf::ImageView>& headerImageView() const { return m_headerImageView; }
+    const std::shared_ptr<pf::ImageView>& likeImageView() const { return m_likeImageView; }
+    const std::shared_ptr<pf::ImageView>& sixinImageView() const { return m_sixinImageView; }
+    const std::shared_ptr<pf::Button>& likeButton() const { return m_likeButton; }
+    const std::shared_ptr<pf::View>& lineView() const { return m_lineView; }
+    const std::shared_ptr<pf::ImageView>& dataImageView() const { return m_dataImageView; }
+    const std::shared_ptr<QBWebViewWithImage>& pictureLoader() const { return m_pictureLoader; }
+    const std::shared_ptr<pf::View>& bottomView() const { return m_bottomView; }
+    const std::shared_ptr<pf::TextView>& commetTextView() const { return m_commetTextView; }
+    const std::shared_ptr<pf::TextView>& promptTextView() const { return m_promptTextView; }
+    const std::shared_ptr<pf::View>& commentView() const { return m_commentView; }
+    const std::shared_ptr<pf::Label>& commentLabel() const { return m_commentLabel; }
+    const std::shared_ptr<pf::Button>& sendBtn() const { return m_sendBtn; }
+    const std::shared_ptr<pf::Button>& biaoqingBtn() const { return m_biaoqingBtn; }
+    const std::shared_ptr<pf::View>& occlusionView() const { return m_occlusionView; }
+    const std::shared_ptr<QBLoadingView>& loadingView() const { return m_loadingView; }
+    const std::shared_ptr<QBLoadingView>& deletingView() const { return m_deletingView; }
+
 private:
-    pf::Value m_infoDictionary;
+    void buildLayout();
+    void loadSubviews();
+    void observeKeyboard();
+    void keyboardMoved(const pf::Notification& notification, int kind);
+    void startPicture();
+    void start(const std::shared_ptr<pf::HttpRequest>& request);
+    bool takeRequest(pf::HttpRequest& request);
+    void pageArrived(const pf::Value& reply);
+    void pageEnded();
+    void replyAnswered(const std::optional<pf::Value>& reply);
+    void appendRows(const pf::Value& records);
+    void setPromptShown(bool shown);
+    void toast(const std::string& text);
+    void postCenter(const char* value);
+    int topicID() const;
+    double listHeight() const;
+
+    pf::Value m_infoDictionary = pf::Value::object();
+    int m_type = 0;
     int m_fabiaotType = 0;
     int m_editnumber = 0;
+    std::vector<pf::Value> m_dataArray;
+    std::vector<std::shared_ptr<RepostCommentCell>> m_cellArray;
+    int m_page = 1;
+    int m_requestDataSize = 20;
+    bool m_isLoading = true;
+    bool m_isCommentClick = false;
+    int m_commentIndex = -1;
+    int m_commentNumber = -1;
+    bool m_isEmojiKeyBoard = false;
+    double m_dataImageShowWidth = 0;
+    std::shared_ptr<pf::Image> m_dataImage;
+    std::vector<std::shared_ptr<pf::HttpRequest>> m_requests;
+    pf::HttpRequest* m_pageRequest = nullptr;
+
+    std::shared_ptr<QBNavgationbar> m_bar;
+    std::shared_ptr<pf::TableView> m_table;
+    std::shared_ptr<NIVRefreshTableHeaderView> m_tableHeaderView;
+    std::shared_ptr<pf::View> m_tableViewHeaderView;
+    std::shared_ptr<pf::ImageView> m_headerImageView;
+    std::shared_ptr<pf::Button> m_headImageButton;
+    std::shared_ptr<pf::Label> m_nameLabel;
+    std::shared_ptr<pf::Label> m_titleLabel;
+    std::shared_ptr<pf::Label> m_dateTimeLabel;
+    std::shared_ptr<pf::Label> m_xihuanCountLabel;
+    std::shared_ptr<pf::Label> m_headerCommentLabel;
+    std::shared_ptr<pf::ImageView> m_likeImageView;
+    std::shared_ptr<pf::ImageView> m_sixinImageView;
+    std::shared_ptr<pf::Button> m_likeButton;
+    std::shared_ptr<pf::TextView> m_descriptionTextView;
+    std::shared_ptr<pf::View> m_lineView;
+    std::shared_ptr<pf::View> m_bottomLineView;
+    std::shared_ptr<pf::ImageView> m_dataImageView;
+    std::shared_ptr<QBWebViewWithImage> m_pictureLoader;
+    std::shared_ptr<pf::View> m_bottomView;
+    std::shared_ptr<pf::TextView> m_commetTextView;
+    std::shared_ptr<pf::TextView> m_promptTextView;
+    std::shared_ptr<pf::View> m_commentView;
+    std::shared_ptr<pf::ImageView> m_commentIamgeView;
+    std::shared_ptr<pf::Label> m_commentLabel;
+    std::shared_ptr<pf::Button> m_sendBtn;
+    std::shared_ptr<pf::Button> m_biaoqingBtn;
+    std::shared_ptr<pf::View> m_occlusionView;
+    std::shared_ptr<QBLoadingView> m_loadingView;
+    std::shared_ptr<QBLoadingView> m_deletingView;
+    std::shared_ptr<TWEmojiKeyBoard> m_keyBoard;
 };

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
@@ -121,7 +122,58 @@ constexpr ForumLetter kForumLetters[] = {
     {4231, "琴师小王", "定弦定高了半个音。", 12},
 };
 
+constexpr int kForumCommentPage = 20;
+constexpr int64_t kForumBusyTopic = 9005;
+constexpr int kForumBusyComments = 45;
+
+constexpr const char* kForumCommenters[] = {"梅韵流芳", "京胡老李", "程派票友", "戏迷小张", "青衣素心"};
+constexpr int64_t kForumCommenterIds[] = {2046, 3051, 4102, kForumSampleUser, 4125};
+
+constexpr const char* kForumRemarks[] = {
+    "好！",
+    "这一段唱得太有味道了，听了好几遍。",
+    "同意楼上的看法，卧鱼最难的是起身时不晃。",
+    "请问这是哪一年的演出录像？",
+    "谢谢分享，学习了🙏",
+    "老师讲得很清楚，下次票房活动一起练习吧，我带上京胡给大家伴奏。",
+};
+
+int forumCommentCount(int64_t topic) {
+    if (topic > 9100) topic -= 100;
+    if (topic == kForumBusyTopic) return kForumBusyComments;
+    for (const ForumTopic& t : kForumTopics)
+        if (t.id == topic) return static_cast<int>(std::min<int64_t>(t.replies, 8));
+    return 0;
+}
+
 } // namespace
+
+std::optional<std::string> SampleForum::topicDetail(const std::string& path, const std::string& topicid,
+                                                    const std::string& page, const std::string& host, double now) {
+    pf::Value reply = pf::Value::object();
+    reply["result"] = "1000";
+    if (path == "/mivost/insertforumcomment" || path == "/mivost/LookMyTopic") return pf::toJSON(reply);
+    if (path != "/mivost/forumcomment") return std::nullopt;
+    reply["commentlist"] = pf::Value::array();
+    const int total = forumCommentCount(forumNumber(topicid));
+    const int64_t pageNo = forumNumber(page);
+    if (pageNo < 1) return pf::toJSON(reply);
+    for (int64_t i = (pageNo - 1) * kForumCommentPage; i < std::min<int64_t>(total, pageNo * kForumCommentPage); ++i) {
+        const auto who = static_cast<size_t>(i) % std::size(kForumCommenters);
+        pf::Value c = pf::Value::object();
+        c["commentid"] = std::to_string(forumNumber(topicid) * 100 + i + 1);
+        c["userid"] = std::to_string(kForumCommenterIds[who]);
+        c["username"] = kForumCommenters[who];
+        c["userimgurl"] = forumPicture(host, who);
+        c["userimgguid"] = "head" + std::to_string(kForumCommenterIds[who]);
+        c["remark"] = pf::nonLossyASCIIEncode(kForumRemarks[static_cast<size_t>(i) % std::size(kForumRemarks)]);
+        // Every third comment answers the one before it.
+        c["isusername"] = i % 3 == 2 ? kForumCommenters[(who + std::size(kForumCommenters) - 1) % std::size(kForumCommenters)] : "";
+        c["datetime"] = forumMillis(now - 600 - 1800 * static_cast<double>(i));
+        reply["commentlist"].push_back(c);
+    }
+    return pf::toJSON(reply);
+}
 
 std::optional<std::string> SampleForum::answer(const std::string& path, const std::string& type,
                                                const std::string& page, const std::string& host, double now) {

@@ -124,6 +124,12 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
             res.set_content(std::move(*forum), "application/json; charset=utf-8");
             return;
         }
+        if (auto detail = SampleForum::topicDetail(req.path, req.get_param_value("topicid"),
+                                                   req.get_param_value("pageno"), host(), now)) {
+            res.status = 200;
+            res.set_content(std::move(*detail), "application/json; charset=utf-8");
+            return;
+        }
         if (auto page = SampleVotePages::page(req.path, req.get_param_value("voteid"), req.get_param_value("userid"))) {
             res.status = 200;
             res.set_content(std::move(*page), "text/html; charset=utf-8");

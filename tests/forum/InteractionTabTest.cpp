@@ -434,7 +434,10 @@ TEST(InteractionTab, RowsOpenTheirPages) {
         ASSERT_TRUE(s.ui.tapRow(*s.tab->table(c.list), pf::IndexPath{0, c.row}));
         s.advance(1);
         auto top = s.nav->topViewController();
-        ASSERT_EQ(s.said, std::vector<std::string>{"YES before QBHuDongViewController"}) << c.segment;
+        // The topic page says it again as it appears.
+        std::vector<std::string> said{"YES before QBHuDongViewController"};
+        if (c.list != 3) said.push_back("YES before QBLunTanDetailViewController");
+        ASSERT_EQ(s.said, said) << c.segment;
         if (c.list == 3) {
             auto conversation = std::dynamic_pointer_cast<WDDirectMessagesViewController>(top);
             ASSERT_NE(conversation, nullptr);

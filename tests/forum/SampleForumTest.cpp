@@ -62,3 +62,40 @@ TEST(SampleForum, EachListHasTwelveTopicsOverTwoPages) {
 }
 
 } // namespace sample_forum_test
+
+namespace sample_forum_test {
+
+TEST(SampleForum, TopicDetailServesCommentsAndAcceptsReplies) {
+    auto page = [](const std::string& topic, const std::string& no) {
+        auto body = sample::SampleForum::topicDetail("/mivost/forumcomment", topic, no, "127.0.0.1:1", 1.8e9);
+        EXPECT_TRUE(body.has_value());
+        return pf::parseJSON(body.value_or("")).value_or(pf::Value());
+    };
+    // One topic holds 45 comments over pages of 20; its own-list copy holds the same.
+    for (const std::string topic : {"9005", "9105"}) {
+        size_t total = 0;
+        for (const char* no : {"1", "2", "3", "4"}) total += pf::count(pf::member(page(topic, no), "commentlist"));
+        EXPECT_EQ(total, 45u) << topic;
+    }
+    const pf::Value first = page("9005", "1");
+    EXPECT_EQ(pf::textAt(first, "result"), "1000");
+    bool answers = false;
+    bool own = false;
+    for (size_t i = 0; i < pf::count(pf::member(first, "commentlist")); ++i) {
+        const pf::Value& c = pf::element(pf::member(first, "commentlist"), i);
+        answers = answers || !pf::textAt(c, "isusername").empty();
+        own = own || pf::textAt(c, "userid") == "20417";
+        EXPECT_TRUE(pf::nonLossyASCIIDecode(pf::textAt(c, "remark")).has_value());
+    }
+    EXPECT_TRUE(answers);
+    EXPECT_TRUE(own);
+    EXPECT_EQ(pf::count(pf::member(page("9007", "1"), "commentlist")), 0u);
+    for (const char* path : {"/mivost/insertforumcomment", "/mivost/LookMyTopic"}) {
+        auto body = sample::SampleForum::topicDetail(path, "9005", "", "h", 0);
+        ASSERT_TRUE(body.has_value());
+        EXPECT_EQ(pf::textAt(pf::parseJSON(*body).value_or(pf::Value()), "result"), "1000");
+    }
+    EXPECT_FALSE(sample::SampleForum::topicDetail("/mivost/topic", "9005", "1", "h", 0));
+}
+
+} // namespace sample_forum_test
