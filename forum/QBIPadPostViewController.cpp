@@ -48,30 +48,10 @@ std::shared_ptr<QBIPadPostViewController> QBIPadPostViewController::initWithNibN
     return c;
 }
 
-void QBIPadPostViewController::observeKeyboard() {
-    auto self = sharedSelf<QBIPadPostViewController>();
-    std::weak_ptr<QBIPadPostViewController> weak = self;
-    auto& center = pf::NotificationCenter::defaultCenter();
-    const auto observer = std::static_pointer_cast<const void>(self);
-    center.addObserver(observer, pf::Keyboard::kWillShowNotification, [weak](const pf::Notification& n) {
-        if (auto me = weak.lock()) me->keyboardWillShow(n);
-    });
-    center.addObserver(observer, pf::Keyboard::kWillHideNotification, [weak](const pf::Notification& n) {
-        if (auto me = weak.lock()) me->keyboardWillHide(n);
-    });
-}
+void QBIPadPostViewController::observeKeyboard() { TopicPostForm::observeKeyboard(sharedSelf<QBIPadPostViewController>()); }
 
-std::shared_ptr<pf::Button> QBIPadPostViewController::makeButton(const pf::Rect& frame,
-                                                                void (QBIPadPostViewController::*action)()) {
-    auto button = pf::Button::create(pf::ButtonType::Custom, frame);
-    std::weak_ptr<QBIPadPostViewController> weak = sharedSelf<QBIPadPostViewController>();
-    button->addTarget(
-        weak,
-        [weak, action](pf::Control&) {
-            if (auto me = weak.lock()) ((*me).*action)();
-        },
-        pf::ControlEvent::TouchUpInside);
-    return button;
+std::shared_ptr<pf::Button> QBIPadPostViewController::makeButton(const pf::Rect& frame, void (QBIPadPostViewController::*action)()) {
+    return TopicPostForm::makeButton(sharedSelf<QBIPadPostViewController>(), frame, action);
 }
 
 void QBIPadPostViewController::viewDidLoad() {

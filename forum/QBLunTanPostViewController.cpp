@@ -41,30 +41,10 @@ std::shared_ptr<QBLunTanPostViewController> QBLunTanPostViewController::initWith
     return c;
 }
 
-void QBLunTanPostViewController::observeKeyboard() {
-    auto self = sharedSelf<QBLunTanPostViewController>();
-    std::weak_ptr<QBLunTanPostViewController> weak = self;
-    auto& center = pf::NotificationCenter::defaultCenter();
-    const auto observer = std::static_pointer_cast<const void>(self);
-    center.addObserver(observer, pf::Keyboard::kWillShowNotification, [weak](const pf::Notification& n) {
-        if (auto me = weak.lock()) me->keyboardWillShow(n);
-    });
-    center.addObserver(observer, pf::Keyboard::kWillHideNotification, [weak](const pf::Notification& n) {
-        if (auto me = weak.lock()) me->keyboardWillHide(n);
-    });
-}
+void QBLunTanPostViewController::observeKeyboard() { TopicPostForm::observeKeyboard(sharedSelf<QBLunTanPostViewController>()); }
 
-std::shared_ptr<pf::Button> QBLunTanPostViewController::makeButton(const pf::Rect& frame,
-                                                                  void (QBLunTanPostViewController::*action)()) {
-    auto button = pf::Button::create(pf::ButtonType::Custom, frame);
-    std::weak_ptr<QBLunTanPostViewController> weak = sharedSelf<QBLunTanPostViewController>();
-    button->addTarget(
-        weak,
-        [weak, action](pf::Control&) {
-            if (auto me = weak.lock()) ((*me).*action)();
-        },
-        pf::ControlEvent::TouchUpInside);
-    return button;
+std::shared_ptr<pf::Button> QBLunTanPostViewController::makeButton(const pf::Rect& frame, void (QBLunTanPostViewController::*action)()) {
+    return TopicPostForm::makeButton(sharedSelf<QBLunTanPostViewController>(), frame, action);
 }
 
 void QBLunTanPostViewController::viewDidLoad() {

@@ -2,6 +2,10 @@
 // What the phone and tablet topic composers share: the limits and their checks, the two
 // topic requests, the picture's size, file and object key, and the send button's colours.
 #include "data/QBServer.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 
@@ -52,4 +56,32 @@ public:
     static void upload(pf::ObjectStorageClient& client, const std::string& guid);
     // "HH:mm" of now.
     static std::string getTime();
+
+    // The composer's keyboard handlers follow the keyboard while the composer lives.
+    template <class Composer>
+    static void observeKeyboard(const std::shared_ptr<Composer>& composer) {
+        std::weak_ptr<Composer> weak = composer;
+        auto& center = pf::NotificationCenter::defaultCenter();
+        const auto observer = std::static_pointer_cast<const void>(composer);
+        center.addObserver(observer, pf::Keyboard::kWillShowNotification, [weak](const pf::Notification& n) {
+            if (auto me = weak.lock()) me->keyboardWillShow(n);
+        });
+        center.addObserver(observer, pf::Keyboard::kWillHideNotification, [weak](const pf::Notification& n) {
+            if (auto me = weak.lock()) me->keyboardWillHide(n);
+        });
+    }
+    // A custom button calling the composer's action while the composer lives.
+    template <class Composer>
+    static std::shared_ptr<pf::Button> makeButton(const std::shared_ptr<Composer>& composer, const pf::Rect& frame,
+                                                  void (Composer::*action)()) {
+        auto button = pf::Button::create(pf::ButtonType::Custom, frame);
+        std::weak_ptr<Composer> weak = composer;
+        button->addTarget(
+            weak,
+            [weak, action](pf::Control&) {
+                if (auto me = weak.lock()) ((*me).*action)();
+            },
+            pf::ControlEvent::TouchUpInside);
+        return button;
+    }
 };
