@@ -145,6 +145,7 @@ pf::Value microblogSampleStatus() {
                      {"text", "今晚八点《贵妃醉酒》直播，梅派名段不容错过 #京剧# [哈哈] http://t.cn/opera1"},
                      {"reposts_count", 120},
                      {"comments_count", 45},
+                     {"source", "<a href=\"http://app.weibo.com/t/feed/opera\" rel=\"nofollow\">戏曲频道客户端</a>"},
                      {"user", microblogSampleAuthor()}};
 }
 

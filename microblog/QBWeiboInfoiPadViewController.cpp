@@ -142,7 +142,7 @@ void QBWeiboInfoiPadViewController::loadView() {
     title->setTextAlignment(pf::TextAlignment::Center);
     title->setUserInteractionEnabled(false);
     bar->insertSubview(title, 0);
-    m_friendView = pf::View::create({w - 82, 8, 70, 28});
+    m_friendView = pf::View::create({w - 92, 8, 80, 28});
     m_friendView->setName("weiboInfoFriendView");
     bar->addSubview(m_friendView);
     m_weiboInfoView->addSubview(bar);

@@ -242,6 +242,12 @@ TEST(TabletUserPage, TheCommentButtonIsGatedThenOpensTheComposerOnTheHost) {
     EXPECT_EQ(composer->view()->superview(), stage.host->view().get());
     EXPECT_EQ(composer->weiboID(), 700);
     EXPECT_DOUBLE_EQ(composer->view()->alpha(), 1.0);
+    // Links open on the host too, and only plain web links.
+    page->weiboCellRClabelDidSelectLinkWithURL("@票友");
+    EXPECT_FALSE(stage.host->presentedViewController());
+    page->weiboCellRClabelDidSelectLinkWithURL("http://t.cn/x");
+    stage.advance(0.5);
+    EXPECT_TRUE(stage.host->presentedViewController());
 }
 
 // MARK: Recommended accounts
