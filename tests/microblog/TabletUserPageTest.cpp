@@ -102,18 +102,19 @@ TEST(TabletUserPage, OpensOnceIntoTheHostAndAsksTheListBeforeTheFollowState) {
     std::shared_ptr<QBWeiboiPadUserViewController> page;
     QBWeiboiPadUserViewController::open(page, stage.host, user(7));
     ASSERT_TRUE(page);
-    const auto first = page;
-    EXPECT_EQ(page->view()->superview(), stage.host->view().get());
-    stage.advance(0.25);
-    EXPECT_DOUBLE_EQ(page->view()->alpha(), 1.0);
-    EXPECT_EQ(page->weiboInfoView()->frame().x(), 1024 - page->weiboInfoView()->frame().width());
-    EXPECT_EQ(stage.managerDelegate(), std::static_pointer_cast<QBSinaWeiboManagerDelegate>(page));
+    // Read at once: both are still running, in the order they were sent.
     std::vector<std::string> order;
     for (const auto& r : QBSinaWeiboManager::shareSinaWeiboManager()->weibo()->runningRequests())
         order.push_back(r->url());
     ASSERT_EQ(order.size(), 2u);
     EXPECT_TRUE(order[0].ends_with("/statuses/timeline_batch.json"));
     EXPECT_TRUE(order[1].ends_with("/friendships/show.json"));
+    const auto first = page;
+    EXPECT_EQ(page->view()->superview(), stage.host->view().get());
+    stage.advance(0.25);
+    EXPECT_DOUBLE_EQ(page->view()->alpha(), 1.0);
+    EXPECT_EQ(page->weiboInfoView()->frame().x(), 1024 - page->weiboInfoView()->frame().width());
+    EXPECT_EQ(stage.managerDelegate(), std::static_pointer_cast<QBSinaWeiboManagerDelegate>(page));
     QBWeiboiPadUserViewController::open(page, stage.host, user(8));
     EXPECT_EQ(page, first);
     EXPECT_EQ(page->userDictionary()["id"], 8);
