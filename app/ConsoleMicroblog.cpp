@@ -8,7 +8,10 @@
 #include "microblog/QBRepostViewController.h"
 #include "microblog/QBWeiBoMainViewController.h"
 #include "microblog/QBWeiBoViewController.h"
+#include "microblog/QBWeiboInfoiPadViewController.h"
 #include "microblog/QBWeiboUserViewController.h"
+#include "microblog/QBWeiboiPadFriendListViewController.h"
+#include "microblog/QBWeiboiPadUserViewController.h"
 #include "microblog/QBiPadCommentViewController.h"
 #include "microblog/QBiPadRepostViewController.h"
 #include "microblog/WeiboCell.h"
@@ -17,6 +20,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/services/WeiboClient.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/View.h"
@@ -61,6 +66,9 @@ struct ConsoleMicroblogPanels {
     static std::shared_ptr<ConsoleMicroblogPanels> create() { return std::make_shared<ConsoleMicroblogPanels>(); }
     std::shared_ptr<WeiboComposer> comment;
     std::shared_ptr<WeiboComposer> repost;
+    std::shared_ptr<QBWeiboInfoiPadViewController> detail;
+    std::shared_ptr<QBWeiboiPadUserViewController> user;
+    std::shared_ptr<QBWeiboiPadFriendListViewController> friends;
 };
 
 std::shared_ptr<pf::ViewController> microblogFrontController() {
@@ -137,6 +145,7 @@ pf::Value microblogSampleStatus() {
                      {"text", "今晚八点《贵妃醉酒》直播，梅派名段不容错过 #京剧# [哈哈] http://t.cn/opera1"},
                      {"reposts_count", 120},
                      {"comments_count", 45},
+                     {"source", "<a href=\"http://app.weibo.com/t/feed/opera\" rel=\"nofollow\">戏曲频道客户端</a>"},
                      {"user", microblogSampleAuthor()}};
 }
 
@@ -179,6 +188,50 @@ void addMicroblogCommands(CommandTable& t) {
              page->setUserDictionary(microblogSampleAuthor());
              return pushMicroblogScreen(page);
          }});
+    t.add({"weibo-pad-status", "", "open the tablet status detail of the sample status", true,
+           [](const CommandArgs&) {
+               auto host = microblogFrontController();
+               if (!pf::isPad() || !host) return Outcome::failed("a tablet screen");
+               signInMicroblogSampleUser();
+               auto& detail = microblogPanels()->detail;
+               if (!detail) {
+                   detail = QBWeiboInfoiPadViewController::initWithNibName();
+                   detail->view()->setAlpha(0);
+                   const pf::Rect f = detail->view()->frame();
+                   detail->view()->setFrame({1024 - f.width(), f.y(), f.width(), f.height()});
+               }
+               QBSinaWeiboManager::shareSinaWeiboManager()->setDelegate(detail);
+               detail->setDataDictionary(microblogSampleStatus());
+               detail->setHudong(host);
+               detail->resetData();
+               host->view()->addSubview(detail->view());
+               auto view = detail->view();
+               pf::View::animate(0.2, [view] { view->setAlpha(1); });
+               return Outcome{};
+           }});
+    t.add({"weibo-pad-user", "", "open the tablet microblog page of the sample status's author", true,
+           [](const CommandArgs&) {
+               auto host = microblogFrontController();
+               if (!pf::isPad() || !host) return Outcome::failed("a tablet screen");
+               signInMicroblogSampleUser();
+               QBWeiboiPadUserViewController::open(microblogPanels()->user, host, microblogSampleAuthor());
+               return Outcome{};
+           }});
+    t.add({"weibo-pad-friends", "", "show the tablet list of recommended microblog accounts", true,
+           [](const CommandArgs&) {
+               auto host = microblogFrontController();
+               if (!pf::isPad() || !host) return Outcome::failed("a tablet screen");
+               signInMicroblogSampleUser();
+               auto& list = microblogPanels()->friends;
+               if (!list) {
+                   list = QBWeiboiPadFriendListViewController::initWithNibName();
+                   list->setHudong(host);
+                   list->view()->setBackgroundColor(pf::Color::clear());
+                   list->view()->setFrame({128, 2, list->view()->frame().width(), list->view()->frame().height()});
+               }
+               host->view()->addSubview(list->view());
+               return Outcome{};
+           }});
 }
 
 } // namespace app

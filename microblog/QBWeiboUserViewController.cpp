@@ -77,8 +77,10 @@ void QBWeiboUserViewController::viewWillAppear(bool animated) {
 }
 
 // The header blocks the page's layout file holds.
+double QBWeiboUserViewController::headerWidth() const { return weiboUserWidth(); }
+
 void QBWeiboUserViewController::loadLayoutViews() {
-    const double w = weiboUserWidth();
+    const double w = headerWidth();
     m_topView = pf::View::create({0, 0, w, 160});
     m_topView->setName("topView");
     m_topView->setBackgroundColor(QBUtil::colorWithRed(60, 60, 60));

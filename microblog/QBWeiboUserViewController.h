@@ -66,7 +66,7 @@ public:
     void changeFriendStatus();
     void friendButtonClick();
     int getIndex(const std::string& identifier) const;
-    void enterWeiboMainViewWithDictionary(int row);
+    virtual void enterWeiboMainViewWithDictionary(int row);
     void requestCellHeaderImage();
     void requestCellInfoImage();
     void showLoadingview();
@@ -130,13 +130,15 @@ public:
     const std::shared_ptr<pf::Button>& friendButton() const { return m_friendButton; }
     const std::shared_ptr<pf::ActivityIndicatorView>& activityIndicatorView() const { return m_activityIndicatorView; }
 
-private:
+protected:
+    // The tablet twin shares the header, list and follow work and draws them in its panel.
+    virtual double headerWidth() const;
     void loadData();
     void loadLayoutViews();
     void loadSubviews();
     void setHeaderViewInfo();
-    void reloadCellDataWithCell(WeiboCell& cell, int index, bool showLineView);
-    void toast(const std::string& text);
+    virtual void reloadCellDataWithCell(WeiboCell& cell, int index, bool showLineView);
+    virtual void toast(const std::string& text);
     std::shared_ptr<WeiboCell> visibleCell(const std::string& identifier) const;
 
     pf::Value m_userDictionary;
