@@ -16,7 +16,8 @@ public:
                                              const std::string& page, const std::string& host, double now);
     // The topic detail's requests: "/mivost/forumcomment" (20 a page; one topic holds 45
     // comments, the others up to eight), "/mivost/insertforumcomment" and
-    // "/mivost/LookMyTopic", which always succeed; nullopt for any other path.
+    // "/mivost/LookMyTopic", "/mivost/TopicPraised", "/mivost/UpdateForumComment" and the topic
+    // report "/mivost/report", which always succeed; nullopt for any other path.
     static std::optional<std::string> topicDetail(const std::string& path, const std::string& topicid,
                                                   const std::string& page, const std::string& host, double now);
 };
