@@ -16,8 +16,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
+#include "platform/services/PhotoAlbum.h"
 #include "platform/services/QQClient.h"
 #include "platform/services/WeChatClient.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -365,6 +367,77 @@ TEST(TopicActions, AvatarsOpenTheUserPageAndTheLogIsRedacted) {
         logged = logged || line.find("comment 2") != std::string::npos;
     }
     EXPECT_TRUE(logged);
+}
+
+pf::Value pictured(const std::string& host, const std::string& guid) {
+    pf::Value t = Scene::topic();
+    t["uploadimgguid"] = guid;
+    t["uploadimgurl"] = "http://" + host + "/pic?id=" + guid;
+    return t;
+}
+
+struct PictureScene : Scene {
+    PictureScene() {
+        server.route("/pic", [](const tk::RecordedRequest& r) {
+            return tk::Reply::bytes(*pf::Image::blank({200, 100}, 1, r.queryValue("id"))->pngData(), "image/png");
+        });
+        server.route("/mivost/topic", [this](const tk::RecordedRequest&) {
+            std::lock_guard<std::mutex> lock(mutex);
+            return tk::Reply::json(reread);
+        });
+    }
+    pf::Value reread;
+};
+
+TEST(TopicActions, EditingRereadsTheTopic) {
+    for (const bool keepsPicture : {true, false}) {
+        SCOPED_TRACE(keepsPicture);
+        PictureScene s;
+        s.open(pictured(s.server.host(), "g1"), 1);
+        s.detail->setEditnumber(12);
+        ASSERT_TRUE(s.runUntil([&] { return s.detail->dataImage() != nullptr; }));
+        pf::Value entry = pictured(s.server.host(), keepsPicture ? "g2" : "");
+        entry["topictitle"] = "new title";
+        if (!keepsPicture) entry.erase("uploadimgurl");
+        s.reread = pf::Value::object();
+        s.reread["result"] = 1000;
+        s.reread["topiclist"] = pf::Value::array({Scene::topic(), Scene::topic(), entry});
+        auto editor = QBLunTanPostViewController::initWithNibName();
+        s.detail->lunTanPostDidEdit(*editor, "t", "c", "10:00",
+                                    keepsPicture ? pf::Image::blank({10, 10}, 1, "x") : nullptr);
+        ASSERT_TRUE(s.runUntil([&] { return pf::textAt(s.detail->infoDictionary(), "topictitle") == "new title"; }));
+        const auto asked = s.requests("/mivost/topic");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].queryValue("pageno"), "2");
+        EXPECT_EQ(asked[0].queryValue("type"), "0");
+        EXPECT_FALSE(asked[0].hasQuery("currentuserid"));
+        s.advance(0.001);
+        EXPECT_NE(s.ui.findText("new title"), nullptr);
+        if (keepsPicture) {
+            ASSERT_TRUE(s.runUntil([&] {
+                const auto pics = s.requests("/pic");
+                return !pics.empty() && pics.back().queryValue("id") == "g2";
+            }));
+        } else {
+            EXPECT_EQ(s.detail->dataImage(), nullptr);
+        }
+    }
+}
+
+TEST(TopicActions, LongPressSavesThePicture) {
+    for (const bool granted : {true, false}) {
+        SCOPED_TRACE(granted);
+        PictureScene s;
+        pf::PhotoAlbum::shared().setAccessGranted(granted);
+        s.open(pictured(s.server.host(), "g1"));
+        ASSERT_TRUE(s.runUntil([&] { return s.detail->dataImageView() != nullptr; }));
+        s.advance(1);
+        ASSERT_TRUE(s.ui.longPress(*s.detail->dataImageView(), 1.0));
+        EXPECT_EQ(s.alertText(), "下载此张图片");
+        ASSERT_TRUE(s.ui.tap(s.ui.find<QZAlertView>()->leftBtn()));
+        ASSERT_TRUE(s.runUntil([&] { return s.toastShows(granted ? "保存图片成功" : "保存图片失败"); }));
+        EXPECT_EQ(pf::PhotoAlbum::shared().savedFiles().size(), granted ? 1u : 0u);
+    }
 }
 
 pf::Value topicPage(int first, int rows) {
