@@ -236,11 +236,11 @@ std::shared_ptr<pf::TableViewCell> QBLunTanMeViewController::tableViewCellForRow
     if (m_type == 0) {
         titleLabel(10);
         const double y = titleHeight + 20;
-        auto date = ForumRowStyle::makeLabel({10, y, 90, 20}, 12, 153, 153, 153);
+        auto date = ForumRowStyle::makeLabel({10, y, 150, 20}, 12, 153, 153, 153);
         date->setText(meDateText(topic));
         date->setTag(kHiddenWhileEditingA);
         content->addSubview(date);
-        auto name = ForumRowStyle::makeLabel({100, y, 120, 20}, 12, 153, 153, 153);
+        auto name = ForumRowStyle::makeLabel({160, y, w - 260, 20}, 12, 153, 153, 153);
         name->setText(ForumRowStyle::shownText(pf::member(topic, "username")));
         content->addSubview(name);
         auto count = pf::View::create({w - 90, y, 80, 20});

@@ -168,6 +168,9 @@ TEST(TopicActions, Praise) {
         if (c.requests) {
             ASSERT_TRUE(s.runUntil([&] { return s.asked("/mivost/TopicPraised") > 0; }));
         }
+        if (!c.toast.empty()) {
+            ASSERT_TRUE(s.runUntil([&] { return s.toastShows(c.toast); }));
+        }
         s.advance(0.4);
         EXPECT_EQ(s.asked("/mivost/TopicPraised"), c.requests);
         if (!c.toast.empty()) {
