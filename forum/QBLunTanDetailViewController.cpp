@@ -86,9 +86,6 @@ double detailTextHeight(const std::string& text, double size, double width) {
 
 QBLunTanDetailViewController::~QBLunTanDetailViewController() {
     pf::NotificationCenter::defaultCenter().removeObserver(this);
-    // A later microblog result must not look for a freed page.
-    auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
-    if (weibo->delegate().expired()) weibo->setDelegate({});
     // Answers must reach nobody once the page is gone.
     for (const auto& request : m_requests) {
         request->setDelegate({});

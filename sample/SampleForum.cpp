@@ -156,7 +156,9 @@ std::optional<std::string> SampleForum::topicDetail(const std::string& path, con
                                                     const std::string& pageSize) {
     pf::Value reply = pf::Value::object();
     reply["result"] = "1000";
-    if (path == "/mivost/insertforumcomment" || path == "/mivost/LookMyTopic") return pf::toJSON(reply);
+    if (path == "/mivost/insertforumcomment" || path == "/mivost/LookMyTopic" || path == "/mivost/TopicPraised" ||
+        path == "/mivost/UpdateForumComment" || path == "/mivost/report")
+        return pf::toJSON(reply);
     if (path != "/mivost/forumcomment") return std::nullopt;
     reply["commentlist"] = pf::Value::array();
     const int total = forumCommentCount(forumNumber(topicid));

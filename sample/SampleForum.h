@@ -16,8 +16,9 @@ public:
                                              const std::string& page, const std::string& host, double now);
     // The topic detail's requests: "/mivost/forumcomment" (`pageSize` a page, 20 when it is
     // not a positive number; one topic holds 45 comments, another 120 for the tablet's pages
-    // of 50, the others up to eight), "/mivost/insertforumcomment" and "/mivost/LookMyTopic",
-    // which always succeed; nullopt for any other path.
+    // of 50, the others up to eight), "/mivost/insertforumcomment", "/mivost/LookMyTopic",
+    // "/mivost/TopicPraised", "/mivost/UpdateForumComment" and the topic report
+    // "/mivost/report", which always succeed; nullopt for any other path.
     static std::optional<std::string> topicDetail(const std::string& path, const std::string& topicid,
                                                   const std::string& page, const std::string& host, double now,
                                                   const std::string& pageSize = "");

@@ -90,7 +90,8 @@ TEST(SampleForum, TopicDetailServesCommentsAndAcceptsReplies) {
     EXPECT_TRUE(answers);
     EXPECT_TRUE(own);
     EXPECT_EQ(pf::count(pf::member(page("9007", "1"), "commentlist")), 0u);
-    for (const char* path : {"/mivost/insertforumcomment", "/mivost/LookMyTopic"}) {
+    for (const char* path : {"/mivost/insertforumcomment", "/mivost/LookMyTopic", "/mivost/TopicPraised",
+                             "/mivost/UpdateForumComment", "/mivost/report"}) {
         auto body = sample::SampleForum::topicDetail(path, "9005", "", "h", 0);
         ASSERT_TRUE(body.has_value());
         EXPECT_EQ(pf::textAt(pf::parseJSON(*body).value_or(pf::Value()), "result"), "1000");
