@@ -36,7 +36,7 @@ int64_t commentsNumber(const std::string& text) {
 
 std::optional<std::string> SampleComments::answer(const std::string& path, const std::string& contentsid,
                                                   const std::string& page, const std::string& host, double now) {
-    if (path != "/mivost/comment" || contentsid != kBusyItem) return std::nullopt;
+    if (path != "/mivost/comment" || (contentsid != kBusyItem && contentsid != kBusyCarouselItem)) return std::nullopt;
     pf::Value reply = pf::Value::object();
     reply["result"] = "1000";
     reply["method"] = "comment";
