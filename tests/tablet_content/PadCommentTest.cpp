@@ -6,6 +6,8 @@
 #include "content/tablet/QBCommentViewController_iPad.h"
 #include "content/tablet/QBCommentViewController_iPad_iOS6.h"
 #include "content/tablet/QBNewsIPadViewController.h"
+#include "content/tablet/QBMovieSegmentView.h"
+#include "content/tablet/QBVideoIPadCell.h"
 #include "content/tablet/RepostiPadCommentCell.h"
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
@@ -703,6 +705,43 @@ TEST(PadComments, OpenersFindTheirItemOrFallBack) {
     }
 }
 
+TEST(PadComments, AVideoCardOpensTheVideoItShowsWithOrWithoutATheme) {
+    pad_news_test::PadNewsScene s;
+    s.news->realVideoPage = true;
+    std::string page = contents("2", 100, 4);
+    const std::string method = R"("method":"contents")";
+    page.replace(page.find(method), method.size(),
+                 R"("method":"vidios","specialthemelist":[{"spid":80,"sptitle":"专题","spcontent":"介绍"}])");
+    s.set("c2:1", tk::Reply::jsonText(page));
+    s.server.route("/mivost/GetSpecialThemeVideoList",
+                   tk::Reply::jsonText(R"({"result":1000,"themevideolist":[{"contentsid":5000,"contentstitle":"专题甲",)"
+                                       R"("commentcount":3},{"contentsid":5001,"contentstitle":"专题乙","commentcount":4}]})"));
+    s.open();
+    s.showPage(1);
+    s.settle();
+    auto cardButton = [&](int row) -> std::shared_ptr<pf::Button> {
+        for (const auto& v : s.news->flowView()->subviews())
+            if (auto c = std::dynamic_pointer_cast<QBVideoIPadCell>(v); c && !c->isHidden() && c->commentButton()->tag() == row)
+                return c->commentButton();
+        return nullptr;
+    };
+    auto opened = [&] { return pf::textAt(s.news->commentScreen()->infoDictionary(), "topictitle"); };
+    ASSERT_NE(cardButton(2), nullptr);
+    ASSERT_TRUE(s.ui.tap(cardButton(2)));
+    ASSERT_NE(s.news->commentScreen(), nullptr);
+    EXPECT_EQ(opened(), "条目102");
+    s.news->commentScreen()->leftButtonClick();
+    s.advance(0.31);
+    ASSERT_TRUE(s.ui.tap(s.news->movieSegment()->buttons().at(0)));
+    ASSERT_TRUE(s.runUntil([&] { return s.news->loadingView()->isHidden(); }));
+    s.advance(0.01);
+    ASSERT_NE(cardButton(1), nullptr);
+    ASSERT_TRUE(s.ui.tap(cardButton(1)));
+    ASSERT_NE(s.news->commentScreen(), nullptr);
+    EXPECT_EQ(opened(), "专题乙");
+    EXPECT_EQ(pf::integerAt(s.news->commentScreen()->infoDictionary(), "topicid"), 5001);
+}
+
 TEST(PadComments, TheOverlayFadesInOverTheScreenAndItsCloseFadesItOut) {
     for (const char* version : {"7.0", "6.1"}) {
         NewsScene s(version);
@@ -747,6 +786,8 @@ TEST(PadComments, CountNotificationsWriteTheShownPageAndTheMatchingItem) {
             for (const auto& item : *list)
                 if (ContentItemFields::commentCount(item) == "77") counts.push_back(ContentItemFields::title(item));
         EXPECT_EQ(counts, c.id == 555 ? std::vector<std::string>{} : std::vector<std::string>{"条目" + std::to_string(c.id)});
+        // The page's rows or cards were made again with the new count.
+        EXPECT_EQ(s.ui.findText("77评论") != nullptr, c.id != 555) << c.id;
     }
 }
 
