@@ -1,5 +1,6 @@
 #include "sample/SampleServer.h"
 
+#include "sample/SampleComments.h"
 #include "sample/SampleForum.h"
 #include "sample/SampleLetters.h"
 #include "sample/SampleUnreadLetters.h"
@@ -129,6 +130,12 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
                                                    req.get_param_value("pagesize"))) {
             res.status = 200;
             res.set_content(std::move(*detail), "application/json; charset=utf-8");
+            return;
+        }
+        if (auto comments = SampleComments::answer(req.path, req.get_param_value("contentsid"),
+                                                   req.get_param_value("pageno"), host(), now)) {
+            res.status = 200;
+            res.set_content(std::move(*comments), "application/json; charset=utf-8");
             return;
         }
         if (auto page = SampleVotePages::page(req.path, req.get_param_value("voteid"), req.get_param_value("userid"))) {

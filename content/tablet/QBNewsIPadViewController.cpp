@@ -6,6 +6,8 @@
 #include "account/WDWeiXinShareManager.h"
 #include "content/phone/ContentItemFields.h"
 #include "content/tablet/IPadNewsCell.h"
+#include "content/tablet/QBCommentViewController_iPad.h"
+#include "content/tablet/QBCommentViewController_iPad_iOS6.h"
 #include "content/tablet/QBVideoIPadCell.h"
 #include "data/QBParser.h"
 #include "data/QBServer.h"
@@ -17,6 +19,7 @@
 #include "media/QBIPadVoteMainViewController.h"
 #include "media/QBVideoPlayerViewController.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -666,15 +669,6 @@ void QBNewsIPadViewController::cellPoemButtonClick(pf::Button& sender) { getPoem
 void QBNewsIPadViewController::cellItemButtonClick(pf::Button& sender) {
     getOtherDescriptionWithCategoryID(-1, sender.tag());
 }
-
-// MARK: Later parts of the screen (video page, search, comment overlay)
-
-void QBNewsIPadViewController::newCommentButtonClick(pf::Button&) {}
-void QBNewsIPadViewController::poemCommentButtonClick(pf::Button&) {}
-void QBNewsIPadViewController::itemCommentButtonClick(pf::Button&) {}
-void QBNewsIPadViewController::noSuchItemCommentButtonClick() {}
-void QBNewsIPadViewController::cellVideoCommentButtonClick(pf::Button&) {}
-void QBNewsIPadViewController::commentCountDidChanged(const pf::Notification&) {}
 
 // MARK: Scrolling, refresh and further pages
 
@@ -1773,4 +1767,90 @@ void QBNewsIPadViewController::cellSearchItemButtonClick(pf::Button& sender) {
         closeSearchOverlay();
         getOtherDescriptionWithItem(item);
     }
+}
+
+// MARK: Comments
+
+namespace {
+
+constexpr double kPadCommentFadeDuration = 0.3;
+
+} // namespace
+
+void QBNewsIPadViewController::newCommentButtonClick(pf::Button& sender) {
+    auto found = padFind(&m_newsListArray, static_cast<int>(sender.tag()), false);
+    openComments(found ? found : m_toCommentNews);
+}
+
+void QBNewsIPadViewController::poemCommentButtonClick(pf::Button& sender) {
+    auto found = padFind(&m_poemListArray, static_cast<int>(sender.tag()), false);
+    openComments(found ? found : m_toCommentPoem);
+}
+
+void QBNewsIPadViewController::itemCommentButtonClick(pf::Button& sender) {
+    openComments(padFind(otherList(shownCategoryID()), static_cast<int>(sender.tag()), false));
+}
+
+void QBNewsIPadViewController::noSuchItemCommentButtonClick() { openComments(m_toCommentItem); }
+
+void QBNewsIPadViewController::cellVideoCommentButtonClick(pf::Button& sender) {
+    const QBContentList& videos = shownVideos();
+    const auto at = sender.tag();
+    if (at < 0 || static_cast<size_t>(at) >= videos.size()) return;
+    openComments(videos[static_cast<size_t>(at)]);
+}
+
+void QBNewsIPadViewController::openComments(const std::optional<QBContentItem>& item) {
+    // Without an item there is nothing to comment on.
+    if (!item) return;
+    pf::Value info = pf::Value::object();
+    info["topictitle"] = ContentItemFields::title(*item);
+    info["topicid"] = ContentItemFields::itemID(*item);
+    info["topicCommentCount"] = ContentItemFields::commentCount(*item);
+    std::shared_ptr<QBCommentViewController_iPad> overlay;
+    if (pf::Environment::current().device().systemVersionNumber() < 7.0)
+        overlay = QBCommentViewController_iPad_iOS6::initWithNibName(QBCommentViewController_iPad_iOS6::kLayoutName);
+    else
+        overlay = QBCommentViewController_iPad::initWithNibName(QBCommentViewController_iPad::kLayoutName);
+    std::weak_ptr<QBNewsIPadViewController> weak = sharedSelf<QBNewsIPadViewController>();
+    std::weak_ptr<QBCommentViewController_iPad> weakOverlay = overlay;
+    overlay->setCloseButtonBlock([weak, weakOverlay] {
+        auto shown = weakOverlay.lock();
+        if (!shown) return;
+        auto faded = shown->view();
+        pf::View::animate(
+            kPadCommentFadeDuration, [faded] { faded->setAlpha(0); },
+            [weak, weakOverlay, faded](bool) {
+                faded->removeFromSuperview();
+                auto self = weak.lock();
+                if (self && self->m_commentScreen == weakOverlay.lock()) self->m_commentScreen.reset();
+            });
+    });
+    overlay->setInfoDictionary(info);
+    auto shownView = overlay->view();
+    view()->addSubview(shownView);
+    if (m_commentScreen && m_commentScreen != overlay) m_commentScreen->cancelRequests();
+    m_commentScreen = overlay;
+    shownView->setAlpha(0);
+    pf::View::animate(kPadCommentFadeDuration, [shownView] { shownView->setAlpha(1); });
+}
+
+void QBNewsIPadViewController::commentCountDidChanged(const pf::Notification& notification) {
+    const int count = static_cast<int>(pf::integerAt(notification.userInfo, "commentcount"));
+    const int id = static_cast<int>(pf::integerAt(notification.userInfo, "contentID"));
+    PageState* state = shownPage();
+    if (!state) return;
+    if (state->commentCountLabel) state->commentCountLabel->setText("(" + std::to_string(count) + ")");
+    const std::string text = std::to_string(count);
+    auto update = [&](const QBContentList* list, bool grid) {
+        auto found = padFind(list, id, false);
+        if (!found) return;
+        ContentItemFields::setCommentCount(*found, text);
+        if (grid && state->flowView) state->flowView->reloadData();
+        if (!grid && state->tableView) state->tableView->reloadData();
+    };
+    update(&m_newsListArray, false);
+    update(&m_videoListArray, true);
+    update(&m_poemListArray, false);
+    update(otherList(shownCategoryID()), false);
 }

@@ -52,6 +52,7 @@ class HttpRequest;
 struct Notification;
 } // namespace pf
 
+class QBCommentViewController_iPad;
 class QBIPadBizhiViewController;
 class QBIPadVoteMainViewController;
 
@@ -208,7 +209,7 @@ public:
     bool webViewShouldStartLoadWithRequest(pf::WebView& webView, const pf::UrlRequest& request,
                                            pf::WebViewNavigationType navigationType) override;
 
-    // The comment overlay's openers; they do nothing yet.
+    // The comment overlay's openers: each finds its item and opens its comments over the screen.
     virtual void newCommentButtonClick(pf::Button& sender);
     virtual void poemCommentButtonClick(pf::Button& sender);
     virtual void itemCommentButtonClick(pf::Button& sender);
@@ -277,6 +278,8 @@ public:
     const std::optional<QBContentItem>& toCommentNews() const { return m_toCommentNews; }
     const std::optional<QBContentItem>& toCommentPoem() const { return m_toCommentPoem; }
     const std::optional<QBContentItem>& toCommentItem() const { return m_toCommentItem; }
+    // The comment overlay shown; null once it has faded out.
+    const std::shared_ptr<QBCommentViewController_iPad>& commentScreen() const { return m_commentScreen; }
     // The description requests still running, oldest first.
     const std::vector<DescriptionRequest>& runningDescriptions() const { return m_descriptions; }
     // The tags of the list requests still running, oldest first.
@@ -353,6 +356,7 @@ private:
     PageState* fillPane(const std::string& categoryID, const std::optional<QBContentItem>& item, int tag,
                         PaneAction action);
     void setPaneAction(PageState& state, PaneAction comment, PaneAction share);
+    void openComments(const std::optional<QBContentItem>& item);
     void paneButtonTapped(pf::Button& sender, bool share);
     void sendDescription(int contentID, int tag, Finish finish);
     void descriptionArrived(pf::HttpRequest& request, const std::string& categoryID);
@@ -432,4 +436,5 @@ private:
     std::shared_ptr<pf::Button> m_searchButton;
     std::shared_ptr<QBIPadVoteMainViewController> m_voteScreen;
     std::shared_ptr<QBIPadBizhiViewController> m_wallpaperScreen;
+    std::shared_ptr<QBCommentViewController_iPad> m_commentScreen;
 };
