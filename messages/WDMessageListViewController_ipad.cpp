@@ -37,8 +37,6 @@ WDMessageListViewController_ipad::initWithNibName(const std::string& nibName) {
 
 void WDMessageListViewController_ipad::viewDidLoad() {
     MessageBarScreen::viewDidLoad();
-    const pf::Rect barFrame = bar()->frame();
-    bar()->setFrame({barFrame.x(), barFrame.y(), 500, barFrame.height()});
     auto self = sharedSelf<WDMessageListViewController_ipad>();
     for (int i = 0; i < kRows; ++i) {
         m_cells[static_cast<size_t>(i)] =

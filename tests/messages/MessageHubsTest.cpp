@@ -258,4 +258,24 @@ TEST(MessageHubs, TheTabletTableAndItsRows) {
     }
 }
 
+TEST(MessageHubs, ThePhoneScreensTellTheShellTheyClosedHoweverTheyArePopped) {
+    const std::vector<std::function<std::shared_ptr<pf::ViewController>()>> makers{
+        [] { return MessageViewController::initWithNibName("MessageViewController"); },
+        [] { return WDMessageCenterViewController::initWithNibName("WDMessageCenterViewController"); },
+    };
+    for (const auto& make : makers) {
+        Scene s(false);
+        auto screen = make();
+        s.nav = pf::NavigationController::create(pf::ViewController::create());
+        s.nav->setNavigationBarHidden(true);
+        s.window->setRootViewController(s.nav);
+        s.nav->pushViewController(screen, false);
+        s.advance(0.001);
+        s.said.clear();
+        s.nav->popToRootViewControllerAnimated(false);
+        s.advance(1);
+        EXPECT_EQ(s.said, std::vector<std::string>{"NO"}) << screen->className();
+    }
+}
+
 } // namespace message_hubs_test
