@@ -3,6 +3,7 @@
 #include "sample/SampleComments.h"
 #include "sample/SampleForum.h"
 #include "sample/SampleLetters.h"
+#include "sample/SampleMessageCentre.h"
 #include "sample/SampleUnreadLetters.h"
 #include "sample/SampleStages.h"
 #include "sample/SampleVotePages.h"
@@ -117,6 +118,12 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
         if (auto unread = SampleUnreadLetters::answer(req.path, req.get_param_value("pageno"), host(), now)) {
             res.status = 200;
             res.set_content(std::move(*unread), "application/json; charset=utf-8");
+            return;
+        }
+        if (auto centre = SampleMessageCentre::answer(req.path, req.get_param_value("currentuserid"),
+                                                      req.get_param_value("pageno"), host(), now)) {
+            res.status = 200;
+            res.set_content(std::move(*centre), "application/json; charset=utf-8");
             return;
         }
         if (auto forum = SampleForum::answer(req.path, req.get_param_value("type"), req.get_param_value("pageno"),

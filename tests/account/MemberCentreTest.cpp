@@ -228,8 +228,9 @@ TEST(MemberCentre, EachRowOpensItsPage) {
              return p && p->svc() == s.page;
          },
          true},
+        // The message centre posts its own "YES" on appearing; the row posts none.
         {"loginSucessNotificationImageView", [](auto& c, const Scene&) { return isA<MessageViewController>(c); },
-         false},
+         true},
         {"loginSuccessSettingImageView", [](auto& c, const Scene&) { return isA<QBSettingViewController>(c); }, true},
     };
     for (const Case& c : cases) {
@@ -267,9 +268,10 @@ TEST(MemberCentre, LoginViewRowsAndTheUnattachedActions) {
     };
     auto tap = [](const char* name) { return [name](Scene& s) { ASSERT_TRUE(s.ui.tapName(name)); }; };
     const std::vector<Case> cases{
+        // The message centre posts its own "YES" on appearing, after the row's.
         {"message row with a login", R"({"sid":12})", tap("notificationImageView"),
          [](auto& c) { return isA<MessageViewController>(c) && c->nibName() == "WDMessageCenterViewController"; },
-         true},
+         true, 2},
         {"message row without", "{}", tap("notificationImageView"),
          [](auto& c) {
              return isA<WDMessageCenterViewController>(c) && c->nibName() == "WDMessageCenterViewController";

@@ -1,0 +1,5 @@
+#include "messages/QBNotificationDetailViewController.h"
+
+std::shared_ptr<QBNotificationDetailViewController> QBNotificationDetailViewController::initWithNibName(const std::string& nibName) {
+    return pf::ViewController::fromLayout<QBNotificationDetailViewController>(nibName);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The list "喜欢": the likes other users gave to the signed-in user's topics that the server
+// still counts as unread, one card per like, ten a page, pulled to refresh and dragged past
+// the end for more. An avatar opens the liker's page. 500 points wide on the tablet.
+#include "messages/MessageBarScreen.h"
+#include "messages/ZanInfo.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "widgets/NIVRefreshTableDelegate.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pf {
+class Button;
+class TableView;
+class View;
+} // namespace pf
+class NIVRefreshTableHeaderView;
+
+class ZanListViewController : public MessageBarScreen,
+                              public pf::TableViewDataSource,
+                              public pf::TableViewDelegate,
+                              public NIVRefreshTableDelegate {
+public:
+    static constexpr int kPageSize = 10;
+
+    explicit ZanListViewController(Token token);
+    ~ZanListViewController() override;
+    static std::shared_ptr<ZanListViewController> create();
+    static std::shared_ptr<ZanListViewController> initWithNibName(const std::string& nibName);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // Asks for the page `pageno`; nothing while an answer is awaited.
+    void requestZanData();
+    // Opens the page of the liker whose id the button's tag holds.
+    void headImageButtonClick(pf::Button& sender);
+
+    // pf::TableViewDataSource / pf::TableViewDelegate
+    int numberOfSectionsInTableView(pf::TableView& tableView) override;
+    int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
+    std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
+                                                                      const pf::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+    std::shared_ptr<pf::View> tableViewViewForHeaderInSection(pf::TableView& tableView, int section) override;
+    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
+    // NIVRefreshTableDelegate
+    void nivRefreshTableDidTriggerRefresh(int direction) override;
+    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
+    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
+
+    const std::vector<ZanInfo>& dataList() const { return m_dataList; }
+    const std::vector<pf::Value>& dataArray() const { return m_dataArray; }
+    int pageno() const { return m_pageno; }
+    bool ismoredata() const { return m_ismoredata; }
+    bool isRequesting() const { return m_requesting; }
+    double viewWidth() const { return m_viewWidth; }
+    const std::shared_ptr<pf::TableView>& table() const { return m_table; }
+    const std::shared_ptr<pf::View>& unlikeView() const { return m_unlikeView; }
+    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_refreshHeaderView; }
+
+private:
+    void loadsubView();
+    void answered(const pf::Value& reply);
+    void failed();
+    void endPull();
+    void toast(int type, const std::string& text);
+
+    std::vector<ZanInfo> m_dataList;
+    std::vector<pf::Value> m_dataArray;
+    bool m_ismoredata = false;
+    int m_pageno = 1;
+    double m_viewWidth = 0;
+    bool m_isLoading = false;
+    bool m_requesting = false;
+    std::shared_ptr<pf::TableView> m_table;
+    std::shared_ptr<pf::View> m_unlikeView;
+    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;
+};
