@@ -1,6 +1,7 @@
 #include "forum/QBIPadLuntanDetailViewController.h"
 
 #include "account/QBOtherPersonalCenterViewController.h"
+#include "account/QBShareView.h"
 #include "account/QBSinaWeiboManager.h"
 #include "content/phone/QBCommentRules.h"
 #include "content/tablet/RepostiPadCommentCell.h"
@@ -9,7 +10,9 @@
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
 #include "forum/QBHudongViewController_iPad.h"
+#include "forum/QBIPadLuntanReportViewController.h"
 #include "forum/QBLunTanDetailRequests.h"
+#include "forum/TopicShare.h"
 #include "messages/SixinInfo.h"
 #include "messages/WDDirectMessagesViewController.h"
 #include "platform/foundation/DateFormatter.h"
@@ -17,6 +20,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -264,6 +269,9 @@ void QBIPadLuntanDetailViewController::loadSubviews() {
 
     m_textViewBgView->layer().setCornerRadius(4);
     m_textViewBgView->setClipsToBounds(true);
+
+    m_report = QBIPadLuntanReportViewController::initWithNibName(QBIPadLuntanReportViewController::kLayoutName);
+    m_report->view()->setAlpha(0);
 }
 
 void QBIPadLuntanDetailViewController::touchesEnded(const pf::TouchSet& touches, const pf::Event* event) {
@@ -910,6 +918,30 @@ void QBIPadLuntanDetailViewController::openUserPage(const pf::Value& dic) {
         sharedSelf<QBIPadLuntanDetailViewController>()));
     m_mvcView = m_userPage->view();
     slideIn(m_mvcView);
+}
+
+void QBIPadLuntanDetailViewController::moreButtonClick() {
+    auto sheet = QBShareView::initWithShareTitlesArray(TopicShare::titles());
+    sheet->setDelegate(std::static_pointer_cast<QBShareViewDelegate>(sharedSelf<QBIPadLuntanDetailViewController>()));
+    sheet->showInView(view());
+}
+
+void QBIPadLuntanDetailViewController::shareViewDidSelecteWithButtonIndex(QBShareView&, int buttonIndex) {
+    if (buttonIndex == TopicShare::kReportIndex) return showTopicReport();
+    TopicShare::share(buttonIndex, TopicShare::content(m_dataDictionary, m_dataImage), true);
+}
+
+void QBIPadLuntanDetailViewController::showTopicReport() {
+    pf::Analytics::shared().beginLogPageView("lumo_ipad_hudong_luntan_report_in");
+    pf::Analytics::shared().endLogPageView("lumo_ipad_hudong_luntan_report_out");
+    std::shared_ptr<pf::View> host = m_hudong ? m_hudong->view() : nullptr;
+    if (!host) host = pf::Application::shared().keyWindow();
+    if (!host) return;
+    m_report->setTopicID(pf::integerAt(m_dataDictionary, "topicid"));
+    m_report->reloadSubviews();
+    auto form = m_report->view();
+    host->addSubview(form);
+    pf::View::animate(kReportFade, [form] { form->setAlpha(1); });
 }
 
 void QBIPadLuntanDetailViewController::QBOtherPersonalCenterViewControllerIsluntan(QBOtherPersonalCenterViewController&,

@@ -3,14 +3,17 @@
 #include "forum/QBIPadLuntanDetailViewController.h"
 
 #include "account/QBOtherPersonalCenterViewController.h"
+#include "account/QBShareView.h"
 #include "account/QBSinaWeiboManager.h"
 #include "content/tablet/RepostiPadCommentCell.h"
 #include "data/WDUserManager.h"
 #include "driver/UIDriver.h"
+#include "forum/QBIPadLuntanReportViewController.h"
 #include "messages/WDDirectMessagesViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -301,6 +304,64 @@ TEST(PadTopicPanelActions, MicroblogResultsToastInsideThePanelEvenOffScreen) {
         EXPECT_EQ(toast->frame(), pf::Rect(0, 354, 450, 60));
         const bool named = std::string(c.notification) == QBSinaWeiboManager::kUserNameSuccessNotification;
         EXPECT_EQ(WDUserManager::userWeiboName().value_or(""), named ? "戏迷" : "") << c.notification;
+    }
+}
+
+TEST(PadTopicPanelActions, ShareShowsTheSheetAndItsDialogsAsSystemAlerts) {
+    struct Case {
+        int index;
+        const char* message;
+        std::vector<std::string> buttons;
+    };
+    const Case cases[] = {{2, "您需要安装微信客户端才能分享", {"确定"}},
+                          {3, "您需要安装微信客户端才能分享", {"确定"}},
+                          {4, "您需要绑定新浪微博\n才能分享", {"马上绑定", "暂不绑定"}}};
+    for (const Case& c : cases) {
+        Scene s;
+        s.openFromList();
+        ASSERT_TRUE(s.ui.tapName("moreButton"));
+        s.advance(0.3);
+        auto sheet = s.ui.find<QBShareView>();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->superview(), s.panel->view().get());
+        s.panel->shareViewDidSelecteWithButtonIndex(*sheet, c.index);
+        s.advance(0.3);
+        const auto dialogs = s.ui.dialogs();
+        ASSERT_EQ(dialogs.size(), 1u) << c.index;
+        auto alert = std::dynamic_pointer_cast<pf::AlertView>(dialogs[0]);
+        ASSERT_TRUE(alert) << c.index;
+        EXPECT_EQ(alert->message(), c.message);
+        EXPECT_EQ(alert->buttonTitles(), c.buttons);
+    }
+}
+
+TEST(PadTopicPanelActions, TheTopicReportFormFadesInOverTheTabOrTheKeyWindow) {
+    for (const bool fromList : {true, false}) {
+        Scene s;
+        if (fromList) s.openFromList();
+        else s.openFromCentre();
+        auto form = s.panel->report();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->view()->alpha(), 0);
+        ASSERT_TRUE(s.ui.tapName("moreButton"));
+        s.advance(0.3);
+        auto sheet = s.ui.find<QBShareView>();
+        ASSERT_TRUE(sheet);
+        s.panel->shareViewDidSelecteWithButtonIndex(*sheet, 5);
+        EXPECT_DOUBLE_EQ(tk::UIDriver::lastAnimationDuration(*form->view()), 0.2);
+        s.advance(0.3);
+        EXPECT_EQ(form->view()->superview(), fromList ? s.hudong->view().get() : s.window.get()) << fromList;
+        EXPECT_EQ(form->view()->alpha(), 1);
+        EXPECT_EQ(form->topicID(), 31);
+        const auto log = pf::Analytics::shared().pageLog();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+                  (std::vector<std::string>{"begin lumo_ipad_hudong_luntan_report_in",
+                                            "end lumo_ipad_hudong_luntan_report_out"}));
+        // Closing the panel leaves the form where it is: the form hides itself.
+        s.panel->dismiss();
+        s.advance(0.5);
+        EXPECT_NE(form->view()->superview(), nullptr);
     }
 }
 
