@@ -18,8 +18,8 @@
 #include "widgets/QBWebViewWithImageDelegate.h"
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>

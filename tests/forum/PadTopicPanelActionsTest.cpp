@@ -10,14 +10,18 @@
 #include "driver/UIDriver.h"
 #include "forum/QBIPadLuntanReportViewController.h"
 #include "messages/WDDirectMessagesViewController.h"
+#include "shell/AppDelegate.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "tests/forum/PadTopicPanelSupport.h"
 #include "widgets/CustomAlertView.h"
@@ -56,7 +60,7 @@ std::vector<std::string> toastsIn(const pf::View& view) {
 
 TEST(PadTopicPanelActions, PraiseOutcomes) {
     struct Case {
-        const char* result;  // nullptr: logged out
+        const char* result; // nullptr: logged out
         const char* toast;
         const char* count;
         const char* picture;
@@ -107,17 +111,24 @@ TEST(PadTopicPanelActions, AFurtherPraiseAsksAgainAndAPraisedTopicDoesNot) {
 }
 
 TEST(PadTopicPanelActions, LettersNeedALoginAndAnotherAuthor) {
-    {
+    for (const char* answer : {"马上登录", "暂不登录"}) {
         Scene out(false);
-        out.openFromList();
+        auto app = AppDelegate::create();
+        pf::Application::shared().setDelegate(app);
+        app->setWindow(out.window);
+        app->loadIPadTabBar();
+        app->tabBarController()->setSelectedIndex(1);
+        out.openFromCentre();
         ASSERT_TRUE(out.ui.tap(out.panel->sixinBtn()));
         out.advance(0.5);
         EXPECT_TRUE(out.ui.findText("未登录状态，不能完成此状态"));
-        EXPECT_TRUE(out.ui.findText("马上登录"));
         EXPECT_TRUE(out.ui.findText("暂不登录"));
+        ASSERT_TRUE(out.ui.tapText(answer));
+        out.advance(0.5);
+        EXPECT_EQ(app->tabBarController()->selectedIndex(), std::string(answer) == "马上登录" ? 0 : 1) << answer;
         EXPECT_EQ(out.panel->ccdView(), nullptr);
+        pf::Application::shared().setDelegate(nullptr);
     }
-
     Scene own;
     pf::Value topic = Scene::defaultTopic();
     topic["userid"] = 7;
@@ -363,6 +374,33 @@ TEST(PadTopicPanelActions, TheTopicReportFormFadesInOverTheTabOrTheKeyWindow) {
         s.advance(0.5);
         EXPECT_NE(form->view()->superview(), nullptr);
     }
+}
+
+TEST(PadTopicPanelActions, TheUsersKeyNeverReachesTheLog) {
+    Scene s;
+    WDUserManager::setLocalUserInfo(nlohmann::json::parse(R"({"sid":"7","pkey":"secret-key"})"));
+    s.server.route(kPraise, tk::Reply::jsonText(R"({"result":1000})"));
+    s.server.route(kReport, tk::Reply::jsonText(R"({"result":"1000"})"));
+    s.server.route(kDelete, tk::Reply::jsonText(R"({"result":"1000"})"));
+    pf::Value topic = Scene::defaultTopic();
+    topic["userid"] = "7";
+    topic["unreadtopiccommentcount"] = "2";
+    s.openFromList(topic);
+    s.type("好");
+    s.panel->send();
+    ASSERT_TRUE(s.runUntil([&] { return s.panel->loadingView()->isHidden(); }));
+    s.settle();
+    ASSERT_TRUE(s.ui.tap(s.panel->likeBtn()));
+    auto cell = std::static_pointer_cast<RepostiPadCommentCell>(
+        s.panel->tableViewCellForRowAtIndexPath(*s.panel->table(), {0, 2}));
+    cell->jubaoButtonBlock()();
+    ASSERT_TRUE(s.ui.tapDialogButton(0));
+    cell->deleteCommentButton()->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(s.ui.tapDialogButton("删除"));
+    for (const char* path : {"/mivost/LookMyTopic", pad_topic_panel_support::kReply, kPraise, kReport, kDelete})
+        ASSERT_TRUE(s.runUntil([&] { return !s.asked(path).empty(); })) << path;
+    s.advance(0.5);
+    for (const auto& line : pf::Log::shared().lines()) EXPECT_EQ(line.find("secret-key"), std::string::npos) << line;
 }
 
 } // namespace pad_topic_panel_actions_test
