@@ -1,6 +1,7 @@
 #include "forum/QBIPadLuntanDetailViewController.h"
 
 #include "account/QBOtherPersonalCenterViewController.h"
+#include "account/QBShareView.h"
 #include "account/QBSinaWeiboManager.h"
 #include "content/phone/QBCommentRules.h"
 #include "content/tablet/RepostiPadCommentCell.h"
@@ -9,14 +10,19 @@
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
 #include "forum/QBHudongViewController_iPad.h"
+#include "forum/QBIPadLuntanReportViewController.h"
 #include "forum/QBLunTanDetailRequests.h"
+#include "forum/TopicShare.h"
 #include "messages/SixinInfo.h"
 #include "messages/WDDirectMessagesViewController.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Text.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -75,14 +81,6 @@ double padPanelTextHeight(const std::string& text, double size, double width, in
     probe->setNumberOfLines(lines);
     probe->setAttributedText({text, 10, pf::Font::systemFont(size), std::nullopt});
     return probe->sizeThatFits({width, 100000}).height;
-}
-
-// Spaces and tabs only: a reply keeps its line breaks.
-std::string padPanelTrimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
 }
 
 } // namespace
@@ -264,6 +262,9 @@ void QBIPadLuntanDetailViewController::loadSubviews() {
 
     m_textViewBgView->layer().setCornerRadius(4);
     m_textViewBgView->setClipsToBounds(true);
+
+    m_report = QBIPadLuntanReportViewController::initWithNibName(QBIPadLuntanReportViewController::kLayoutName);
+    m_report->view()->setAlpha(0);
 }
 
 void QBIPadLuntanDetailViewController::touchesEnded(const pf::TouchSet& touches, const pf::Event* event) {
@@ -274,7 +275,8 @@ void QBIPadLuntanDetailViewController::touchesEnded(const pf::TouchSet& touches,
 // MARK: Opening
 
 void QBIPadLuntanDetailViewController::changUncommentcount() {
-    if (QBLunTanDetailRequests::shouldLookMyTopic(m_dataDictionary)) QBLunTanDetailRequests::lookMyTopic(m_dataDictionary);
+    if (QBLunTanDetailRequests::shouldLookMyTopic(m_dataDictionary))
+        QBLunTanDetailRequests::lookMyTopic(m_dataDictionary);
 }
 
 void QBIPadLuntanDetailViewController::reloadData() {
@@ -327,7 +329,8 @@ void QBIPadLuntanDetailViewController::reloadTableViewHeaderViewSubviews() {
     m_avatarButton = pf::Button::create(pf::ButtonType::Custom, m_avatarView->frame());
     m_avatarButton->setName("headImageButton");
     m_avatarButton->setAccessibilityLabel("作者头像");
-    m_avatarButton->addTarget(self, &QBIPadLuntanDetailViewController::headImageButton, pf::ControlEvent::TouchUpInside);
+    m_avatarButton->addTarget(self, &QBIPadLuntanDetailViewController::headImageButton,
+                              pf::ControlEvent::TouchUpInside);
     header->addSubview(m_avatarButton);
 
     const pf::Rect name{70, 10, 255, 17};
@@ -491,8 +494,8 @@ void QBIPadLuntanDetailViewController::start(const std::shared_ptr<pf::HttpReque
 }
 
 std::optional<int> QBIPadLuntanDetailViewController::takeRequest(pf::HttpRequest& request) {
-    auto it = std::find_if(m_requests.begin(), m_requests.end(),
-                           [&](const auto& r) { return r.first.get() == &request; });
+    auto it =
+        std::find_if(m_requests.begin(), m_requests.end(), [&](const auto& r) { return r.first.get() == &request; });
     if (it == m_requests.end()) return std::nullopt;
     if (m_pageRequest == &request) m_pageRequest = nullptr;
     const int kind = it->second;
@@ -598,7 +601,8 @@ QBIPadLuntanDetailViewController::creatLunTanCommentCellWithInfo(const pf::Value
 void QBIPadLuntanDetailViewController::sendButtonClick() { send(); }
 
 void QBIPadLuntanDetailViewController::send() {
-    const std::string text = padPanelTrimmed(m_infoTextView->text());
+    // Blanks only: a reply keeps its line breaks.
+    const std::string text = pf::trimWhitespace(m_infoTextView->text());
     m_infoTextView->setText(text);
     if (text.empty()) {
         setPromptShown(true);
@@ -657,7 +661,7 @@ void QBIPadLuntanDetailViewController::textViewDidChange(pf::TextView& textView)
 }
 
 bool QBIPadLuntanDetailViewController::textViewShouldChangeTextInRange(pf::TextView&, pf::TextRange,
-                                                                      const std::string& replacement) {
+                                                                       const std::string& replacement) {
     if (replacement != "\n") return true;
     send();
     return false;
@@ -737,33 +741,35 @@ void QBIPadLuntanDetailViewController::dismiss() {
     m_dismissing = true;
     std::weak_ptr<QBIPadLuntanDetailViewController> weak = sharedSelf<QBIPadLuntanDetailViewController>();
     auto root = view();
-    pf::View::animate(kFadeDuration, [root] { root->setAlpha(0); }, [weak](bool) {
-        auto me = weak.lock();
-        if (!me) return;
-        // A conversation left open would go on polling after the panel has gone.
-        if (me->m_conversation) me->m_conversation->stopTimer();
-        if (me->m_ccdView) me->m_ccdView->removeFromSuperview();
-        if (me->m_mvcView) me->m_mvcView->removeFromSuperview();
-        me->m_ccdView.reset();
-        me->m_mvcView.reset();
-        me->m_conversation.reset();
-        me->m_userPage.reset();
-        me->view()->removeFromSuperview();
-        me->m_dataDictionary = pf::Value::object();
-        me->m_infoTextView->setText("");
-        me->m_infoTextView->resignFirstResponder();
-        me->setPromptShown(true);
-        me->m_dataArray.clear();
-        me->m_cellArray.clear();
-        me->m_table->reloadData();
-        me->m_refreshHeaderView->setState(NIVRefreshTableHeaderView::kNormal);
-        me->m_isLoading = false;
-        me->m_dataImage.reset();
-        me->m_currentPage = 1;
-        me->m_commentIndex = -1;
-        me->m_isCommentClick = false;
-        me->m_dismissing = false;
-    });
+    pf::View::animate(
+        kFadeDuration, [root] { root->setAlpha(0); },
+        [weak](bool) {
+            auto me = weak.lock();
+            if (!me) return;
+            // A conversation left open would go on polling after the panel has gone.
+            if (me->m_conversation) me->m_conversation->stopTimer();
+            if (me->m_ccdView) me->m_ccdView->removeFromSuperview();
+            if (me->m_mvcView) me->m_mvcView->removeFromSuperview();
+            me->m_ccdView.reset();
+            me->m_mvcView.reset();
+            me->m_conversation.reset();
+            me->m_userPage.reset();
+            me->view()->removeFromSuperview();
+            me->m_dataDictionary = pf::Value::object();
+            me->m_infoTextView->setText("");
+            me->m_infoTextView->resignFirstResponder();
+            me->setPromptShown(true);
+            me->m_dataArray.clear();
+            me->m_cellArray.clear();
+            me->m_table->reloadData();
+            me->m_refreshHeaderView->setState(NIVRefreshTableHeaderView::kNormal);
+            me->m_isLoading = false;
+            me->m_dataImage.reset();
+            me->m_currentPage = 1;
+            me->m_commentIndex = -1;
+            me->m_isCommentClick = false;
+            me->m_dismissing = false;
+        });
     auto d = delegate();
     if (d && d->answersCloseButtonClick()) d->closeButtonClick();
 }
@@ -790,13 +796,15 @@ QBIPadLuntanDetailViewController::tableViewCellForRowAtIndexPath(pf::TableView&,
     return cell;
 }
 
-double QBIPadLuntanDetailViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
+double QBIPadLuntanDetailViewController::tableViewHeightForRowAtIndexPath(pf::TableView&,
+                                                                          const pf::IndexPath& indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
     return row < m_cellArray.size() ? m_cellArray[row]->height() : 0;
 }
 
 void QBIPadLuntanDetailViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_refreshHeaderView && &scrollView == m_table.get()) m_refreshHeaderView->nivRefreshScrollViewDidScroll(scrollView);
+    if (m_refreshHeaderView && &scrollView == m_table.get())
+        m_refreshHeaderView->nivRefreshScrollViewDidScroll(scrollView);
 }
 
 void QBIPadLuntanDetailViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
@@ -828,26 +836,25 @@ void QBIPadLuntanDetailViewController::likeBtnClick() {
 void QBIPadLuntanDetailViewController::requestispraise() {
     if (!WDUserManager::isLogin()) return toast(kNotLoggedInText);
     std::weak_ptr<QBIPadLuntanDetailViewController> weak = sharedSelf<QBIPadLuntanDetailViewController>();
-    QBLunTanDetailRequests::praise(
-        m_dataDictionary,
-        [weak](const pf::Value& reply) {
-            auto me = weak.lock();
-            if (!me) return;
-            const auto result = pf::integerAt(reply, "result");
-            if (result == 1000) {
-                const auto likes = pf::integerAt(me->m_dataDictionary, "praisecount") + 1;
-                me->m_xihuanCountLabel->setText(std::to_string(likes) + "喜欢");
-                me->toast(QBLunTanDetailRequests::kPraisedText);
-                me->m_likeImageView->setImage(pf::Image::named("post_like_1"));
-                auto d = me->delegate();
-                if (d && d->answersPraiseSuccess()) d->praiseSuccess();
-            } else if (result == 1010) {
-                me->toast(kLoginExpiredText);
-            } else {
-                me->toast(kNetworkErrorText);
-            }
-        },
-        {});
+    QBLunTanDetailRequests::praise(m_dataDictionary,
+                                   [weak](const pf::Value& reply) {
+                                       auto me = weak.lock();
+                                       if (!me) return;
+                                       const auto result = pf::integerAt(reply, "result");
+                                       if (result == 1000) {
+                                           const auto likes = pf::integerAt(me->m_dataDictionary, "praisecount") + 1;
+                                           me->m_xihuanCountLabel->setText(std::to_string(likes) + "喜欢");
+                                           me->toast(QBLunTanDetailRequests::kPraisedText);
+                                           me->m_likeImageView->setImage(pf::Image::named("post_like_1"));
+                                           auto d = me->delegate();
+                                           if (d && d->answersPraiseSuccess()) d->praiseSuccess();
+                                       } else if (result == 1010) {
+                                           me->toast(kLoginExpiredText);
+                                       } else {
+                                           me->toast(kNetworkErrorText);
+                                       }
+                                   },
+                                   {});
 }
 
 void QBIPadLuntanDetailViewController::sixinBtnClick() {
@@ -912,14 +919,39 @@ void QBIPadLuntanDetailViewController::openUserPage(const pf::Value& dic) {
     slideIn(m_mvcView);
 }
 
+void QBIPadLuntanDetailViewController::moreButtonClick() {
+    auto sheet = QBShareView::initWithShareTitlesArray(TopicShare::titles());
+    sheet->setDelegate(std::static_pointer_cast<QBShareViewDelegate>(sharedSelf<QBIPadLuntanDetailViewController>()));
+    sheet->showInView(view());
+}
+
+void QBIPadLuntanDetailViewController::shareViewDidSelecteWithButtonIndex(QBShareView&, int buttonIndex) {
+    if (buttonIndex == TopicShare::kReportIndex) return showTopicReport();
+    TopicShare::share(buttonIndex, TopicShare::content(m_dataDictionary, m_dataImage), true);
+}
+
+void QBIPadLuntanDetailViewController::showTopicReport() {
+    pf::Analytics::shared().beginLogPageView("lumo_ipad_hudong_luntan_report_in");
+    pf::Analytics::shared().endLogPageView("lumo_ipad_hudong_luntan_report_out");
+    std::shared_ptr<pf::View> host = m_hudong ? m_hudong->view() : nullptr;
+    if (!host) host = pf::Application::shared().keyWindow();
+    if (!host) return;
+    m_report->setTopicID(pf::integerAt(m_dataDictionary, "topicid"));
+    m_report->reloadSubviews();
+    auto form = m_report->view();
+    host->addSubview(form);
+    pf::View::animate(kReportFade, [form] { form->setAlpha(1); });
+}
+
 void QBIPadLuntanDetailViewController::QBOtherPersonalCenterViewControllerIsluntan(QBOtherPersonalCenterViewController&,
-                                                                                  bool) {}
+                                                                                   bool) {}
 
 void QBIPadLuntanDetailViewController::reportCommentAtRow(size_t row) {
     m_reportCommentIndex = static_cast<int>(row);
     auto sheet = pf::ActionSheet::create(
-        kReportSheetTitle, std::static_pointer_cast<pf::ActionSheetDelegate>(sharedSelf<QBIPadLuntanDetailViewController>()),
-        "", "", QBCommentRules::reportReasons());
+        kReportSheetTitle,
+        std::static_pointer_cast<pf::ActionSheetDelegate>(sharedSelf<QBIPadLuntanDetailViewController>()), "", "",
+        QBCommentRules::reportReasons());
     sheet->setTag(kReportSheetTag);
     sheet->showInView(*view());
 }
@@ -928,7 +960,8 @@ void QBIPadLuntanDetailViewController::deleteCommentButtonClick(pf::Control& sen
     m_toDeletCommentID = sender.tag();
     auto sheet = pf::ActionSheet::create(
         QBCommentRules::kDeleteSheetTitle,
-        std::static_pointer_cast<pf::ActionSheetDelegate>(sharedSelf<QBIPadLuntanDetailViewController>()), "取消", "删除");
+        std::static_pointer_cast<pf::ActionSheetDelegate>(sharedSelf<QBIPadLuntanDetailViewController>()), "取消",
+        "删除");
     sheet->setTag(kDeleteSheetTag);
     sheet->showInView(*view());
 }

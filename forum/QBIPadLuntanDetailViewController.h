@@ -4,6 +4,7 @@
 // opens; the message centre makes a new one each time. Only one comment page is asked for at
 // a time. Closing (dismiss) resets everything the next topic relies on.
 #include "account/QBOtherPersonalCenterViewControllerDelegate.h"
+#include "account/QBShareViewDelegate.h"
 #include "content/tablet/RepostiPadCommentCellDelegate.h"
 #include "forum/QBIPadLuntanDetailViewControllerDelegate.h"
 #include "platform/foundation/Value.h"
@@ -17,8 +18,8 @@
 #include "widgets/QBWebViewWithImageDelegate.h"
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,6 +38,8 @@ class TextView;
 } // namespace pf
 class NIVRefreshTableHeaderView;
 class QBHudongViewController_iPad;
+class QBIPadLuntanReportViewController;
+class QBShareView;
 class QBLoadingView;
 class QBOtherPersonalCenterViewController;
 class QBWebViewWithImage;
@@ -53,6 +56,7 @@ class QBIPadLuntanDetailViewController : public pf::ViewController,
                                          public RepostiPadCommentCellDelegate,
                                          public pf::ActionSheetDelegate,
                                          public QBWebViewWithImageDelegate,
+                                         public QBShareViewDelegate,
                                          public QBOtherPersonalCenterViewControllerDelegate {
 public:
     static constexpr const char* kLayoutName = "QBIPadLuntanDetailViewController";
@@ -64,6 +68,7 @@ public:
     static constexpr double kFadeDuration = 0.25;
     static constexpr double kSlideDuration = 0.2;
     static constexpr double kPictureFade = 0.5;
+    static constexpr double kReportFade = 0.2;
     static constexpr int kPageSize = 50;
     static constexpr int kReportSheetTag = 2;
     static constexpr int kDeleteSheetTag = 4;
@@ -121,8 +126,11 @@ public:
     void imageViewTap();
     void deleteCommentButtonClick(pf::Control& sender);
     void deleteCommentWithCommentID(int commentID);
-    // Sharing and reporting the topic; they do nothing yet.
-    void moreButtonClick() {}
+    // The share sheet, whose last title reports the topic.
+    void moreButtonClick();
+    // The report form faded in over the interaction tab, or over the key window when the
+    // panel has no tab (the message centre's).
+    void showTopicReport();
 
     // pf::HttpRequestDelegate
     void requestFinished(pf::HttpRequest& request) override;
@@ -149,6 +157,8 @@ public:
     void actionSheetDidDismissWithButtonIndex(pf::ActionSheet& actionSheet, int buttonIndex) override;
     // QBWebViewWithImageDelegate
     void qbWebViewWithImageLoadFinished(QBWebViewWithImage& view) override;
+    // QBShareViewDelegate
+    void shareViewDidSelecteWithButtonIndex(QBShareView& shareView, int buttonIndex) override;
     // QBOtherPersonalCenterViewControllerDelegate: nothing to do.
     void QBOtherPersonalCenterViewControllerIsluntan(QBOtherPersonalCenterViewController& page, bool isluntan) override;
 
@@ -197,6 +207,7 @@ public:
     const std::shared_ptr<pf::View>& mvcView() const { return m_mvcView; }
     const std::shared_ptr<WDDirectMessagesViewController>& conversation() const { return m_conversation; }
     const std::shared_ptr<QBOtherPersonalCenterViewController>& userPage() const { return m_userPage; }
+    const std::shared_ptr<QBIPadLuntanReportViewController>& report() const { return m_report; }
 
 private:
     void loadData();
@@ -283,4 +294,5 @@ private:
     std::shared_ptr<pf::View> m_mvcView;
     std::shared_ptr<WDDirectMessagesViewController> m_conversation;
     std::shared_ptr<QBOtherPersonalCenterViewController> m_userPage;
+    std::shared_ptr<QBIPadLuntanReportViewController> m_report;
 };

@@ -3,18 +3,25 @@
 #include "forum/QBIPadLuntanDetailViewController.h"
 
 #include "account/QBOtherPersonalCenterViewController.h"
+#include "account/QBShareView.h"
 #include "account/QBSinaWeiboManager.h"
 #include "content/tablet/RepostiPadCommentCell.h"
 #include "data/WDUserManager.h"
 #include "driver/UIDriver.h"
+#include "forum/QBIPadLuntanReportViewController.h"
 #include "messages/WDDirectMessagesViewController.h"
+#include "shell/AppDelegate.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "tests/forum/PadTopicPanelSupport.h"
 #include "widgets/CustomAlertView.h"
@@ -53,7 +60,7 @@ std::vector<std::string> toastsIn(const pf::View& view) {
 
 TEST(PadTopicPanelActions, PraiseOutcomes) {
     struct Case {
-        const char* result;  // nullptr: logged out
+        const char* result; // nullptr: logged out
         const char* toast;
         const char* count;
         const char* picture;
@@ -104,17 +111,24 @@ TEST(PadTopicPanelActions, AFurtherPraiseAsksAgainAndAPraisedTopicDoesNot) {
 }
 
 TEST(PadTopicPanelActions, LettersNeedALoginAndAnotherAuthor) {
-    {
+    for (const char* answer : {"马上登录", "暂不登录"}) {
         Scene out(false);
-        out.openFromList();
+        auto app = AppDelegate::create();
+        pf::Application::shared().setDelegate(app);
+        app->setWindow(out.window);
+        app->loadIPadTabBar();
+        app->tabBarController()->setSelectedIndex(1);
+        out.openFromCentre();
         ASSERT_TRUE(out.ui.tap(out.panel->sixinBtn()));
         out.advance(0.5);
         EXPECT_TRUE(out.ui.findText("未登录状态，不能完成此状态"));
-        EXPECT_TRUE(out.ui.findText("马上登录"));
         EXPECT_TRUE(out.ui.findText("暂不登录"));
+        ASSERT_TRUE(out.ui.tapText(answer));
+        out.advance(0.5);
+        EXPECT_EQ(app->tabBarController()->selectedIndex(), std::string(answer) == "马上登录" ? 0 : 1) << answer;
         EXPECT_EQ(out.panel->ccdView(), nullptr);
+        pf::Application::shared().setDelegate(nullptr);
     }
-
     Scene own;
     pf::Value topic = Scene::defaultTopic();
     topic["userid"] = 7;
@@ -302,6 +316,91 @@ TEST(PadTopicPanelActions, MicroblogResultsToastInsideThePanelEvenOffScreen) {
         const bool named = std::string(c.notification) == QBSinaWeiboManager::kUserNameSuccessNotification;
         EXPECT_EQ(WDUserManager::userWeiboName().value_or(""), named ? "戏迷" : "") << c.notification;
     }
+}
+
+TEST(PadTopicPanelActions, ShareShowsTheSheetAndItsDialogsAsSystemAlerts) {
+    struct Case {
+        int index;
+        const char* message;
+        std::vector<std::string> buttons;
+    };
+    const Case cases[] = {{2, "您需要安装微信客户端才能分享", {"确定"}},
+                          {3, "您需要安装微信客户端才能分享", {"确定"}},
+                          {4, "您需要绑定新浪微博\n才能分享", {"马上绑定", "暂不绑定"}}};
+    for (const Case& c : cases) {
+        Scene s;
+        s.openFromList();
+        ASSERT_TRUE(s.ui.tapName("moreButton"));
+        s.advance(0.3);
+        auto sheet = s.ui.find<QBShareView>();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->superview(), s.panel->view().get());
+        s.panel->shareViewDidSelecteWithButtonIndex(*sheet, c.index);
+        s.advance(0.3);
+        const auto dialogs = s.ui.dialogs();
+        ASSERT_EQ(dialogs.size(), 1u) << c.index;
+        auto alert = std::dynamic_pointer_cast<pf::AlertView>(dialogs[0]);
+        ASSERT_TRUE(alert) << c.index;
+        EXPECT_EQ(alert->message(), c.message);
+        EXPECT_EQ(alert->buttonTitles(), c.buttons);
+    }
+}
+
+TEST(PadTopicPanelActions, TheTopicReportFormFadesInOverTheTabOrTheKeyWindow) {
+    for (const bool fromList : {true, false}) {
+        Scene s;
+        if (fromList) s.openFromList();
+        else s.openFromCentre();
+        auto form = s.panel->report();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->view()->alpha(), 0);
+        ASSERT_TRUE(s.ui.tapName("moreButton"));
+        s.advance(0.3);
+        auto sheet = s.ui.find<QBShareView>();
+        ASSERT_TRUE(sheet);
+        s.panel->shareViewDidSelecteWithButtonIndex(*sheet, 5);
+        EXPECT_DOUBLE_EQ(tk::UIDriver::lastAnimationDuration(*form->view()), 0.2);
+        s.advance(0.3);
+        EXPECT_EQ(form->view()->superview(), fromList ? s.hudong->view().get() : s.window.get()) << fromList;
+        EXPECT_EQ(form->view()->alpha(), 1);
+        EXPECT_EQ(form->topicID(), 31);
+        const auto log = pf::Analytics::shared().pageLog();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+                  (std::vector<std::string>{"begin lumo_ipad_hudong_luntan_report_in",
+                                            "end lumo_ipad_hudong_luntan_report_out"}));
+        // Closing the panel leaves the form where it is: the form hides itself.
+        s.panel->dismiss();
+        s.advance(0.5);
+        EXPECT_NE(form->view()->superview(), nullptr);
+    }
+}
+
+TEST(PadTopicPanelActions, TheUsersKeyNeverReachesTheLog) {
+    Scene s;
+    WDUserManager::setLocalUserInfo(nlohmann::json::parse(R"({"sid":"7","pkey":"secret-key"})"));
+    s.server.route(kPraise, tk::Reply::jsonText(R"({"result":1000})"));
+    s.server.route(kReport, tk::Reply::jsonText(R"({"result":"1000"})"));
+    s.server.route(kDelete, tk::Reply::jsonText(R"({"result":"1000"})"));
+    pf::Value topic = Scene::defaultTopic();
+    topic["userid"] = "7";
+    topic["unreadtopiccommentcount"] = "2";
+    s.openFromList(topic);
+    s.type("好");
+    s.panel->send();
+    ASSERT_TRUE(s.runUntil([&] { return s.panel->loadingView()->isHidden(); }));
+    s.settle();
+    ASSERT_TRUE(s.ui.tap(s.panel->likeBtn()));
+    auto cell = std::static_pointer_cast<RepostiPadCommentCell>(
+        s.panel->tableViewCellForRowAtIndexPath(*s.panel->table(), {0, 2}));
+    cell->jubaoButtonBlock()();
+    ASSERT_TRUE(s.ui.tapDialogButton(0));
+    cell->deleteCommentButton()->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(s.ui.tapDialogButton("删除"));
+    for (const char* path : {"/mivost/LookMyTopic", pad_topic_panel_support::kReply, kPraise, kReport, kDelete})
+        ASSERT_TRUE(s.runUntil([&] { return !s.asked(path).empty(); })) << path;
+    s.advance(0.5);
+    for (const auto& line : pf::Log::shared().lines()) EXPECT_EQ(line.find("secret-key"), std::string::npos) << line;
 }
 
 } // namespace pad_topic_panel_actions_test

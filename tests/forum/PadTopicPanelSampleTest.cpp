@@ -16,8 +16,10 @@ TEST(PadTopicPanelSample, OneTopicFillsSeveralPagesOfTheAskedSize) {
         const char* pageSize;
         std::vector<size_t> pages; // rows of pages 1, 2, ...
     };
-    const Case cases[] = {{"9003", "50", {50, 50, 20, 0}}, {"9003", "", {20, 20, 20, 20, 20, 20, 0}},
-                          {"9003", "abc", {20, 20, 20, 20, 20, 20, 0}}, {"9005", "50", {45, 0}},
+    const Case cases[] = {{"9003", "50", {50, 50, 20, 0}},
+                          {"9003", "", {20, 20, 20, 20, 20, 20, 0}},
+                          {"9003", "abc", {20, 20, 20, 20, 20, 20, 0}},
+                          {"9005", "50", {45, 0}},
                           {"9007", "50", {0}}};
     for (const Case& c : cases) {
         std::vector<size_t> rows;

@@ -122,8 +122,10 @@ TEST(PadTopicPanel, TheHeaderFollowsTheTypeAndTheRecord) {
         const char* likePicture; // "": none
         int likeTag;
     };
-    const Case cases[] = {{1, "0", "编辑", false, "post_like_0", 0}, {0, "1", "私信", true, "post_like_1", 1},
-                          {2, "0", "私信", true, "post_like_0", 0},  {0, "2", "私信", true, "", 0},
+    const Case cases[] = {{1, "0", "编辑", false, "post_like_0", 0},
+                          {0, "1", "私信", true, "post_like_1", 1},
+                          {2, "0", "私信", true, "post_like_0", 0},
+                          {0, "2", "私信", true, "", 0},
                           {0, nullptr, "私信", true, "post_like_0", 0}};
     for (const Case& c : cases) {
         Scene s;
@@ -203,19 +205,20 @@ TEST(PadTopicPanel, ThePictureFadesInAtAQuarterOfTheHeaderAndItsTapReachesTheLis
 }
 
 TEST(PadTopicPanel, NoPictureIsAskedForWithoutBothAddressAndGuid) {
+    // The two keys as JSON; "PIC" stands for a picture address on the server.
     struct Case {
-        pf::Value url;
-        pf::Value guid;
+        const char* url;
+        const char* guid;
     };
-    const Case cases[] = {{nullptr, "g1"}, {"/pic", ""}, {"", "g1"}, {"/pic", nullptr}, {7, "g1"}};
+    const Case cases[] = {
+        {"null", R"("g1")"}, {"PIC", R"("")"}, {R"("")", R"("g1")"}, {"PIC", "null"}, {"7", R"("g1")"}};
     for (const Case& c : cases) {
         Scene s;
         s.server.route("/pic", tk::Reply::bytes("x", "image/png"));
+        const std::string url = std::string(c.url) == "PIC" ? "\"http://" + s.server.host() + "/pic\"" : c.url;
         pf::Value topic = Scene::defaultTopic();
-        topic["uploadimgurl"] = c.url.is_string() && !c.url.get<std::string>().empty()
-                                    ? pf::Value("http://" + s.server.host() + c.url.get<std::string>())
-                                    : c.url;
-        topic["uploadimgguid"] = c.guid;
+        topic["uploadimgurl"] = pf::parseJSON(url).value_or(pf::Value());
+        topic["uploadimgguid"] = pf::parseJSON(c.guid).value_or(pf::Value());
         s.openFromList(topic);
         s.advance(0.5);
         EXPECT_EQ(s.panel->pictureLoader(), nullptr) << c.url << c.guid;
