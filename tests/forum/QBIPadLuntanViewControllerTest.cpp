@@ -244,6 +244,32 @@ TEST(TabletForumList, StartUpAsksEachListInItsOrder) {
     }
 }
 
+TEST(TabletForumList, TheTabLaysTheListBelowItsBarsAndLogsItsPage) {
+    struct Case {
+        const char* version;
+        pf::Rect frame;
+    };
+    for (const Case& c : std::vector<Case>{{"", {108, 70, 916, 698}}, {"6.1", {108, 50, 916, 738}}}) {
+        ServerFirst server;
+        tk::TestScene s({.tablet = true, .serverHost = server.server.host(), .systemVersion = c.version});
+        auto hudong = QBHudongViewController_iPad::initWithNibName("QBHudongViewController_iPad");
+        s.window->setRootViewController(hudong);
+        s.advance(0.01);
+        EXPECT_EQ(hudong->luntanVC()->view()->frame(), c.frame) << c.version;
+        EXPECT_EQ(hudong->luntanVC()->view()->superview(), hudong->view().get());
+        EXPECT_EQ(hudong->luntanVC()->hudong(), hudong);
+        EXPECT_EQ(hudong->topbar()->superview(), hudong->view().get());
+        const double next = hudong->luntanVC()->requestSixinTimer()->fireDate();
+        hudong->viewWillAppear(false);
+        const auto log = pf::Analytics::shared().pageLog();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+                  (std::vector<std::string>{"begin lumo_ipad_hudong_luntan_in", "end lumo_ipad_hudong_luntan_out"}));
+        // The list is not told: its timer keeps its pace.
+        EXPECT_EQ(hudong->luntanVC()->requestSixinTimer()->fireDate(), next);
+    }
+}
+
 TEST(TabletForumList, ReplyCodesAndFailures) {
     struct Case {
         tk::Reply reply;
