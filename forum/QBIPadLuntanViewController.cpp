@@ -12,6 +12,7 @@
 #include "forum/HuiFuInfo.h"
 #include "forum/HuiFuTableViewCell.h"
 #include "forum/QBHudongViewController_iPad.h"
+#include "forum/QBIPadLuntanDetailViewController.h"
 #include "forum/WDImageViewController.h"
 #include "messages/SixinInfo.h"
 #include "messages/SixinTableViewIpadCell.h"
@@ -246,6 +247,7 @@ void QBIPadLuntanViewController::loadSubviews() {
 
     m_postVC = QBIPadPostViewController::initWithNibName(QBIPadPostViewController::kLayoutName);
     m_postVC->setDelegate(std::static_pointer_cast<QBIPadPostViewControllerDelegate>(self));
+    m_luntanDetail = QBIPadLuntanDetailViewController::initWithNibName("QBIPadLuntanDetailViewController");
 }
 
 void QBIPadLuntanViewController::startLoading(int list) {
@@ -790,9 +792,29 @@ void QBIPadLuntanViewController::directMessagesViewControllerClose(WDDirectMessa
 
 void QBIPadLuntanViewController::openTopicPanel(int row) {
     const auto& data = m_dataArray[static_cast<size_t>(m_currentSelectedIndex)];
-    if (m_currentSelectedIndex == 3 || row < 0 || static_cast<size_t>(row) >= data.size()) return;
+    auto container = hudong();
+    if (!container || m_currentSelectedIndex == 3 || row < 0 || static_cast<size_t>(row) >= data.size()) return;
     pf::Analytics::shared().beginLogPageView("lumo_ipad_hudong_luntan_detail_in");
     pf::Analytics::shared().endLogPageView("lumo_ipad_hudong_luntan_detail_out");
+    auto self = sharedSelf<QBIPadLuntanViewController>();
+    auto panel = m_luntanDetail->view();
+    panel->setAlpha(0);
+    m_luntanDetail->setDataDictionary(data[static_cast<size_t>(row)]);
+    m_luntanDetail->changUncommentcount();
+    m_luntanDetail->reloadData();
+    // The panel would hold the tab strongly, and the tab holds this list, which holds the
+    // panel: the tab is not handed over, so the three can be released.
+    m_luntanDetail->setType(m_currentSelectedIndex);
+    m_luntanDetail->setDelegate(std::static_pointer_cast<QBIPadLuntanDetailViewControllerDelegate>(self));
+    container->view()->addSubview(panel);
+    std::weak_ptr<pf::View> weakPanel = panel;
+    pf::View::animate(kFadeDuration, [weakPanel] {
+        if (auto p = weakPanel.lock()) p->setAlpha(1);
+    });
+    std::weak_ptr<QBIPadLuntanViewController> weak = self;
+    m_luntanDetail->setImageTap([weak](const std::string& url, const std::shared_ptr<pf::Image>& image) {
+        if (auto me = weak.lock()) me->showPicture(url, image);
+    });
     m_indexOfRow = row;
 }
 

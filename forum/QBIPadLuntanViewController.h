@@ -6,6 +6,7 @@
 // in; two counters show the unread comments and letters. Rows open panels over the tab: a topic
 // panel, or a conversation over a dark cover; the write button opens the composer; a topic's
 // picture opens a full-screen overlay.
+#include "forum/QBIPadLuntanDetailViewControllerDelegate.h"
 #include "forum/QBIPadPostViewController.h"
 #include "messages/WDDirectMessagesViewControllerDelegate.h"
 #include "platform/foundation/Value.h"
@@ -35,6 +36,7 @@ class View;
 } // namespace pf
 class NIVRefreshTableHeaderView;
 class QBHudongViewController_iPad;
+class QBIPadLuntanDetailViewController;
 class QBLoadingView;
 class WDDirectMessagesViewController;
 class WDImageViewController;
@@ -45,6 +47,7 @@ class QBIPadLuntanViewController : public pf::ViewController,
                                    public pf::HttpRequestDelegate,
                                    public NIVRefreshTableDelegate,
                                    public QBIPadPostViewControllerDelegate,
+                                   public QBIPadLuntanDetailViewControllerDelegate,
                                    public WDDirectMessagesViewControllerDelegate {
 public:
     static constexpr const char* kLayoutName = "QBIPadLuntanViewController";
@@ -117,9 +120,12 @@ public:
     void showPicture(const std::string& url, const pf::ImagePtr& image);
     void longPressToDo(pf::GestureRecognizer& recognizer);
     void tapGR();
-    // Reports of the topic panel.
-    void ipadLuntanDetailViewControllerClickEditBtnWithDict(const pf::Value& topic);
-    void praiseSuccess();
+    // QBIPadLuntanDetailViewControllerDelegate: the list answers these two; the panel closes
+    // itself.
+    void ipadLuntanDetailViewControllerClickEditBtnWithDict(const pf::Value& topic) override;
+    bool answersClickEditBtnWithDict() const override { return true; }
+    void praiseSuccess() override;
+    bool answersPraiseSuccess() const override { return true; }
 
     // QBIPadPostViewControllerDelegate
     void postSuccess() override;
@@ -168,6 +174,7 @@ public:
     const std::shared_ptr<QBLoadingView>& loadingView() const { return m_loadingView; }
     const std::shared_ptr<QBLoadingView>& deletingView() const { return m_deletingView; }
     const std::shared_ptr<QBIPadPostViewController>& postVC() const { return m_postVC; }
+    const std::shared_ptr<QBIPadLuntanDetailViewController>& luntanDetail() const { return m_luntanDetail; }
     const std::shared_ptr<WDImageViewController>& imageVC() const { return m_imageVC; }
     const std::shared_ptr<WDDirectMessagesViewController>& directViewController() const {
         return m_directViewController;
@@ -208,6 +215,7 @@ private:
     std::array<std::shared_ptr<pf::HttpRequest>, kLists> m_listRequests;
     std::set<std::shared_ptr<pf::HttpRequest>> m_deletions;
     std::shared_ptr<QBIPadPostViewController> m_postVC;
+    std::shared_ptr<QBIPadLuntanDetailViewController> m_luntanDetail;
     std::shared_ptr<QBLoadingView> m_loadingView;
     std::shared_ptr<QBLoadingView> m_deletingView;
     std::shared_ptr<WDImageViewController> m_imageVC;

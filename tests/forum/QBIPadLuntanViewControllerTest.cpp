@@ -8,8 +8,10 @@
 #include "forum/HuaTiTableViewCell.h"
 #include "forum/HuiFuTableViewCell.h"
 #include "forum/QBHudongViewController_iPad.h"
+#include "forum/QBIPadLuntanDetailViewController.h"
 #include "forum/QBIPadLuntanViewController.h"
 #include "forum/QBIPadPostViewController.h"
+#include "forum/WDImageViewController.h"
 #include "messages/SixinTableViewIpadCell.h"
 #include "messages/WDDirectMessagesViewController.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -18,6 +20,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SystemDialog.h"
@@ -607,9 +610,10 @@ TEST(TabletForumList, ALetterRowOpensAConversationOverACover) {
     EXPECT_EQ(conversation->type(), 1);
     EXPECT_EQ(conversation->user().singername, "partner 1");
     EXPECT_EQ(tk::UIDriver::lastAnimationDuration(*panel), 0.2);
-    EXPECT_FALSE(conversation->isLoading()) << "loads once faded in";
-    s.advance(0.25);
-    EXPECT_TRUE(conversation->isLoading() || conversation->isLoadData());
+    s.advance(0.1);
+    EXPECT_TRUE(s.asked("/mivost/GetLetterList").empty()) << "loads once faded in";
+    s.advance(0.15);
+    EXPECT_TRUE(s.runUntil([&] { return !s.asked("/mivost/GetLetterList").empty(); }));
 
     const size_t letters = s.pagesAsked("letters").size();
     const size_t countsAsked = s.asked(kCounts).size();
@@ -625,17 +629,42 @@ TEST(TabletForumList, ALetterRowOpensAConversationOverACover) {
     EXPECT_TRUE(s.runUntil([&] { return s.asked(kCounts).size() > countsAsked; }));
 }
 
-TEST(TabletForumList, TopicRowsLogThePanelAndRememberTheirRow) {
+TEST(TabletForumList, TopicRowsOpenTheOnePanelOverTheTab) {
     Scene s;
     s.open();
-    s.show(2);
-    ASSERT_TRUE(s.ui.tapRow(*s.list->table(2), pf::IndexPath{0, 4}));
-    const auto log = pf::Analytics::shared().pageLog();
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
-              (std::vector<std::string>{"begin lumo_ipad_hudong_luntan_detail_in",
-                                        "end lumo_ipad_hudong_luntan_detail_out"}));
-    EXPECT_EQ(s.list->indexOfRow(), 4);
+    std::shared_ptr<QBIPadLuntanDetailViewController> first;
+    struct Case {
+        int list;
+        int row;
+    };
+    for (const Case& c : std::vector<Case>{{2, 4}, {0, 1}, {1, 9}}) {
+        s.show(c.list);
+        ASSERT_TRUE(s.ui.tapRow(*s.list->table(c.list), pf::IndexPath{0, c.row}));
+        const auto log = pf::Analytics::shared().pageLog();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+                  (std::vector<std::string>{"begin lumo_ipad_hudong_luntan_detail_in",
+                                            "end lumo_ipad_hudong_luntan_detail_out"}));
+        auto panel = s.list->luntanDetail();
+        ASSERT_NE(panel, nullptr);
+        if (!first) first = panel;
+        EXPECT_EQ(panel, first) << "reused";
+        EXPECT_EQ(panel->view()->superview(), s.hudong->view().get());
+        EXPECT_EQ(tk::UIDriver::lastAnimationDuration(*panel->view()), 0.2);
+        EXPECT_EQ(panel->dataDictionary(), s.list->dataArray(c.list)[static_cast<size_t>(c.row)]);
+        EXPECT_EQ(panel->type(), c.list);
+        EXPECT_EQ(panel->delegate().get(), static_cast<QBIPadLuntanDetailViewControllerDelegate*>(s.list.get()));
+        EXPECT_EQ(s.list->indexOfRow(), c.row);
+        s.advance(0.3);
+        panel->dismiss();
+        s.advance(0.5);
+        s.settle();
+    }
+    // The panel's picture opens the overlay over the tab.
+    ASSERT_TRUE(s.list->luntanDetail()->imageTap());
+    s.list->luntanDetail()->imageTap()("http://" + s.server.host() + "/p.jpg?x=1", pf::Image::blank({1000, 500}, 1, "p"));
+    ASSERT_NE(s.list->imageVC(), nullptr);
+    EXPECT_EQ(s.list->imageVC()->view()->superview(), s.hudong->view().get());
 }
 
 TEST(TabletForumList, WriteAndEditOpenTheOneComposer) {
@@ -731,6 +760,10 @@ TEST(TabletForumList, ASuccessfulEditReopensItsRowWhileItIsInTheList) {
         EXPECT_FALSE(s.list->editSuccess());
         EXPECT_EQ(opened(), before + c.reopened) << c.row;
         EXPECT_EQ(s.list->indexOfRow(), c.row);
+        if (c.reopened) {
+            EXPECT_EQ(s.list->luntanDetail()->dataDictionary(), s.list->dataArray(1)[7]);
+            EXPECT_EQ(s.list->luntanDetail()->view()->superview(), s.hudong->view().get());
+        }
     }
 }
 
