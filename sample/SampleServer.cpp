@@ -4,6 +4,7 @@
 #include "sample/SampleForum.h"
 #include "sample/SampleLetters.h"
 #include "sample/SampleMessageCentre.h"
+#include "sample/SampleTabletForum.h"
 #include "sample/SampleUnreadLetters.h"
 #include "sample/SampleStages.h"
 #include "sample/SampleVotePages.h"
@@ -124,6 +125,13 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
                                                       req.get_param_value("pageno"), host(), now)) {
             res.status = 200;
             res.set_content(std::move(*centre), "application/json; charset=utf-8");
+            return;
+        }
+        if (auto tablet = SampleTabletForum::answer(req.path, req.get_param_value("pagesize"),
+                                                    req.get_param_value("type"), req.get_param_value("pageno"), host(),
+                                                    now)) {
+            res.status = 200;
+            res.set_content(std::move(*tablet), "application/json; charset=utf-8");
             return;
         }
         if (auto forum = SampleForum::answer(req.path, req.get_param_value("type"), req.get_param_value("pageno"),

@@ -1,0 +1,158 @@
+#include "sample/SampleTabletForum.h"
+
+#include "platform/foundation/Text.h"
+#include "platform/foundation/Value.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cstdint>
+#include <iterator>
+
+namespace sample {
+
+namespace {
+
+constexpr int kTabletForumPage = 50;
+constexpr int64_t kTabletForumUser = 20417;
+
+struct TabletForumSubject {
+    const char* title;
+    const char* content;
+    const char* author;
+    int64_t authorId;
+};
+
+constexpr TabletForumSubject kTabletForumSubjects[] = {
+    {"《锁麟囊》春秋亭一段，大家最喜欢哪个版本？", "程派唱腔婉转，听了几十年还是听不够。", "程派票友", 4102},
+    {"初学京胡，定弦总是不准怎么办", "内弦定 D，外弦定 A，可是总觉得高了一点，请老师们指点。", "琴师小王", 4231},
+    {"梅派《贵妃醉酒》身段心得", "卧鱼的动作要领在于腰腿并用，慢慢练。", "青衣素心", 4125},
+    {"昆曲《牡丹亭》游园惊梦观后感", "“原来姹紫嫣红开遍”一句唱得人心都化了。", "昆曲雅韵", 4158},
+    {"求《四郎探母》坐宫一折的曲谱", "哪位有完整的曲谱，可以分享一下吗？", "戏校学生", 4264},
+    {"脸谱颜色的含义，整理了一份表格", "红色忠勇，黑色刚直，白色奸诈，蓝色桀骜……", "脸谱画师", 4297},
+    {"越剧和京剧水袖有什么不同？", "越剧的水袖更长更柔，京剧讲究脆和帅。", "越剧迷", 4174},
+    {"老唱片翻录分享：梅兰芳《天女散花》", "翻录自七十八转唱片，音质尚可。", "唱片收藏", 4272},
+    {"票房周末联谊会报名", "时间：周日下午两点，地点：文化馆二楼。", "票房主任", 4256},
+    {"《空城计》城楼一段的板式", "慢板转二六再转快板，层次分明。", "老生票友", 4311},
+};
+
+constexpr const char* kTabletForumPictures[] = {"opera_gold.png", "opera_jade.png", "opera_red.png", "opera_blue.png"};
+
+constexpr const char* kTabletForumRemarks[] = {
+    "说得好！",
+    "我也最喜欢这一段，每次听都觉得回味无穷。",
+    "谢谢分享，收藏了。",
+    "请教了老师，原来是弓子的力度不对，慢慢练就好了。",
+};
+
+struct TabletForumLetter {
+    int64_t sid;
+    const char* name;
+    const char* letter;
+    int64_t unread;
+};
+
+constexpr TabletForumLetter kTabletForumLetters[] = {
+    {2046, "梅韵流芳", "周六见。", 2},           {3051, "京胡老李", "不客气。", 0},
+    {4102, "程派票友", "今晚的《荒山泪》您听了吗？", 7}, {4125, "青衣素心", "谢谢您的指点！", 0},
+    {4231, "琴师小王", "定弦定高了半个音。", 12},  {4158, "昆曲雅韵", "下周一起去看《长生殿》吧。", 1},
+    {4297, "脸谱画师", "表格已经发给您了。", 0},  {4256, "票房主任", "报名表请周五前交。", 3},
+};
+
+// Rows in each list: all topics, the user's published topics, the topics the user replied to.
+constexpr int kTabletForumRows[] = {80, 63, 34};
+
+int64_t tabletForumNumber(const std::string& text) {
+    int64_t v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    return r.ec == std::errc() ? v : 0;
+}
+
+std::string tabletForumPicture(const std::string& host, size_t index) {
+    return "http://" + host + "/get.mvc/getTheImage?fileName=" +
+           kTabletForumPictures[index % std::size(kTabletForumPictures)] + "&appid=1217";
+}
+
+std::string tabletForumMillis(double seconds) { return std::to_string(static_cast<int64_t>(seconds * 1000)); }
+
+pf::Value tabletForumTopics(int list, int64_t pageNo, const std::string& host, double now) {
+    pf::Value rows = pf::Value::array();
+    const int64_t total = kTabletForumRows[list];
+    for (int64_t i = (pageNo - 1) * kTabletForumPage; pageNo >= 1 && i < pageNo * kTabletForumPage && i < total; ++i) {
+        const auto index = static_cast<size_t>(i);
+        const TabletForumSubject& t = kTabletForumSubjects[index % std::size(kTabletForumSubjects)];
+        const bool own = list == 1;
+        const double when = now - 600 - 2700 * static_cast<double>(i);
+        const int64_t round = i / static_cast<int64_t>(std::size(kTabletForumSubjects));
+        const std::string title = round == 0 ? std::string(t.title) : std::string(t.title) + "（" + std::to_string(round + 1) + "）";
+        pf::Value e = pf::Value::object();
+        e["topicid"] = 20000 + list * 1000 + i;
+        e["topictitle"] = pf::nonLossyASCIIEncode(title);
+        e["topiccontent"] = pf::nonLossyASCIIEncode(t.content);
+        e["userid"] = own ? kTabletForumUser : t.authorId;
+        e["username"] = own ? "戏迷小张" : t.author;
+        e["userimgurl"] = tabletForumPicture(host, index);
+        e["userimgguid"] = "head" + std::to_string(own ? kTabletForumUser : t.authorId);
+        e["userimgformat"] = ".png";
+        e["uploadimgurl"] = index % 4 == 0 ? tabletForumPicture(host, index + 1) : std::string();
+        e["uploadimgguid"] = index % 4 == 0 ? "tablettopic" + std::to_string(i) : std::string();
+        e["uploadimgformat"] = ".jpg";
+        e["praisecount"] = std::to_string((i * 37) % 400);
+        e["commentcount"] = (i * 13) % 90;
+        e["ispraise"] = index % 2 == 0 ? "1" : "0";
+        e["datetime"] = tabletForumMillis(when - 3600);
+        e["totopstatus"] = list == 0 && i < 2 ? "1" : "0";
+        e["colstatus"] = "0";
+        if (own) e["unreadtopiccommentcount"] = index % 5 == 0 ? 3 : 0;
+        if (list == 2) {
+            e["loginusername"] = "戏迷小张";
+            e["loginuserimgurl"] = tabletForumPicture(host, 3);
+            e["remark"] = pf::nonLossyASCIIEncode(kTabletForumRemarks[index % std::size(kTabletForumRemarks)]);
+            e["commentdatetime"] = tabletForumMillis(when);
+        }
+        rows.push_back(e);
+    }
+    return rows;
+}
+
+pf::Value tabletForumLetters(int64_t pageNo, const std::string& host, double now) {
+    pf::Value rows = pf::Value::array();
+    if (pageNo != 1) return rows;
+    for (size_t i = 0; i < std::size(kTabletForumLetters); ++i) {
+        const TabletForumLetter& l = kTabletForumLetters[i];
+        pf::Value e = pf::Value::object();
+        e["lid"] = l.sid * 10;
+        e["senduserid"] = l.sid;
+        e["besenduserid"] = kTabletForumUser;
+        e["msgid"] = l.sid * 10 + 1;
+        e["createtime"] = tabletForumMillis(now - 120 - 3000 * static_cast<double>(i));
+        e["msgtext"] = pf::nonLossyASCIIEncode(l.letter);
+        e["singername"] = l.name;
+        e["singerimgurl"] = tabletForumPicture(host, i);
+        e["unreadlettercount"] = std::to_string(l.unread);
+        rows.push_back(e);
+    }
+    return rows;
+}
+
+} // namespace
+
+std::optional<std::string> SampleTabletForum::answer(const std::string& path, const std::string& pageSize,
+                                                     const std::string& type, const std::string& page,
+                                                     const std::string& host, double now) {
+    if (tabletForumNumber(pageSize) != kTabletForumPage) return std::nullopt;
+    pf::Value reply = pf::Value::object();
+    reply["result"] = "1000";
+    const int64_t pageNo = tabletForumNumber(page);
+    if (path == "/mivost/topic") {
+        const int list = type.empty() ? 0 : tabletForumNumber(type) == 0 ? 1 : 2;
+        reply["method"] = "topic";
+        reply["topiclist"] = tabletForumTopics(list, pageNo, host, now);
+        return pf::toJSON(reply);
+    }
+    if (path != "/mivost/GetMyLetterList") return std::nullopt;
+    reply["letterlist"] = tabletForumLetters(pageNo, host, now);
+    return pf::toJSON(reply);
+}
+
+} // namespace sample
