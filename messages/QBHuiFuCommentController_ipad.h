@@ -48,6 +48,9 @@ public:
     // The panel is gone: a close still waiting is dropped.
     void cancelDelayedClose();
 
+    // A reply is on its way.
+    bool isSending() const { return !m_requests.empty(); }
+
     void textViewDidChange(pf::TextView& textView) override;
     void requestFinished(pf::HttpRequest& request) override;
     void requestFailed(pf::HttpRequest& request) override;

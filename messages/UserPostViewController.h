@@ -39,6 +39,9 @@ public:
     void rightButtonClick();
     void sendButtonClick();
 
+    // A reply is on its way.
+    bool isSending() const { return !m_requests.empty(); }
+
     void textViewDidChange(pf::TextView& textView) override;
     void requestFinished(pf::HttpRequest& request) override;
     void requestFailed(pf::HttpRequest& request) override;

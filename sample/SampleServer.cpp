@@ -2,6 +2,7 @@
 
 #include "sample/SampleForum.h"
 #include "sample/SampleLetters.h"
+#include "sample/SampleTopicComments.h"
 #include "sample/SampleUnreadLetters.h"
 #include "sample/SampleStages.h"
 #include "sample/SampleVotePages.h"
@@ -116,6 +117,12 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
         if (auto unread = SampleUnreadLetters::answer(req.path, req.get_param_value("pageno"), host(), now)) {
             res.status = 200;
             res.set_content(std::move(*unread), "application/json; charset=utf-8");
+            return;
+        }
+        if (auto comments = SampleTopicComments::answer(req.path, req.get_param_value("pagesize"),
+                                                        req.get_param_value("pageno"), host(), now)) {
+            res.status = 200;
+            res.set_content(std::move(*comments), "application/json; charset=utf-8");
             return;
         }
         if (auto forum = SampleForum::answer(req.path, req.get_param_value("type"), req.get_param_value("pageno"),

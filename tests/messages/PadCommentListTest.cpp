@@ -132,7 +132,7 @@ TEST(PadCommentList, RefusalsAndFailuresShowTheFailureViewWhoseRetryAsksTheSameP
         s.settle();
         auto toast = s.toast("网络连接失败");
         ASSERT_NE(toast, nullptr);
-        EXPECT_EQ(toast->frame(), pf::Rect(0, 354, 500, 60));
+        EXPECT_EQ(toast->frame(), pf::Rect(0, 354, s.list->view()->frame().width(), 60));
         ASSERT_FALSE(s.list->failedView()->isHidden());
         EXPECT_EQ(s.list->dataList().size(), 40u);
         s.setPage("3", tk::Reply::jsonText(page("p3", 5)));
@@ -235,7 +235,7 @@ TEST(PadCommentList, ADelayedCloseReachesNeitherANewComposerNorAGoneList) {
     s.list->huifuVC()->contentTextView()->setText("好");
     auto composer = s.list->huifuVC();
     ASSERT_TRUE(s.ui.tapName("sendButton"));
-    ASSERT_TRUE(s.runUntil([&] { return !composer->loadWaitingView() || composer->loadWaitingView()->isHidden(); }));
+    ASSERT_TRUE(s.runUntil([&] { return !composer->isSending(); }));
     s.advance(0.01);
     s.nav->popViewControllerAnimated(false);
     s.list.reset();

@@ -92,12 +92,14 @@ struct Scene : ServerFirst, tk::TestScene {
     // Sends and waits for the answer when one goes out.
     void sendAndSettle(const std::string& text, size_t expected = 1) {
         ASSERT_TRUE(send(text));
-        if (expected > 0) ASSERT_TRUE(runUntil([&] { return replies().size() >= expected; }));
+        if (expected > 0) {
+            ASSERT_TRUE(runUntil([&] { return replies().size() >= expected; }));
+        }
         advance(0.01);
         ASSERT_TRUE(runUntil([&] { return !busy(); }));
         advance(0.01);
     }
-    bool busy() const { return pad && !pad->loadWaitingView()->isHidden(); }
+    bool busy() const { return pad ? pad->isSending() : phone->isSending(); }
     bool toastShown(const std::string& text) const {
         auto label = ui.findText(text);
         for (pf::View* v = label.get(); v; v = v->superview()) {
@@ -201,6 +203,9 @@ TEST(ReplyComposer, AnswersToastAndOnlySuccessEmptiesTheInput) {
             EXPECT_EQ(s.input->text(), c.success ? "" : "好戏") << c.toast;
             EXPECT_EQ(s.input->isFirstResponder(), !c.success) << c.toast;
             EXPECT_EQ(s.hint->isHidden(), !c.success);
+            if (tablet) {
+                EXPECT_TRUE(s.pad->loadWaitingView()->isHidden()) << c.toast;
+            }
             if (!tablet) {
                 // The phone composer stays for another reply.
                 EXPECT_EQ(s.phone->navigationController()->topViewController(), s.phone);
@@ -222,10 +227,11 @@ TEST(ReplyComposer, TabletWaitsThenTellsTheListAtOnceAndAsksToCloseHalfASecondLa
     Scene s(true);
     s.server.hold(kReply);
     ASSERT_TRUE(s.send("好"));
-    EXPECT_TRUE(s.busy());
+    EXPECT_FALSE(s.pad->loadWaitingView()->isHidden());
     ASSERT_TRUE(s.runUntil([&] { return s.replies().size() == 1; }));
     s.server.release(kReply);
     ASSERT_TRUE(s.runUntil([&] { return !s.busy(); }));
+    EXPECT_TRUE(s.pad->loadWaitingView()->isHidden());
     EXPECT_EQ(s.recorder->said, (std::vector<std::string>{"postSuccess"}));
     s.advance(0.4);
     EXPECT_EQ(s.recorder->said.size(), 1u);
