@@ -202,6 +202,10 @@ std::shared_ptr<pf::TableViewCell> CommentListViewController::tableViewCellForRo
         cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
         cell->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
     }
+    // The row's white card follows the row's own height.
+    const double height = tableViewHeightForRowAtIndexPath(tableView, indexPath);
+    cell->bgView()->setFrame({0, 0, m_width, height});
+    cell->userView()->setFrame({0, 0, m_width, height - 5});
     const auto& button = cell->HuifuBtn();
     button->setTag(indexPath.row);
     button->removeTarget(this);
