@@ -178,6 +178,23 @@ TEST(PadCommentList, AReplyAfterFurtherPagesReadsPageOneAgainInPlaceOfTheRows) {
     EXPECT_EQ(s.list->dataList()[0].commentusername, "newu0");
 }
 
+TEST(PadCommentList, ARefreshWhileAPageLoadsWaitsForItThenReadsPageOne) {
+    Scene s;
+    s.server.hold(kPath);
+    ASSERT_TRUE(s.dragToEnd());
+    ASSERT_TRUE(s.runUntil([&] { return s.pagesAsked().size() == 2; }));
+    s.list->postSuccess();
+    ASSERT_TRUE(s.dragToEnd());
+    s.advance(0.5);
+    EXPECT_EQ(s.pagesAsked(), (std::vector<std::string>{"1", "2"}));
+    s.server.release(kPath);
+    ASSERT_TRUE(s.runUntil([&] { return s.pagesAsked().size() == 3 && !s.list->isRequesting(); }));
+    s.advance(0.01);
+    EXPECT_EQ(s.pagesAsked(), (std::vector<std::string>{"1", "2", "1"}));
+    EXPECT_EQ(s.list->dataList().size(), 20u);
+    EXPECT_FALSE(s.list->ismoredata());
+}
+
 TEST(PadCommentList, ComposerOverTheCoverClosesByCoverOrCloseButtonAndAfterAReply) {
     Scene s;
     for (int way = 0; way < 3; ++way) {
