@@ -26,9 +26,7 @@
 
 namespace {
 
-double commentListScreenHeight() {
-    return pf::isPad() ? 768 : pf::Environment::current().device().screenHeight;
-}
+double commentListScreenHeight() { return pf::isPad() ? 768 : pf::Environment::current().device().screenHeight; }
 
 } // namespace
 
@@ -193,8 +191,8 @@ std::shared_ptr<pf::View> CommentListViewController::tableViewViewForHeaderInSec
     return strip;
 }
 
-std::shared_ptr<pf::TableViewCell> CommentListViewController::tableViewCellForRowAtIndexPath(
-    pf::TableView& tableView, const pf::IndexPath& indexPath) {
+std::shared_ptr<pf::TableViewCell>
+CommentListViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
     auto cell =
         std::dynamic_pointer_cast<MessageTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kIdentifier));
     if (!cell) {
@@ -236,7 +234,8 @@ void CommentListViewController::HuifuBtnClick(pf::Button& button) {
 // MARK: Paging
 
 void CommentListViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_refreshHeaderView && &scrollView == m_table.get()) m_refreshHeaderView->nivRefreshScrollViewDidScroll(scrollView);
+    if (m_refreshHeaderView && &scrollView == m_table.get())
+        m_refreshHeaderView->nivRefreshScrollViewDidScroll(scrollView);
 }
 
 void CommentListViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {

@@ -48,8 +48,8 @@ std::shared_ptr<QBCommentListViewController_ipad> QBCommentListViewController_ip
     return std::make_shared<QBCommentListViewController_ipad>(Token{});
 }
 
-std::shared_ptr<QBCommentListViewController_ipad> QBCommentListViewController_ipad::initWithNibName(
-    const std::string& nibName) {
+std::shared_ptr<QBCommentListViewController_ipad>
+QBCommentListViewController_ipad::initWithNibName(const std::string& nibName) {
     return pf::ViewController::fromLayout<QBCommentListViewController_ipad>(nibName);
 }
 
@@ -102,8 +102,8 @@ void QBCommentListViewController_ipad::loadView() {
     m_tableView->addSubview(m_uncommentView);
 
     const pf::Rect list = m_tableView->frame();
-    m_refreshHeaderView = NIVRefreshTableHeaderView::initWithFrame({0, -list.height(), list.width(), list.height()},
-                                                                   nullptr, nullptr);
+    m_refreshHeaderView =
+        NIVRefreshTableHeaderView::initWithFrame({0, -list.height(), list.width(), list.height()}, nullptr, nullptr);
     m_refreshHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
     m_tableView->addSubview(m_refreshHeaderView);
     m_refreshHeaderView->refreshLastUpdatedDate();
@@ -218,7 +218,7 @@ int QBCommentListViewController_ipad::tableViewNumberOfRowsInSection(pf::TableVi
 }
 
 double QBCommentListViewController_ipad::tableViewHeightForRowAtIndexPath(pf::TableView&,
-                                                                         const pf::IndexPath& indexPath) {
+                                                                          const pf::IndexPath& indexPath) {
     if (m_dataList.empty()) return 145;
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= m_dataList.size()) return 0;
     return rowHeight(m_dataList[static_cast<size_t>(indexPath.row)].remark);
@@ -228,8 +228,9 @@ double QBCommentListViewController_ipad::tableViewHeightForHeaderInSection(pf::T
 
 double QBCommentListViewController_ipad::tableViewHeightForFooterInSection(pf::TableView&, int) { return 0.1; }
 
-std::shared_ptr<pf::TableViewCell> QBCommentListViewController_ipad::tableViewCellForRowAtIndexPath(
-    pf::TableView& tableView, const pf::IndexPath& indexPath) {
+std::shared_ptr<pf::TableViewCell>
+QBCommentListViewController_ipad::tableViewCellForRowAtIndexPath(pf::TableView& tableView,
+                                                                 const pf::IndexPath& indexPath) {
     auto cell =
         std::dynamic_pointer_cast<MessageTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kIdentifier));
     if (!cell) {
@@ -253,7 +254,7 @@ std::shared_ptr<pf::TableViewCell> QBCommentListViewController_ipad::tableViewCe
 // MARK: Panels
 
 void QBCommentListViewController_ipad::tableViewDidSelectRowAtIndexPath(pf::TableView&,
-                                                                       const pf::IndexPath& indexPath) {
+                                                                        const pf::IndexPath& indexPath) {
     didSelectTopicRow(indexPath.row);
 }
 

@@ -20,9 +20,7 @@ class View;
 } // namespace pf
 class QBNavgationbar;
 
-class UserPostViewController : public pf::ViewController,
-                               public pf::TextViewDelegate,
-                               public pf::HttpRequestDelegate {
+class UserPostViewController : public pf::ViewController, public pf::TextViewDelegate, public pf::HttpRequestDelegate {
 public:
     explicit UserPostViewController(Token token) : pf::ViewController(token) {}
     ~UserPostViewController() override;

@@ -43,17 +43,16 @@ constexpr TopicCommentText kTopicCommentTexts[] = {
 
 // The sample user's own topics, as the forum's published list numbers them.
 constexpr const char* kTopicCommentTitles[] = {
-    "【公告】互动区发帖须知", "【置顶】本周戏曲频道节目预告", "《锁麟囊》春秋亭一段，大家最喜欢哪个版本？",
+    "【公告】互动区发帖须知",       "【置顶】本周戏曲频道节目预告", "《锁麟囊》春秋亭一段，大家最喜欢哪个版本？",
     "初学京胡，定弦总是不准怎么办", "梅派《贵妃醉酒》身段心得",
 };
 constexpr const char* kTopicCommentContents[] = {
     "请文明发言，共同维护戏曲爱好者的交流环境。", "周六晚八点播出全本《锁麟囊》，敬请收看。",
-    "程派唱腔婉转，听了几十年还是听不够。", "内弦定 D，外弦定 A，可是总觉得高了一点，请老师们指点。",
+    "程派唱腔婉转，听了几十年还是听不够。",       "内弦定 D，外弦定 A，可是总觉得高了一点，请老师们指点。",
     "卧鱼的动作要领在于腰腿并用，慢慢练。",
 };
 
-constexpr const char* kTopicCommentPictures[] = {"opera_gold.png", "opera_jade.png", "opera_red.png",
-                                                 "opera_blue.png"};
+constexpr const char* kTopicCommentPictures[] = {"opera_gold.png", "opera_jade.png", "opera_red.png", "opera_blue.png"};
 
 int64_t topicCommentNumber(const std::string& text) {
     int64_t v = 0;
@@ -62,8 +61,9 @@ int64_t topicCommentNumber(const std::string& text) {
 }
 
 std::string topicCommentPicture(const std::string& host, size_t index) {
-    return "http://" + host + "/get.mvc/getTheImage?fileName=" +
-           kTopicCommentPictures[index % std::size(kTopicCommentPictures)] + "&appid=1217";
+    return "http://" + host +
+           "/get.mvc/getTheImage?fileName=" + kTopicCommentPictures[index % std::size(kTopicCommentPictures)] +
+           "&appid=1217";
 }
 
 std::string topicCommentMillis(double seconds) { return std::to_string(static_cast<int64_t>(seconds * 1000)); }
@@ -100,8 +100,7 @@ pf::Value topicCommentEntry(size_t i, const std::string& host, double now) {
 } // namespace
 
 std::optional<std::string> SampleTopicComments::answer(const std::string& path, const std::string& pageSize,
-                                                       const std::string& page, const std::string& host,
-                                                       double now) {
+                                                       const std::string& page, const std::string& host, double now) {
     if (path != "/mivost/GetUnReadTopicComment") return std::nullopt;
     pf::Value reply = pf::Value::object();
     reply["result"] = 1000;

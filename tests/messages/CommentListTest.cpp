@@ -155,8 +155,8 @@ TEST(CommentList, PagesOfTenOneRequestAtATimeAndAnEmptyFurtherPageKeepsTheRows) 
 }
 
 TEST(CommentList, RefusalsAndFailuresToastEndThePullAndKeepTheRows) {
-    for (const tk::Reply& reply : {tk::Reply::jsonText(R"({"result":1010})"), tk::Reply::jsonText("[1]"),
-                                   tk::Reply::close()}) {
+    for (const tk::Reply& reply :
+         {tk::Reply::jsonText(R"({"result":1010})"), tk::Reply::jsonText("[1]"), tk::Reply::close()}) {
         Scene s;
         s.open();
         s.setPage("1", reply);

@@ -31,13 +31,12 @@ TEST(CommentRows, RecordTakesItsFifteenKeysAsTextAndIgnoresOthers) {
         "remark":"r","topiccontent":"c","topicid":"88","topictitle":"t","userid":"5","userimgguid":"g",
         "username":"me","topicuserimgurl":"x","other":[1]})");
     const MessageInfo info = MessageInfo::infoWithDict(e);
-    const std::vector<std::string> got{info.colstatus,    info.commentdatetime, info.commentid,
-                                       info.commentusername, info.commentuserid, info.commentuserimgurl,
-                                       info.datetime,     info.isreaded,        info.remark,
-                                       info.topiccontent, info.topicid,         info.topictitle,
-                                       info.userid,       info.userimgguid,     info.username};
-    EXPECT_EQ(got, (std::vector<std::string>{"1", "2", "4021", "n", "17", "u", "3", "0", "r", "c", "88", "t", "5",
-                                             "g", "me"}));
+    const std::vector<std::string> got{info.colstatus,     info.commentdatetime,   info.commentid, info.commentusername,
+                                       info.commentuserid, info.commentuserimgurl, info.datetime,  info.isreaded,
+                                       info.remark,        info.topiccontent,      info.topicid,   info.topictitle,
+                                       info.userid,        info.userimgguid,       info.username};
+    EXPECT_EQ(got, (std::vector<std::string>{"1", "2", "4021", "n", "17", "u", "3", "0", "r", "c", "88", "t", "5", "g",
+                                             "me"}));
     EXPECT_EQ(MessageInfo::infoWithDict(*pf::parseJSON(R"({"remark":"r"})")).commentid, "");
 }
 

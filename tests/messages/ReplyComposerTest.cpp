@@ -3,8 +3,8 @@
 // view and what the list is told.
 #include "data/WDUserManager.h"
 #include "messages/MessageInfo.h"
-#include "messages/QBHuiFuCommentController_ipad.h"
 #include "messages/QBHuiFuCommentControllerDelegate.h"
+#include "messages/QBHuiFuCommentController_ipad.h"
 #include "messages/UserPostViewController.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Button.h"
@@ -160,7 +160,8 @@ TEST(ReplyComposer, QueryNamesTheCommentAndCarriesTheTextOnlyEscaped) {
         EXPECT_TRUE(r.form.empty());
         std::vector<std::string> keys;
         for (const auto& [k, v] : r.query) keys.push_back(k);
-        EXPECT_EQ(keys, (std::vector<std::string>{"method", "topicid", "iscommentid", "issid", "sid", "remark", "pkey"}));
+        EXPECT_EQ(keys,
+                  (std::vector<std::string>{"method", "topicid", "iscommentid", "issid", "sid", "remark", "pkey"}));
         EXPECT_EQ(r.queryValue("method"), "insertforumcomment");
         EXPECT_EQ(r.queryValue("topicid"), "88");
         EXPECT_EQ(r.queryValue("iscommentid"), "4021");

@@ -1,9 +1,9 @@
 // The sample server's received comments: 25 entries in pages of the asked size, then nothing,
 // with the kinds of remark and time the lists must show.
+#include "sample/SampleTopicComments.h"
 #include "data/QBServer.h"
 #include "messages/MessageInfo.h"
 #include "platform/foundation/Value.h"
-#include "sample/SampleTopicComments.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
