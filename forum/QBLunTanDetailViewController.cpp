@@ -1,5 +1,8 @@
 #include "forum/QBLunTanDetailViewController.h"
 
+#include "account/QBOtherPersonalCenterViewController.h"
+#include "account/QBShareView.h"
+#include "account/QBSinaWeiboManager.h"
 #include "content/phone/QBCommentRules.h"
 #include "content/phone/RepostCommentCell.h"
 #include "data/QBServer.h"
@@ -7,11 +10,15 @@
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
 #include "forum/QBLunTanDetailRequests.h"
+#include "forum/WDReportViewController.h"
+#include "messages/SixinInfo.h"
+#include "messages/WDDirectMessagesViewController.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/services/PhotoAlbum.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -32,6 +39,7 @@
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QBWebViewWithImage.h"
 #include "widgets/TWEmojiKeyBoard.h"
+#include "widgets/QZAlertView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -78,6 +86,9 @@ double detailTextHeight(const std::string& text, double size, double width) {
 
 QBLunTanDetailViewController::~QBLunTanDetailViewController() {
     pf::NotificationCenter::defaultCenter().removeObserver(this);
+    // A later microblog result must not look for a freed page.
+    auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
+    if (weibo->delegate().expired()) weibo->setDelegate({});
     // Answers must reach nobody once the page is gone.
     for (const auto& request : m_requests) {
         request->setDelegate({});
@@ -242,6 +253,8 @@ void QBLunTanDetailViewController::loadSubviews() {
 }
 
 void QBLunTanDetailViewController::viewWillAppear(bool) {
+    QBSinaWeiboManager::shareSinaWeiboManager()->setDelegate(
+        std::static_pointer_cast<QBSinaWeiboManagerDelegate>(sharedSelf<QBLunTanDetailViewController>()));
     postCenter("YES");
     if (m_table) setHeaderViewInfo();
     pf::Application::shared().setStatusBarStyle(pf::StatusBarStyle::Default);
@@ -258,7 +271,15 @@ void QBLunTanDetailViewController::postCenter(const char* value) {
     pf::NotificationCenter::defaultCenter().post(AppDelegate::kIsCenterNotification, info);
 }
 
+void QBLunTanDetailViewController::dropWeiboDelegate() {
+    auto manager = QBSinaWeiboManager::shareSinaWeiboManager();
+    auto current = manager->delegate().lock();
+    if (current.get() == static_cast<QBSinaWeiboManagerDelegate*>(this) || (!current && manager->delegate().expired()))
+        manager->setDelegate({});
+}
+
 void QBLunTanDetailViewController::backButtonClick() {
+    dropWeiboDelegate();
     postCenter("NO");
     m_type = 0;
     m_fabiaotType = 0;
@@ -390,6 +411,10 @@ void QBLunTanDetailViewController::setHeaderViewInfo() {
         m_dataImageView->setUserInteractionEnabled(true);
         auto press = pf::LongPressGestureRecognizer::create();
         press->setMinimumPressDuration(1.0);
+        std::weak_ptr<QBLunTanDetailViewController> pressWeak = self;
+        press->addTarget(std::weak_ptr<void>(self), [pressWeak](pf::GestureRecognizer& g) {
+            if (auto me = pressWeak.lock()) me->longPressToDo(g);
+        });
         m_dataImageView->addGestureRecognizer(press);
         header->addSubview(m_dataImageView);
         auto picture = m_dataImageView;
@@ -473,6 +498,7 @@ void QBLunTanDetailViewController::requestFinished(pf::HttpRequest& request) {
     switch (request.tag()) {
     case QBLunTanDetailRequests::kPageTag: pageArrived(reply); break;
     case QBLunTanDetailRequests::kReplyTag: replyAnswered(reply); break;
+    case QBLunTanDetailRequests::kReportTag: reportAnswered(reply); break;
     default: break;
     }
 }
@@ -485,6 +511,7 @@ void QBLunTanDetailViewController::requestFailed(pf::HttpRequest& request) {
         pageEnded();
         break;
     case QBLunTanDetailRequests::kReplyTag: replyAnswered(std::nullopt); break;
+    case QBLunTanDetailRequests::kReportTag: reportAnswered(std::nullopt); break;
     default: break;
     }
 }
@@ -686,5 +713,208 @@ void QBLunTanDetailViewController::toast(const std::string& text) {
     const double y = pf::isPad() ? 354 : (detailHeight() - 60) / 2;
     auto alert = CustomAlertView::initWithFrame({0, y, root->frame().width(), 60}, text);
     root->addSubview(alert);
+    alert->show();
+}
+
+// MARK: Actions
+
+void QBLunTanDetailViewController::likeBtnClick() {
+    if (!WDUserManager::isLogin()) return;
+    if (m_likeButton && m_likeButton->tag() == 1) {
+        toast("你已经点过赞了");
+        return;
+    }
+    std::weak_ptr<QBLunTanDetailViewController> weak = sharedSelf<QBLunTanDetailViewController>();
+    QBLunTanDetailRequests::praise(
+        m_infoDictionary,
+        [weak](const pf::Value& reply) {
+            auto me = weak.lock();
+            if (!me) return;
+            if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
+                me->toast(QBLunTanDetailRequests::kPraiseFailedText);
+                return;
+            }
+            const auto count = pf::integerAt(me->m_infoDictionary, "praisecount") + 1;
+            if (me->m_likeImageView) me->m_likeImageView->setImage(pf::Image::named("post_like_1"));
+            if (me->m_xihuanCountLabel) me->m_xihuanCountLabel->setText(std::to_string(count) + "喜欢");
+            me->m_infoDictionary["praisecount"] = std::to_string(count);
+            me->m_infoDictionary["ispraise"] = "1";
+            me->toast(QBLunTanDetailRequests::kPraisedText);
+        },
+        {});
+}
+
+void QBLunTanDetailViewController::sixinBtnClick() {
+    auto nav = navigationController();
+    if (m_fabiaotType == 1) {
+        auto editor = QBLunTanPostViewController::initWithNibName();
+        editor->setDelegate(std::static_pointer_cast<QBLunTanPostViewControllerDelegate>(
+            sharedSelf<QBLunTanDetailViewController>()));
+        editor->setType(1);
+        editor->setInfoDictionary(m_infoDictionary);
+        if (nav) nav->pushViewController(editor, true);
+        return;
+    }
+    if (!WDUserManager::isLogin()) {
+        auto alert = QZAlertView::initWithText("未登录状态，不能完成此状态", "马上登录", std::string("暂不登录"));
+        alert->setLeftBlock([] {
+            if (auto app = AppDelegate::shared()) app->jumpToTabbarViewControllerWithIndex(4);
+        });
+        alert->show();
+        return;
+    }
+    if (QBLunTanDetailRequests::authorID(m_infoDictionary) == QBLunTanDetailRequests::currentUserID()) {
+        toast("你不能对自己发送私信");
+        return;
+    }
+    SixinInfo user;
+    user.besenduserid = pf::textAt(m_infoDictionary, "userid");
+    user.senduserid = pf::textAt(WDUserManager::localUserInfo(), "sid");
+    user.singername = pf::textAt(m_infoDictionary, "username");
+    user.singerimgurl = pf::textAt(m_infoDictionary, "userimgurl");
+    auto conversation = WDDirectMessagesViewController::create();
+    conversation->setUser(user);
+    conversation->setType(0);
+    conversation->setIstype(1);
+    postCenter("YES");
+    if (nav) nav->pushViewController(conversation, true);
+}
+
+void QBLunTanDetailViewController::openUserPage(const pf::Value& record) {
+    if (&record != &m_infoDictionary) pf::devLog("comment record: " + record.dump());
+    auto page = QBOtherPersonalCenterViewController::create();
+    page->setDic(record);
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void QBLunTanDetailViewController::shareButtonClick() {
+    auto sheet = QBShareView::initWithShareTitlesArray(TopicShare::titles());
+    sheet->setDelegate(std::static_pointer_cast<QBShareViewDelegate>(sharedSelf<QBLunTanDetailViewController>()));
+    sheet->showInView(view());
+}
+
+void QBLunTanDetailViewController::shareViewDidSelecteWithButtonIndex(QBShareView&, int buttonIndex) {
+    if (buttonIndex == TopicShare::kReportIndex) {
+        auto report = WDReportViewController::initWithNibName(WDReportViewController::kLayoutName);
+        report->setTopicID(topicID());
+        if (auto nav = navigationController()) nav->pushViewController(report, true);
+        return;
+    }
+    TopicShare::share(buttonIndex, TopicShare::content(m_infoDictionary, m_dataImage));
+}
+
+void QBLunTanDetailViewController::weiboToast(TopicShare::WeiboResult result) {
+    if (auto text = TopicShare::weiboToast(result)) toast(*text);
+}
+
+void QBLunTanDetailViewController::sinaweiboLoginSuccess() { weiboToast(TopicShare::WeiboResult::LoginSuccess); }
+void QBLunTanDetailViewController::sinaweiboLoginFailed() { weiboToast(TopicShare::WeiboResult::LoginFailed); }
+void QBLunTanDetailViewController::sinaweiboReceivedUserNameSuccess(const pf::Value& user) {
+    TopicShare::storeWeiboName(user);
+    weiboToast(TopicShare::WeiboResult::UserNameSuccess);
+}
+void QBLunTanDetailViewController::sinaweiboReceivedUserNameFailed() { weiboToast(TopicShare::WeiboResult::UserNameFailed); }
+void QBLunTanDetailViewController::sinaweiboShareSuccess() { weiboToast(TopicShare::WeiboResult::ShareSuccess); }
+void QBLunTanDetailViewController::sinaweiboShareFailed() { weiboToast(TopicShare::WeiboResult::ShareFailed); }
+
+void QBLunTanDetailViewController::reportComment(int commentID) {
+    m_reportCommentIndex = -1;
+    for (size_t i = 0; i < m_dataArray.size(); ++i)
+        if (QBCommentRules::commentID(m_dataArray[i]) == commentID) {
+            m_reportCommentIndex = static_cast<int>(i);
+            break;
+        }
+    m_reportSheet = pf::ActionSheet::create(
+        "请输入举报理由", std::static_pointer_cast<pf::ActionSheetDelegate>(sharedSelf<QBLunTanDetailViewController>()),
+        "取消", "", {"营销诈骗", "淫秽色情", "地域攻击", "其他理由"});
+    m_reportSheet->showInView(*view());
+}
+
+void QBLunTanDetailViewController::deleteCommentButtonClick(int commentID) {
+    m_toDeletCommentID = commentID;
+    m_deleteSheet = pf::ActionSheet::create(
+        "删除评论", std::static_pointer_cast<pf::ActionSheetDelegate>(sharedSelf<QBLunTanDetailViewController>()), "取消",
+        "删除");
+    m_deleteSheet->showInView(*view());
+}
+
+void QBLunTanDetailViewController::actionSheetDidDismissWithButtonIndex(pf::ActionSheet& sheet, int buttonIndex) {
+    if (&sheet == m_reportSheet.get()) {
+        m_reportSheet.reset();
+        if (buttonIndex == sheet.cancelButtonIndex() || buttonIndex < 0) return;
+        if (m_reportCommentIndex < 0 || static_cast<size_t>(m_reportCommentIndex) >= m_dataArray.size()) return;
+        const int id = QBCommentRules::commentID(m_dataArray[static_cast<size_t>(m_reportCommentIndex)]);
+        start(QBLunTanDetailRequests::reportRequest(sheet.buttonTitleAtIndex(buttonIndex), id));
+        return;
+    }
+    if (&sheet != m_deleteSheet.get()) return;
+    m_deleteSheet.reset();
+    if (buttonIndex != 0) return;
+    view()->bringSubviewToFront(m_deletingView.get());
+    m_deletingView->setHidden(false);
+    auto request = QBLunTanDetailRequests::deleteRequest(m_toDeletCommentID);
+    std::weak_ptr<QBLunTanDetailViewController> weak = sharedSelf<QBLunTanDetailViewController>();
+    request->setCompletionBlock([weak](pf::HttpRequest& r) {
+        if (auto me = weak.lock()) me->deleteAnswered(static_cast<int>(r.tag()), pf::parseJSON(r.responseString()));
+    });
+    request->setFailedBlock([weak](pf::HttpRequest& r) {
+        if (auto me = weak.lock()) me->deleteAnswered(static_cast<int>(r.tag()), std::nullopt);
+    });
+    m_requests.push_back(request);
+    request->startAsynchronous();
+}
+
+void QBLunTanDetailViewController::deleteAnswered(int commentID, const std::optional<pf::Value>& reply) {
+    m_requests.erase(std::remove_if(m_requests.begin(), m_requests.end(),
+                                    [](const auto& r) { return r->isFinished(); }),
+                     m_requests.end());
+    m_deletingView->setHidden(true);
+    if (!reply) {
+        toast(QBLunTanDetailRequests::kDeleteNetworkText);
+        return;
+    }
+    if (!QBServer::isSuccess(*reply)) {
+        toast(QBLunTanDetailRequests::kDeleteFailedText);
+        return;
+    }
+    toast(QBLunTanDetailRequests::kDeletedText);
+    QBCommentRules::removeComment(commentID, m_dataArray, m_cellArray, m_table.get());
+}
+
+void QBLunTanDetailViewController::reportAnswered(const std::optional<pf::Value>& reply) {
+    if (reply && QBServer::isSuccess(*reply)) {
+        toast(QBLunTanDetailRequests::kReportedText);
+        return;
+    }
+    if (reply) pf::devLog("error code = " + QBServer::resultText(*reply).value_or(""));
+    toast(QBLunTanDetailRequests::kReportFailedText);
+}
+
+void QBLunTanDetailViewController::lunTanPostDidEdit(QBLunTanPostViewController&, const std::string&, const std::string&,
+                                                     const std::string&, const pf::ImagePtr& image) {
+    std::weak_ptr<QBLunTanDetailViewController> weak = sharedSelf<QBLunTanDetailViewController>();
+    const bool hasPicture = image != nullptr;
+    QBLunTanDetailRequests::reread(m_editnumber, [weak, hasPicture](const pf::Value& topic) {
+        auto me = weak.lock();
+        if (!me) return;
+        me->m_infoDictionary = topic;
+        if (hasPicture) me->startPicture();
+        else me->m_dataImage = nullptr;
+        me->setHeaderViewInfo();
+        me->m_table->reloadData();
+    });
+}
+
+void QBLunTanDetailViewController::longPressToDo(pf::GestureRecognizer& press) {
+    if (press.state() != pf::GestureState::Began) return;
+    auto alert = QZAlertView::initWithText("下载此张图片", "确定", std::string("取消"));
+    std::weak_ptr<QBLunTanDetailViewController> weak = sharedSelf<QBLunTanDetailViewController>();
+    alert->setLeftBlock([weak] {
+        auto me = weak.lock();
+        if (!me || !me->m_dataImage) return;
+        pf::PhotoAlbum::shared().saveImage(me->m_dataImage, [weak](const std::optional<pf::PhotoAlbumError>& error) {
+            if (auto page = weak.lock()) page->toast(error ? "保存图片失败" : "保存图片成功");
+        });
+    });
     alert->show();
 }

@@ -2,9 +2,14 @@
 // The phone page of one forum topic: a header drawn from the topic record, its comments 20
 // a page with pull-down and load-more, and a reply bar with an emoji keyboard. Only one
 // comment page is asked for at a time.
+#include "account/QBShareViewDelegate.h"
+#include "account/QBSinaWeiboManagerDelegate.h"
 #include "content/phone/RepostCommentCellDelegate.h"
+#include "forum/QBLunTanPostViewController.h"
+#include "forum/TopicShare.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TextViewDelegate.h"
@@ -20,6 +25,7 @@
 
 namespace pf {
 class Button;
+class GestureRecognizer;
 class HttpRequest;
 class Image;
 class ImageView;
@@ -42,7 +48,11 @@ class QBLunTanDetailViewController : public pf::ViewController,
                                      public pf::TextViewDelegate,
                                      public NIVRefreshTableDelegate,
                                      public RepostCommentCellDelegate,
-                                     public QBWebViewWithImageDelegate {
+                                     public QBWebViewWithImageDelegate,
+                                     public QBShareViewDelegate,
+                                     public QBSinaWeiboManagerDelegate,
+                                     public QBLunTanPostViewControllerDelegate,
+                                     public pf::ActionSheetDelegate {
 public:
     static constexpr const char* kLayoutName = "QBLunTanDetailViewController";
     static constexpr double kBarHeight = 44;
@@ -78,13 +88,33 @@ public:
     void biaoqingBtnClick();
     void backButtonClick();
     void tableViewDidClick();
-    // The actions the header and rows offer; they do nothing yet.
-    void sixinBtnClick() {}
-    void likeBtnClick() {}
-    void shareButtonClick() {}
-    void deleteCommentButtonClick(int) {}
-    void reportComment(int) {}
-    void openUserPage(const pf::Value&) {}
+    // The actions the header and rows offer.
+    void sixinBtnClick();
+    void likeBtnClick();
+    void shareButtonClick();
+    // A row's delete button: the sheet for the comment with that id.
+    void deleteCommentButtonClick(int commentID);
+    // A row's report button: the reason sheet for the comment with that id.
+    void reportComment(int commentID);
+    void openUserPage(const pf::Value& record);
+    void longPressToDo(pf::GestureRecognizer& press);
+
+    // QBShareViewDelegate
+    void shareViewDidSelecteWithButtonIndex(QBShareView& shareView, int buttonIndex) override;
+    // QBSinaWeiboManagerDelegate
+    void sinaweiboLoginSuccess() override;
+    void sinaweiboLoginFailed() override;
+    void sinaweiboReceivedUserNameSuccess(const pf::Value& user) override;
+    void sinaweiboReceivedUserNameFailed() override;
+    void sinaweiboShareSuccess() override;
+    void sinaweiboShareFailed() override;
+    // QBLunTanPostViewControllerDelegate: re-reads the edited topic.
+    void lunTanPostDidEdit(QBLunTanPostViewController& controller, const std::string& title, const std::string& content,
+                           const std::string& time, const pf::ImagePtr& image) override;
+    // pf::ActionSheetDelegate
+    void actionSheetDidDismissWithButtonIndex(pf::ActionSheet& sheet, int buttonIndex) override;
+    int reportCommentIndex() const { return m_reportCommentIndex; }
+    int toDeletCommentID() const { return m_toDeletCommentID; }
 
     // pf::HttpRequestDelegate
     void requestFinished(pf::HttpRequest& request) override;
@@ -157,6 +187,10 @@ private:
     void appendRows(const pf::Value& records);
     void setPromptShown(bool shown);
     void toast(const std::string& text);
+    void weiboToast(TopicShare::WeiboResult result);
+    void dropWeiboDelegate();
+    void deleteAnswered(int commentID, const std::optional<pf::Value>& reply);
+    void reportAnswered(const std::optional<pf::Value>& reply);
     void postCenter(const char* value);
     int topicID() const;
     double listHeight() const;
@@ -177,6 +211,10 @@ private:
     double m_dataImageShowWidth = 0;
     std::shared_ptr<pf::Image> m_dataImage;
     std::vector<std::shared_ptr<pf::HttpRequest>> m_requests;
+    int m_reportCommentIndex = -1;
+    int m_toDeletCommentID = 0;
+    std::shared_ptr<pf::ActionSheet> m_reportSheet;
+    std::shared_ptr<pf::ActionSheet> m_deleteSheet;
     pf::HttpRequest* m_pageRequest = nullptr;
 
     std::shared_ptr<QBNavgationbar> m_bar;

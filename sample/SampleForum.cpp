@@ -125,6 +125,8 @@ constexpr ForumLetter kForumLetters[] = {
 constexpr int kForumCommentPage = 20;
 constexpr int64_t kForumBusyTopic = 9005;
 constexpr int kForumBusyComments = 45;
+constexpr int64_t kForumBusiestTopic = 9003;
+constexpr int kForumBusiestComments = 120;
 
 constexpr const char* kForumCommenters[] = {"梅韵流芳", "京胡老李", "程派票友", "戏迷小张", "青衣素心"};
 constexpr int64_t kForumCommenterIds[] = {2046, 3051, 4102, kForumSampleUser, 4125};
@@ -141,6 +143,7 @@ constexpr const char* kForumRemarks[] = {
 int forumCommentCount(int64_t topic) {
     if (topic > 9100) topic -= 100;
     if (topic == kForumBusyTopic) return kForumBusyComments;
+    if (topic == kForumBusiestTopic) return kForumBusiestComments;
     for (const ForumTopic& t : kForumTopics)
         if (t.id == topic) return static_cast<int>(std::min<int64_t>(t.replies, 8));
     return 0;
@@ -149,7 +152,8 @@ int forumCommentCount(int64_t topic) {
 } // namespace
 
 std::optional<std::string> SampleForum::topicDetail(const std::string& path, const std::string& topicid,
-                                                    const std::string& page, const std::string& host, double now) {
+                                                    const std::string& page, const std::string& host, double now,
+                                                    const std::string& pageSize) {
     pf::Value reply = pf::Value::object();
     reply["result"] = "1000";
     if (path == "/mivost/insertforumcomment" || path == "/mivost/LookMyTopic") return pf::toJSON(reply);
@@ -158,7 +162,9 @@ std::optional<std::string> SampleForum::topicDetail(const std::string& path, con
     const int total = forumCommentCount(forumNumber(topicid));
     const int64_t pageNo = forumNumber(page);
     if (pageNo < 1) return pf::toJSON(reply);
-    for (int64_t i = (pageNo - 1) * kForumCommentPage; i < std::min<int64_t>(total, pageNo * kForumCommentPage); ++i) {
+    const int64_t asked = forumNumber(pageSize);
+    const int64_t size = asked > 0 ? std::min<int64_t>(asked, 100) : kForumCommentPage;
+    for (int64_t i = (pageNo - 1) * size; i < std::min<int64_t>(total, pageNo * size); ++i) {
         const auto who = static_cast<size_t>(i) % std::size(kForumCommenters);
         pf::Value c = pf::Value::object();
         c["commentid"] = std::to_string(forumNumber(topicid) * 100 + i + 1);

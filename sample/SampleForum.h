@@ -14,11 +14,13 @@ public:
     // (query texts as given), or nullopt for any other path.
     static std::optional<std::string> answer(const std::string& path, const std::string& type,
                                              const std::string& page, const std::string& host, double now);
-    // The topic detail's requests: "/mivost/forumcomment" (20 a page; one topic holds 45
-    // comments, the others up to eight), "/mivost/insertforumcomment" and
-    // "/mivost/LookMyTopic", which always succeed; nullopt for any other path.
+    // The topic detail's requests: "/mivost/forumcomment" (`pageSize` a page, 20 when it is
+    // not a positive number; one topic holds 45 comments, another 120 for the tablet's pages
+    // of 50, the others up to eight), "/mivost/insertforumcomment" and "/mivost/LookMyTopic",
+    // which always succeed; nullopt for any other path.
     static std::optional<std::string> topicDetail(const std::string& path, const std::string& topicid,
-                                                  const std::string& page, const std::string& host, double now);
+                                                  const std::string& page, const std::string& host, double now,
+                                                  const std::string& pageSize = "");
 };
 
 } // namespace sample

@@ -132,7 +132,8 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
             return;
         }
         if (auto detail = SampleForum::topicDetail(req.path, req.get_param_value("topicid"),
-                                                   req.get_param_value("pageno"), host(), now)) {
+                                                   req.get_param_value("pageno"), host(), now,
+                                                   req.get_param_value("pagesize"))) {
             res.status = 200;
             res.set_content(std::move(*detail), "application/json; charset=utf-8");
             return;
