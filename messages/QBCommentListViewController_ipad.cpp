@@ -5,6 +5,7 @@
 #include "data/WDHttpTool.h"
 #include "data/WDUserManager.h"
 #include "forum/ForumRowStyle.h"
+#include "forum/QBIPadLuntanDetailViewController.h"
 #include "messages/MessageTableViewCell.h"
 #include "messages/QBHuiFuCommentController_ipad.h"
 #include "platform/foundation/Environment.h"
@@ -259,8 +260,18 @@ void QBCommentListViewController_ipad::tableViewDidSelectRowAtIndexPath(pf::Tabl
 }
 
 void QBCommentListViewController_ipad::didSelectTopicRow(int row) {
-    // The tablet topic panel joins here once it exists.
-    (void)row;
+    auto window = pf::Application::shared().keyWindow();
+    if (!window || row < 0 || static_cast<size_t>(row) >= m_dictArray.size()) return;
+    layCover();
+    m_detailVC = QBIPadLuntanDetailViewController::create();
+    m_detailVC->setDataDictionary(m_dictArray[static_cast<size_t>(row)]);
+    auto panel = m_detailVC->view();
+    panel->setAlpha(0);
+    window->addSubview(panel);
+    m_detailVC->reloadData();
+    m_detailVC->setDelegate(std::static_pointer_cast<QBIPadLuntanDetailViewControllerDelegate>(
+        sharedSelf<QBCommentListViewController_ipad>()));
+    fadeIn(panel);
 }
 
 void QBCommentListViewController_ipad::layCover() {
@@ -306,6 +317,7 @@ void QBCommentListViewController_ipad::tapGR() {
     if (m_huifuVC) m_huifuVC->cancelDelayedClose();
     std::vector<std::weak_ptr<pf::View>> views{m_coverView};
     if (m_huifuVC) views.push_back(m_huifuVC->viewIfLoaded());
+    if (m_detailVC) views.push_back(m_detailVC->viewIfLoaded());
     pf::View::animate(
         kFadeDuration,
         [views] {
@@ -321,6 +333,8 @@ void QBCommentListViewController_ipad::tapGR() {
 }
 
 void QBCommentListViewController_ipad::leftButtonClick() { tapGR(); }
+
+void QBCommentListViewController_ipad::closeButtonClick() { tapGR(); }
 
 void QBCommentListViewController_ipad::postSuccess() {
     // Page 1 again in place of the rows: appending the current page would show it twice.

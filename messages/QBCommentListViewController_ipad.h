@@ -2,6 +2,7 @@
 // The tablet list of received comments, 500 points wide inside the message centre: twenty a
 // page, pulled to refresh and dragged past the end for more. A row opens its topic and a
 // row's reply button the reply composer, each as a panel over a dark cover on the key window.
+#include "forum/QBIPadLuntanDetailViewControllerDelegate.h"
 #include "messages/MessageInfo.h"
 #include "messages/QBHuiFuCommentControllerDelegate.h"
 #include "platform/foundation/Value.h"
@@ -22,11 +23,13 @@ class View;
 } // namespace pf
 class NIVRefreshTableHeaderView;
 class QBHuiFuCommentController_ipad;
+class QBIPadLuntanDetailViewController;
 class QBNavgationbar;
 class QBRequesFailedView;
 
 class QBCommentListViewController_ipad : public pf::ViewController,
                                          public QBHuiFuCommentControllerDelegate,
+                                         public QBIPadLuntanDetailViewControllerDelegate,
                                          public pf::TableViewDataSource,
                                          public pf::TableViewDelegate,
                                          public NIVRefreshTableDelegate {
@@ -47,7 +50,7 @@ public:
     void requestData();
     void backButAction();
     void HuifuBtnClick(pf::Button& button);
-    // Opens the topic of the row.
+    // Opens the topic of the row as a new panel over a new cover.
     void didSelectTopicRow(int row);
     // Fades out and removes the cover and whatever panel it holds.
     void tapGR();
@@ -58,6 +61,9 @@ public:
     // QBHuiFuCommentControllerDelegate
     void leftButtonClick() override;
     void postSuccess() override;
+    // QBIPadLuntanDetailViewControllerDelegate: only closing is answered.
+    void closeButtonClick() override;
+    bool answersCloseButtonClick() const override { return true; }
 
     int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
@@ -82,6 +88,7 @@ public:
     const std::shared_ptr<QBRequesFailedView>& failedView() const { return m_failedView; }
     const std::shared_ptr<pf::View>& coverView() const { return m_coverView; }
     const std::shared_ptr<QBHuiFuCommentController_ipad>& huifuVC() const { return m_huifuVC; }
+    const std::shared_ptr<QBIPadLuntanDetailViewController>& detailVC() const { return m_detailVC; }
     const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_refreshHeaderView; }
 
 private:
@@ -106,4 +113,5 @@ private:
     std::shared_ptr<QBRequesFailedView> m_failedView;
     std::shared_ptr<pf::View> m_coverView;
     std::shared_ptr<QBHuiFuCommentController_ipad> m_huifuVC;
+    std::shared_ptr<QBIPadLuntanDetailViewController> m_detailVC;
 };

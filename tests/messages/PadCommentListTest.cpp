@@ -3,6 +3,7 @@
 // a cover on the key window with every way of closing it.
 #include "data/WDUserManager.h"
 #include "driver/UIDriver.h"
+#include "forum/QBIPadLuntanDetailViewController.h"
 #include "messages/MessageTableViewCell.h"
 #include "messages/QBCommentListViewController_ipad.h"
 #include "messages/QBHuiFuCommentController_ipad.h"
@@ -232,6 +233,40 @@ TEST(PadCommentList, ComposerOverTheCoverClosesByCoverOrCloseButtonAndAfterARepl
     }
 }
 
+TEST(PadCommentList, ARowOpensItsTopicPanelOverTheCoverClosedByCoverOrPanel) {
+    Scene s;
+    s.server.route("/mivost/forumcomment", tk::Reply::jsonText(R"({"result":"1000","commentlist":[]})"));
+    s.setPage("1", tk::Reply::jsonText(page("new", 5)));
+    s.list->nivRefreshTableDidTriggerRefresh(0);
+    s.settle();
+    for (bool byCover : {true, false}) {
+        SCOPED_TRACE(byCover);
+        ASSERT_TRUE(s.ui.tapRow(*s.list->tableView(), {0, 3}));
+        auto cover = s.list->coverView();
+        auto detail = s.list->detailVC();
+        ASSERT_NE(cover, nullptr);
+        ASSERT_NE(detail, nullptr);
+        auto panel = detail->view();
+        EXPECT_EQ(cover->superview(), s.window.get());
+        EXPECT_EQ(panel->superview(), s.window.get());
+        EXPECT_EQ(pf::textAt(detail->dataDictionary(), "commentusername"), "newu3");
+        EXPECT_EQ(detail->type(), 0);
+        EXPECT_DOUBLE_EQ(panel->alpha(), 1);
+        EXPECT_DOUBLE_EQ(tk::UIDriver::lastAnimationDuration(*panel), 0.2);
+        s.advance(0.25);
+        if (byCover) {
+            s.ui.tapAt({100, 300});
+        } else {
+            detail->closeButtonClick();
+        }
+        EXPECT_DOUBLE_EQ(tk::UIDriver::lastAnimationDuration(*cover), 0.2);
+        s.advance(0.25);
+        EXPECT_EQ(cover->superview(), nullptr);
+        EXPECT_EQ(panel->superview(), nullptr);
+        ASSERT_TRUE(s.runUntil([&] { return s.server.requests().size() >= 3; }));
+    }
+}
+
 TEST(PadCommentList, ADelayedCloseReachesNeitherANewComposerNorAGoneList) {
     Scene s;
     ASSERT_TRUE(s.tapReply(0));
@@ -254,6 +289,7 @@ TEST(PadCommentList, ADelayedCloseReachesNeitherANewComposerNorAGoneList) {
     ASSERT_TRUE(s.ui.tapName("sendButton"));
     ASSERT_TRUE(s.runUntil([&] { return !composer->isSending(); }));
     s.advance(0.01);
+    ASSERT_TRUE(s.runUntil([&] { return !s.list->isRequesting(); }));
     s.nav->popViewControllerAnimated(false);
     s.list.reset();
     s.advance(1);
