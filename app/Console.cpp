@@ -1,6 +1,7 @@
 #include "app/Console.h"
 
 #include "app/ConsoleAccountEdit.h"
+#include "app/ConsoleComments.h"
 #include "app/ConsoleForum.h"
 #include "app/ConsoleLetters.h"
 #include "app/ConsoleMicroblog.h"
@@ -443,6 +444,7 @@ void Console::addCommands() {
     addAccountEditCommands(t);
     addLetterCommands(t);
     addForumCommands(t);
+    addCommentCommands(t);
     t.add({"shot", "FILE", "write the drawn screen to FILE as a PNG picture", false, [](const CommandArgs& a) {
                if (!writeShot(a[0])) return Outcome::failed("cannot write the picture to " + quote(a[0]));
                return Outcome{true, "the screen is drawn in " + a[0], false, false};

@@ -35,21 +35,36 @@ std::shared_ptr<pf::HttpRequest> QBLunTanDetailRequests::pageRequest(int topic, 
     return request;
 }
 
-std::shared_ptr<pf::HttpRequest> QBLunTanDetailRequests::replyRequest(int topic, int answeredCommentID,
-                                                                      int answeredUserID, const std::string& text) {
+namespace {
+
+std::shared_ptr<pf::HttpRequest> detailReplyRequest(int topic, int answeredCommentID, int answeredUserID,
+                                                    QBParam remark) {
     auto request = pf::HttpRequest::requestWithURL(
         QBServer::url(QBServer::contentURL("insertforumcomment"),
                       {{"method", "insertforumcomment"},
                        {"topicid", topic},
                        {"iscommentid", answeredCommentID},
                        {"issid", answeredUserID},
-                       {"sid", currentUserID()},
-                       QBParam::community("remark", text),
+                       {"sid", QBLunTanDetailRequests::currentUserID()},
+                       std::move(remark),
                        {"pkey", WDUserManager::getUserPkey().value_or("")}}));
     // Everything travels in the query; the body stays an empty form.
     request->setRequestMethod("POST");
-    request->setTag(kReplyTag);
+    request->setTag(QBLunTanDetailRequests::kReplyTag);
     return request;
+}
+
+} // namespace
+
+std::shared_ptr<pf::HttpRequest> QBLunTanDetailRequests::replyRequest(int topic, int answeredCommentID,
+                                                                      int answeredUserID, const std::string& text) {
+    return detailReplyRequest(topic, answeredCommentID, answeredUserID, QBParam::community("remark", text));
+}
+
+std::shared_ptr<pf::HttpRequest> QBLunTanDetailRequests::plainReplyRequest(int topic, int answeredCommentID,
+                                                                           int answeredUserID,
+                                                                           const std::string& text) {
+    return detailReplyRequest(topic, answeredCommentID, answeredUserID, QBParam("remark", text));
 }
 
 std::shared_ptr<pf::HttpRequest> QBLunTanDetailRequests::reportRequest(const std::string& reason, int commentID) {

@@ -48,6 +48,10 @@ public:
     // trimmed and not empty.
     static std::shared_ptr<pf::HttpRequest> replyRequest(int topicID, int answeredCommentID, int answeredUserID,
                                                          const std::string& text);
+    // The same reply from the message centre's composers: their text travels only escaped,
+    // without the non-lossy form first.
+    static std::shared_ptr<pf::HttpRequest> plainReplyRequest(int topicID, int answeredCommentID, int answeredUserID,
+                                                              const std::string& text);
     // GET request object, tag kReportTag; the user's id and key only while someone is
     // logged in.
     static std::shared_ptr<pf::HttpRequest> reportRequest(const std::string& reason, int commentID);

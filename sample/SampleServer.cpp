@@ -5,6 +5,7 @@
 #include "sample/SampleLetters.h"
 #include "sample/SampleMessageCentre.h"
 #include "sample/SampleTabletForum.h"
+#include "sample/SampleTopicComments.h"
 #include "sample/SampleUnreadLetters.h"
 #include "sample/SampleStages.h"
 #include "sample/SampleVotePages.h"
@@ -132,6 +133,12 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
                                                     now)) {
             res.status = 200;
             res.set_content(std::move(*tablet), "application/json; charset=utf-8");
+            return;
+        }
+        if (auto comments = SampleTopicComments::answer(req.path, req.get_param_value("pagesize"),
+                                                        req.get_param_value("pageno"), host(), now)) {
+            res.status = 200;
+            res.set_content(std::move(*comments), "application/json; charset=utf-8");
             return;
         }
         if (auto forum = SampleForum::answer(req.path, req.get_param_value("type"), req.get_param_value("pageno"),

@@ -1,0 +1,84 @@
+#pragma once
+// The phone list "所有评论": the comments other users wrote on the user's topics, ten a page,
+// pulled to refresh and dragged past the end for more. A row opens its topic; its reply
+// button opens the reply composer.
+#include "messages/MessageBarScreen.h"
+#include "messages/MessageInfo.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "widgets/NIVRefreshTableDelegate.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pf {
+class Button;
+class TableView;
+class View;
+} // namespace pf
+class NIVRefreshTableHeaderView;
+
+class CommentListViewController : public MessageBarScreen,
+                                  public pf::TableViewDataSource,
+                                  public pf::TableViewDelegate,
+                                  public NIVRefreshTableDelegate {
+public:
+    static constexpr int kPageSize = 10;
+    static constexpr const char* kIdentifier = "allCommentIndentfier";
+
+    explicit CommentListViewController(Token token);
+    ~CommentListViewController() override;
+    static std::shared_ptr<CommentListViewController> create();
+    static std::shared_ptr<CommentListViewController> initWithNibName(const std::string& nibName);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // Asks for `pageno`; nothing while an answer is awaited.
+    void requestData();
+    void HuifuBtnClick(pf::Button& button);
+    // The row height for a comment: its decoded text at the screen width less 55, plus 163.
+    static double rowHeight(const std::string& remark);
+
+    int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
+    std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
+                                                                      const pf::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+    std::shared_ptr<pf::View> tableViewViewForHeaderInSection(pf::TableView& tableView, int section) override;
+    void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
+    void nivRefreshTableDidTriggerRefresh(int direction) override;
+    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
+    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
+
+    const std::vector<MessageInfo>& dataList() const { return m_dataList; }
+    const std::vector<pf::Value>& dataArray() const { return m_dataArray; }
+    int pageno() const { return m_pageno; }
+    bool ismoredata() const { return m_ismoredata; }
+    bool isRequesting() const { return m_requesting; }
+    const std::shared_ptr<pf::TableView>& table() const { return m_table; }
+    const std::shared_ptr<pf::View>& uncommentView() const { return m_uncommentView; }
+
+private:
+    void loadsubView();
+    void answered(const pf::Value& reply);
+    void failed();
+    void endPull();
+    void toast(int type, const std::string& text);
+
+    std::vector<MessageInfo> m_dataList;
+    std::vector<pf::Value> m_dataArray;
+    int m_pageno = 1;
+    bool m_ismoredata = false;
+    bool m_isLoading = false;
+    bool m_requesting = false;
+    bool m_refreshPending = false;
+    double m_width = 0;
+    std::shared_ptr<pf::TableView> m_table;
+    std::shared_ptr<pf::View> m_uncommentView;
+    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;
+};

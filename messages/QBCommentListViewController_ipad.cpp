@@ -1,0 +1,378 @@
+#include "messages/QBCommentListViewController_ipad.h"
+
+#include "data/QBServer.h"
+#include "data/QBUtil.h"
+#include "data/WDHttpTool.h"
+#include "data/WDUserManager.h"
+#include "forum/ForumRowStyle.h"
+#include "forum/QBIPadLuntanDetailViewController.h"
+#include "messages/MessageTableViewCell.h"
+#include "messages/QBHuiFuCommentController_ipad.h"
+#include "platform/foundation/Environment.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Window.h"
+#include "widgets/CustomAlertView.h"
+#include "widgets/NIVRefreshTableHeaderView.h"
+#include "widgets/QBNavgationbar.h"
+#include "widgets/QBRequesFailedView.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+pf::Rect padCommentsScreen() {
+    if (pf::isPad()) return {0, 0, 1024, 768};
+    const auto& device = pf::Environment::current().device();
+    return {0, 0, device.screenWidth, device.screenHeight};
+}
+
+} // namespace
+
+QBCommentListViewController_ipad::~QBCommentListViewController_ipad() {
+    if (m_tableView) {
+        m_tableView->setDataSource({});
+        m_tableView->setDelegate({});
+    }
+    if (m_refreshHeaderView) m_refreshHeaderView->setDelegate({});
+    if (m_huifuVC) m_huifuVC->cancelDelayedClose();
+}
+
+std::shared_ptr<QBCommentListViewController_ipad> QBCommentListViewController_ipad::create() {
+    return std::make_shared<QBCommentListViewController_ipad>(Token{});
+}
+
+std::shared_ptr<QBCommentListViewController_ipad>
+QBCommentListViewController_ipad::initWithNibName(const std::string& nibName) {
+    return pf::ViewController::fromLayout<QBCommentListViewController_ipad>(nibName);
+}
+
+void QBCommentListViewController_ipad::loadView() {
+    auto self = sharedSelf<QBCommentListViewController_ipad>();
+    // The layout file: a white pane with its bar, title and back button.
+    auto root = pf::View::create({0, 0, kWidth, padCommentsScreen().height()});
+    root->setBackgroundColor(pf::Color::whiteColor());
+    setView(root);
+    m_bar = QBNavgationbar::initWithNavgationbarColorType(0, false, "所有评论", true, false);
+    const pf::Rect barFrame = m_bar->frame();
+    m_bar->setFrame({barFrame.x(), barFrame.y(), kWidth, barFrame.height()});
+    if (const auto& title = m_bar->titleLabel()) {
+        title->setHidden(true);
+        auto label = pf::Label::create({100, title->frame().y(), 300, title->frame().height()});
+        label->setName("padTitleLabel");
+        label->setFont(title->font());
+        label->setTextColor(title->textColor());
+        label->setTextAlignment(pf::TextAlignment::Center);
+        label->setText("所有评论");
+        m_bar->addSubview(label);
+    }
+    std::weak_ptr<QBCommentListViewController_ipad> weak = self;
+    m_bar->setLeftButtonBlock([weak] {
+        if (auto me = weak.lock()) me->backButAction();
+    });
+    root->addSubview(m_bar);
+
+    requestData();
+
+    m_tableView = pf::TableView::create({0, 64, kWidth, 704}, pf::TableViewStyle::Grouped);
+    m_tableView->setName("commentTable");
+    m_tableView->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
+    m_tableView->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
+    m_tableView->setShowsVerticalScrollIndicator(false);
+    m_tableView->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
+    m_tableView->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
+    root->addSubview(m_tableView);
+
+    m_uncommentView = pf::View::create({0, 0, kWidth, 45});
+    m_uncommentView->setName("uncommentView");
+    m_uncommentView->setBackgroundColor(pf::Color::clear());
+    auto banner = pf::Label::create({0, 15, kWidth, 15});
+    banner->setText("您还未收到任何评论");
+    banner->setTextColor(QBUtil::colorWithRed(136, 136, 136));
+    banner->setFont(pf::Font::systemFont(14));
+    banner->setTextAlignment(pf::TextAlignment::Center);
+    m_uncommentView->addSubview(banner);
+    m_uncommentView->setHidden(true);
+    m_tableView->addSubview(m_uncommentView);
+
+    const pf::Rect list = m_tableView->frame();
+    m_refreshHeaderView =
+        NIVRefreshTableHeaderView::initWithFrame({0, -list.height(), list.width(), list.height()}, nullptr, nullptr);
+    m_refreshHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
+    m_tableView->addSubview(m_refreshHeaderView);
+    m_refreshHeaderView->refreshLastUpdatedDate();
+
+    // The screen's own failure view lies over its table; the retry asks the same page again.
+    m_failedView = QBRequesFailedView::initWithFrame(list);
+    m_failedView->setName("failedView");
+    m_failedView->setHidden(true);
+    m_failedView->setRefreshButtonBlock([weak] {
+        auto me = weak.lock();
+        if (!me) return;
+        me->m_failedView->setHidden(true);
+        me->requestData();
+    });
+    root->addSubview(m_failedView);
+}
+
+void QBCommentListViewController_ipad::backButAction() {
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+// MARK: Requests
+
+void QBCommentListViewController_ipad::requestData() {
+    // Two answers in flight would land on the wrong page or append one twice.
+    if (m_requesting) return;
+    m_requesting = true;
+    std::weak_ptr<QBCommentListViewController_ipad> weak = sharedSelf<QBCommentListViewController_ipad>();
+    WDHttpTool::GetWithUrlString(
+        QBServer::contentURL("GetUnReadTopicComment"),
+        QBParams{{"currentuserid", pf::text(WDUserManager::getUserID())},
+                 {"pkey", WDUserManager::getUserPkey().value_or("")},
+                 {"pagesize", kPageSize},
+                 {"pageno", m_pageno}},
+        [weak](const pf::Value& reply) {
+            if (auto me = weak.lock()) me->answered(reply);
+        },
+        [weak](const pf::HttpError&) {
+            if (auto me = weak.lock()) me->refused();
+        });
+}
+
+void QBCommentListViewController_ipad::endPull() {
+    m_requesting = false;
+    m_isLoading = false;
+    if (m_refreshHeaderView && m_tableView)
+        m_refreshHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_tableView);
+}
+
+void QBCommentListViewController_ipad::refused() {
+    endPull();
+    view()->bringSubviewToFront(m_failedView.get());
+    m_failedView->setHidden(false);
+    toast("网络连接失败");
+    if (m_refreshPending) {
+        m_refreshPending = false;
+        nivRefreshTableDidTriggerRefresh(0);
+    }
+}
+
+void QBCommentListViewController_ipad::answered(const pf::Value& reply) {
+    if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
+        refused();
+        return;
+    }
+    endPull();
+    m_failedView->setHidden(true);
+    const pf::Value& list = pf::member(reply, "topiccommentlist");
+    const size_t n = pf::isArray(list) ? pf::count(list) : 0;
+    if (n > 0) {
+        m_uncommentView->setHidden(true);
+    } else {
+        if (!m_ismoredata) m_uncommentView->setHidden(false);
+        toast("没有数据");
+    }
+    if (!m_ismoredata) {
+        m_dictArray.clear();
+        m_dataList.clear();
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const pf::Value& entry = pf::element(list, i);
+        m_dictArray.push_back(entry);
+        m_dataList.push_back(MessageInfo::infoWithDict(entry));
+    }
+    m_tableView->reloadData();
+    if (m_refreshPending) {
+        m_refreshPending = false;
+        nivRefreshTableDidTriggerRefresh(0);
+    }
+}
+
+void QBCommentListViewController_ipad::toast(const std::string& text) {
+    const double y = pf::isPad() ? 354 : (padCommentsScreen().height() - 60) / 2;
+    auto alert = CustomAlertView::initWithFrame({0, y, view()->frame().width(), 60}, text);
+    view()->addSubview(alert);
+    alert->show();
+}
+
+// MARK: Table
+
+double QBCommentListViewController_ipad::rowHeightForTextHeight(double textHeight) {
+    return textHeight > 20 ? 198 : textHeight + 163;
+}
+
+double QBCommentListViewController_ipad::rowHeight(const std::string& remark) {
+    const double width = pf::isPad() ? 949 : padCommentsScreen().width() - 75;
+    return rowHeightForTextHeight(ForumRowStyle::textHeight(remark, 15, width));
+}
+
+int QBCommentListViewController_ipad::tableViewNumberOfRowsInSection(pf::TableView&, int) {
+    return static_cast<int>(m_dataList.size());
+}
+
+double QBCommentListViewController_ipad::tableViewHeightForRowAtIndexPath(pf::TableView&,
+                                                                          const pf::IndexPath& indexPath) {
+    if (m_dataList.empty()) return 145;
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= m_dataList.size()) return 0;
+    return rowHeight(m_dataList[static_cast<size_t>(indexPath.row)].remark);
+}
+
+double QBCommentListViewController_ipad::tableViewHeightForHeaderInSection(pf::TableView&, int) { return 0.1; }
+
+double QBCommentListViewController_ipad::tableViewHeightForFooterInSection(pf::TableView&, int) { return 0.1; }
+
+std::shared_ptr<pf::TableViewCell>
+QBCommentListViewController_ipad::tableViewCellForRowAtIndexPath(pf::TableView& tableView,
+                                                                 const pf::IndexPath& indexPath) {
+    auto cell =
+        std::dynamic_pointer_cast<MessageTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kIdentifier));
+    if (!cell) {
+        cell = MessageTableViewCell::loadFromLayout(kIdentifier, kWidth);
+        cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
+        cell->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
+    }
+    const double height = tableViewHeightForRowAtIndexPath(tableView, indexPath);
+    cell->bgView()->setFrame({0, 0, kWidth, height});
+    cell->userView()->setFrame({0, 0, kWidth, height - 5});
+    const auto& button = cell->HuifuBtn();
+    button->setTag(indexPath.row);
+    button->removeTarget(this);
+    button->addTarget(sharedSelf<QBCommentListViewController_ipad>(), &QBCommentListViewController_ipad::HuifuBtnClick,
+                      pf::ControlEvent::TouchUpInside);
+    if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < m_dataList.size())
+        cell->setInfo(m_dataList[static_cast<size_t>(indexPath.row)]);
+    return cell;
+}
+
+// MARK: Panels
+
+void QBCommentListViewController_ipad::tableViewDidSelectRowAtIndexPath(pf::TableView&,
+                                                                        const pf::IndexPath& indexPath) {
+    didSelectTopicRow(indexPath.row);
+}
+
+void QBCommentListViewController_ipad::didSelectTopicRow(int row) {
+    auto window = pf::Application::shared().keyWindow();
+    if (!window || row < 0 || static_cast<size_t>(row) >= m_dictArray.size()) return;
+    layCover();
+    m_detailVC = QBIPadLuntanDetailViewController::create();
+    m_detailVC->setDataDictionary(m_dictArray[static_cast<size_t>(row)]);
+    auto panel = m_detailVC->view();
+    panel->setAlpha(0);
+    window->addSubview(panel);
+    m_detailVC->reloadData();
+    m_detailVC->setDelegate(std::static_pointer_cast<QBIPadLuntanDetailViewControllerDelegate>(
+        sharedSelf<QBCommentListViewController_ipad>()));
+    fadeIn(panel);
+}
+
+void QBCommentListViewController_ipad::layCover() {
+    auto window = pf::Application::shared().keyWindow();
+    if (!window) return;
+    m_coverView = pf::View::create(padCommentsScreen());
+    m_coverView->setName("commentCover");
+    m_coverView->setBackgroundColor(pf::Color::black());
+    m_coverView->setAlpha(0.5);
+    auto tap = pf::TapGestureRecognizer::create();
+    tap->addTarget(sharedSelf<QBCommentListViewController_ipad>(), &QBCommentListViewController_ipad::tapGR);
+    m_coverView->addGestureRecognizer(tap);
+    window->addSubview(m_coverView);
+}
+
+void QBCommentListViewController_ipad::fadeIn(const std::shared_ptr<pf::View>& panel) {
+    std::weak_ptr<pf::View> weakPanel = panel;
+    pf::View::animate(kFadeDuration, [weakPanel] {
+        if (auto p = weakPanel.lock()) p->setAlpha(1);
+    });
+}
+
+void QBCommentListViewController_ipad::HuifuBtnClick(pf::Button& button) {
+    const int row = button.tag();
+    auto window = pf::Application::shared().keyWindow();
+    if (!window || row < 0 || static_cast<size_t>(row) >= m_dataList.size()) return;
+    // A composer still open answers to nobody once it is replaced.
+    if (m_huifuVC) m_huifuVC->cancelDelayedClose();
+    layCover();
+    m_huifuVC = QBHuiFuCommentController_ipad::create();
+    m_huifuVC->setDelegate(
+        std::static_pointer_cast<QBHuiFuCommentControllerDelegate>(sharedSelf<QBCommentListViewController_ipad>()));
+    m_huifuVC->setMessageInfo(m_dataList[static_cast<size_t>(row)]);
+    auto panel = m_huifuVC->view();
+    const pf::Rect f = panel->frame();
+    panel->setFrame({window->bounds().width() - f.width(), f.y(), f.width(), f.height()});
+    panel->setAlpha(0);
+    window->addSubview(panel);
+    fadeIn(panel);
+}
+
+void QBCommentListViewController_ipad::tapGR() {
+    if (m_huifuVC) m_huifuVC->cancelDelayedClose();
+    std::vector<std::weak_ptr<pf::View>> views{m_coverView};
+    if (m_huifuVC) views.push_back(m_huifuVC->viewIfLoaded());
+    if (m_detailVC) views.push_back(m_detailVC->viewIfLoaded());
+    pf::View::animate(
+        kFadeDuration,
+        [views] {
+            for (const auto& weak : views) {
+                if (auto v = weak.lock()) v->setAlpha(0);
+            }
+        },
+        [views](bool) {
+            for (const auto& weak : views) {
+                if (auto v = weak.lock()) v->removeFromSuperview();
+            }
+        });
+}
+
+void QBCommentListViewController_ipad::leftButtonClick() { tapGR(); }
+
+void QBCommentListViewController_ipad::closeButtonClick() { tapGR(); }
+
+void QBCommentListViewController_ipad::postSuccess() {
+    // Page 1 again in place of the rows: appending the current page would show it twice.
+    nivRefreshTableDidTriggerRefresh(0);
+}
+
+// MARK: Paging
+
+void QBCommentListViewController_ipad::scrollViewDidScroll(pf::ScrollView& scrollView) {
+    if (m_refreshHeaderView && &scrollView == m_tableView.get())
+        m_refreshHeaderView->nivRefreshScrollViewDidScroll(scrollView);
+}
+
+void QBCommentListViewController_ipad::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
+    if (!m_refreshHeaderView || &scrollView != m_tableView.get()) return;
+    m_refreshHeaderView->nivRefreshScrollViewDidEndDragging(scrollView);
+    const double y = scrollView.contentOffset().y;
+    if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height() && !m_requesting) {
+        ++m_pageno;
+        m_ismoredata = true;
+        requestData();
+    }
+}
+
+void QBCommentListViewController_ipad::nivRefreshTableDidTriggerRefresh(int) {
+    m_isLoading = true;
+    // A page on its way is applied first; page 1 follows it.
+    if (m_requesting) {
+        m_refreshPending = true;
+        return;
+    }
+    m_ismoredata = false;
+    m_pageno = 1;
+    requestData();
+}
+
+bool QBCommentListViewController_ipad::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isLoading; }
+
+std::optional<double> QBCommentListViewController_ipad::nivRefreshTableDataSourceLastUpdated(pf::View&) {
+    return pf::Environment::current().now();
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The tablet list of received comments, 500 points wide inside the message centre: twenty a
+// page, pulled to refresh and dragged past the end for more. A row opens its topic and a
+// row's reply button the reply composer, each as a panel over a dark cover on the key window.
+#include "forum/QBIPadLuntanDetailViewControllerDelegate.h"
+#include "messages/MessageInfo.h"
+#include "messages/QBHuiFuCommentControllerDelegate.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "widgets/NIVRefreshTableDelegate.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pf {
+class Button;
+class TableView;
+class View;
+} // namespace pf
+class NIVRefreshTableHeaderView;
+class QBHuiFuCommentController_ipad;
+class QBIPadLuntanDetailViewController;
+class QBNavgationbar;
+class QBRequesFailedView;
+
+class QBCommentListViewController_ipad : public pf::ViewController,
+                                         public QBHuiFuCommentControllerDelegate,
+                                         public QBIPadLuntanDetailViewControllerDelegate,
+                                         public pf::TableViewDataSource,
+                                         public pf::TableViewDelegate,
+                                         public NIVRefreshTableDelegate {
+public:
+    static constexpr int kPageSize = 20;
+    static constexpr double kWidth = 500;
+    static constexpr double kFadeDuration = 0.2;
+    static constexpr const char* kIdentifier = "WDMessageListCell";
+
+    explicit QBCommentListViewController_ipad(Token token) : pf::ViewController(token) {}
+    ~QBCommentListViewController_ipad() override;
+    static std::shared_ptr<QBCommentListViewController_ipad> create();
+    static std::shared_ptr<QBCommentListViewController_ipad> initWithNibName(const std::string& nibName);
+
+    void loadView() override;
+
+    // Asks for `pageno`; nothing while an answer is awaited.
+    void requestData();
+    void backButAction();
+    void HuifuBtnClick(pf::Button& button);
+    // Opens the topic of the row as a new panel over a new cover.
+    void didSelectTopicRow(int row);
+    // Fades out and removes the cover and whatever panel it holds.
+    void tapGR();
+    // The comment measured undecoded at 949: above 20 points 198, else its height plus 163.
+    static double rowHeight(const std::string& remark);
+    static double rowHeightForTextHeight(double textHeight);
+
+    // QBHuiFuCommentControllerDelegate
+    void leftButtonClick() override;
+    void postSuccess() override;
+    // QBIPadLuntanDetailViewControllerDelegate: only closing is answered.
+    void closeButtonClick() override;
+    bool answersCloseButtonClick() const override { return true; }
+
+    int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
+    std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
+                                                                      const pf::IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+    double tableViewHeightForHeaderInSection(pf::TableView& tableView, int section) override;
+    double tableViewHeightForFooterInSection(pf::TableView& tableView, int section) override;
+    void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
+    void nivRefreshTableDidTriggerRefresh(int direction) override;
+    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
+    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
+
+    const std::vector<MessageInfo>& dataList() const { return m_dataList; }
+    const std::vector<pf::Value>& dictArray() const { return m_dictArray; }
+    int pageno() const { return m_pageno; }
+    bool ismoredata() const { return m_ismoredata; }
+    bool isRequesting() const { return m_requesting; }
+    const std::shared_ptr<pf::TableView>& tableView() const { return m_tableView; }
+    const std::shared_ptr<pf::View>& uncommentView() const { return m_uncommentView; }
+    const std::shared_ptr<QBRequesFailedView>& failedView() const { return m_failedView; }
+    const std::shared_ptr<pf::View>& coverView() const { return m_coverView; }
+    const std::shared_ptr<QBHuiFuCommentController_ipad>& huifuVC() const { return m_huifuVC; }
+    const std::shared_ptr<QBIPadLuntanDetailViewController>& detailVC() const { return m_detailVC; }
+    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_refreshHeaderView; }
+
+private:
+    void answered(const pf::Value& reply);
+    void refused();
+    void endPull();
+    void toast(const std::string& text);
+    void layCover();
+    void fadeIn(const std::shared_ptr<pf::View>& panel);
+
+    std::vector<MessageInfo> m_dataList;
+    std::vector<pf::Value> m_dictArray;
+    int m_pageno = 1;
+    bool m_ismoredata = false;
+    bool m_isLoading = false;
+    bool m_requesting = false;
+    bool m_refreshPending = false;
+    std::shared_ptr<QBNavgationbar> m_bar;
+    std::shared_ptr<pf::TableView> m_tableView;
+    std::shared_ptr<pf::View> m_uncommentView;
+    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;
+    std::shared_ptr<QBRequesFailedView> m_failedView;
+    std::shared_ptr<pf::View> m_coverView;
+    std::shared_ptr<QBHuiFuCommentController_ipad> m_huifuVC;
+    std::shared_ptr<QBIPadLuntanDetailViewController> m_detailVC;
+};
