@@ -17,6 +17,7 @@
 #include "messages/SixinInfo.h"
 #include "messages/SixinTableViewIpadCell.h"
 #include "messages/WDDirectMessagesViewController.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
