@@ -933,7 +933,8 @@ void QBIPadLuntanDetailViewController::shareViewDidSelecteWithButtonIndex(QBShar
 void QBIPadLuntanDetailViewController::showTopicReport() {
     pf::Analytics::shared().beginLogPageView("lumo_ipad_hudong_luntan_report_in");
     pf::Analytics::shared().endLogPageView("lumo_ipad_hudong_luntan_report_out");
-    std::shared_ptr<pf::View> host = m_hudong ? m_hudong->view() : nullptr;
+    const auto tab = m_hudong.lock();
+    std::shared_ptr<pf::View> host = tab ? tab->view() : nullptr;
     if (!host) host = pf::Application::shared().keyWindow();
     if (!host) return;
     m_report->setTopicID(pf::integerAt(m_dataDictionary, "topicid"));

@@ -103,8 +103,9 @@ public:
     void setType(int type);
     std::shared_ptr<QBIPadLuntanDetailViewControllerDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<QBIPadLuntanDetailViewControllerDelegate> d) { m_delegate = std::move(d); }
-    const std::shared_ptr<QBHudongViewController_iPad>& hudong() const { return m_hudong; }
-    void setHudong(std::shared_ptr<QBHudongViewController_iPad> hudong) { m_hudong = std::move(hudong); }
+    std::shared_ptr<QBHudongViewController_iPad> hudong() const { return m_hudong.lock(); }
+    // Held weakly: the tab owns the list that owns this panel.
+    void setHudong(const std::shared_ptr<QBHudongViewController_iPad>& hudong) { m_hudong = hudong; }
     const ImageTapBlock& imageTap() const { return m_imageTap; }
     void setImageTap(ImageTapBlock block) { m_imageTap = std::move(block); }
     // The author looking at an own topic with unread comments tells the server so.
@@ -242,7 +243,7 @@ private:
     pf::Value m_dataDictionary = pf::Value::object();
     int m_type = 0;
     std::weak_ptr<QBIPadLuntanDetailViewControllerDelegate> m_delegate;
-    std::shared_ptr<QBHudongViewController_iPad> m_hudong;
+    std::weak_ptr<QBHudongViewController_iPad> m_hudong;
     ImageTapBlock m_imageTap;
 
     int m_currentPage = 1;

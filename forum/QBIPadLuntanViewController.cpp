@@ -803,8 +803,7 @@ void QBIPadLuntanViewController::openTopicPanel(int row) {
     m_luntanDetail->setDataDictionary(data[static_cast<size_t>(row)]);
     m_luntanDetail->changUncommentcount();
     m_luntanDetail->reloadData();
-    // The panel would hold the tab strongly, and the tab holds this list, which holds the
-    // panel: the tab is not handed over, so the three can be released.
+    m_luntanDetail->setHudong(container);
     m_luntanDetail->setType(m_currentSelectedIndex);
     m_luntanDetail->setDelegate(std::static_pointer_cast<QBIPadLuntanDetailViewControllerDelegate>(self));
     container->view()->addSubview(panel);

@@ -3,6 +3,7 @@
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
+#include "messages/CommentListViewController.h"
 #include "messages/SiXinViewController.h"
 #include "messages/WDMessageCenterViewController.h"
 #include "messages/ZanListViewController.h"
@@ -191,8 +192,7 @@ void MessageViewController::push(const std::shared_ptr<pf::ViewController>& targ
 }
 
 void MessageViewController::MessageBtn() {
-    // The comments received list arrives with its own screen; until then the entry stays put.
-    ismark();
+    push(CommentListViewController::initWithNibName("CommentListViewController"));
 }
 
 void MessageViewController::ZanBtn() { push(ZanListViewController::initWithNibName("ZanListViewController")); }

@@ -4,6 +4,7 @@
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
 #include "messages/MessageViewController.h"
+#include "messages/QBCommentListViewController_ipad.h"
 #include "messages/QBMessageListCell.h"
 #include "messages/QBNotificationViewController_iPad.h"
 #include "messages/SiXinViewController.h"
@@ -145,10 +146,11 @@ void WDMessageListViewController_ipad::tableViewDidSelectRowAtIndexPath(pf::Tabl
 void WDMessageListViewController_ipad::openRow(int row) {
     std::shared_ptr<pf::ViewController> target;
     switch (row) {
+    case 0: target = QBCommentListViewController_ipad::initWithNibName("QBCommentListViewController_ipad"); break;
     case 1: target = ZanListViewController::create(); break;
     case 2: target = SiXinViewController::create(); break;
     case 3: target = QBNotificationViewController_iPad::initWithNibName("QBNotificationViewController_iPad"); break;
-    default: break; // the comments received list arrives with its own screen
+    default: break;
     }
     if (!target) return;
     if (auto nav = navigationController()) nav->pushViewController(target, true);

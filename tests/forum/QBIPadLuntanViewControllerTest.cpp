@@ -653,6 +653,7 @@ TEST(TabletForumList, TopicRowsOpenTheOnePanelOverTheTab) {
         EXPECT_EQ(tk::UIDriver::lastAnimationDuration(*panel->view()), 0.2);
         EXPECT_EQ(panel->dataDictionary(), s.list->dataArray(c.list)[static_cast<size_t>(c.row)]);
         EXPECT_EQ(panel->type(), c.list);
+        EXPECT_EQ(panel->hudong(), s.hudong) << "the report form needs the tab's view";
         EXPECT_EQ(panel->delegate().get(), static_cast<QBIPadLuntanDetailViewControllerDelegate*>(s.list.get()));
         EXPECT_EQ(s.list->indexOfRow(), c.row);
         s.advance(0.3);

@@ -69,6 +69,8 @@ struct Scene : ServerFirst, tk::TestScene {
             return it != pages.end() ? it->second : tk::Reply::jsonText(R"({"result":1000,"topiccommentlist":[]})");
         });
     }
+    // The routes read members of this scene: the server stops before they go.
+    ~Scene() { server.stop(); }
     void setPage(const std::string& no, tk::Reply reply) {
         std::lock_guard<std::mutex> lock(mutex);
         pages.insert_or_assign(no, std::move(reply));

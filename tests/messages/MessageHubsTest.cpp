@@ -3,7 +3,9 @@
 // expired or unknown user and the lists their entries open.
 #include "data/WDUserManager.h"
 #include "driver/UIDriver.h"
+#include "messages/CommentListViewController.h"
 #include "messages/MessageViewController.h"
+#include "messages/QBCommentListViewController_ipad.h"
 #include "messages/QBMessageListCell.h"
 #include "messages/QBNotificationViewController_iPad.h"
 #include "messages/SiXinViewController.h"
@@ -61,6 +63,8 @@ struct Scene : ServerFirst, tk::TestScene {
             said.push_back(pf::textAt(n.userInfo, "iscenter"));
         });
     }
+    // The route reads members of this scene: the server stops before they go.
+    ~Scene() { server.stop(); }
     void setReply(tk::Reply r) {
         std::lock_guard<std::mutex> lock(mutex);
         reply = std::move(r);
@@ -225,6 +229,8 @@ TEST(MessageHubs, EachEntryPushesItsList) {
         Check is;
     };
     const std::vector<Case> cases{
+        {false, 0, [](auto& c) { return std::dynamic_pointer_cast<CommentListViewController>(c) && c->nibName() == "CommentListViewController"; }},
+        {true, 0, [](auto& c) { return std::dynamic_pointer_cast<QBCommentListViewController_ipad>(c) && c->nibName() == "QBCommentListViewController_ipad"; }},
         {false, 1, [](auto& c) { return std::dynamic_pointer_cast<ZanListViewController>(c) && c->nibName() == "ZanListViewController"; }},
         {false, 2, [](auto& c) { return std::dynamic_pointer_cast<SiXinViewController>(c) && c->nibName() == "SiXinViewController"; }},
         {false, 3, [](auto& c) { return std::dynamic_pointer_cast<WDMessageCenterViewController>(c) && c->nibName() == "WDMessageCenterViewController"; }},

@@ -75,6 +75,8 @@ struct Scene : ServerFirst, tk::TestScene {
         advance(0.001);
         settle();
     }
+    // The routes read members of this scene: the server stops before they go.
+    ~Scene() { server.stop(); }
     void setPage(const std::string& no, tk::Reply reply) {
         std::lock_guard<std::mutex> lock(mutex);
         pages.insert_or_assign(no, std::move(reply));

@@ -104,6 +104,8 @@ struct Scene : ServerFirst, tk::TestScene {
         center.addObserver(token, kReceiveMessageFailedNotification, [this](const pf::Notification&) { ++answers; });
         center.addObserver(token, kMessageWasReadNotification, [this](const pf::Notification&) { ++reads; });
     }
+    // The routes read members of this scene: the server stops before they go.
+    ~Scene() { server.stop(); }
     void setReply(tk::Reply r) {
         std::lock_guard<std::mutex> lock(mutex);
         reply = std::move(r);
