@@ -5,6 +5,7 @@
 #include "sample/SampleUnreadLetters.h"
 #include "sample/SampleStages.h"
 #include "sample/SampleVotePages.h"
+#include "sample/SampleWeiboPages.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -116,6 +117,13 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
         if (auto unread = SampleUnreadLetters::answer(req.path, req.get_param_value("pageno"), host(), now)) {
             res.status = 200;
             res.set_content(std::move(*unread), "application/json; charset=utf-8");
+            return;
+        }
+        if (auto statuses = SampleWeiboPages::answer(m_folder, req.path, req.get_param_value("method"),
+                                                     req.get_param_value("pagesize"), req.get_param_value("pageno"),
+                                                     host())) {
+            res.status = 200;
+            res.set_content(std::move(*statuses), "application/json; charset=utf-8");
             return;
         }
         if (auto forum = SampleForum::answer(req.path, req.get_param_value("type"), req.get_param_value("pageno"),
