@@ -265,7 +265,8 @@ void addMicroblogCommands(CommandTable& t) {
                if (!list) {
                    list = QBIPadWeiboListViewController::initWithNibName();
                    list->setHudong(hudong);
-                   list->view()->setFrame({128, 70, 460, 698});
+                   list->view()->setFrame({128, 70, QBIPadWeiboListViewController::kWidth,
+                                           QBIPadWeiboListViewController::kHeight});
                }
                hudong->view()->addSubview(list->view());
                return Outcome{};

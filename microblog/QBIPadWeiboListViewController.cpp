@@ -41,8 +41,11 @@ std::shared_ptr<QBIPadWeiboListViewController> QBIPadWeiboListViewController::in
     return list;
 }
 
-// What the layout file holds: a column as wide as the tablet panels.
-void QBIPadWeiboListViewController::loadView() { setView(pf::View::create({0, 0, kWidth, kHeight})); }
+// What the layout file holds: a white column as wide as the tablet rows.
+void QBIPadWeiboListViewController::loadView() {
+    setView(pf::View::create({0, 0, kWidth, kHeight}));
+    view()->setBackgroundColor(pf::Color::whiteColor());
+}
 
 void QBIPadWeiboListViewController::viewDidLoad() {
     pf::ViewController::viewDidLoad();

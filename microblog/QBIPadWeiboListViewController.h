@@ -42,7 +42,7 @@ public:
     static constexpr int kPageSize = 20;
     static constexpr double kPictureDelay = 0.5;
     static constexpr double kHeaderInset = 65;
-    static constexpr double kWidth = 460;
+    static constexpr double kWidth = 650;
     static constexpr double kHeight = 698;
 
     explicit QBIPadWeiboListViewController(Token token) : pf::ViewController(token) {}
