@@ -169,6 +169,12 @@ TEST(TabletWeiboList, RowsAreFilledFromTheArgumentTable) {
         }
         EXPECT_FALSE(row->commentButton() && !row->commentButton()->isHidden()) << c.name;
         EXPECT_DOUBLE_EQ(list->weiboCellHeightArray()[0], row->height()) << c.name;
+        if (c.repost) {
+            EXPECT_EQ(row->rePostCommentLabel()->text(), "转发（6）| 评论（7）") << c.name;
+        }
+        ASSERT_TRUE(row->myRepostCommentLabel()) << c.name;
+        EXPECT_NE(row->myRepostCommentLabel()->text().find("4"), std::string::npos) << c.name;
+        EXPECT_NE(row->myRepostCommentLabel()->text().find("5"), std::string::npos) << c.name;
         // Pictures of a filled row start at once.
         if (c.ownShown) {
             EXPECT_TRUE(row->infoImageView()->isRequesting()) << c.name;

@@ -15,6 +15,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/services/WeiboClient.h"
+#include "platform/services/WeiboRequest.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -119,6 +120,7 @@ TEST(TabletWeiboPage, AsksPageOneOfFiftyHalfASecondAfterLoadingWithTheWaitingBox
     EXPECT_TRUE(isManagerDelegate(page));
     page->view();
     stage.advance(0.4);
+    EXPECT_TRUE(isManagerDelegate(page)) << "building the detail panel leaves the delegate with the page";
     EXPECT_TRUE(stage.listRequests().empty());
     EXPECT_TRUE(page->loadingView()->isHidden());
     stage.advance(0.1);
@@ -518,6 +520,12 @@ TEST(TabletWeiboPage, TheManagersResultsAreRepostedUnderTheirNames) {
         ASSERT_EQ(heard.size(), 1u) << c.name;
         EXPECT_EQ(heard[0], c.name);
     }
+    // A login's success asks for the user's record.
+    bool userInfoAsked = false;
+    for (const auto& r : QBSinaWeiboManager::shareSinaWeiboManager()->weibo()->runningRequests())
+        userInfoAsked = userInfoAsked || r->url().ends_with("users/show.json");
+    for (const auto& r : stage.server.requests()) userInfoAsked = userInfoAsked || r.path.ends_with("users/show.json");
+    EXPECT_TRUE(userInfoAsked);
     heard.clear();
     page->sinaweiboGetFriendListSuccessed(pf::Value::array({1, 2}));
     ASSERT_EQ(heard, std::vector<std::string>{QBSinaWeiboManager::kFriendListSuccessNotification});
