@@ -34,7 +34,8 @@ QBIPadWeiboListViewController::~QBIPadWeiboListViewController() {
     if (pf::Environment::exists()) pf::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-std::shared_ptr<QBIPadWeiboListViewController> QBIPadWeiboListViewController::initWithNibName(const std::string& nibName) {
+std::shared_ptr<QBIPadWeiboListViewController>
+QBIPadWeiboListViewController::initWithNibName(const std::string& nibName) {
     auto list = pf::ViewController::fromLayout<QBIPadWeiboListViewController>(nibName);
     list->m_serviceManager = QBServiceManager::create();
     list->m_serviceManager->setDelegate(std::static_pointer_cast<QBServiceManagerDelegate>(list));
@@ -224,7 +225,8 @@ double QBIPadWeiboListViewController::tableViewHeightForRowAtIndexPath(pf::Table
 }
 
 std::shared_ptr<pf::TableViewCell>
-QBIPadWeiboListViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
+QBIPadWeiboListViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView,
+                                                              const pf::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<WeiboCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell) cell = WeiboCell::initWithStyle(pf::TableViewCellStyle::Default, kCellIdentifier);
     reloadCellDataWithCell(*cell, indexPath.row);
@@ -256,7 +258,8 @@ void QBIPadWeiboListViewController::enterWeiboMainViewWithIndex(int index) {
     if (index < 0 || static_cast<size_t>(index) >= m_dataArray.size() || !m_weiboInfoiPadViewController) return;
     auto host = hudong();
     auto detail = m_weiboInfoiPadViewController;
-    QBSinaWeiboManager::shareSinaWeiboManager()->setDelegate(std::static_pointer_cast<QBSinaWeiboManagerDelegate>(detail));
+    QBSinaWeiboManager::shareSinaWeiboManager()->setDelegate(
+        std::static_pointer_cast<QBSinaWeiboManagerDelegate>(detail));
     const pf::Rect f = detail->view()->frame();
     detail->view()->setFrame({1024 - f.width(), f.y(), f.width(), f.height()});
     detail->setDataDictionary(m_dataArray[static_cast<size_t>(index)]);

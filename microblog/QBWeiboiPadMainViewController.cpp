@@ -147,8 +147,8 @@ void QBWeiboiPadMainViewController::loadIpadSubviews() {
     m_myScrollView = pf::ScrollView::create({0, top, 1024, 768 - top});
     m_myScrollView->setName("weiboPadScroll");
     m_myScrollView->setBackgroundColor(pf::Color::clear());
-    m_myScrollView->setDelegate(std::static_pointer_cast<pf::ScrollViewDelegate>(
-        std::static_pointer_cast<WaterflowViewDelegate>(self)));
+    m_myScrollView->setDelegate(
+        std::static_pointer_cast<pf::ScrollViewDelegate>(std::static_pointer_cast<WaterflowViewDelegate>(self)));
     m_myScrollView->setTag(kScrollTag);
     const pf::Rect scroll = m_myScrollView->frame();
     m_myScrollView->setContentSize({scroll.width(), scroll.height() + 1});
@@ -178,8 +178,8 @@ void QBWeiboiPadMainViewController::loadIpadSubviews() {
     detail->setBackgroundColor(pf::Color::clear());
     detail->setAlpha(0);
     // The detail stands at the right-hand edge, as on every host.
-    detail->setFrame({1024 - detail->frame().width(), detail->frame().y(), detail->frame().width(),
-                      detail->frame().height()});
+    detail->setFrame(
+        {1024 - detail->frame().width(), detail->frame().y(), detail->frame().width(), detail->frame().height()});
     view()->addSubview(detail);
 
     m_headerView = NIVRefreshTableHeaderView::initWithFrame({0, -scroll.height(), scroll.width(), scroll.height()});
@@ -217,7 +217,8 @@ void QBWeiboiPadMainViewController::loadIpadSubviews() {
                                QBUtil::colorWithRed(177, 177, 177).withAlpha(0.3));
     divider->setUserInteractionEnabled(false);
     m_myScrollView->addSubview(divider);
-    m_myScrollView->addSubview(padPageLine({grid.x(), grid.y(), 0.5, grid.height()}, QBUtil::colorWithRed(221, 221, 221)));
+    m_myScrollView->addSubview(
+        padPageLine({grid.x(), grid.y(), 0.5, grid.height()}, QBUtil::colorWithRed(221, 221, 221)));
     m_myScrollView->addSubview(padPageLine({grid.x() + 0.5, grid.y(), 1, grid.height()}, pf::Color::whiteColor()));
 }
 
@@ -292,9 +293,9 @@ const pf::Value* QBWeiboiPadMainViewController::statusAt(int index) const {
 
 std::shared_ptr<pf::RichTextLabel> QBWeiboiPadMainViewController::parseText(const std::string& text,
                                                                             const pf::Rect& frame) {
-    return WeiboText::parseText(text, frame, pf::Font::systemFont(kTextFontSize),
-                                std::static_pointer_cast<pf::RichTextLabelDelegate>(
-                                    sharedSelf<QBWeiboiPadMainViewController>()));
+    return WeiboText::parseText(
+        text, frame, pf::Font::systemFont(kTextFontSize),
+        std::static_pointer_cast<pf::RichTextLabelDelegate>(sharedSelf<QBWeiboiPadMainViewController>()));
 }
 
 std::shared_ptr<QBWeiboCell> QBWeiboiPadMainViewController::creatCellAtIndex(int index) {
@@ -505,7 +506,8 @@ void QBWeiboiPadMainViewController::enterQBWeiboInfoiPadViewController(int index
     const pf::Value* status = statusAt(index);
     if (!status || !m_weiboInfoiPadViewController) return;
     auto detail = m_weiboInfoiPadViewController;
-    QBSinaWeiboManager::shareSinaWeiboManager()->setDelegate(std::static_pointer_cast<QBSinaWeiboManagerDelegate>(detail));
+    QBSinaWeiboManager::shareSinaWeiboManager()->setDelegate(
+        std::static_pointer_cast<QBSinaWeiboManagerDelegate>(detail));
     detail->setDataDictionary(*status);
     detail->setHudong(sharedSelf<QBWeiboiPadMainViewController>());
     detail->resetData();
@@ -525,8 +527,8 @@ void QBWeiboiPadMainViewController::qbWebViewWithImageClicked(QBWebViewWithImage
     if (!status) return;
     std::string large = pf::textAt(*status, "original_pic");
     if (large.empty()) large = pf::textAt(pf::member(*status, "retweeted_status"), "original_pic");
-    tablet_weibo::openPictureViewer(sharedSelf<QBWeiboiPadMainViewController>(),
-                                    view.sharedSelf<QBWebViewWithImage>(), large);
+    tablet_weibo::openPictureViewer(sharedSelf<QBWeiboiPadMainViewController>(), view.sharedSelf<QBWebViewWithImage>(),
+                                    large);
 }
 
 bool QBWeiboiPadMainViewController::passesLoginGate() {
@@ -574,7 +576,8 @@ void QBWeiboiPadMainViewController::navgationbarSelectedAtIndex(int index) {
 
 void QBWeiboiPadMainViewController::backButtonClick() {
     auto self = sharedSelf<QBWeiboiPadMainViewController>();
-    if (auto nav = navigationController(); nav && nav->viewControllers().size() > 1 && nav->topViewController() == self) {
+    if (auto nav = navigationController();
+        nav && nav->viewControllers().size() > 1 && nav->topViewController() == self) {
         nav->popViewControllerAnimated(true);
         return;
     }

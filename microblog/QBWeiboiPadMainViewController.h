@@ -145,7 +145,9 @@ public:
     const std::shared_ptr<QBWeiboInfoiPadViewController>& weiboInfoiPadViewController() const {
         return m_weiboInfoiPadViewController;
     }
-    const std::shared_ptr<QBiPadCommentViewController>& commentViewController() const { return m_commentViewController; }
+    const std::shared_ptr<QBiPadCommentViewController>& commentViewController() const {
+        return m_commentViewController;
+    }
     const std::shared_ptr<QBiPadRepostViewController>& repostViewController() const { return m_repostViewController; }
 
 private:

@@ -1,7 +1,7 @@
 // The sample microblog list served in pages of the size asked: two full pages of fifty for
 // the tablet page, the phone's pages of twenty unchanged, and the shapes the cards draw.
-#include "platform/foundation/Value.h"
 #include "sample/SampleWeiboPages.h"
+#include "platform/foundation/Value.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -32,7 +32,8 @@ TEST(SampleWeiboPages, TwoPagesOfFiftyWithEveryCardShape) {
             const bool repost = pf::integerAt(s, "weibocontentid") != 0;
             reposts += repost;
             flaggedOff += !repost && pf::has(s, "retweeted_status");
-            pictures += !pf::textAt(s, "thumbnail_pic").empty() || !pf::textAt(pf::member(s, "retweeted_status"), "thumbnail_pic").empty();
+            pictures += !pf::textAt(s, "thumbnail_pic").empty() ||
+                        !pf::textAt(pf::member(s, "retweeted_status"), "thumbnail_pic").empty();
             const std::string source = pf::textAt(s, "source");
             anchors += source.find("</a>") != std::string::npos;
             bare += !source.empty() && source.find("</a>") == std::string::npos;

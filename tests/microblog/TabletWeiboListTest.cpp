@@ -69,7 +69,8 @@ struct Stage : ServerFirst, tk::TestScene {
     }
     bool alertSays(const std::string& text) const {
         for (const auto& d : ui.dialogs())
-            if (auto alert = std::dynamic_pointer_cast<pf::AlertView>(d); alert && alert->message() == text) return true;
+            if (auto alert = std::dynamic_pointer_cast<pf::AlertView>(d); alert && alert->message() == text)
+                return true;
         return false;
     }
     std::shared_ptr<pf::ViewController> host;
@@ -138,7 +139,8 @@ TEST(TabletWeiboList, RowsAreFilledFromTheArgumentTable) {
         const char* client; // shown client name
     };
     const Case cases[] = {
-        {"plain", 0, "原文", true, true, "<a href=\"x\" rel=\"nofollow\">戏曲客户端</a>", false, true, false, "戏曲客户端"},
+        {"plain", 0, "原文", true, true, "<a href=\"x\" rel=\"nofollow\">戏曲客户端</a>", false, true, false,
+         "戏曲客户端"},
         {"repost", 3, "原文", true, true, "", true, false, true, ""},
         {"repost without text", 3, "", true, true, "no anchor", false, true, false, ""},
         {"repost without picture", 3, "原文", false, false, "<a>半个", true, false, false, ""},
@@ -153,8 +155,7 @@ TEST(TabletWeiboList, RowsAreFilledFromTheArgumentTable) {
         s[0]["comments_count"] = 5;
         if (c.ownPicture) s[0]["bmiddle_pic"] = "http://" + stage.server.host() + "/own.png";
         s[0]["retweeted_status"] = {{"id", 9}, {"text", c.repostText}, {"reposts_count", 6}, {"comments_count", 7}};
-        if (c.repostPicture)
-            s[0]["retweeted_status"]["bmiddle_pic"] = "http://" + stage.server.host() + "/re.png";
+        if (c.repostPicture) s[0]["retweeted_status"]["bmiddle_pic"] = "http://" + stage.server.host() + "/re.png";
         list->requestDidFinished(nlohmann::json::parse(replyOf(s)));
         auto row = rowAt(*list, 0);
         ASSERT_TRUE(row) << c.name;
@@ -278,7 +279,8 @@ TEST(TabletWeiboList, SignInResultsShowToastsAndStoreTheName) {
     Stage stage;
     auto list = stage.open();
     auto& center = pf::NotificationCenter::defaultCenter();
-    for (const char* name : {QBSinaWeiboManager::kLoginFailedNotification, QBSinaWeiboManager::kUserNameFailedNotification}) {
+    for (const char* name :
+         {QBSinaWeiboManager::kLoginFailedNotification, QBSinaWeiboManager::kUserNameFailedNotification}) {
         center.post(name);
         EXPECT_TRUE(stage.ui.findText(QBIPadWeiboListViewController::kBindFailed)) << name;
         stage.advance(3);

@@ -38,9 +38,9 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <string>
 #include <tuple>
 #include <utility>
-#include <string>
 #include <vector>
 
 namespace tablet_weibo_page_test {
@@ -79,7 +79,8 @@ struct Stage : ServerFirst, tk::TestScene {
     }
     bool alertSays(const std::string& text) const {
         for (const auto& d : ui.dialogs())
-            if (auto alert = std::dynamic_pointer_cast<pf::AlertView>(d); alert && alert->message() == text) return true;
+            if (auto alert = std::dynamic_pointer_cast<pf::AlertView>(d); alert && alert->message() == text)
+                return true;
         return false;
     }
     std::shared_ptr<QBWeiboiPadMainViewController> page;
@@ -197,15 +198,16 @@ struct CardCase {
     int64_t weibocontentid;
     bool ownPicture;
     bool repostPicture;
-    bool box;       // grey box and marker
-    bool ownShown;  // the own picture drawn
+    bool box;      // grey box and marker
+    bool ownShown; // the own picture drawn
     bool repostShown;
 };
 
 std::vector<std::shared_ptr<QBWebViewWithImage>> picturesOf(const pf::View& card) {
     std::vector<std::shared_ptr<QBWebViewWithImage>> out;
     for (const auto& sub : card.subviews())
-        if (auto p = std::dynamic_pointer_cast<QBWebViewWithImage>(sub); p && sub->frame().width() > 100) out.push_back(p);
+        if (auto p = std::dynamic_pointer_cast<QBWebViewWithImage>(sub); p && sub->frame().width() > 100)
+            out.push_back(p);
     return out;
 }
 
@@ -224,8 +226,7 @@ TEST(TabletWeiboPage, CardsDrawTheRepostOnlyForANonZeroContentId) {
         if (c.ownPicture) list[0]["thumbnail_pic"] = "http://" + stage.server.host() + "/own.png";
         list[0]["weibocontentid"] = c.weibocontentid;
         list[0]["retweeted_status"] = {{"id", 8}, {"text", "原文 #京剧#"}};
-        if (c.repostPicture)
-            list[0]["retweeted_status"]["thumbnail_pic"] = "http://" + stage.server.host() + "/re.png";
+        if (c.repostPicture) list[0]["retweeted_status"]["thumbnail_pic"] = "http://" + stage.server.host() + "/re.png";
         page->requestDidFinished(nlohmann::json::parse(replyOf(list)));
         ASSERT_EQ(page->cellsArray().size(), 1u) << c.name;
         const auto& cell = page->cellsArray()[0];
@@ -300,7 +301,8 @@ TEST(TabletWeiboPage, TheOuterAreaIsLockedWhileTheGridIsInsideItsRange) {
     auto& grid = *page->waterflowView();
     const double end = grid.contentSize().height - grid.frame().height();
     ASSERT_GT(end, 10);
-    for (const auto& [y, locked] : std::vector<std::pair<double, bool>>{{0, false}, {1, true}, {end - 1, true}, {end, false}}) {
+    for (const auto& [y, locked] :
+         std::vector<std::pair<double, bool>>{{0, false}, {1, true}, {end - 1, true}, {end, false}}) {
         grid.setContentOffset({0, y});
         EXPECT_EQ(page->myScrollView()->isScrollEnabled(), !locked) << y;
     }
@@ -309,9 +311,8 @@ TEST(TabletWeiboPage, TheOuterAreaIsLockedWhileTheGridIsInsideItsRange) {
 TEST(TabletWeiboPage, AnOuterDragOfMoreThanOnePointLoadsTheNextPage) {
     for (const auto& [y, loads] : std::vector<std::pair<double, bool>>{{1, false}, {0.5, false}, {1.5, true}}) {
         Stage stage;
-        stage.server.route(kList, "getweiboinfo", [&](const tk::RecordedRequest&) {
-            return tk::Reply::jsonText(replyOf(statuses(0, 2)));
-        });
+        stage.server.route(kList, "getweiboinfo",
+                           [&](const tk::RecordedRequest&) { return tk::Reply::jsonText(replyOf(statuses(0, 2))); });
         auto page = stage.open();
         stage.advance(0.5);
         ASSERT_TRUE(stage.runUntil([&] { return page->currentPage() == 2 && !page->paging().isRequesting(); }));
@@ -410,9 +411,8 @@ TEST(TabletWeiboPage, ACardOrItsTextOpensTheDetailOnThePage) {
 }
 
 TEST(TabletWeiboPage, OnlyPlainWebLinksOpenTheBrowserAndPicturesOpenTheViewerOnThePage) {
-    for (const auto& [url, opens] : std::vector<std::pair<std::string, bool>>{{"http://t.cn/a", true},
-                                                                             {"https://t.cn/a", false},
-                                                                             {"#京剧#", false}}) {
+    for (const auto& [url, opens] : std::vector<std::pair<std::string, bool>>{
+             {"http://t.cn/a", true}, {"https://t.cn/a", false}, {"#京剧#", false}}) {
         Stage stage;
         auto page = stage.open();
         auto label = page->parseText("x", {0, 0, 10, 10});
@@ -502,14 +502,12 @@ TEST(TabletWeiboPage, TheManagersResultsAreRepostedUnderTheirNames) {
     std::vector<std::string> heard;
     pf::Value lastObject;
     auto token = std::make_shared<int>(0);
-    for (const char* name : {QBSinaWeiboManager::kLoginSuccessNotification, QBSinaWeiboManager::kLoginFailedNotification,
-                             QBSinaWeiboManager::kCreatFriendFailedNotification,
-                             QBSinaWeiboManager::kCreatFriendSuccessNotification,
-                             QBSinaWeiboManager::kDeleteFriendFailedNotification,
-                             QBSinaWeiboManager::kDeleteFriendSuccessNotification,
-                             QBSinaWeiboManager::kFriendListFailedNotification,
-                             QBSinaWeiboManager::kFriendListSuccessNotification,
-                             QBSinaWeiboManager::kUserNameSuccessNotification})
+    for (const char* name :
+         {QBSinaWeiboManager::kLoginSuccessNotification, QBSinaWeiboManager::kLoginFailedNotification,
+          QBSinaWeiboManager::kCreatFriendFailedNotification, QBSinaWeiboManager::kCreatFriendSuccessNotification,
+          QBSinaWeiboManager::kDeleteFriendFailedNotification, QBSinaWeiboManager::kDeleteFriendSuccessNotification,
+          QBSinaWeiboManager::kFriendListFailedNotification, QBSinaWeiboManager::kFriendListSuccessNotification,
+          QBSinaWeiboManager::kUserNameSuccessNotification})
         pf::NotificationCenter::defaultCenter().addObserver(token, name, [&](const pf::Notification& n) {
             heard.push_back(n.name);
             lastObject = n.object;
