@@ -4,6 +4,7 @@
 #include "app/CommandTable.h"
 #include "data/WDUserManager.h"
 #include "microblog/QBCommentViewController.h"
+#include "microblog/QBIPadWeiboListViewController.h"
 #include "microblog/QBMessageViewController.h"
 #include "microblog/QBRepostViewController.h"
 #include "microblog/QBWeiBoMainViewController.h"
@@ -11,6 +12,7 @@
 #include "microblog/QBWeiboInfoiPadViewController.h"
 #include "microblog/QBWeiboUserViewController.h"
 #include "microblog/QBWeiboiPadFriendListViewController.h"
+#include "microblog/QBWeiboiPadMainViewController.h"
 #include "microblog/QBWeiboiPadUserViewController.h"
 #include "microblog/QBiPadCommentViewController.h"
 #include "microblog/QBiPadRepostViewController.h"
@@ -69,6 +71,7 @@ struct ConsoleMicroblogPanels {
     std::shared_ptr<QBWeiboInfoiPadViewController> detail;
     std::shared_ptr<QBWeiboiPadUserViewController> user;
     std::shared_ptr<QBWeiboiPadFriendListViewController> friends;
+    std::shared_ptr<QBIPadWeiboListViewController> list;
 };
 
 std::shared_ptr<pf::ViewController> microblogFrontController() {
@@ -108,6 +111,19 @@ Outcome showMicroblogPanel(std::shared_ptr<WeiboComposer>& slot,
     slot->myTextView()->becomeFirstResponder();
     pf::View::animate(WeiboComposer::kFadeDuration, [view] { view->setAlpha(1); });
     return Outcome{};
+}
+
+// The root screen of the tablet interaction tab, selected first; null without the tab frame.
+std::shared_ptr<pf::ViewController> microblogInteractionTabRoot() {
+    constexpr int kInteractionTab = 4;
+    auto window = pf::Application::shared().keyWindow();
+    auto tabs = std::dynamic_pointer_cast<pf::TabBarController>(window ? window->rootViewController() : nullptr);
+    if (!tabs || static_cast<int>(tabs->viewControllers().size()) <= kInteractionTab) return nullptr;
+    tabs->setSelectedIndex(kInteractionTab);
+    auto root = tabs->selectedViewController();
+    if (auto nav = std::dynamic_pointer_cast<pf::NavigationController>(root); nav && !nav->viewControllers().empty())
+        root = nav->viewControllers().front();
+    return root;
 }
 
 std::shared_ptr<ConsoleMicroblogPanels> microblogPanels() {
@@ -230,6 +246,29 @@ void addMicroblogCommands(CommandTable& t) {
                    list->view()->setFrame({128, 2, list->view()->frame().width(), list->view()->frame().height()});
                }
                host->view()->addSubview(list->view());
+               return Outcome{};
+           }});
+    t.add({"weibo-pad-page", "", "present the tablet microblog page", true, [](const CommandArgs&) {
+               auto host = microblogFrontController();
+               if (!pf::isPad() || !host) return Outcome::failed("a tablet screen");
+               signInMicroblogSampleUser();
+               host->presentViewController(QBWeiboiPadMainViewController::initWithNibName(), true);
+               return Outcome{};
+           }});
+    t.add({"weibo-pad-list", "", "show the tablet microblog list inside the interaction tab", true,
+           [](const CommandArgs&) {
+               if (!pf::isPad()) return Outcome::failed("a tablet screen");
+               auto hudong = microblogInteractionTabRoot();
+               if (!hudong) return Outcome::failed("the tablet tab frame is not showing");
+               signInMicroblogSampleUser();
+               auto& list = microblogPanels()->list;
+               if (!list) {
+                   list = QBIPadWeiboListViewController::initWithNibName();
+                   list->setHudong(hudong);
+                   list->view()->setFrame({128, 70, QBIPadWeiboListViewController::kWidth,
+                                           QBIPadWeiboListViewController::kHeight});
+               }
+               hudong->view()->addSubview(list->view());
                return Outcome{};
            }});
 }

@@ -9,6 +9,7 @@
 #include "sample/SampleUnreadLetters.h"
 #include "sample/SampleStages.h"
 #include "sample/SampleVotePages.h"
+#include "sample/SampleWeiboPages.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -111,54 +113,34 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
             res.set_content(std::move(made->body), made->contentType);
             return;
         }
-        if (auto letters = SampleLetters::answer(req.path, req.get_param_value("beletteruserid"),
-                                                 req.get_param_value("pageno"), host(), now)) {
-            res.status = 200;
-            res.set_content(std::move(*letters), "application/json; charset=utf-8");
-            return;
-        }
-        if (auto unread = SampleUnreadLetters::answer(req.path, req.get_param_value("pageno"), host(), now)) {
-            res.status = 200;
-            res.set_content(std::move(*unread), "application/json; charset=utf-8");
-            return;
-        }
-        if (auto centre = SampleMessageCentre::answer(req.path, req.get_param_value("currentuserid"),
-                                                      req.get_param_value("pageno"), host(), now)) {
-            res.status = 200;
-            res.set_content(std::move(*centre), "application/json; charset=utf-8");
-            return;
-        }
-        if (auto tablet = SampleTabletForum::answer(req.path, req.get_param_value("pagesize"),
-                                                    req.get_param_value("type"), req.get_param_value("pageno"), host(),
-                                                    now)) {
-            res.status = 200;
-            res.set_content(std::move(*tablet), "application/json; charset=utf-8");
-            return;
-        }
-        if (auto comments = SampleTopicComments::answer(req.path, req.get_param_value("pagesize"),
-                                                        req.get_param_value("pageno"), host(), now)) {
-            res.status = 200;
-            res.set_content(std::move(*comments), "application/json; charset=utf-8");
-            return;
-        }
-        if (auto forum = SampleForum::answer(req.path, req.get_param_value("type"), req.get_param_value("pageno"),
-                                             host(), now)) {
-            res.status = 200;
-            res.set_content(std::move(*forum), "application/json; charset=utf-8");
-            return;
-        }
-        if (auto detail = SampleForum::topicDetail(req.path, req.get_param_value("topicid"),
-                                                   req.get_param_value("pageno"), host(), now,
-                                                   req.get_param_value("pagesize"))) {
-            res.status = 200;
-            res.set_content(std::move(*detail), "application/json; charset=utf-8");
-            return;
-        }
-        if (auto comments = SampleComments::answer(req.path, req.get_param_value("contentsid"),
-                                                   req.get_param_value("pageno"), host(), now)) {
-            res.status = 200;
-            res.set_content(std::move(*comments), "application/json; charset=utf-8");
-            return;
+        // The generated JSON answers, asked in turn; the first that knows the path answers.
+        auto param = [&req](const char* name) { return req.get_param_value(name); };
+        const std::string h = host();
+        const std::function<std::optional<std::string>()> jsonMakers[] = {
+            [&] { return SampleLetters::answer(req.path, param("beletteruserid"), param("pageno"), h, now); },
+            [&] { return SampleUnreadLetters::answer(req.path, param("pageno"), h, now); },
+            [&] { return SampleMessageCentre::answer(req.path, param("currentuserid"), param("pageno"), h, now); },
+            [&] {
+                return SampleTabletForum::answer(req.path, param("pagesize"), param("type"), param("pageno"), h, now);
+            },
+            [&] { return SampleTopicComments::answer(req.path, param("pagesize"), param("pageno"), h, now); },
+            [&] {
+                return SampleWeiboPages::answer(m_folder, req.path, param("method"), param("pagesize"),
+                                                param("pageno"), h);
+            },
+            [&] { return SampleForum::answer(req.path, param("type"), param("pageno"), h, now); },
+            [&] {
+                return SampleForum::topicDetail(req.path, param("topicid"), param("pageno"), h, now,
+                                                param("pagesize"));
+            },
+            [&] { return SampleComments::answer(req.path, param("contentsid"), param("pageno"), h, now); },
+        };
+        for (const auto& make : jsonMakers) {
+            if (auto body = make()) {
+                res.status = 200;
+                res.set_content(std::move(*body), "application/json; charset=utf-8");
+                return;
+            }
         }
         if (auto page = SampleVotePages::page(req.path, req.get_param_value("voteid"), req.get_param_value("userid"))) {
             res.status = 200;
