@@ -14,15 +14,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "shell/AppDelegate.h"
-#include "widgets/CustomAlertView.h"
 
 #include <nlohmann/json.hpp>
-
-namespace {
-
-double commentListScreenHeight() { return pf::isPad() ? 768 : pf::Environment::current().device().screenHeight; }
-
-} // namespace
 
 CommentListViewController::CommentListViewController(Token token) : MessageBarScreen(token, "所有评论", false) {
     m_width = pf::isPad() ? 1024 : pf::Environment::current().device().screenWidth;
@@ -49,7 +42,7 @@ void CommentListViewController::loadsubView() {
     auto self = sharedSelf<CommentListViewController>();
     const double top = bar()->frame().height();
     m_list.build(*view(),
-                 {.frame = {0, top, m_width, commentListScreenHeight() - 60},
+                 {.frame = {0, top, m_width, MessagePagedList::listHeight()},
                   .tableName = "commentTable",
                   .bannerName = "uncommentView",
                   .bannerText = "您还未收到任何评论"},
@@ -111,11 +104,7 @@ void CommentListViewController::failed() {
 }
 
 void CommentListViewController::toast(int type, const std::string& text) {
-    const pf::Rect frame = type == 0 ? pf::Rect{0, 55, m_width, 46}
-                                     : pf::Rect{0, pf::isPad() ? 725 : commentListScreenHeight() - 43, m_width, 40};
-    auto alert = CustomAlertView::initWithFrame(frame, type, text);
-    view()->addSubview(alert);
-    alert->show();
+    MessagePagedList::toast(*view(), type, text, m_width, 55);
 }
 
 // MARK: Table

@@ -3,6 +3,7 @@
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
+#include "widgets/CustomAlertView.h"
 #include "widgets/NIVRefreshTableDelegate.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBNavgationbar.h"
@@ -41,6 +43,18 @@ void MessagePagedList::addPadTitle(QBNavgationbar& bar, const std::string& text)
     label->setTextAlignment(pf::TextAlignment::Center);
     label->setText(text);
     bar.addSubview(label);
+}
+
+double MessagePagedList::listHeight() {
+    return pf::isPad() ? 708 : pf::Environment::current().device().screenHeight - 60;
+}
+
+void MessagePagedList::toast(pf::View& root, int type, const std::string& text, double width, double top) {
+    const double foot = pf::isPad() ? 725 : pf::Environment::current().device().screenHeight - 43;
+    const pf::Rect frame = type == 0 ? pf::Rect{0, top, width, 46} : pf::Rect{0, foot, width, 40};
+    auto alert = CustomAlertView::initWithFrame(frame, type, text);
+    root.addSubview(alert);
+    alert->show();
 }
 
 std::shared_ptr<pf::View> MessagePagedList::sectionStrip(double width) {

@@ -41,6 +41,10 @@ public:
     static void narrowBar(QBNavgationbar& bar, double width);
     // The tablet bar shows its title in a label of its own over the narrowed bar.
     static void addPadTitle(QBNavgationbar& bar, const std::string& text);
+    // From under the bar to the foot of the screen; the tablet pane is 708 high.
+    static double listHeight();
+    // A notice over the list: a failure (type 0) under `top`, any other at the foot.
+    static void toast(pf::View& root, int type, const std::string& text, double width, double top);
     // The grey strip over each section of the phone lists.
     static std::shared_ptr<pf::View> sectionStrip(double width);
 

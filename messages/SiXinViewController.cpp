@@ -13,16 +13,9 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
-#include "widgets/CustomAlertView.h"
 #include "widgets/QBNavgationbar.h"
 
 #include <nlohmann/json.hpp>
-
-namespace {
-
-double sixinScreenHeight() { return pf::Environment::current().device().screenHeight; }
-
-} // namespace
 
 SiXinViewController::SiXinViewController(Token token) : MessageBarScreen(token, "私信", false) {
     m_viewWidth = pf::isPad() ? 500 : pf::Environment::current().device().screenWidth;
@@ -50,7 +43,7 @@ void SiXinViewController::loadsubView() {
     if (pf::isPad()) MessagePagedList::addPadTitle(*bar(), "私信");
     const double top = bar()->frame().height();
     m_list.build(*view(),
-                 {.frame = {0, top, m_viewWidth, pf::isPad() ? 708 : sixinScreenHeight() - 60},
+                 {.frame = {0, top, m_viewWidth, MessagePagedList::listHeight()},
                   .tableName = "sixinTable",
                   .bannerName = "unsixinView",
                   .bannerText = "您还未收到任何私信"},
@@ -114,11 +107,7 @@ void SiXinViewController::failed() {
 }
 
 void SiXinViewController::toast(int type, const std::string& text) {
-    const pf::Rect frame = type == 0 ? pf::Rect{0, bar()->frame().height(), m_viewWidth, 46}
-                                     : pf::Rect{0, pf::isPad() ? 725 : sixinScreenHeight() - 43, m_viewWidth, 40};
-    auto alert = CustomAlertView::initWithFrame(frame, type, text);
-    view()->addSubview(alert);
-    alert->show();
+    MessagePagedList::toast(*view(), type, text, m_viewWidth, bar()->frame().height());
 }
 
 // MARK: Opening a conversation

@@ -12,18 +12,11 @@
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "widgets/CustomAlertView.h"
 #include "widgets/QBNavgationbar.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-
-namespace {
-
-double zanScreenHeight() { return pf::Environment::current().device().screenHeight; }
-
-} // namespace
 
 ZanListViewController::ZanListViewController(Token token) : MessageBarScreen(token, "喜欢", false) {
     m_viewWidth = pf::isPad() ? 500 : pf::Environment::current().device().screenWidth;
@@ -56,7 +49,7 @@ void ZanListViewController::loadsubView() {
     if (pf::isPad()) MessagePagedList::addPadTitle(*bar(), "所有喜欢");
     const double top = bar()->frame().height();
     m_list.build(*view(),
-                 {.frame = {0, top, m_viewWidth, pf::isPad() ? 708 : zanScreenHeight() - 60},
+                 {.frame = {0, top, m_viewWidth, MessagePagedList::listHeight()},
                   .tableName = "zanTable",
                   .bannerName = "unlikeView",
                   .bannerText = "您还未受到任何喜欢"},
@@ -110,11 +103,7 @@ void ZanListViewController::failed() {
 }
 
 void ZanListViewController::toast(int type, const std::string& text) {
-    const pf::Rect frame = type == 0 ? pf::Rect{0, 55, m_viewWidth, 46}
-                                     : pf::Rect{0, pf::isPad() ? 725 : zanScreenHeight() - 43, m_viewWidth, 40};
-    auto alert = CustomAlertView::initWithFrame(frame, type, text);
-    view()->addSubview(alert);
-    alert->show();
+    MessagePagedList::toast(*view(), type, text, m_viewWidth, 55);
 }
 
 // MARK: Liker's page
