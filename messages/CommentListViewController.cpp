@@ -1,7 +1,6 @@
 #include "messages/CommentListViewController.h"
 
 #include "data/QBServer.h"
-#include "data/QBUtil.h"
 #include "forum/ForumRowStyle.h"
 #include "forum/QBLunTanDetailViewController.h"
 #include "messages/MessageTableViewCell.h"
@@ -129,19 +128,9 @@ std::shared_ptr<pf::View> CommentListViewController::tableViewViewForHeaderInSec
 
 std::shared_ptr<pf::TableViewCell>
 CommentListViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
-    auto cell =
-        std::dynamic_pointer_cast<MessageTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kIdentifier));
-    if (!cell) {
-        cell = MessageTableViewCell::loadFromLayout(kIdentifier, m_width);
-        cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
-        cell->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
-    }
-    // The row's white card follows the row's own height.
-    const double height = tableViewHeightForRowAtIndexPath(tableView, indexPath);
-    cell->bgView()->setFrame({0, 0, m_width, height});
-    cell->userView()->setFrame({0, 0, m_width, height - 5});
+    auto cell = MessagePagedList::commentCell(tableView, kIdentifier, m_width,
+                                              tableViewHeightForRowAtIndexPath(tableView, indexPath), indexPath.row);
     const auto& button = cell->HuifuBtn();
-    button->setTag(indexPath.row);
     button->removeTarget(this);
     button->addTarget(sharedSelf<CommentListViewController>(), &CommentListViewController::HuifuBtnClick,
                       pf::ControlEvent::TouchUpInside);

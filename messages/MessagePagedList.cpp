@@ -3,8 +3,10 @@
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
+#include "messages/MessageTableViewCell.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -61,6 +63,22 @@ std::shared_ptr<pf::View> MessagePagedList::sectionStrip(double width) {
     auto strip = pf::View::create({0, 0, width, 2});
     strip->setBackgroundColor(QBUtil::colorWithRed(194, 194, 194));
     return strip;
+}
+
+std::shared_ptr<MessageTableViewCell> MessagePagedList::commentCell(pf::TableView& tableView, const char* identifier,
+                                                                    double width, double height, int row) {
+    auto cell =
+        std::dynamic_pointer_cast<MessageTableViewCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
+    if (!cell) {
+        cell = MessageTableViewCell::loadFromLayout(identifier, width);
+        cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
+        cell->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
+    }
+    // The row's white card follows the row's own height.
+    cell->bgView()->setFrame({0, 0, width, height});
+    cell->userView()->setFrame({0, 0, width, height - 5});
+    cell->HuifuBtn()->setTag(row);
+    return cell;
 }
 
 void MessagePagedList::build(pf::View& root, const Look& look,

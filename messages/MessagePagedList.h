@@ -15,6 +15,7 @@ class TableViewDataSource;
 class TableViewDelegate;
 class View;
 } // namespace pf
+class MessageTableViewCell;
 class NIVRefreshTableDelegate;
 class NIVRefreshTableHeaderView;
 class QBNavgationbar;
@@ -47,6 +48,11 @@ public:
     static void toast(pf::View& root, int type, const std::string& text, double width, double top);
     // The grey strip over each section of the phone lists.
     static std::shared_ptr<pf::View> sectionStrip(double width);
+
+    // The comment card of a row, its white card as high as the row and its reply button
+    // tagged with the row; a new one is made when none waits under the identifier.
+    static std::shared_ptr<MessageTableViewCell> commentCell(pf::TableView& tableView, const char* identifier,
+                                                             double width, double height, int row);
 
     // Adds the table to root, the hidden banner and the refresh header to the table.
     void build(pf::View& root, const Look& look, const std::shared_ptr<pf::TableViewDataSource>& dataSource,

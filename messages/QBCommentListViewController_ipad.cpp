@@ -1,7 +1,6 @@
 #include "messages/QBCommentListViewController_ipad.h"
 
 #include "data/QBServer.h"
-#include "data/QBUtil.h"
 #include "forum/ForumRowStyle.h"
 #include "forum/QBIPadLuntanDetailViewController.h"
 #include "messages/MessageTableViewCell.h"
@@ -174,18 +173,9 @@ double QBCommentListViewController_ipad::tableViewHeightForFooterInSection(pf::T
 std::shared_ptr<pf::TableViewCell>
 QBCommentListViewController_ipad::tableViewCellForRowAtIndexPath(pf::TableView& tableView,
                                                                  const pf::IndexPath& indexPath) {
-    auto cell =
-        std::dynamic_pointer_cast<MessageTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kIdentifier));
-    if (!cell) {
-        cell = MessageTableViewCell::loadFromLayout(kIdentifier, kWidth);
-        cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
-        cell->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
-    }
-    const double height = tableViewHeightForRowAtIndexPath(tableView, indexPath);
-    cell->bgView()->setFrame({0, 0, kWidth, height});
-    cell->userView()->setFrame({0, 0, kWidth, height - 5});
+    auto cell = MessagePagedList::commentCell(tableView, kIdentifier, kWidth,
+                                              tableViewHeightForRowAtIndexPath(tableView, indexPath), indexPath.row);
     const auto& button = cell->HuifuBtn();
-    button->setTag(indexPath.row);
     button->removeTarget(this);
     button->addTarget(sharedSelf<QBCommentListViewController_ipad>(), &QBCommentListViewController_ipad::HuifuBtnClick,
                       pf::ControlEvent::TouchUpInside);
