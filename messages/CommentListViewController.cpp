@@ -58,15 +58,8 @@ void CommentListViewController::viewWillAppear(bool) {
 // MARK: Requests
 
 void CommentListViewController::requestData() {
-    std::weak_ptr<CommentListViewController> weak = sharedSelf<CommentListViewController>();
-    m_list.request(
-        "GetUnReadTopicComment", kPageSize,
-        [weak](const pf::Value& reply) {
-            if (auto me = weak.lock()) me->answered(reply);
-        },
-        [weak](const pf::HttpError&) {
-            if (auto me = weak.lock()) me->failed();
-        });
+    m_list.request("GetUnReadTopicComment", kPageSize, sharedSelf<CommentListViewController>(),
+                   &CommentListViewController::answered, &CommentListViewController::failed);
 }
 
 void CommentListViewController::answered(const pf::Value& reply) {

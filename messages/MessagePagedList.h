@@ -3,6 +3,8 @@
 // bar narrowed to the list, and the paging state (page number, one request at a time, and on
 // the lists that ask for it a pull that waits for the page on its way).
 #include "data/WDHttpTool.h"
+#include "platform/foundation/Value.h"
+#include "platform/net/UrlRequest.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TableView.h"
 
@@ -62,6 +64,20 @@ public:
     // Asks the server method for the page `pageno`; nothing while an answer is awaited.
     void request(const std::string& method, int pageSize, WDHttpTool::SuccessBlock answered,
                  WDHttpTool::FailedBlock failed);
+    // The same, answered to the screen's members while the screen lives.
+    template <class Screen>
+    void request(const std::string& method, int pageSize, const std::shared_ptr<Screen>& screen,
+                 void (Screen::*answered)(const pf::Value&), void (Screen::*failed)()) {
+        std::weak_ptr<Screen> weak = screen;
+        request(
+            method, pageSize,
+            [weak, answered](const pf::Value& reply) {
+                if (auto me = weak.lock()) ((*me).*answered)(reply);
+            },
+            [weak, failed](const pf::HttpError&) {
+                if (auto me = weak.lock()) ((*me).*failed)();
+            });
+    }
     // An answer or a failure arrived: the next request may go and the header closes.
     void endPull();
     void didScroll(pf::ScrollView& scrollView);

@@ -90,15 +90,8 @@ void QBCommentListViewController_ipad::backButAction() {
 // MARK: Requests
 
 void QBCommentListViewController_ipad::requestData() {
-    std::weak_ptr<QBCommentListViewController_ipad> weak = sharedSelf<QBCommentListViewController_ipad>();
-    m_list.request(
-        "GetUnReadTopicComment", kPageSize,
-        [weak](const pf::Value& reply) {
-            if (auto me = weak.lock()) me->answered(reply);
-        },
-        [weak](const pf::HttpError&) {
-            if (auto me = weak.lock()) me->refused();
-        });
+    m_list.request("GetUnReadTopicComment", kPageSize, sharedSelf<QBCommentListViewController_ipad>(),
+                   &QBCommentListViewController_ipad::answered, &QBCommentListViewController_ipad::refused);
 }
 
 void QBCommentListViewController_ipad::refused() {

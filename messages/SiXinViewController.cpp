@@ -67,15 +67,8 @@ void SiXinViewController::didMoveToParentViewController(pf::ViewController* pare
 // MARK: Requests
 
 void SiXinViewController::requestList() {
-    std::weak_ptr<SiXinViewController> weak = sharedSelf<SiXinViewController>();
-    m_list.request(
-        "GetUnReadLetterList", kPageSize,
-        [weak](const pf::Value& reply) {
-            if (auto me = weak.lock()) me->answered(reply);
-        },
-        [weak](const pf::HttpError&) {
-            if (auto me = weak.lock()) me->failed();
-        });
+    m_list.request("GetUnReadLetterList", kPageSize, sharedSelf<SiXinViewController>(), &SiXinViewController::answered,
+                   &SiXinViewController::failed);
 }
 
 void SiXinViewController::answered(const pf::Value& reply) {

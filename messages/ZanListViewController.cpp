@@ -59,15 +59,8 @@ void ZanListViewController::loadsubView() {
 // MARK: Requests
 
 void ZanListViewController::requestZanData() {
-    std::weak_ptr<ZanListViewController> weak = sharedSelf<ZanListViewController>();
-    m_list.request(
-        "GetUnReadBePraiseTopic", kPageSize,
-        [weak](const pf::Value& reply) {
-            if (auto me = weak.lock()) me->answered(reply);
-        },
-        [weak](const pf::HttpError&) {
-            if (auto me = weak.lock()) me->failed();
-        });
+    m_list.request("GetUnReadBePraiseTopic", kPageSize, sharedSelf<ZanListViewController>(),
+                   &ZanListViewController::answered, &ZanListViewController::failed);
 }
 
 void ZanListViewController::answered(const pf::Value& reply) {
