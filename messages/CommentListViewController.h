@@ -4,6 +4,7 @@
 // button opens the reply composer.
 #include "messages/MessageBarScreen.h"
 #include "messages/MessageInfo.h"
+#include "messages/MessagePagedList.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -19,7 +20,6 @@ class Button;
 class TableView;
 class View;
 } // namespace pf
-class NIVRefreshTableHeaderView;
 
 class CommentListViewController : public MessageBarScreen,
                                   public pf::TableViewDataSource,
@@ -57,28 +57,20 @@ public:
 
     const std::vector<MessageInfo>& dataList() const { return m_dataList; }
     const std::vector<pf::Value>& dataArray() const { return m_dataArray; }
-    int pageno() const { return m_pageno; }
-    bool ismoredata() const { return m_ismoredata; }
-    bool isRequesting() const { return m_requesting; }
-    const std::shared_ptr<pf::TableView>& table() const { return m_table; }
-    const std::shared_ptr<pf::View>& uncommentView() const { return m_uncommentView; }
+    int pageno() const { return m_list.pageno(); }
+    bool ismoredata() const { return m_list.ismoredata(); }
+    bool isRequesting() const { return m_list.isRequesting(); }
+    const std::shared_ptr<pf::TableView>& table() const { return m_list.table(); }
+    const std::shared_ptr<pf::View>& uncommentView() const { return m_list.banner(); }
 
 private:
     void loadsubView();
     void answered(const pf::Value& reply);
     void failed();
-    void endPull();
     void toast(int type, const std::string& text);
 
     std::vector<MessageInfo> m_dataList;
     std::vector<pf::Value> m_dataArray;
-    int m_pageno = 1;
-    bool m_ismoredata = false;
-    bool m_isLoading = false;
-    bool m_requesting = false;
-    bool m_refreshPending = false;
+    MessagePagedList m_list{true};
     double m_width = 0;
-    std::shared_ptr<pf::TableView> m_table;
-    std::shared_ptr<pf::View> m_uncommentView;
-    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;
 };

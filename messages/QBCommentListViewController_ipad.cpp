@@ -1,9 +1,6 @@
 #include "messages/QBCommentListViewController_ipad.h"
 
 #include "data/QBServer.h"
-#include "data/QBUtil.h"
-#include "data/WDHttpTool.h"
-#include "data/WDUserManager.h"
 #include "forum/ForumRowStyle.h"
 #include "forum/QBIPadLuntanDetailViewController.h"
 #include "messages/MessageTableViewCell.h"
@@ -12,15 +9,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/IndexPath.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "widgets/CustomAlertView.h"
-#include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QBRequesFailedView.h"
 
@@ -37,11 +31,6 @@ pf::Rect padCommentsScreen() {
 } // namespace
 
 QBCommentListViewController_ipad::~QBCommentListViewController_ipad() {
-    if (m_tableView) {
-        m_tableView->setDataSource({});
-        m_tableView->setDelegate({});
-    }
-    if (m_refreshHeaderView) m_refreshHeaderView->setDelegate({});
     if (m_huifuVC) m_huifuVC->cancelDelayedClose();
 }
 
@@ -61,18 +50,8 @@ void QBCommentListViewController_ipad::loadView() {
     root->setBackgroundColor(pf::Color::whiteColor());
     setView(root);
     m_bar = QBNavgationbar::initWithNavgationbarColorType(0, false, "所有评论", true, false);
-    const pf::Rect barFrame = m_bar->frame();
-    m_bar->setFrame({barFrame.x(), barFrame.y(), kWidth, barFrame.height()});
-    if (const auto& title = m_bar->titleLabel()) {
-        title->setHidden(true);
-        auto label = pf::Label::create({100, title->frame().y(), 300, title->frame().height()});
-        label->setName("padTitleLabel");
-        label->setFont(title->font());
-        label->setTextColor(title->textColor());
-        label->setTextAlignment(pf::TextAlignment::Center);
-        label->setText("所有评论");
-        m_bar->addSubview(label);
-    }
+    MessagePagedList::narrowBar(*m_bar, kWidth);
+    MessagePagedList::addPadTitle(*m_bar, "所有评论");
     std::weak_ptr<QBCommentListViewController_ipad> weak = self;
     m_bar->setLeftButtonBlock([weak] {
         if (auto me = weak.lock()) me->backButAction();
@@ -81,36 +60,18 @@ void QBCommentListViewController_ipad::loadView() {
 
     requestData();
 
-    m_tableView = pf::TableView::create({0, 64, kWidth, 704}, pf::TableViewStyle::Grouped);
-    m_tableView->setName("commentTable");
-    m_tableView->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
-    m_tableView->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
-    m_tableView->setShowsVerticalScrollIndicator(false);
-    m_tableView->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
-    m_tableView->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
-    root->addSubview(m_tableView);
-
-    m_uncommentView = pf::View::create({0, 0, kWidth, 45});
-    m_uncommentView->setName("uncommentView");
-    m_uncommentView->setBackgroundColor(pf::Color::clear());
-    auto banner = pf::Label::create({0, 15, kWidth, 15});
-    banner->setText("您还未收到任何评论");
-    banner->setTextColor(QBUtil::colorWithRed(136, 136, 136));
-    banner->setFont(pf::Font::systemFont(14));
-    banner->setTextAlignment(pf::TextAlignment::Center);
-    m_uncommentView->addSubview(banner);
-    m_uncommentView->setHidden(true);
-    m_tableView->addSubview(m_uncommentView);
-
-    const pf::Rect list = m_tableView->frame();
-    m_refreshHeaderView =
-        NIVRefreshTableHeaderView::initWithFrame({0, -list.height(), list.width(), list.height()}, nullptr, nullptr);
-    m_refreshHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    m_tableView->addSubview(m_refreshHeaderView);
-    m_refreshHeaderView->refreshLastUpdatedDate();
+    m_list.build(*root,
+                 {.frame = {0, 64, kWidth, 704},
+                  .style = pf::TableViewStyle::Grouped,
+                  .tableName = "commentTable",
+                  .bannerName = "uncommentView",
+                  .bannerText = "您还未收到任何评论",
+                  .faceHeader = true,
+                  .showsScrollIndicator = false},
+                 self, self, self);
 
     // The screen's own failure view lies over its table; the retry asks the same page again.
-    m_failedView = QBRequesFailedView::initWithFrame(list);
+    m_failedView = QBRequesFailedView::initWithFrame(m_list.table()->frame());
     m_failedView->setName("failedView");
     m_failedView->setHidden(true);
     m_failedView->setRefreshButtonBlock([weak] {
@@ -129,40 +90,16 @@ void QBCommentListViewController_ipad::backButAction() {
 // MARK: Requests
 
 void QBCommentListViewController_ipad::requestData() {
-    // Two answers in flight would land on the wrong page or append one twice.
-    if (m_requesting) return;
-    m_requesting = true;
-    std::weak_ptr<QBCommentListViewController_ipad> weak = sharedSelf<QBCommentListViewController_ipad>();
-    WDHttpTool::GetWithUrlString(
-        QBServer::contentURL("GetUnReadTopicComment"),
-        QBParams{{"currentuserid", pf::text(WDUserManager::getUserID())},
-                 {"pkey", WDUserManager::getUserPkey().value_or("")},
-                 {"pagesize", kPageSize},
-                 {"pageno", m_pageno}},
-        [weak](const pf::Value& reply) {
-            if (auto me = weak.lock()) me->answered(reply);
-        },
-        [weak](const pf::HttpError&) {
-            if (auto me = weak.lock()) me->refused();
-        });
-}
-
-void QBCommentListViewController_ipad::endPull() {
-    m_requesting = false;
-    m_isLoading = false;
-    if (m_refreshHeaderView && m_tableView)
-        m_refreshHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_tableView);
+    m_list.request("GetUnReadTopicComment", kPageSize, sharedSelf<QBCommentListViewController_ipad>(),
+                   &QBCommentListViewController_ipad::answered, &QBCommentListViewController_ipad::refused);
 }
 
 void QBCommentListViewController_ipad::refused() {
-    endPull();
+    m_list.endPull();
     view()->bringSubviewToFront(m_failedView.get());
     m_failedView->setHidden(false);
     toast("网络连接失败");
-    if (m_refreshPending) {
-        m_refreshPending = false;
-        nivRefreshTableDidTriggerRefresh(0);
-    }
+    if (m_list.takeWaitingPull()) nivRefreshTableDidTriggerRefresh(0);
 }
 
 void QBCommentListViewController_ipad::answered(const pf::Value& reply) {
@@ -170,17 +107,17 @@ void QBCommentListViewController_ipad::answered(const pf::Value& reply) {
         refused();
         return;
     }
-    endPull();
+    m_list.endPull();
     m_failedView->setHidden(true);
     const pf::Value& list = pf::member(reply, "topiccommentlist");
     const size_t n = pf::isArray(list) ? pf::count(list) : 0;
     if (n > 0) {
-        m_uncommentView->setHidden(true);
+        m_list.banner()->setHidden(true);
     } else {
-        if (!m_ismoredata) m_uncommentView->setHidden(false);
+        if (!m_list.ismoredata()) m_list.banner()->setHidden(false);
         toast("没有数据");
     }
-    if (!m_ismoredata) {
+    if (!m_list.ismoredata()) {
         m_dictArray.clear();
         m_dataList.clear();
     }
@@ -189,11 +126,8 @@ void QBCommentListViewController_ipad::answered(const pf::Value& reply) {
         m_dictArray.push_back(entry);
         m_dataList.push_back(MessageInfo::infoWithDict(entry));
     }
-    m_tableView->reloadData();
-    if (m_refreshPending) {
-        m_refreshPending = false;
-        nivRefreshTableDidTriggerRefresh(0);
-    }
+    m_list.table()->reloadData();
+    if (m_list.takeWaitingPull()) nivRefreshTableDidTriggerRefresh(0);
 }
 
 void QBCommentListViewController_ipad::toast(const std::string& text) {
@@ -232,18 +166,9 @@ double QBCommentListViewController_ipad::tableViewHeightForFooterInSection(pf::T
 std::shared_ptr<pf::TableViewCell>
 QBCommentListViewController_ipad::tableViewCellForRowAtIndexPath(pf::TableView& tableView,
                                                                  const pf::IndexPath& indexPath) {
-    auto cell =
-        std::dynamic_pointer_cast<MessageTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kIdentifier));
-    if (!cell) {
-        cell = MessageTableViewCell::loadFromLayout(kIdentifier, kWidth);
-        cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
-        cell->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
-    }
-    const double height = tableViewHeightForRowAtIndexPath(tableView, indexPath);
-    cell->bgView()->setFrame({0, 0, kWidth, height});
-    cell->userView()->setFrame({0, 0, kWidth, height - 5});
+    auto cell = MessagePagedList::commentCell(tableView, kIdentifier, kWidth,
+                                              tableViewHeightForRowAtIndexPath(tableView, indexPath), indexPath.row);
     const auto& button = cell->HuifuBtn();
-    button->setTag(indexPath.row);
     button->removeTarget(this);
     button->addTarget(sharedSelf<QBCommentListViewController_ipad>(), &QBCommentListViewController_ipad::HuifuBtnClick,
                       pf::ControlEvent::TouchUpInside);
@@ -343,35 +268,17 @@ void QBCommentListViewController_ipad::postSuccess() {
 
 // MARK: Paging
 
-void QBCommentListViewController_ipad::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_refreshHeaderView && &scrollView == m_tableView.get())
-        m_refreshHeaderView->nivRefreshScrollViewDidScroll(scrollView);
-}
+void QBCommentListViewController_ipad::scrollViewDidScroll(pf::ScrollView& scrollView) { m_list.didScroll(scrollView); }
 
 void QBCommentListViewController_ipad::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (!m_refreshHeaderView || &scrollView != m_tableView.get()) return;
-    m_refreshHeaderView->nivRefreshScrollViewDidEndDragging(scrollView);
-    const double y = scrollView.contentOffset().y;
-    if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height() && !m_requesting) {
-        ++m_pageno;
-        m_ismoredata = true;
-        requestData();
-    }
+    if (m_list.draggedForNextPage(scrollView)) requestData();
 }
 
 void QBCommentListViewController_ipad::nivRefreshTableDidTriggerRefresh(int) {
-    m_isLoading = true;
-    // A page on its way is applied first; page 1 follows it.
-    if (m_requesting) {
-        m_refreshPending = true;
-        return;
-    }
-    m_ismoredata = false;
-    m_pageno = 1;
-    requestData();
+    if (m_list.pulled()) requestData();
 }
 
-bool QBCommentListViewController_ipad::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isLoading; }
+bool QBCommentListViewController_ipad::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_list.isLoading(); }
 
 std::optional<double> QBCommentListViewController_ipad::nivRefreshTableDataSourceLastUpdated(pf::View&) {
     return pf::Environment::current().now();

@@ -4,6 +4,7 @@
 // row's reply button the reply composer, each as a panel over a dark cover on the key window.
 #include "forum/QBIPadLuntanDetailViewControllerDelegate.h"
 #include "messages/MessageInfo.h"
+#include "messages/MessagePagedList.h"
 #include "messages/QBHuiFuCommentControllerDelegate.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -80,36 +81,28 @@ public:
 
     const std::vector<MessageInfo>& dataList() const { return m_dataList; }
     const std::vector<pf::Value>& dictArray() const { return m_dictArray; }
-    int pageno() const { return m_pageno; }
-    bool ismoredata() const { return m_ismoredata; }
-    bool isRequesting() const { return m_requesting; }
-    const std::shared_ptr<pf::TableView>& tableView() const { return m_tableView; }
-    const std::shared_ptr<pf::View>& uncommentView() const { return m_uncommentView; }
+    int pageno() const { return m_list.pageno(); }
+    bool ismoredata() const { return m_list.ismoredata(); }
+    bool isRequesting() const { return m_list.isRequesting(); }
+    const std::shared_ptr<pf::TableView>& tableView() const { return m_list.table(); }
+    const std::shared_ptr<pf::View>& uncommentView() const { return m_list.banner(); }
     const std::shared_ptr<QBRequesFailedView>& failedView() const { return m_failedView; }
     const std::shared_ptr<pf::View>& coverView() const { return m_coverView; }
     const std::shared_ptr<QBHuiFuCommentController_ipad>& huifuVC() const { return m_huifuVC; }
     const std::shared_ptr<QBIPadLuntanDetailViewController>& detailVC() const { return m_detailVC; }
-    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_refreshHeaderView; }
+    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_list.refreshHeaderView(); }
 
 private:
     void answered(const pf::Value& reply);
     void refused();
-    void endPull();
     void toast(const std::string& text);
     void layCover();
     void fadeIn(const std::shared_ptr<pf::View>& panel);
 
     std::vector<MessageInfo> m_dataList;
     std::vector<pf::Value> m_dictArray;
-    int m_pageno = 1;
-    bool m_ismoredata = false;
-    bool m_isLoading = false;
-    bool m_requesting = false;
-    bool m_refreshPending = false;
+    MessagePagedList m_list{true};
     std::shared_ptr<QBNavgationbar> m_bar;
-    std::shared_ptr<pf::TableView> m_tableView;
-    std::shared_ptr<pf::View> m_uncommentView;
-    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;
     std::shared_ptr<QBRequesFailedView> m_failedView;
     std::shared_ptr<pf::View> m_coverView;
     std::shared_ptr<QBHuiFuCommentController_ipad> m_huifuVC;

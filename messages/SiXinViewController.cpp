@@ -1,46 +1,27 @@
 #include "messages/SiXinViewController.h"
 
 #include "data/QBServer.h"
-#include "data/QBUtil.h"
-#include "data/WDHttpTool.h"
-#include "data/WDUserManager.h"
 #include "messages/SiXinTableViewCell.h"
 #include "messages/WDDirectMessagesViewController.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/IndexPath.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
-#include "widgets/CustomAlertView.h"
-#include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBNavgationbar.h"
 
 #include <nlohmann/json.hpp>
-
-namespace {
-
-double sixinScreenHeight() { return pf::Environment::current().device().screenHeight; }
-
-} // namespace
 
 SiXinViewController::SiXinViewController(Token token) : MessageBarScreen(token, "私信", false) {
     m_viewWidth = pf::isPad() ? 500 : pf::Environment::current().device().screenWidth;
 }
 
-SiXinViewController::~SiXinViewController() {
-    if (m_table) {
-        m_table->setDataSource({});
-        m_table->setDelegate({});
-    }
-    if (m_refreshHeaderView) m_refreshHeaderView->setDelegate({});
-}
+SiXinViewController::~SiXinViewController() = default;
 
 std::shared_ptr<SiXinViewController> SiXinViewController::create() {
     return std::make_shared<SiXinViewController>(Token{});
@@ -57,50 +38,16 @@ void SiXinViewController::viewDidLoad() {
 }
 
 void SiXinViewController::loadsubView() {
-    auto root = view();
     auto self = sharedSelf<SiXinViewController>();
-    const pf::Rect barFrame = bar()->frame();
-    bar()->setFrame({barFrame.x(), barFrame.y(), m_viewWidth, barFrame.height()});
-    if (pf::isPad()) {
-        const auto& title = bar()->titleLabel();
-        title->setHidden(true);
-        auto label = pf::Label::create({100, title->frame().y(), 300, title->frame().height()});
-        label->setName("padTitleLabel");
-        label->setFont(title->font());
-        label->setTextColor(title->textColor());
-        label->setTextAlignment(pf::TextAlignment::Center);
-        label->setText("私信");
-        bar()->addSubview(label);
-    }
-
+    MessagePagedList::narrowBar(*bar(), m_viewWidth);
+    if (pf::isPad()) MessagePagedList::addPadTitle(*bar(), "私信");
     const double top = bar()->frame().height();
-    m_table = pf::TableView::create({0, top, m_viewWidth, pf::isPad() ? 708 : sixinScreenHeight() - 60},
-                                    pf::TableViewStyle::Plain);
-    m_table->setName("sixinTable");
-    m_table->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
-    m_table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
-    m_table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
-    m_table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
-    root->addSubview(m_table);
-
-    m_unsixinView = pf::View::create({0, 0, m_viewWidth, 45});
-    m_unsixinView->setName("unsixinView");
-    m_unsixinView->setBackgroundColor(pf::Color::clear());
-    auto banner = pf::Label::create({0, 15, m_viewWidth, 15});
-    banner->setText("您还未收到任何私信");
-    banner->setTextColor(QBUtil::colorWithRed(136, 136, 136));
-    banner->setFont(pf::Font::systemFont(14));
-    banner->setTextAlignment(pf::TextAlignment::Center);
-    m_unsixinView->addSubview(banner);
-    m_unsixinView->setHidden(true);
-    m_table->addSubview(m_unsixinView);
-
-    const pf::Rect list = m_table->frame();
-    m_refreshHeaderView = NIVRefreshTableHeaderView::initWithFrame({0, -list.height(), list.width(), list.height()});
-    m_refreshHeaderView->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
-    m_refreshHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    m_table->addSubview(m_refreshHeaderView);
-    m_refreshHeaderView->refreshLastUpdatedDate();
+    m_list.build(*view(),
+                 {.frame = {0, top, m_viewWidth, MessagePagedList::listHeight()},
+                  .tableName = "sixinTable",
+                  .bannerName = "unsixinView",
+                  .bannerText = "您还未收到任何私信"},
+                 self, self, self);
 }
 
 void SiXinViewController::viewWillAppear(bool) {
@@ -120,32 +67,12 @@ void SiXinViewController::didMoveToParentViewController(pf::ViewController* pare
 // MARK: Requests
 
 void SiXinViewController::requestList() {
-    // Two answers for the same page would append it twice.
-    if (m_requesting) return;
-    m_requesting = true;
-    std::weak_ptr<SiXinViewController> weak = sharedSelf<SiXinViewController>();
-    WDHttpTool::GetWithUrlString(
-        QBServer::contentURL("GetUnReadLetterList"),
-        QBParams{{"currentuserid", pf::text(WDUserManager::getUserID())},
-                 {"pkey", WDUserManager::getUserPkey().value_or("")},
-                 {"pagesize", kPageSize},
-                 {"pageno", m_pageno}},
-        [weak](const pf::Value& reply) {
-            if (auto me = weak.lock()) me->answered(reply);
-        },
-        [weak](const pf::HttpError&) {
-            if (auto me = weak.lock()) me->failed();
-        });
-}
-
-void SiXinViewController::endPull() {
-    m_requesting = false;
-    m_isLoading = false;
-    if (m_refreshHeaderView && m_table) m_refreshHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
+    m_list.request("GetUnReadLetterList", kPageSize, sharedSelf<SiXinViewController>(), &SiXinViewController::answered,
+                   &SiXinViewController::failed);
 }
 
 void SiXinViewController::answered(const pf::Value& reply) {
-    endPull();
+    m_list.endPull();
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
         toast(0, "网络无法连接!");
         return;
@@ -153,31 +80,27 @@ void SiXinViewController::answered(const pf::Value& reply) {
     const pf::Value& list = pf::member(reply, "letterlist");
     const size_t n = pf::isArray(list) ? pf::count(list) : 0;
     if (n == 0) {
-        if (!m_ismoredata) {
+        if (!m_list.ismoredata()) {
             m_dataList.clear();
-            m_table->reloadData();
-            m_unsixinView->setHidden(false);
+            m_list.table()->reloadData();
+            m_list.banner()->setHidden(false);
         }
         toast(1, "没有更多内容了");
         return;
     }
-    m_unsixinView->setHidden(true);
-    if (!m_ismoredata) m_dataList.clear();
+    m_list.banner()->setHidden(true);
+    if (!m_list.ismoredata()) m_dataList.clear();
     for (size_t i = 0; i < n; ++i) m_dataList.push_back(SixinInfo::infoWithDict(pf::element(list, i)));
-    m_table->reloadData();
+    m_list.table()->reloadData();
 }
 
 void SiXinViewController::failed() {
-    endPull();
+    m_list.endPull();
     toast(0, "网络无法连接!");
 }
 
 void SiXinViewController::toast(int type, const std::string& text) {
-    const pf::Rect frame = type == 0 ? pf::Rect{0, bar()->frame().height(), m_viewWidth, 46}
-                                     : pf::Rect{0, pf::isPad() ? 725 : sixinScreenHeight() - 43, m_viewWidth, 40};
-    auto alert = CustomAlertView::initWithFrame(frame, type, text);
-    view()->addSubview(alert);
-    alert->show();
+    MessagePagedList::toast(*view(), type, text, m_viewWidth, bar()->frame().height());
 }
 
 // MARK: Opening a conversation
@@ -263,13 +186,11 @@ double SiXinViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, con
 }
 
 std::shared_ptr<pf::View> SiXinViewController::tableViewViewForHeaderInSection(pf::TableView&, int) {
-    auto strip = pf::View::create({0, 0, view()->frame().width(), 2});
-    strip->setBackgroundColor(QBUtil::colorWithRed(194, 194, 194));
-    return strip;
+    return MessagePagedList::sectionStrip(view()->frame().width());
 }
 
 std::shared_ptr<pf::TableViewCell> SiXinViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView,
-                                                                                      const pf::IndexPath& indexPath) {
+                                                                                       const pf::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<SiXinTableViewCell>(
         tableView.dequeueReusableCellWithIdentifier(SiXinTableViewCell::kIdentifier));
     if (!cell) cell = SiXinTableViewCell::loadFromLayout(m_viewWidth);
@@ -280,30 +201,17 @@ std::shared_ptr<pf::TableViewCell> SiXinViewController::tableViewCellForRowAtInd
 
 // MARK: Paging
 
-void SiXinViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_refreshHeaderView && &scrollView == m_table.get()) m_refreshHeaderView->nivRefreshScrollViewDidScroll(scrollView);
-}
+void SiXinViewController::scrollViewDidScroll(pf::ScrollView& scrollView) { m_list.didScroll(scrollView); }
 
 void SiXinViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (!m_refreshHeaderView || &scrollView != m_table.get()) return;
-    m_refreshHeaderView->nivRefreshScrollViewDidEndDragging(scrollView);
-    const double y = scrollView.contentOffset().y;
-    if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height() && !m_requesting) {
-        ++m_pageno;
-        m_ismoredata = true;
-        requestList();
-    }
+    if (m_list.draggedForNextPage(scrollView)) requestList();
 }
 
 void SiXinViewController::nivRefreshTableDidTriggerRefresh(int) {
-    if (m_requesting) return;
-    m_isLoading = true;
-    m_ismoredata = false;
-    m_pageno = 1;
-    requestList();
+    if (m_list.pulled()) requestList();
 }
 
-bool SiXinViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isLoading; }
+bool SiXinViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_list.isLoading(); }
 
 std::optional<double> SiXinViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
     return pf::Environment::current().now();

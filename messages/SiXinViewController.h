@@ -3,6 +3,7 @@
 // twenty at a time, pulled to refresh and dragged past the end for more. A row opens the
 // conversation: pushed on the phone, a panel over a dimmed cover on the tablet.
 #include "messages/MessageBarScreen.h"
+#include "messages/MessagePagedList.h"
 #include "messages/SixinInfo.h"
 #include "messages/WDDirectMessagesViewControllerDelegate.h"
 #include "platform/foundation/Value.h"
@@ -67,32 +68,25 @@ public:
     std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
     const std::vector<SixinInfo>& dataList() const { return m_dataList; }
-    int pageno() const { return m_pageno; }
-    bool ismoredata() const { return m_ismoredata; }
-    bool isRequesting() const { return m_requesting; }
+    int pageno() const { return m_list.pageno(); }
+    bool ismoredata() const { return m_list.ismoredata(); }
+    bool isRequesting() const { return m_list.isRequesting(); }
     double viewWidth() const { return m_viewWidth; }
-    const std::shared_ptr<pf::TableView>& table() const { return m_table; }
-    const std::shared_ptr<pf::View>& unsixinView() const { return m_unsixinView; }
+    const std::shared_ptr<pf::TableView>& table() const { return m_list.table(); }
+    const std::shared_ptr<pf::View>& unsixinView() const { return m_list.banner(); }
     const std::shared_ptr<pf::View>& coverView() const { return m_coverView; }
     const std::shared_ptr<WDDirectMessagesViewController>& directMessgaesVC() const { return m_directMessgaesVC; }
-    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_refreshHeaderView; }
+    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_list.refreshHeaderView(); }
 
 private:
     void loadsubView();
     void answered(const pf::Value& reply);
     void failed();
-    void endPull();
     void toast(int type, const std::string& text);
 
     std::vector<SixinInfo> m_dataList;
-    bool m_ismoredata = false;
-    int m_pageno = 1;
+    MessagePagedList m_list{false};
     double m_viewWidth = 0;
-    bool m_isLoading = false;
-    bool m_requesting = false;
     std::shared_ptr<pf::View> m_coverView;
     std::shared_ptr<WDDirectMessagesViewController> m_directMessgaesVC;
-    std::shared_ptr<pf::TableView> m_table;
-    std::shared_ptr<pf::View> m_unsixinView;
-    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;
 };

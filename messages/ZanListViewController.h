@@ -3,6 +3,7 @@
 // still counts as unread, one card per like, ten a page, pulled to refresh and dragged past
 // the end for more. An avatar opens the liker's page. 500 points wide on the tablet.
 #include "messages/MessageBarScreen.h"
+#include "messages/MessagePagedList.h"
 #include "messages/ZanInfo.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -57,29 +58,22 @@ public:
 
     const std::vector<ZanInfo>& dataList() const { return m_dataList; }
     const std::vector<pf::Value>& dataArray() const { return m_dataArray; }
-    int pageno() const { return m_pageno; }
-    bool ismoredata() const { return m_ismoredata; }
-    bool isRequesting() const { return m_requesting; }
+    int pageno() const { return m_list.pageno(); }
+    bool ismoredata() const { return m_list.ismoredata(); }
+    bool isRequesting() const { return m_list.isRequesting(); }
     double viewWidth() const { return m_viewWidth; }
-    const std::shared_ptr<pf::TableView>& table() const { return m_table; }
-    const std::shared_ptr<pf::View>& unlikeView() const { return m_unlikeView; }
-    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_refreshHeaderView; }
+    const std::shared_ptr<pf::TableView>& table() const { return m_list.table(); }
+    const std::shared_ptr<pf::View>& unlikeView() const { return m_list.banner(); }
+    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_list.refreshHeaderView(); }
 
 private:
     void loadsubView();
     void answered(const pf::Value& reply);
     void failed();
-    void endPull();
     void toast(int type, const std::string& text);
 
     std::vector<ZanInfo> m_dataList;
     std::vector<pf::Value> m_dataArray;
-    bool m_ismoredata = false;
-    int m_pageno = 1;
+    MessagePagedList m_list{false};
     double m_viewWidth = 0;
-    bool m_isLoading = false;
-    bool m_requesting = false;
-    std::shared_ptr<pf::TableView> m_table;
-    std::shared_ptr<pf::View> m_unlikeView;
-    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;
 };

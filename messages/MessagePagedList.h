@@ -1,0 +1,109 @@
+#pragma once
+// What the paged message lists share: the table with its empty banner and refresh header, the
+// bar narrowed to the list, and the paging state (page number, one request at a time, and on
+// the lists that ask for it a pull that waits for the page on its way).
+#include "data/WDHttpTool.h"
+#include "platform/foundation/Value.h"
+#include "platform/net/UrlRequest.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/TableView.h"
+
+#include <memory>
+#include <string>
+
+namespace pf {
+class ScrollView;
+class TableViewDataSource;
+class TableViewDelegate;
+class View;
+} // namespace pf
+class MessageTableViewCell;
+class NIVRefreshTableDelegate;
+class NIVRefreshTableHeaderView;
+class QBNavgationbar;
+
+class MessagePagedList {
+public:
+    struct Look {
+        pf::Rect frame;
+        pf::TableViewStyle style = pf::TableViewStyle::Plain;
+        std::string tableName;
+        std::string bannerName;
+        std::string bannerText;
+        // The face refresh header of the tablet panes instead of the arrow one.
+        bool faceHeader = false;
+        bool showsScrollIndicator = true;
+    };
+
+    // A pull while a page is on its way either waits for that page or is dropped.
+    explicit MessagePagedList(bool pullWaitsForPage) : m_pullWaitsForPage(pullWaitsForPage) {}
+    ~MessagePagedList();
+    MessagePagedList(const MessagePagedList&) = delete;
+    MessagePagedList& operator=(const MessagePagedList&) = delete;
+
+    static void narrowBar(QBNavgationbar& bar, double width);
+    // The tablet bar shows its title in a label of its own over the narrowed bar.
+    static void addPadTitle(QBNavgationbar& bar, const std::string& text);
+    // From under the bar to the foot of the screen; the tablet pane is 708 high.
+    static double listHeight();
+    // A notice over the list: a failure (type 0) under `top`, any other at the foot.
+    static void toast(pf::View& root, int type, const std::string& text, double width, double top);
+    // The grey strip over each section of the phone lists.
+    static std::shared_ptr<pf::View> sectionStrip(double width);
+
+    // The comment card of a row, its white card as high as the row and its reply button
+    // tagged with the row; a new one is made when none waits under the identifier.
+    static std::shared_ptr<MessageTableViewCell> commentCell(pf::TableView& tableView, const char* identifier,
+                                                             double width, double height, int row);
+
+    // Adds the table to root, the hidden banner and the refresh header to the table.
+    void build(pf::View& root, const Look& look, const std::shared_ptr<pf::TableViewDataSource>& dataSource,
+               const std::shared_ptr<pf::TableViewDelegate>& delegate,
+               const std::shared_ptr<NIVRefreshTableDelegate>& refreshDelegate);
+
+    // Asks the server method for the page `pageno`; nothing while an answer is awaited.
+    void request(const std::string& method, int pageSize, WDHttpTool::SuccessBlock answered,
+                 WDHttpTool::FailedBlock failed);
+    // The same, answered to the screen's members while the screen lives.
+    template <class Screen>
+    void request(const std::string& method, int pageSize, const std::shared_ptr<Screen>& screen,
+                 void (Screen::*answered)(const pf::Value&), void (Screen::*failed)()) {
+        std::weak_ptr<Screen> weak = screen;
+        request(
+            method, pageSize,
+            [weak, answered](const pf::Value& reply) {
+                if (auto me = weak.lock()) ((*me).*answered)(reply);
+            },
+            [weak, failed](const pf::HttpError&) {
+                if (auto me = weak.lock()) ((*me).*failed)();
+            });
+    }
+    // An answer or a failure arrived: the next request may go and the header closes.
+    void endPull();
+    void didScroll(pf::ScrollView& scrollView);
+    // True when the drag went past the end and the next page is due.
+    bool draggedForNextPage(pf::ScrollView& scrollView);
+    // True when page 1 is due now.
+    bool pulled();
+    // True once when a pull waited for the page just answered.
+    bool takeWaitingPull();
+
+    int pageno() const { return m_pageno; }
+    bool ismoredata() const { return m_ismoredata; }
+    bool isLoading() const { return m_isLoading; }
+    bool isRequesting() const { return m_requesting; }
+    const std::shared_ptr<pf::TableView>& table() const { return m_table; }
+    const std::shared_ptr<pf::View>& banner() const { return m_banner; }
+    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_refreshHeaderView; }
+
+private:
+    bool m_pullWaitsForPage;
+    int m_pageno = 1;
+    bool m_ismoredata = false;
+    bool m_isLoading = false;
+    bool m_requesting = false;
+    bool m_pullWaiting = false;
+    std::shared_ptr<pf::TableView> m_table;
+    std::shared_ptr<pf::View> m_banner;
+    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;
+};
