@@ -41,6 +41,7 @@
 #include "widgets/QBWebViewWithImage.h"
 #include "widgets/QZAlertView.h"
 #include "widgets/TWEmojiKeyBoard.h"
+#include "widgets/CommentInputViews.h"
 
 #include <nlohmann/json.hpp>
 
@@ -196,25 +197,12 @@ void QBIPadLuntanDetailViewController::buildLayout() {
     m_textViewBgView->setName("textViewBgView");
     m_textViewBgView->setBackgroundColor(pf::Color::whiteColor());
     m_textBgView->addSubview(m_textViewBgView);
-    m_infoTextView = pf::TextView::create({0, 0, kPanelWidth - 116, 34});
-    m_infoTextView->setName("infoTextView");
-    m_infoTextView->setAccessibilityLabel("评论输入框");
-    m_infoTextView->setFont(pf::Font::systemFont(15));
-    m_infoTextView->setDelegate(std::static_pointer_cast<pf::TextViewDelegate>(self));
+    m_infoTextView = comment_input::field({0, 0, kPanelWidth - 116, 34}, "infoTextView", 15,
+                                          std::static_pointer_cast<pf::TextViewDelegate>(self));
     m_textViewBgView->addSubview(m_infoTextView);
-    m_promptTextView = pf::TextView::create({0, 0, kPanelWidth - 116, 34});
-    m_promptTextView->setName("promptTextView");
-    m_promptTextView->setText("写评论");
-    m_promptTextView->setFont(pf::Font::systemFont(15));
-    m_promptTextView->setTextColor(QBUtil::colorWithRed(163, 163, 163));
-    m_promptTextView->setEditable(false);
-    m_promptTextView->setUserInteractionEnabled(false);
-    m_promptTextView->setBackgroundColor(pf::Color::clear());
+    m_promptTextView = comment_input::hint({0, 0, kPanelWidth - 116, 34}, "写评论", 15);
     m_textViewBgView->addSubview(m_promptTextView);
-    m_detailSendBtn = pf::Button::create(pf::ButtonType::Custom, {kPanelWidth - 62, 10, 54, 30});
-    m_detailSendBtn->setName("detailSendBtn");
-    m_detailSendBtn->setTitle("发送");
-    m_detailSendBtn->setTitleColor(QBUtil::colorWithRed(163, 163, 163));
+    m_detailSendBtn = comment_input::sendButton({kPanelWidth - 62, 10, 54, 30}, "detailSendBtn");
     m_detailSendBtn->addTarget(self, &QBIPadLuntanDetailViewController::sendButtonClick,
                                pf::ControlEvent::TouchUpInside);
     m_textBgView->addSubview(m_detailSendBtn);

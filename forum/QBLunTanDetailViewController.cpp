@@ -40,6 +40,7 @@
 #include "widgets/QBWebViewWithImage.h"
 #include "widgets/TWEmojiKeyBoard.h"
 #include "widgets/QZAlertView.h"
+#include "widgets/CommentInputViews.h"
 
 #include <nlohmann/json.hpp>
 
@@ -133,25 +134,12 @@ void QBLunTanDetailViewController::buildLayout() {
     m_biaoqingBtn->setImage(pf::Image::named("btn_publish_face_b"));
     m_biaoqingBtn->addTarget(self, &QBLunTanDetailViewController::biaoqingBtnClick, pf::ControlEvent::TouchUpInside);
     m_bottomView->addSubview(m_biaoqingBtn);
-    m_commetTextView = pf::TextView::create({46, 6, w - 106, 32});
-    m_commetTextView->setName("commetTextView");
-    m_commetTextView->setAccessibilityLabel("评论输入框");
-    m_commetTextView->setFont(pf::Font::systemFont(15));
-    m_commetTextView->setDelegate(std::static_pointer_cast<pf::TextViewDelegate>(self));
+    m_commetTextView = comment_input::field({46, 6, w - 106, 32}, "commetTextView", 15,
+                                            std::static_pointer_cast<pf::TextViewDelegate>(self));
     m_bottomView->addSubview(m_commetTextView);
-    m_promptTextView = pf::TextView::create({46, 6, w - 106, 32});
-    m_promptTextView->setName("promptTextView");
-    m_promptTextView->setText("写评论");
-    m_promptTextView->setFont(pf::Font::systemFont(15));
-    m_promptTextView->setTextColor(QBUtil::colorWithRed(163, 163, 163));
-    m_promptTextView->setEditable(false);
-    m_promptTextView->setUserInteractionEnabled(false);
-    m_promptTextView->setBackgroundColor(pf::Color::clear());
+    m_promptTextView = comment_input::hint({46, 6, w - 106, 32}, "写评论", 15);
     m_bottomView->addSubview(m_promptTextView);
-    m_sendBtn = pf::Button::create(pf::ButtonType::Custom, {w - 56, 7, 50, 30});
-    m_sendBtn->setName("sendBtn");
-    m_sendBtn->setTitle("发送");
-    m_sendBtn->setTitleColor(QBUtil::colorWithRed(163, 163, 163));
+    m_sendBtn = comment_input::sendButton({w - 56, 7, 50, 30}, "sendBtn");
     m_sendBtn->addTarget(self, &QBLunTanDetailViewController::sendComment, pf::ControlEvent::TouchUpInside);
     m_bottomView->addSubview(m_sendBtn);
 

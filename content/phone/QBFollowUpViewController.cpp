@@ -25,6 +25,7 @@
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QBRequesFailedView.h"
+#include "widgets/CommentInputViews.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -96,25 +97,13 @@ void QBFollowUpViewController::buildLayout() {
     m_bottomView = pf::View::create({0, 0, w, kFollowUpBarHeight});
     m_bottomView->setName("bottomView");
     m_bottomView->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
-    m_commentTextView = pf::TextView::create({10, 6, w - 80, 32});
-    m_commentTextView->setName("commentTextView");
-    m_commentTextView->setAccessibilityLabel("评论输入框");
-    m_commentTextView->setFont(pf::Font::systemFont(15));
-    m_commentTextView->setDelegate(std::static_pointer_cast<pf::TextViewDelegate>(sharedSelf<QBFollowUpViewController>()));
+    m_commentTextView = comment_input::field(
+        {10, 6, w - 80, 32}, "commentTextView", 15,
+        std::static_pointer_cast<pf::TextViewDelegate>(sharedSelf<QBFollowUpViewController>()));
     m_bottomView->addSubview(m_commentTextView);
-    m_promptTextView = pf::TextView::create({10, 6, w - 80, 32});
-    m_promptTextView->setName("promptTextView");
-    m_promptTextView->setText("写跟帖");
-    m_promptTextView->setFont(pf::Font::systemFont(15));
-    m_promptTextView->setTextColor(QBUtil::colorWithRed(163, 163, 163));
-    m_promptTextView->setEditable(false);
-    m_promptTextView->setUserInteractionEnabled(false);
-    m_promptTextView->setBackgroundColor(pf::Color::clear());
+    m_promptTextView = comment_input::hint({10, 6, w - 80, 32}, "写跟帖", 15);
     m_bottomView->addSubview(m_promptTextView);
-    m_sendBtn = pf::Button::create(pf::ButtonType::Custom, {w - 60, 7, 50, 30});
-    m_sendBtn->setName("sendBtn");
-    m_sendBtn->setTitle("发送");
-    m_sendBtn->setTitleColor(QBUtil::colorWithRed(163, 163, 163));
+    m_sendBtn = comment_input::sendButton({w - 60, 7, 50, 30}, "sendBtn");
     m_sendBtn->addTarget(sharedSelf<QBFollowUpViewController>(), &QBFollowUpViewController::sendComment,
                          pf::ControlEvent::TouchUpInside);
     m_bottomView->addSubview(m_sendBtn);

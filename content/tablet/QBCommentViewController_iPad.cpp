@@ -27,6 +27,7 @@
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBAlertView.h"
 #include "widgets/QBLoadingView.h"
+#include "widgets/CommentInputViews.h"
 
 #include <nlohmann/json.hpp>
 
@@ -117,25 +118,12 @@ void QBCommentViewController_iPad::buildLayout() {
     m_bottomView = pf::View::create({0, 0, kPanelWidth, kBarHeight});
     m_bottomView->setName("bottomView");
     m_bottomView->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
-    m_commentTextView = pf::TextView::create({15, 10, kPanelWidth - 100, 40});
-    m_commentTextView->setName("commentTextView");
-    m_commentTextView->setAccessibilityLabel("评论输入框");
-    m_commentTextView->setFont(pf::Font::systemFont(16));
-    m_commentTextView->setDelegate(std::static_pointer_cast<pf::TextViewDelegate>(self));
+    m_commentTextView = comment_input::field({15, 10, kPanelWidth - 100, 40}, "commentTextView", 16,
+                                             std::static_pointer_cast<pf::TextViewDelegate>(self));
     m_bottomView->addSubview(m_commentTextView);
-    m_promptTextView = pf::TextView::create({15, 10, kPanelWidth - 100, 40});
-    m_promptTextView->setName("promptTextView");
-    m_promptTextView->setText("写评论");
-    m_promptTextView->setFont(pf::Font::systemFont(16));
-    m_promptTextView->setTextColor(QBUtil::colorWithRed(163, 163, 163));
-    m_promptTextView->setEditable(false);
-    m_promptTextView->setUserInteractionEnabled(false);
-    m_promptTextView->setBackgroundColor(pf::Color::clear());
+    m_promptTextView = comment_input::hint({15, 10, kPanelWidth - 100, 40}, "写评论", 16);
     m_bottomView->addSubview(m_promptTextView);
-    m_sendBtn = pf::Button::create(pf::ButtonType::Custom, {kPanelWidth - 75, 10, 60, 40});
-    m_sendBtn->setName("sendBtn");
-    m_sendBtn->setTitle("发送");
-    m_sendBtn->setTitleColor(QBUtil::colorWithRed(163, 163, 163));
+    m_sendBtn = comment_input::sendButton({kPanelWidth - 75, 10, 60, 40}, "sendBtn");
     m_sendBtn->addTarget(self, &QBCommentViewController_iPad::sendComment, pf::ControlEvent::TouchUpInside);
     m_bottomView->addSubview(m_sendBtn);
 }
