@@ -9,10 +9,13 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/IndexPath.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextMetric.h"
 #include "platform/ui/View.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -104,4 +107,13 @@ void ForumRowStyle::layoutBadge(pf::Label& badge, const pf::Rect& slot, const pf
     if (chars == 1) width = slot.height();
     badge.setFrame({slot.midX() - width / 2, slot.y(), width, slot.height()});
     badge.layer().setCornerRadius(slot.height() / 2);
+}
+
+void ForumRowStyle::removeTopic(std::vector<pf::Value>& rows, pf::TableView& table, int64_t topicid) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (pf::integerAt(rows[i], "topicid") != topicid) continue;
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+        table.deleteRowsAtIndexPaths({pf::IndexPath{0, static_cast<int>(i)}}, pf::TableViewRowAnimation::Left);
+        return;
+    }
 }

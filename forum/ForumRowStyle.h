@@ -4,12 +4,15 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/Geometry.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pf {
 class ImageView;
 class Label;
+class TableView;
 class View;
 } // namespace pf
 
@@ -39,4 +42,8 @@ public:
     // The unread badge from its slot: hidden for "0", "..." from three characters, the
     // text's width plus 6 points per character, a circle for one character, centred on the slot.
     static void layoutBadge(pf::Label& badge, const pf::Rect& slot, const pf::Value& count);
+
+    // A deletion answer: the list may have been replaced since the swipe, so the topic is
+    // found by its id; its entry and row go, nothing when it is gone.
+    static void removeTopic(std::vector<pf::Value>& rows, pf::TableView& table, int64_t topicid);
 };

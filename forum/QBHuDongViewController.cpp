@@ -5,6 +5,7 @@
 #include "data/WDHttpTool.h"
 #include "data/WDUserManager.h"
 #include "forum/FaBiaoTableViewCell.h"
+#include "forum/ForumRowStyle.h"
 #include "forum/FabiaoInfo.h"
 #include "forum/HuaTiInfo.h"
 #include "forum/HuaTiTableViewCell.h"
@@ -676,15 +677,7 @@ void QBHuDongViewController::requestFinished(pf::HttpRequest& request) {
         showToast("删除失败!");
         return;
     }
-    // The list may have been replaced since the swipe: the topic is found by its id.
-    const int64_t topicid = pf::integerAt(request.userInfo(), "topicid");
-    auto& data = m_dataArray[1];
-    for (size_t i = 0; i < data.size(); ++i) {
-        if (pf::integerAt(data[i], "topicid") != topicid) continue;
-        data.erase(data.begin() + static_cast<std::ptrdiff_t>(i));
-        m_tableArray[1]->deleteRowsAtIndexPaths({pf::IndexPath{0, static_cast<int>(i)}}, pf::TableViewRowAnimation::Left);
-        break;
-    }
+    ForumRowStyle::removeTopic(m_dataArray[1], *m_tableArray[1], pf::integerAt(request.userInfo(), "topicid"));
     m_currentIndex = 1;
     showToast("删除成功!");
 }

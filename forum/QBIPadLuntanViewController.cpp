@@ -6,6 +6,7 @@
 #include "data/WDHttpTool.h"
 #include "data/WDUserManager.h"
 #include "forum/FaBiaoTableViewCell.h"
+#include "forum/ForumRowStyle.h"
 #include "forum/FabiaoInfo.h"
 #include "forum/HuaTiInfo.h"
 #include "forum/HuaTiTableViewCell.h"
@@ -713,15 +714,7 @@ void QBIPadLuntanViewController::deletionAnswered(pf::HttpRequest& request, bool
         markerBackLater();
         return;
     }
-    // The list may have been replaced since the swipe: the topic is found by its id.
-    const int64_t topicid = pf::integerAt(request.userInfo(), "topicid");
-    auto& data = m_dataArray[1];
-    for (size_t i = 0; i < data.size(); ++i) {
-        if (pf::integerAt(data[i], "topicid") != topicid) continue;
-        data.erase(data.begin() + static_cast<std::ptrdiff_t>(i));
-        m_tableArray[1]->deleteRowsAtIndexPaths({pf::IndexPath{0, static_cast<int>(i)}}, pf::TableViewRowAnimation::Left);
-        break;
-    }
+    ForumRowStyle::removeTopic(m_dataArray[1], *m_tableArray[1], pf::integerAt(request.userInfo(), "topicid"));
     m_currentSelectedIndex = 1;
     showDialog("删帖成功");
     markerBackLater();

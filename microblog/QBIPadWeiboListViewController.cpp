@@ -333,20 +333,11 @@ std::optional<double> QBIPadWeiboListViewController::nivRefreshTableDataSourceLa
 // MARK: Pictures
 
 void QBIPadWeiboListViewController::requestCellHeaderImage() {
-    if (!m_table) return;
-    for (const auto& cell : m_table->visibleCells())
-        if (auto row = std::dynamic_pointer_cast<WeiboCell>(cell); row && row->headerImageView())
-            row->headerImageView()->startRequestImage();
+    if (m_table) WeiboCell::startVisibleAvatars(*m_table);
 }
 
 void QBIPadWeiboListViewController::requestCellInfoImage() {
-    if (!m_table) return;
-    for (const auto& cell : m_table->visibleCells()) {
-        auto row = std::dynamic_pointer_cast<WeiboCell>(cell);
-        if (!row) continue;
-        for (const auto& picture : {row->infoImageView(), row->rePostInfoImageView()})
-            if (picture) picture->startRequestImage();
-    }
+    if (m_table) WeiboCell::startVisiblePictures(*m_table);
 }
 
 // MARK: Sign-in results

@@ -382,20 +382,11 @@ std::optional<double> QBWeiBoViewController::nivRefreshTableDataSourceLastUpdate
 // MARK: Pictures
 
 void QBWeiBoViewController::requestCellHeaderImage() {
-    if (!m_waterflowView) return;
-    for (const auto& cell : m_waterflowView->visibleCells())
-        if (auto card = std::dynamic_pointer_cast<QBWeiboCell>(cell); card && card->headerImageView())
-            card->headerImageView()->startRequestImage();
+    if (m_waterflowView) QBWeiboCell::startVisibleAvatars(*m_waterflowView);
 }
 
 void QBWeiBoViewController::requestCellInfoImage() {
-    if (!m_waterflowView) return;
-    for (const auto& cell : m_waterflowView->visibleCells()) {
-        auto card = cell->viewWithTag(kCardTag);
-        if (!card) continue;
-        for (const auto& sub : card->subviews())
-            if (auto picture = std::dynamic_pointer_cast<QBWebViewWithImage>(sub)) picture->startRequestImage();
-    }
+    if (m_waterflowView) QBWeiboCell::startVisiblePictures(*m_waterflowView, kCardTag);
 }
 
 // MARK: Taps

@@ -406,20 +406,9 @@ std::optional<double> QBWeiboUserViewController::nivRefreshTableDataSourceLastUp
     return pf::Environment::current().now();
 }
 
-void QBWeiboUserViewController::requestCellHeaderImage() {
-    for (const auto& c : m_table->visibleCells())
-        if (auto cell = std::dynamic_pointer_cast<WeiboCell>(c); cell && cell->headerImageView())
-            cell->headerImageView()->startRequestImage();
-}
+void QBWeiboUserViewController::requestCellHeaderImage() { WeiboCell::startVisibleAvatars(*m_table); }
 
-void QBWeiboUserViewController::requestCellInfoImage() {
-    for (const auto& c : m_table->visibleCells()) {
-        auto cell = std::dynamic_pointer_cast<WeiboCell>(c);
-        if (!cell) continue;
-        if (cell->infoImageView()) cell->infoImageView()->startRequestImage();
-        if (cell->rePostInfoImageView()) cell->rePostInfoImageView()->startRequestImage();
-    }
-}
+void QBWeiboUserViewController::requestCellInfoImage() { WeiboCell::startVisiblePictures(*m_table); }
 
 // MARK: Taps
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
 
 #include <cmath>
 #include <cstdio>
@@ -384,4 +385,19 @@ void WeiboCell::richTextLabelDidSelectLinkWithURL(pf::RichTextLabel&, const std:
 
 void WeiboCell::richTextLabelDidTapOutsideLinks(pf::RichTextLabel&) {
     if (auto d = liveDelegate()) d->weiboCellRClabelDidSelectWithReuseIdentifier(m_cellIdentifier);
+}
+
+void WeiboCell::startVisibleAvatars(const pf::TableView& table) {
+    for (const auto& c : table.visibleCells())
+        if (auto cell = std::dynamic_pointer_cast<WeiboCell>(c); cell && cell->headerImageView())
+            cell->headerImageView()->startRequestImage();
+}
+
+void WeiboCell::startVisiblePictures(const pf::TableView& table) {
+    for (const auto& c : table.visibleCells()) {
+        auto cell = std::dynamic_pointer_cast<WeiboCell>(c);
+        if (!cell) continue;
+        for (const auto& picture : {cell->infoImageView(), cell->rePostInfoImageView()})
+            if (picture) picture->startRequestImage();
+    }
 }

@@ -17,6 +17,10 @@
 #include <memory>
 #include <string>
 
+namespace pf {
+class TableView;
+}
+
 class WeiboCell : public pf::TableViewCell, public QBWebViewWithImageDelegate, public pf::RichTextLabelDelegate {
 public:
     enum class Layout { Phone, TabletList, TabletUser };
@@ -59,6 +63,9 @@ public:
     WeiboCell(Token token, std::string reuseIdentifier);
     ~WeiboCell() override;
     static std::shared_ptr<WeiboCell> initWithStyle(pf::TableViewCellStyle style, const std::string& reuseIdentifier);
+    // Start the downloads of the table's visible rows: their avatars; their own and reposted pictures.
+    static void startVisibleAvatars(const pf::TableView& table);
+    static void startVisiblePictures(const pf::TableView& table);
 
     void loadCellIdentifier(const Content& content);
     void loadiPadCellIdentifier(const Content& content);
