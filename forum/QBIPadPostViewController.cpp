@@ -213,31 +213,15 @@ void QBIPadPostViewController::updateSendColor() {
 }
 
 void QBIPadPostViewController::checkTitleTextLength() {
-    const int left = TopicPostForm::remaining(TopicPostForm::kTitleMaxCount, m_titleTextField->text());
-    m_countLabel->setText(std::to_string(left));
-    m_countLabel->setTextColor(TopicPostForm::countColor(left));
+    TopicPostForm::showRemaining(*m_countLabel, TopicPostForm::kTitleMaxCount, m_titleTextField->text());
 }
 
 void QBIPadPostViewController::checkInfoTextLength() {
-    const int left = TopicPostForm::remaining(TopicPostForm::kInfoMaxCount, m_infoTextView->text());
-    m_countLabel->setText(std::to_string(left));
-    m_countLabel->setTextColor(TopicPostForm::countColor(left));
+    TopicPostForm::showRemaining(*m_countLabel, TopicPostForm::kInfoMaxCount, m_infoTextView->text());
 }
 
 void QBIPadPostViewController::faceButtonClick() {
-    if (m_istitlefeild) return;
-    if (m_isEmojiKeyBoard) {
-        if (m_keyBoard) m_keyBoard->unbindKeyBoard();
-        m_isEmojiKeyBoard = false;
-    } else {
-        m_isEmojiKeyBoard = true;
-        if (!m_keyBoard) {
-            m_keyBoard = TWEmojiKeyBoard::create();
-            m_keyBoard->createEmojiKeyBoard();
-        }
-        m_keyBoard->bindKeyBoardWithTextField(m_infoTextView);
-    }
-    m_infoTextView->becomeFirstResponder();
+    if (!m_istitlefeild) TopicPostForm::toggleEmojiKeyBoard(m_isEmojiKeyBoard, m_keyBoard, m_infoTextView);
 }
 
 void QBIPadPostViewController::editPostViewWithDict(const pf::Value& topic) {

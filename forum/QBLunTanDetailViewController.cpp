@@ -101,17 +101,8 @@ std::shared_ptr<QBLunTanDetailViewController> QBLunTanDetailViewController::init
 }
 
 void QBLunTanDetailViewController::observeKeyboard() {
-    auto& center = pf::NotificationCenter::defaultCenter();
-    std::weak_ptr<QBLunTanDetailViewController> weak = sharedSelf<QBLunTanDetailViewController>();
-    auto self = std::static_pointer_cast<const void>(sharedSelf<QBLunTanDetailViewController>());
-    auto on = [weak](int kind) {
-        return [weak, kind](const pf::Notification& n) {
-            if (auto me = weak.lock()) me->keyboardMoved(n, kind);
-        };
-    };
-    center.addObserver(self, pf::Keyboard::kWillShowNotification, on(kDetailKeyboardShow));
-    center.addObserver(self, pf::Keyboard::kWillChangeFrameNotification, on(kDetailKeyboardChange));
-    center.addObserver(self, pf::Keyboard::kWillHideNotification, on(kDetailKeyboardHide));
+    comment_input::followKeyboard(sharedSelf<QBLunTanDetailViewController>(), &QBLunTanDetailViewController::keyboardMoved,
+                                  kDetailKeyboardShow, kDetailKeyboardChange, kDetailKeyboardHide);
 }
 
 int QBLunTanDetailViewController::topicID() const { return QBLunTanDetailRequests::topicID(m_infoDictionary); }

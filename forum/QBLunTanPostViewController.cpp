@@ -218,31 +218,15 @@ void QBLunTanPostViewController::updateSendColor() {
 }
 
 void QBLunTanPostViewController::checkTitleTextLength() {
-    const int left = TopicPostForm::remaining(TopicPostForm::kTitleMaxCount, m_titleTextField->text());
-    m_countLabel->setText(std::to_string(left));
-    m_countLabel->setTextColor(TopicPostForm::countColor(left));
+    TopicPostForm::showRemaining(*m_countLabel, TopicPostForm::kTitleMaxCount, m_titleTextField->text());
 }
 
 void QBLunTanPostViewController::checkInfoTextLength() {
-    const int left = TopicPostForm::remaining(TopicPostForm::kInfoMaxCount, m_infoTextView->text());
-    m_countLabel->setText(std::to_string(left));
-    m_countLabel->setTextColor(TopicPostForm::countColor(left));
+    TopicPostForm::showRemaining(*m_countLabel, TopicPostForm::kInfoMaxCount, m_infoTextView->text());
 }
 
 void QBLunTanPostViewController::faceBtn() {
-    if (m_istitlefeild) return;
-    if (m_isEmojiKeyBoard) {
-        if (m_keyBoard) m_keyBoard->unbindKeyBoard();
-        m_isEmojiKeyBoard = false;
-    } else {
-        m_isEmojiKeyBoard = true;
-        if (!m_keyBoard) {
-            m_keyBoard = TWEmojiKeyBoard::create();
-            m_keyBoard->createEmojiKeyBoard();
-        }
-        m_keyBoard->bindKeyBoardWithTextField(m_infoTextView);
-    }
-    m_infoTextView->becomeFirstResponder();
+    if (!m_istitlefeild) TopicPostForm::toggleEmojiKeyBoard(m_isEmojiKeyBoard, m_keyBoard, m_infoTextView);
 }
 
 // MARK: Keyboard

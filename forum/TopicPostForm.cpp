@@ -11,6 +11,9 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
 #include "platform/services/ObjectStorageClient.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextView.h"
+#include "widgets/TWEmojiKeyBoard.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -50,6 +53,28 @@ pf::Color TopicPostForm::countColor(int remaining) {
 
 pf::Color TopicPostForm::sendColor(const std::string& title, const std::string& text) {
     return !title.empty() && !text.empty() ? QBUtil::colorWithRed(207, 47, 32) : QBUtil::colorWithRed(135, 135, 135);
+}
+
+void TopicPostForm::showRemaining(pf::Label& counter, int limit, const std::string& text) {
+    const int left = remaining(limit, text);
+    counter.setText(std::to_string(left));
+    counter.setTextColor(countColor(left));
+}
+
+void TopicPostForm::toggleEmojiKeyBoard(bool& isEmoji, std::shared_ptr<TWEmojiKeyBoard>& keyBoard,
+                                        const std::shared_ptr<pf::TextView>& text) {
+    if (isEmoji) {
+        if (keyBoard) keyBoard->unbindKeyBoard();
+        isEmoji = false;
+    } else {
+        isEmoji = true;
+        if (!keyBoard) {
+            keyBoard = TWEmojiKeyBoard::create();
+            keyBoard->createEmojiKeyBoard();
+        }
+        keyBoard->bindKeyBoardWithTextField(text);
+    }
+    text->becomeFirstResponder();
 }
 
 std::string TopicPostForm::insertTopicURL(const std::string& text, const std::string& title, const std::string& guid) {

@@ -12,9 +12,13 @@
 #include <memory>
 #include <string>
 
+class TWEmojiKeyBoard;
+
 namespace pf {
+class Label;
 class ObjectStorageClient;
-}
+class TextView;
+} // namespace pf
 
 class TopicPostForm {
 public:
@@ -34,6 +38,12 @@ public:
     static int remaining(int limit, const std::string& text);
     static pf::Color countColor(int remaining);
     static pf::Color sendColor(const std::string& title, const std::string& text);
+    // The counter shows what is left of the limit, red once it is passed.
+    static void showRemaining(pf::Label& counter, int limit, const std::string& text);
+    // The face button: the emoji keyboard in place of the system one, or back; the text
+    // keeps the focus either way.
+    static void toggleEmojiKeyBoard(bool& isEmoji, std::shared_ptr<TWEmojiKeyBoard>& keyBoard,
+                                    const std::shared_ptr<pf::TextView>& text);
 
     // "inserttopic" with its parameters in order; texts in their non-lossy form, escaped.
     static std::string insertTopicURL(const std::string& text, const std::string& title, const std::string& guid);

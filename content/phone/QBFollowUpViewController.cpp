@@ -57,17 +57,8 @@ std::shared_ptr<QBFollowUpViewController> QBFollowUpViewController::initWithNibN
 }
 
 void QBFollowUpViewController::observeKeyboard() {
-    auto& center = pf::NotificationCenter::defaultCenter();
-    std::weak_ptr<QBFollowUpViewController> weak = sharedSelf<QBFollowUpViewController>();
-    auto self = std::static_pointer_cast<const void>(sharedSelf<QBFollowUpViewController>());
-    auto on = [weak](bool hiding) {
-        return [weak, hiding](const pf::Notification& n) {
-            if (auto me = weak.lock()) me->keyboardMoved(n, hiding);
-        };
-    };
-    center.addObserver(self, pf::Keyboard::kWillShowNotification, on(false));
-    center.addObserver(self, pf::Keyboard::kWillChangeFrameNotification, on(false));
-    center.addObserver(self, pf::Keyboard::kWillHideNotification, on(true));
+    comment_input::followKeyboard(sharedSelf<QBFollowUpViewController>(), &QBFollowUpViewController::keyboardMoved,
+                                  false, false, true);
 }
 
 int QBFollowUpViewController::topicID() const {

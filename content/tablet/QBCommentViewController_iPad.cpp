@@ -56,17 +56,8 @@ std::shared_ptr<QBCommentViewController_iPad> QBCommentViewController_iPad::init
 }
 
 void QBCommentViewController_iPad::observeKeyboard() {
-    auto& center = pf::NotificationCenter::defaultCenter();
-    std::weak_ptr<QBCommentViewController_iPad> weak = sharedSelf<QBCommentViewController_iPad>();
-    auto self = std::static_pointer_cast<const void>(sharedSelf<QBCommentViewController_iPad>());
-    auto on = [weak](int kind) {
-        return [weak, kind](const pf::Notification& n) {
-            if (auto me = weak.lock()) me->keyboardMoved(n, kind);
-        };
-    };
-    center.addObserver(self, pf::Keyboard::kWillShowNotification, on(kPadCommentShow));
-    center.addObserver(self, pf::Keyboard::kWillHideNotification, on(kPadCommentHide));
-    center.addObserver(self, pf::Keyboard::kWillChangeFrameNotification, on(kPadCommentChange));
+    comment_input::followKeyboard(sharedSelf<QBCommentViewController_iPad>(), &QBCommentViewController_iPad::keyboardMoved,
+                                  kPadCommentShow, kPadCommentChange, kPadCommentHide);
 }
 
 int QBCommentViewController_iPad::topicID() const {
