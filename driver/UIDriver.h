@@ -73,6 +73,14 @@ public:
     // resource name, also when the bundle lacks it (the dump's "missing:NAME").
     std::shared_ptr<pf::View> findImage(std::string_view pictureName) const;
     std::shared_ptr<pf::View> findAccessibilityLabel(std::string_view label) const;
+    // The nearest view of type T holding the view (the view itself included): the toast or
+    // dialog around a found text.
+    template <class T>
+    static std::shared_ptr<T> enclosing(const std::shared_ptr<pf::View>& view) {
+        for (pf::View* v = view.get(); v; v = v->superview())
+            if (auto* found = dynamic_cast<T*>(v)) return found->template sharedSelf<T>();
+        return nullptr;
+    }
     template <class T>
     std::shared_ptr<T> findName(std::string_view name) const {
         return std::dynamic_pointer_cast<T>(findName(name));

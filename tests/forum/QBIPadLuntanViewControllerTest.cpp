@@ -173,10 +173,7 @@ struct Scene : ServerFirst, tk::TestScene {
         return ui.drag(table, {0, std::max(0.0, table.contentSize().height - table.frame().height()) + 90});
     }
     std::shared_ptr<CustomAlertView> toast(const std::string& text) const {
-        auto label = ui.findText(text);
-        for (pf::View* v = label.get(); v; v = v->superview())
-            if (auto* t = dynamic_cast<CustomAlertView*>(v)) return t->sharedSelf<CustomAlertView>();
-        return nullptr;
+        return tk::UIDriver::enclosing<CustomAlertView>(ui.findText(text));
     }
     std::string dialogMessage() const {
         std::string out;

@@ -97,11 +97,7 @@ struct Scene : ServerFirst, tk::TestScene {
     }
     // The shown toast with the text, or null.
     std::shared_ptr<CustomAlertView> toast(const std::string& text) const {
-        auto label = ui.findText(text);
-        for (pf::View* v = label.get(); v; v = v->superview()) {
-            if (auto* t = dynamic_cast<CustomAlertView*>(v)) return t->sharedSelf<CustomAlertView>();
-        }
-        return nullptr;
+        return tk::UIDriver::enclosing<CustomAlertView>(ui.findText(text));
     }
     std::shared_ptr<SiXinViewController> list;
     std::shared_ptr<pf::NavigationController> nav;

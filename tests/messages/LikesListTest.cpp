@@ -98,11 +98,7 @@ struct Scene : ServerFirst, tk::TestScene {
         return ui.drag(table, {0, table.contentSize().height - table.frame().height() + 30});
     }
     std::shared_ptr<CustomAlertView> toast(const std::string& text) const {
-        auto label = ui.findText(text);
-        for (pf::View* v = label.get(); v; v = v->superview()) {
-            if (auto* t = dynamic_cast<CustomAlertView*>(v)) return t->sharedSelf<CustomAlertView>();
-        }
-        return nullptr;
+        return tk::UIDriver::enclosing<CustomAlertView>(ui.findText(text));
     }
     std::shared_ptr<ZanListViewController> list;
     std::shared_ptr<pf::NavigationController> nav;
