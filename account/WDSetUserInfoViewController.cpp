@@ -746,21 +746,7 @@ void WDSetUserInfoViewController::weiboIconButtonClick() {
 }
 
 bool WDSetUserInfoViewController::answers(WDShareManagerDelegate::Operation operation) const {
-    using Op = WDShareManagerDelegate::Operation;
-    switch (operation) {
-    case Op::tencentQQLoginSuccess:
-    case Op::tencentQQLoginFailed:
-    case Op::tencentQQLoginCancel:
-    case Op::tencentQQLogOutSuccess:
-    case Op::tencentQQgetUserInfo:
-    case Op::sinaweiboLoginSuccess:
-    case Op::sinaweiboLoginFailed:
-    case Op::sinaweiboLoginCancel:
-    case Op::sinaweiboLogOutSuccess:
-    case Op::sinaweiboReceivedUserNameFailed:
-    case Op::weixinLoginSuccess: return true;
-    default: return false;
-    }
+    return isLoginPageOperation(operation);
 }
 
 void WDSetUserInfoViewController::tencentQQLoginSuccess() {

@@ -69,6 +69,24 @@ void loadQuietly(const std::string& url, std::function<void(const std::string&)>
 
 } // namespace
 
+bool WDShareManagerDelegate::isLoginPageOperation(Operation operation) {
+    using Op = Operation;
+    switch (operation) {
+    case Op::tencentQQLoginSuccess:
+    case Op::tencentQQLoginFailed:
+    case Op::tencentQQLoginCancel:
+    case Op::tencentQQLogOutSuccess:
+    case Op::tencentQQgetUserInfo:
+    case Op::sinaweiboLoginSuccess:
+    case Op::sinaweiboLoginFailed:
+    case Op::sinaweiboLoginCancel:
+    case Op::sinaweiboLogOutSuccess:
+    case Op::sinaweiboReceivedUserNameFailed:
+    case Op::weixinLoginSuccess: return true;
+    default: return false;
+    }
+}
+
 std::shared_ptr<WDShareManager> WDShareManager::sharedWDShareManager() {
     return pf::Environment::current().service<WDShareManager>();
 }

@@ -40,6 +40,9 @@ public:
     };
     virtual ~WDShareManagerDelegate() = default;
     virtual bool answers(Operation operation) const { return false; }
+    // What the two login pages take: the QQ, microblog and WeChat login results, logout,
+    // the QQ user info and a failed microblog user name.
+    static bool isLoginPageOperation(Operation operation);
 
     virtual void tencentQQLoginSuccess() {}
     virtual void tencentQQLoginFailed() {}
