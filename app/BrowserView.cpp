@@ -1,6 +1,7 @@
 #include "app/BrowserView.h"
 
 #include "app/Console.h"
+#include "platform/foundation/Text.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -9,12 +10,17 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -26,7 +32,19 @@ namespace app {
 // Named, not anonymous: the server's jobs hold these types.
 namespace browser_view {
 
-constexpr auto kAnswerWithin = std::chrono::seconds(30);
+// What one request may ask: idle and slow clients are dropped after a short while, and no
+// body or drag can hold the main loop for long.
+constexpr size_t kMaxBodyBytes = 1024 * 1024;
+constexpr size_t kMaxDragPoints = 1000;
+constexpr double kMaxDragSeconds = 10;
+constexpr int kIdleSeconds = 2;
+// Connections served at once, each on its own thread, so that clients that connect and idle
+// or trickle hold only their own; more wait to be accepted.
+constexpr size_t kMaxConnections = 1024;
+
+// The page's own requests carry the token it was served with: no other site's page can make
+// a request with a header of its choosing without the page's leave, nor read the token.
+constexpr const char* kTokenHeader = "X-View-Token";
 
 struct Reply {
     int status = 200;
@@ -40,17 +58,116 @@ const std::set<std::string> kPageCommands = {"back",         "wait 1", "network 
 
 Reply outcomeReply(const Outcome& o) { return {o.ok ? 200 : 409, "text/plain; charset=utf-8", o.message}; }
 
-double number(const httplib::Request& req, const char* key) {
+// What a request asked, copied, so that a job outlives the request it came with.
+struct Asked {
+    std::string body;
+    httplib::Params params;
+
+    std::string param(const char* key) const {
+        const auto it = params.find(key);
+        return it == params.end() ? std::string() : it->second;
+    }
+};
+
+double number(const Asked& asked, const char* key) {
     try {
-        const double v = std::stod(req.get_param_value(key));
+        const double v = std::stod(asked.param(key));
         return std::isfinite(v) ? v : 0;
     } catch (...) {
         return 0;
     }
 }
 
+// The pointer's path of a drag ([x, y, milliseconds] each), or nullopt and why when it is
+// none or longer than a drag may be.
+std::optional<std::vector<Console::TimedPoint>> dragPath(const std::string& body, std::string& why) {
+    const auto points = nlohmann::json::parse(body, nullptr, false);
+    if (!points.is_array()) {
+        why = "a drag is a list of [x, y, milliseconds]";
+        return std::nullopt;
+    }
+    if (points.size() > kMaxDragPoints) {
+        why = "a drag has at most " + std::to_string(kMaxDragPoints) + " points";
+        return std::nullopt;
+    }
+    std::vector<Console::TimedPoint> path;
+    for (const auto& p : points) {
+        if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number()) continue;
+        path.push_back({{p[0].get<double>(), p[1].get<double>()}, p[2].get<double>() / 1000});
+    }
+    if (Console::dragSeconds(path) > kMaxDragSeconds) {
+        why = "a drag lasts at most " + std::to_string(static_cast<int>(kMaxDragSeconds)) + " seconds";
+        return std::nullopt;
+    }
+    return path;
+}
+
+std::string makeToken() {
+    std::random_device random;
+    std::string token;
+    for (int i = 0; i < 8; ++i) {
+        char part[5];
+        std::snprintf(part, sizeof part, "%04x", random() & 0xffff);
+        token += part;
+    }
+    return token;
+}
+
+// One thread a connection, up to kMaxConnections; the accept loop waits for room beyond.
+class ConnectionThreads final : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> fn) override {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_room.wait(lock, [this] { return m_running < kMaxConnections; });
+        reapEnded();
+        ++m_running;
+        auto ended = std::make_shared<bool>(false);
+        m_threads.push_back({std::thread([this, fn = std::move(fn), ended] {
+                                 fn();
+                                 std::lock_guard<std::mutex> done(m_mutex);
+                                 *ended = true;
+                                 --m_running;
+                                 m_room.notify_all();
+                             }),
+                             ended});
+    }
+
+    void shutdown() override {
+        std::vector<Connection> threads;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            threads = std::move(m_threads);
+        }
+        for (auto& c : threads) c.thread.join();
+    }
+
+private:
+    struct Connection {
+        std::thread thread;
+        std::shared_ptr<bool> ended; // under m_mutex
+    };
+
+    // Joins the threads whose connection is over; m_mutex held.
+    void reapEnded() {
+        for (auto it = m_threads.begin(); it != m_threads.end();) {
+            if (!*it->ended) {
+                ++it;
+                continue;
+            }
+            it->thread.join();
+            it = m_threads.erase(it);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_room;
+    size_t m_running = 0;
+    std::vector<Connection> m_threads;
+};
+
 constexpr const char* kPage = R"PAGE(<!doctype html>
 <html><head><meta charset="utf-8"><title>opera-channel</title>
+<meta name="view-token" content="@TOKEN@">
 <style>
 body { font-family: sans-serif; margin: 12px; background: #2b2b2b; color: #eee; }
 #bar button { margin: 0 4px 8px 0; }
@@ -75,20 +192,29 @@ body { font-family: sans-serif; margin: 12px; background: #2b2b2b; color: #eee; 
 const img = document.getElementById('screen');
 const keys = document.getElementById('keys');
 const said = document.getElementById('said');
+const headers = {'X-View-Token': document.querySelector('meta[name="view-token"]').content};
 let shown = null, size = {width: 0, height: 0}, down = null;
 async function post(path, body) {
-  const r = await fetch(path, {method: 'POST', body: body || ''});
+  const r = await fetch(path, {method: 'POST', body: body || '', headers});
   const text = await r.text();
   said.textContent = text;
   return text;
 }
 async function poll() {
   try {
-    const s = await (await fetch('/version')).json();
+    const s = await (await fetch('/version', {headers})).json();
     size = s;
     img.style.width = s.width + 'px';
     img.style.height = s.height + 'px';
-    if (s.version !== shown) { shown = s.version; img.src = '/screen.png?v=' + s.version; }
+    if (s.version !== shown) {
+      const r = await fetch('/screen.png?v=' + s.version, {headers});
+      if (r.ok) {
+        const old = img.src;
+        img.src = URL.createObjectURL(await r.blob());
+        if (old.startsWith('blob:')) URL.revokeObjectURL(old);
+        shown = s.version;
+      }
+    }
   } catch (e) {}
   setTimeout(poll, 200);
 }
@@ -145,6 +271,8 @@ struct BrowserView::Impl {
     httplib::Server server;
     std::thread thread;
     int port = 0;
+    std::chrono::milliseconds answerWithin{0};
+    const std::string token = browser_view::makeToken();
     std::mutex mutex;
     std::deque<std::shared_ptr<Job>> jobs;
     bool closing = false;
@@ -153,7 +281,14 @@ struct BrowserView::Impl {
     std::string lastDump;
     long version = 0;
 
-    // Hands the work to the main thread and waits for its answer.
+    static void answer(httplib::Response& res, const browser_view::Reply& r) {
+        res.status = r.status;
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(r.body, r.type);
+    }
+
+    // Hands the work to the main thread and waits for its answer. Work not begun in time is
+    // withdrawn, so it never runs after its request has been answered.
     browser_view::Reply onMain(std::function<browser_view::Reply(Console&)> work) {
         auto job = std::make_shared<Job>();
         job->work = std::move(work);
@@ -163,22 +298,43 @@ struct BrowserView::Impl {
             if (closing) return {503, "text/plain", "the application is closing"};
             jobs.push_back(job);
         }
-        if (answer.wait_for(browser_view::kAnswerWithin) != std::future_status::ready) {
-            return {503, "text/plain", "the application did not answer in time"};
+        if (answer.wait_for(answerWithin) != std::future_status::ready) {
+            std::lock_guard<std::mutex> lock(mutex);
+            const auto queued = std::find(jobs.begin(), jobs.end(), job);
+            if (queued != jobs.end()) jobs.erase(queued);
+            if (answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return {503, "text/plain", "the application did not answer in time"};
         }
         return answer.get();
     }
 
     void route(const std::string& path, bool post,
-               std::function<browser_view::Reply(const httplib::Request&, Console&)> work) {
+               std::function<browser_view::Reply(const browser_view::Asked&, Console&)> work) {
         auto handler = [this, work](const httplib::Request& req, httplib::Response& res) {
-            const browser_view::Reply r = onMain([&req, work](Console& console) { return work(req, console); });
-            res.status = r.status;
-            res.set_header("Cache-Control", "no-store");
-            res.set_content(r.body, r.type);
+            browser_view::Asked asked{req.body, req.params};
+            answer(res, onMain([asked = std::move(asked), work](Console& console) { return work(asked, console); }));
         };
         if (post) server.Post(path, handler);
         else server.Get(path, handler);
+    }
+
+    // Only this machine's page gets an answer: a request under another host name (a rebound
+    // one) is misdirected, a post from another site's page or without the page's token refused.
+    browser_view::Reply door(const httplib::Request& req) const {
+        const std::string at = ":" + std::to_string(port);
+        const std::string host = pf::asciiLower(req.get_header_value("Host"));
+        if (host != "127.0.0.1" + at && host != "localhost" + at && host != "[::1]" + at)
+            return {421, "text/plain", "this view answers at 127.0.0.1" + at + " only"};
+        if (req.method == "POST") {
+            if (req.has_header("Origin") && pf::asciiLower(req.get_header_value("Origin")) != "http://" + host)
+                return {403, "text/plain", "a page of another site cannot drive this view"};
+            if (req.get_header_value("Sec-Fetch-Site") == "cross-site")
+                return {403, "text/plain", "a page of another site cannot drive this view"};
+        }
+        const bool page = req.path == "/" && (req.method == "GET" || req.method == "HEAD");
+        if (!page && req.get_header_value(browser_view::kTokenHeader) != token)
+            return {403, "text/plain", "only the view's own page can ask this"};
+        return {};
     }
 
     // Input changes the screen even where its dump would not show it.
@@ -188,10 +344,24 @@ struct BrowserView::Impl {
     }
 
     void addRoutes() {
-        server.Get("/", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(browser_view::kPage, "text/html; charset=utf-8");
+        server.new_task_queue = [] { return new browser_view::ConnectionThreads; };
+        server.set_read_timeout(browser_view::kIdleSeconds, 0);
+        server.set_write_timeout(browser_view::kIdleSeconds, 0);
+        server.set_keep_alive_timeout(browser_view::kIdleSeconds);
+        server.set_payload_max_length(browser_view::kMaxBodyBytes);
+        server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            const browser_view::Reply refused = door(req);
+            if (refused.status == 200) return httplib::Server::HandlerResponse::Unhandled;
+            answer(res, refused);
+            return httplib::Server::HandlerResponse::Handled;
         });
-        route("/version", false, [this](const httplib::Request&, Console&) {
+        std::string page = browser_view::kPage;
+        page.replace(page.find("@TOKEN@"), 7, token);
+        server.Get("/", [page](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Cache-Control", "no-store");
+            res.set_content(page, "text/html; charset=utf-8");
+        });
+        route("/version", false, [this](const browser_view::Asked&, Console&) {
             std::string dump = pf::dumpKeyWindow();
             if (dump != lastDump) {
                 lastDump = std::move(dump);
@@ -201,50 +371,46 @@ struct BrowserView::Impl {
             const nlohmann::json body = {{"version", version}, {"width", size.width}, {"height", size.height}};
             return browser_view::Reply{200, "application/json", body.dump()};
         });
-        route("/screen.png", false, [](const httplib::Request&, Console&) {
+        route("/screen.png", false, [](const browser_view::Asked&, Console&) {
             auto png = pf::ScreenRenderer::drawScreen()->pngData();
             if (!png) return browser_view::Reply{500, "text/plain", "the screen could not be drawn"};
             return browser_view::Reply{200, "image/png", std::move(*png)};
         });
-        route("/tap", true, [this](const httplib::Request& req, Console& c) {
-            return input(c.tapAtPoint({browser_view::number(req, "x"), browser_view::number(req, "y")}));
+        route("/tap", true, [this](const browser_view::Asked& a, Console& c) {
+            return input(c.tapAtPoint({browser_view::number(a, "x"), browser_view::number(a, "y")}));
         });
-        route("/press", true, [this](const httplib::Request& req, Console& c) {
-            return input(c.pressAtPoint({browser_view::number(req, "x"), browser_view::number(req, "y")}));
+        route("/press", true, [this](const browser_view::Asked& a, Console& c) {
+            return input(c.pressAtPoint({browser_view::number(a, "x"), browser_view::number(a, "y")}));
         });
-        route("/drag", true, [this](const httplib::Request& req, Console& c) {
-            std::vector<Console::TimedPoint> path;
-            const auto points = nlohmann::json::parse(req.body, nullptr, false);
-            if (points.is_array()) {
-                for (const auto& p : points) {
-                    if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number())
-                        continue;
-                    path.push_back({{p[0].get<double>(), p[1].get<double>()}, p[2].get<double>() / 1000});
-                }
-            }
-            return input(c.dragThrough(path));
+        // The path is read here, on the server's thread: a drag too long is refused before the
+        // main loop sees it.
+        server.Post("/drag", [this](const httplib::Request& req, httplib::Response& res) {
+            std::string why;
+            auto path = browser_view::dragPath(req.body, why);
+            if (!path) return answer(res, {400, "text/plain", why});
+            answer(res, onMain([this, path = std::move(*path)](Console& c) { return input(c.dragThrough(path)); }));
         });
-        route("/type", true, [this](const httplib::Request& req, Console& c) {
-            return input(c.run("type \"" + oneLine(req.body) + "\""));
+        route("/type", true, [this](const browser_view::Asked& a, Console& c) {
+            return input(c.run("type \"" + oneLine(a.body) + "\""));
         });
-        route("/key", true, [this](const httplib::Request& req, Console& c) {
-            const std::string name = req.get_param_value("name");
+        route("/key", true, [this](const browser_view::Asked& a, Console& c) {
+            const std::string name = a.param("name");
             if (name != "delete" && name != "return") return browser_view::Reply{400, "text/plain", "unknown key"};
             return input(c.run(name));
         });
-        route("/command", true, [this](const httplib::Request& req, Console& c) {
-            if (!browser_view::kPageCommands.count(req.body))
+        route("/command", true, [this](const browser_view::Asked& a, Console& c) {
+            if (!browser_view::kPageCommands.count(a.body))
                 return browser_view::Reply{400, "text/plain", "not a command of the page"};
-            const Outcome o = c.run(req.body);
-            if (req.body == "dump") return browser_view::Reply{200, "text/plain; charset=utf-8", c.screen()};
+            const Outcome o = c.run(a.body);
+            if (a.body == "dump") return browser_view::Reply{200, "text/plain; charset=utf-8", c.screen()};
             return input(o);
         });
-        route("/device", true, [this](const httplib::Request& req, Console&) {
-            if (req.body != "phone" && req.body != "tablet")
+        route("/device", true, [this](const browser_view::Asked& a, Console&) {
+            if (a.body != "phone" && a.body != "tablet")
                 return browser_view::Reply{400, "text/plain", "phone or tablet"};
             std::lock_guard<std::mutex> lock(mutex);
-            deviceRequest = req.body;
-            return browser_view::Reply{200, "text/plain", "switching to the " + req.body};
+            deviceRequest = a.body;
+            return browser_view::Reply{200, "text/plain", "switching to the " + a.body};
         });
     }
 
@@ -258,9 +424,10 @@ struct BrowserView::Impl {
     }
 };
 
-std::unique_ptr<BrowserView> BrowserView::start(int port, std::string& error) {
+std::unique_ptr<BrowserView> BrowserView::start(int port, std::string& error, std::chrono::milliseconds answerWithin) {
     auto view = std::make_unique<BrowserView>(Token{});
     Impl& impl = *view->m_impl;
+    impl.answerWithin = answerWithin;
     impl.addRoutes();
     if (port == 0) {
         impl.port = impl.server.bind_to_any_port("127.0.0.1");

@@ -7,7 +7,11 @@
 //
 // The HTTP server answers on its own threads, but everything touching the application is
 // handed to the main thread, which runs it in serve() between turns of its run loop. A
-// request not served within 30 seconds is answered 503.
+// request not served in time is answered 503 and its work withdrawn.
+//
+// Only the page itself is served to anyone who asks at 127.0.0.1, localhost or [::1]; every
+// other request needs the token written into the page at this start.
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -21,8 +25,11 @@ class BrowserView {
     };
 
 public:
+    static constexpr std::chrono::milliseconds kAnswerWithin{30000};
+
     // Listening on 127.0.0.1:port (0: a free port); nullptr and the reason when it cannot.
-    static std::unique_ptr<BrowserView> start(int port, std::string& error);
+    static std::unique_ptr<BrowserView> start(int port, std::string& error,
+                                              std::chrono::milliseconds answerWithin = kAnswerWithin);
     explicit BrowserView(Token);
     ~BrowserView();
     BrowserView(const BrowserView&) = delete;

@@ -40,7 +40,7 @@ namespace app {
 
 namespace {
 
-std::string quote(const std::string& s) { return "\"" + s + "\""; }
+std::string quote(const std::string& s) { return "\"" + echoed(s) + "\""; }
 
 double number(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
 int index(const std::string& s) { return std::atoi(s.c_str()); }
@@ -96,6 +96,11 @@ std::shared_ptr<pf::NavigationController> poppableStack(std::shared_ptr<pf::View
 }
 
 const volatile std::sig_atomic_t* g_stopFlag = nullptr;
+
+// The pointer's own pace, so a drag ends with its velocity; a long pause is cut short.
+double dragPause(const Console::TimedPoint& from, const Console::TimedPoint& to) {
+    return std::clamp(to.seconds - from.seconds, 0.0, 1.0);
+}
 
 } // namespace
 
@@ -175,16 +180,19 @@ Outcome Console::dragThrough(const std::vector<TimedPoint>& path) {
     if (path.empty()) return Outcome::failed("a drag needs points");
     if (!pf::SystemDialog::shownDialogs().empty()) return tapAtPoint(path.back().point);
     m_driver.touchDown(path.front().point);
-    double at = path.front().seconds;
     for (size_t i = 1; i < path.size(); ++i) {
-        // The pointer's own pace, so the drag ends with its velocity; a long pause is cut short.
-        letTimePass(std::clamp(path[i].seconds - at, 0.0, 1.0));
-        at = path[i].seconds;
+        letTimePass(dragPause(path[i - 1], path[i]));
         m_driver.touchMove(path[i].point);
     }
     m_driver.touchUp(path.back().point);
     letTimePass(kSettleSeconds);
     return Outcome{};
+}
+
+double Console::dragSeconds(const std::vector<TimedPoint>& path) {
+    double total = 0;
+    for (size_t i = 1; i < path.size(); ++i) total += dragPause(path[i - 1], path[i]);
+    return total;
 }
 
 std::shared_ptr<pf::View> Console::findTarget(const std::string& text) const {
@@ -394,7 +402,7 @@ void Console::addCommands() {
            [](const CommandArgs& a) {
                const bool taken = pf::Application::shared().deliverOpenURL(a[0], "console");
                Outcome o;
-               o.message = taken ? "the application opened " + a[0] : "the application did not take " + a[0];
+               o.message = (taken ? "the application opened " : "the application did not take ") + echoed(a[0]);
                return o;
            }});
     t.add({"network", "wifi|cellular|none", "set the network the application sees", false, [](const CommandArgs& a) {
@@ -447,7 +455,7 @@ void Console::addCommands() {
     addCommentCommands(t);
     t.add({"shot", "FILE", "write the drawn screen to FILE as a PNG picture", false, [](const CommandArgs& a) {
                if (!writeShot(a[0])) return Outcome::failed("cannot write the picture to " + quote(a[0]));
-               return Outcome{true, "the screen is drawn in " + a[0], false, false};
+               return Outcome{true, "the screen is drawn in " + echoed(a[0]), false, false};
            }});
     t.add({"dump", "", "print the screen", false, [](const CommandArgs&) { return Outcome{}; }});
     t.add({"help", "", "this list", false, [this](const CommandArgs&) { return Outcome::said(m_table.helpText()); }});

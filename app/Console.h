@@ -46,6 +46,8 @@ public:
     Outcome tapAtPoint(pf::Point p);
     Outcome pressAtPoint(pf::Point p);
     Outcome dragThrough(const std::vector<TimedPoint>& path);
+    // The time a drag through the path takes: the pointer's pace, a long pause cut short.
+    static double dragSeconds(const std::vector<TimedPoint>& path);
 
     // The drawn screen as a PNG file; false when it cannot be written.
     [[nodiscard]] static bool writeShot(const std::string& path);

@@ -1,6 +1,7 @@
 // Drives the program's browser view with headless Chromium: the page loads, a first launch is
 // walked through the guide by mouse, a click on the second tab switches tabs (the next picture
-// differs), and typing reaches the application's text input path.
+// differs), and typing reaches the application's text input path; a request without the
+// page's token is refused.
 //   node browser_view.js PROGRAM HOME_DIR
 // Exits 77 (skipped) when Chromium or puppeteer-core is not installed (scripts/setup does both).
 'use strict';
@@ -47,6 +48,9 @@ async function main() {
   try {
     const page = await browser.newPage();
     await page.goto(address);
+    // A request without the token the page was served with is refused.
+    const bare = await page.evaluate(async () => (await fetch('/version')).status);
+    if (bare !== 403) fail('a request without the token was answered ' + bare);
     const shown = async () => page.evaluate(async () => {
       const img = document.getElementById('screen');
       if (!img.complete || !img.naturalWidth) return null;
@@ -64,7 +68,11 @@ async function main() {
       }
       throw new Error('timed out waiting for ' + what);
     };
-    const dump = async () => page.evaluate(async () => (await fetch('/command', {method: 'POST', body: 'dump'})).text());
+    // The page's own requests carry the token it was served with.
+    const dump = async () => page.evaluate(async () => {
+      const token = document.querySelector('meta[name="view-token"]').content;
+      return (await fetch('/command', {method: 'POST', body: 'dump', headers: {'X-View-Token': token}})).text();
+    });
     const waitForDump = async (pattern, what, tries = 150) => {
       for (let i = 0; i < tries; ++i) {
         const d = await dump();

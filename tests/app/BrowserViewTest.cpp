@@ -1,0 +1,276 @@
+// The browser view through real HTTP on loopback: who is answered, what is refused, and that
+// idle clients and long requests cannot hold it.
+#include "app/BrowserView.h"
+#include "app/Console.h"
+#include "platform/ui/Button.h"
+#include "testkit/TestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace browser_view_test {
+
+// A client gives up after this long: a request the view leaves waiting fails the test.
+constexpr int kClientPatienceSeconds = 20;
+
+// A client connection to the view. Connecting does not wait, so that many can be opened at
+// once; connected() waits for this one.
+class Socket {
+public:
+    explicit Socket(int port) : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int r = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        m_failed = r != 0 && errno != EINPROGRESS;
+    }
+    ~Socket() { ::close(m_fd); }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+    bool connected() {
+        pollfd p{m_fd, POLLOUT, 0};
+        if (m_failed || ::poll(&p, 1, kClientPatienceSeconds * 1000) != 1) return false;
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) return false;
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+        const timeval patience{kClientPatienceSeconds, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+        return true;
+    }
+    // Sends all it can; the view may close early on a request it refuses.
+    void send(const std::string& bytes) {
+        for (size_t sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            sent += static_cast<size_t>(n);
+        }
+    }
+    // Everything until the view closes, or until it keeps silent too long.
+    std::string receiveAll() {
+        std::string in;
+        char buffer[65536];
+        for (ssize_t n; (n = ::recv(m_fd, buffer, sizeof buffer, 0)) > 0;) in.append(buffer, static_cast<size_t>(n));
+        return in;
+    }
+
+private:
+    int m_fd;
+    bool m_failed = false;
+};
+
+struct Answer {
+    int status = 0; // 0: none came
+    std::string body;
+};
+
+struct Request {
+    std::string method = "GET";
+    std::string path = "/version";
+    std::string host;                 // "": 127.0.0.1:PORT
+    std::vector<std::string> headers; // "Name: value" each
+    std::string token;                // "": none sent
+    std::string body;
+
+    Request& at(std::string h) {
+        host = std::move(h);
+        return *this;
+    }
+    Request& with(std::string header) {
+        headers.push_back(std::move(header));
+        return *this;
+    }
+    Request& carrying(std::string t) {
+        token = std::move(t);
+        return *this;
+    }
+};
+
+Request get(std::string path = "/version") {
+    Request r;
+    r.path = std::move(path);
+    return r;
+}
+
+Request post(std::string path, std::string body = "") {
+    Request r;
+    r.method = "POST";
+    r.path = std::move(path);
+    r.body = std::move(body);
+    return r;
+}
+
+Answer ask(int port, const Request& r) {
+    std::string text = r.method + " " + r.path +
+                       " HTTP/1.1\r\nHost: " + (r.host.empty() ? "127.0.0.1:" + std::to_string(port) : r.host) +
+                       "\r\nConnection: close\r\n";
+    for (const auto& h : r.headers) text += h + "\r\n";
+    if (!r.token.empty()) text += "X-View-Token: " + r.token + "\r\n";
+    if (r.method == "POST") text += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+    text += "\r\n" + r.body;
+    Socket socket(port);
+    if (!socket.connected()) return {};
+    socket.send(text);
+    const std::string reply = socket.receiveAll();
+    std::smatch m;
+    if (!std::regex_search(reply, m, std::regex("^HTTP/1\\.1 (\\d{3})"))) return {};
+    const auto bodyAt = reply.find("\r\n\r\n");
+    return {std::stoi(m[1]), bodyAt == std::string::npos ? "" : reply.substr(bodyAt + 4)};
+}
+
+// A view over a scene with one button, and the page's token read from the page.
+struct Stage {
+    tk::TestScene scene;
+    app::Console console;
+    std::shared_ptr<pf::Button> button = pf::Button::create(pf::ButtonType::Custom, {0, 100, 320, 100});
+    int taps = 0;
+    std::unique_ptr<app::BrowserView> view;
+    std::string token;
+
+    explicit Stage(std::chrono::milliseconds answerWithin = app::BrowserView::kAnswerWithin) {
+        button->setTitle("按钮");
+        button->addAction([this](pf::Control&) { ++taps; }, pf::ControlEvent::TouchUpInside);
+        scene.screen()->addSubview(button);
+        std::string error;
+        view = app::BrowserView::start(0, error, answerWithin);
+        EXPECT_TRUE(view) << error;
+        const Answer page = ask(view->port(), get("/"));
+        std::smatch m;
+        if (std::regex_search(page.body, m, std::regex("name=\"view-token\" content=\"([0-9a-f]+)\""))) token = m[1];
+        EXPECT_EQ(token.size(), 32u) << page.body;
+    }
+    int port() const { return view->port(); }
+    // Asks on another thread while this (main) thread serves the view, as the host does.
+    Answer served(Request r) {
+        auto pending = std::async(std::launch::async, [this, r] { return ask(port(), r); });
+        while (pending.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) view->serve(console);
+        return pending.get();
+    }
+};
+
+TEST(BrowserView, AnswersOnlyItsOwnPageAtThisMachinesNames) {
+    Stage stage;
+    const std::string at = ":" + std::to_string(stage.port());
+    const std::string own = "Origin: http://127.0.0.1" + at;
+    struct Case {
+        Request request;
+        int status;
+    };
+    const std::vector<Case> cases{
+        {get().carrying(stage.token), 200},
+        {get().at("localhost" + at).carrying(stage.token), 200},
+        {get().at("[::1]" + at).carrying(stage.token), 200},
+        {get().at("LOCALHOST" + at).carrying(stage.token), 200},
+        // A rebound name, another port.
+        {get().at("attacker.example" + at).carrying(stage.token), 421},
+        {get("/").at("attacker.example" + at), 421},
+        {get().at("127.0.0.1:1").carrying(stage.token), 421},
+        // No token, or another.
+        {get(), 403},
+        {get().carrying("0123456789abcdef0123456789abcdef"), 403},
+        {get("/screen.png"), 403},
+        {post("/tap?x=10&y=150"), 403},
+        {post("/command", "dump"), 403},
+        // Another site's page: its origin, or its browser's word that it is one.
+        {post("/device", "tablet").with("Origin: http://attacker.example").carrying(stage.token), 403},
+        {post("/device", "tablet").with("Origin: null").carrying(stage.token), 403},
+        {post("/device", "tablet").with(own).with("Sec-Fetch-Site: cross-site").carrying(stage.token), 403},
+        {post("/command", "dump").with(own).with("Sec-Fetch-Site: same-origin").carrying(stage.token), 200},
+    };
+    for (const auto& c : cases) {
+        const Answer a = stage.served(c.request);
+        EXPECT_EQ(a.status, c.status) << c.request.method << " " << c.request.path << " host " << c.request.host
+                                      << " token " << c.request.token << ": " << a.body;
+    }
+    EXPECT_FALSE(stage.view->hasDeviceRequest());
+    // Each start makes its own token.
+    std::string error;
+    auto other = app::BrowserView::start(0, error);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(ask(other->port(), get("/")).body.find(stage.token), std::string::npos);
+}
+
+TEST(BrowserView, TheTokenedPageDrivesTheApplication) {
+    Stage stage;
+    const Answer tap = stage.served(post("/tap?x=160&y=150").carrying(stage.token));
+    EXPECT_EQ(tap.status, 200) << tap.body;
+    EXPECT_EQ(stage.taps, 1);
+    const Answer shot = stage.served(get("/screen.png?v=1").carrying(stage.token));
+    EXPECT_EQ(shot.status, 200);
+    EXPECT_EQ(shot.body.substr(1, 3), "PNG");
+}
+
+TEST(BrowserView, RefusesABodyOrADragLargerThanItTakes) {
+    Stage stage;
+    auto drag = [](int points, int milliseconds) {
+        std::string path = "[";
+        for (int i = 0; i < points; ++i)
+            path += (i ? "," : "") + std::string("[160,") + std::to_string(100 + i % 100) + "," +
+                    std::to_string(milliseconds * i / std::max(points - 1, 1)) + "]";
+        return path + "]";
+    };
+    auto zigzag = [](int points) {
+        std::string path = "[";
+        for (int i = 0; i < points; ++i) path += (i ? "," : "") + std::string(i % 2 ? "[160,150,900]" : "[160,150,0]");
+        return path + "]";
+    };
+    struct Case {
+        std::string path;
+        std::string body;
+        int status;
+    };
+    const std::vector<Case> cases{
+        {"/type", std::string(2 * 1024 * 1024, 'a'), 413},
+        {"/drag", drag(5000, 2000), 400},
+        {"/drag", drag(1001, 2000), 400},
+        {"/drag", drag(500, 10500), 400},
+        // Back and forth in time: each step forward waits, though it ends where it began.
+        {"/drag", zigzag(24), 400},
+        {"/drag", "not a path", 400},
+        {"/drag", drag(1000, 9900), 200},
+    };
+    for (const auto& c : cases) {
+        const Answer a = stage.served(post(c.path, c.body).carrying(stage.token));
+        EXPECT_EQ(a.status, c.status) << c.path << " of " << c.body.size() << " bytes: " << a.body;
+    }
+}
+
+TEST(BrowserView, IdleConnectionsLeaveThePageAnswered) {
+    Stage stage;
+    std::vector<std::unique_ptr<Socket>> idle;
+    for (int i = 0; i < 300; ++i) idle.push_back(std::make_unique<Socket>(stage.port()));
+    for (auto& socket : idle) ASSERT_TRUE(socket->connected());
+    const Answer a = stage.served(get().carrying(stage.token));
+    EXPECT_EQ(a.status, 200) << a.body;
+    EXPECT_NE(a.body.find("\"version\""), std::string::npos) << a.body;
+}
+
+TEST(BrowserView, WorkNotBegunInTimeIsWithdrawnWithItsAnswer) {
+    Stage stage(std::chrono::milliseconds(50));
+    // Nothing serves meanwhile: the request waits out its time and is answered 503.
+    const Answer late = ask(stage.port(), post("/tap?x=160&y=150").carrying(stage.token));
+    EXPECT_EQ(late.status, 503) << late.body;
+    stage.view->serve(stage.console);
+    EXPECT_EQ(stage.taps, 0);
+    const Answer tap = stage.served(post("/tap?x=160&y=150").carrying(stage.token));
+    EXPECT_EQ(tap.status, 200) << tap.body;
+    EXPECT_EQ(stage.taps, 1);
+}
+
+} // namespace browser_view_test
