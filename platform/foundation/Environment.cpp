@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace pf {
 
@@ -30,13 +33,17 @@ Environment::Environment(EnvironmentOptions options) : m_options(std::move(optio
 
 Environment::~Environment() {
     // Managers may still post or cancel while going: tear them down newest first, while the
-    // environment is still current.
-    for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
-        auto found = m_shared.find(*it);
-        if (found == m_shared.end()) continue;
-        auto keep = std::move(found->second);
-        m_shared.erase(found);
-        keep.reset();
+    // environment is still current. A destructor may make a shared object again; each round
+    // walks a snapshot of the order, and rounds go on until nothing is left.
+    while (!m_order.empty()) {
+        const std::vector<std::string> order = std::exchange(m_order, {});
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            auto found = m_shared.find(*it);
+            if (found == m_shared.end()) continue;
+            auto keep = std::move(found->second);
+            m_shared.erase(found);
+            keep.reset();
+        }
     }
     m_shared.clear();
     m_runLoop.reset();
