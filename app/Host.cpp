@@ -7,6 +7,7 @@
 #include "app/ScreenText.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "sample/SampleServer.h"
@@ -17,11 +18,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -60,12 +61,19 @@ std::optional<std::string> makeHome(std::string& error) {
     return root.string();
 }
 
-std::optional<std::vector<std::string>> readLines(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
+// A script is read only from a regular file of bounded size: a device could feed it without
+// end, and a FIFO without a writer would hang the start.
+constexpr uint64_t kMaxScriptBytes = 1024 * 1024;
+
+std::optional<std::vector<std::string>> readScript(const std::string& path, std::string& error) {
+    const pf::FileContents contents = pf::Files::readContents(path, kMaxScriptBytes);
+    if (contents.status != pf::FileContents::Status::Read) {
+        error = "cannot read the script " + path + (contents.reason.empty() ? "" : ": " + contents.reason);
+        return std::nullopt;
+    }
     std::vector<std::string> lines;
+    std::istringstream in(contents.bytes);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    if (in.bad()) return std::nullopt;
     return lines;
 }
 
@@ -93,7 +101,7 @@ private:
 
 void printOutcome(const Outcome& outcome, Console& console, std::ostream& out, Shots& shots, std::ostream& err) {
     if (!outcome.message.empty()) {
-        out << fitToColumns((outcome.ok ? "" : "cannot: ") + outcome.message);
+        out << fitToColumns(terminalSafe((outcome.ok ? "" : "cannot: ") + outcome.message));
     }
     if (outcome.ok && outcome.showScreen) out << console.screen();
     out.flush();
@@ -104,12 +112,12 @@ int runScript(Console& console, const std::string& path, const std::vector<std::
               std::ostream& err, Shots& shots) {
     for (size_t i = 0; i < lines.size() && !g_stop; ++i) {
         if (CommandTable::isBlank(lines[i])) continue;
-        out << "> " << lines[i] << "\n";
+        out << "> " << terminalSafe(lines[i]) << "\n";
         const Outcome outcome = console.run(lines[i]);
         printOutcome(outcome, console, out, shots, err);
         if (!outcome.ok) {
-            err << "opera-channel: " << path << ":" << i + 1 << ": \"" << lines[i] << "\" failed: " << outcome.message
-                << "\n";
+            err << "opera-channel: " << terminalSafe(path) << ":" << i + 1 << ": \"" << echoed(lines[i])
+                << "\" failed: " << terminalSafe(outcome.message) << "\n";
             return 1;
         }
         if (outcome.quit) break;
@@ -230,9 +238,9 @@ int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     std::optional<std::vector<std::string>> script;
     if (!options->scriptPath.empty()) {
-        script = readLines(options->scriptPath);
+        script = readScript(options->scriptPath, error);
         if (!script) {
-            err << "opera-channel: cannot read the script " << options->scriptPath << "\n";
+            err << "opera-channel: " << error << "\n";
             return 2;
         }
     }

@@ -59,9 +59,9 @@ std::optional<std::string> writeTemporary(const std::string& path, std::string_v
 
 } // namespace
 
-FileContents Files::readContents(const std::string& path) {
+FileContents Files::readContents(const std::string& path, uint64_t maxBytes) {
     FileContents contents;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd) {
         if (errno == ENOENT) return contents;
         contents.status = FileContents::Status::Unreadable;
@@ -85,6 +85,11 @@ FileContents Files::readContents(const std::string& path) {
         }
         if (n == 0) break;
         contents.bytes.append(buffer, static_cast<size_t>(n));
+        if (contents.bytes.size() > maxBytes) {
+            contents.reason = "larger than " + std::to_string(maxBytes) + " bytes";
+            contents.bytes.clear();
+            return contents;
+        }
     }
     contents.status = FileContents::Status::Read;
     return contents;

@@ -28,7 +28,9 @@ class Files {
 public:
     // The bytes of a regular file; nullopt when it is missing or does not read.
     [[nodiscard]] static std::optional<std::string> readFile(const std::string& path);
-    [[nodiscard]] static FileContents readContents(const std::string& path);
+    // Opened without blocking, so a FIFO in a file's place cannot hang the reader; a file
+    // longer than maxBytes is Unreadable.
+    [[nodiscard]] static FileContents readContents(const std::string& path, uint64_t maxBytes = UINT64_MAX);
     // Creates missing parent folders (0700). False on failure, leaving any old file intact.
     [[nodiscard]] static bool writeAtomic(const std::string& path, std::string_view bytes);
     // Like writeAtomic, but never over a file that is there: false then.
