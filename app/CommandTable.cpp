@@ -1,5 +1,7 @@
 #include "app/CommandTable.h"
 
+#include "app/ScreenText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -130,7 +132,7 @@ std::optional<ParsedCommand> CommandTable::parse(std::string_view line, std::str
     }
     const CommandEntry* entry = find(name);
     if (!entry) {
-        error = "unknown command \"" + name + "\" (type help for the list)";
+        error = "unknown command \"" + echoed(name) + "\" (type help for the list)";
         return std::nullopt;
     }
     const std::string usage = entry->name + (entry->usage.empty() ? "" : " " + entry->usage);
@@ -156,17 +158,18 @@ std::optional<ParsedCommand> CommandTable::parse(std::string_view line, std::str
                            : a.kind == ArgKind::Choice ? validChoice(value, a.word)
                                                        : true;
         if (!valid && a.kind == ArgKind::Choice) {
-            error = name + " takes one of " + a.word + ", not \"" + value + "\"";
+            error = name + " takes one of " + a.word + ", not \"" + echoed(value) + "\"";
             return std::nullopt;
         }
         if (!valid) {
-            error = name + ": " + a.word + " must be " + describeKind(a) + ", not \"" + value + "\" (" + usage + ")";
+            error = name + ": " + a.word + " must be " + describeKind(a) + ", not \"" + echoed(value) + "\" (" + usage +
+                    ")";
             return std::nullopt;
         }
         parsed.args.push_back(std::move(value));
     }
     if (!trim(rest).empty()) {
-        error = name + " takes no more than that, not \"" + std::string(trim(rest)) + "\" (" + usage + ")";
+        error = name + " takes no more than that, not \"" + echoed(trim(rest)) + "\" (" + usage + ")";
         return std::nullopt;
     }
     return parsed;

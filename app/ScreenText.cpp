@@ -134,6 +134,45 @@ std::string fitToColumns(std::string_view text, size_t columns) {
     return out;
 }
 
+std::string terminalSafe(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const auto& g : glyphsOf(text)) {
+        const auto b = static_cast<unsigned char>(text[g.offset]);
+        const auto next = g.length == 2 ? static_cast<unsigned char>(text[g.offset + 1]) : 0;
+        if (g.length == 1 && b == '\r') {
+            out += "\\r";
+        } else if (g.length == 1 && b == '\t') {
+            out += "\\t";
+        } else if (g.length == 1 && b != '\n' && (b < 0x20 || b == 0x7f || (b >= 0x80 && b < 0xa0))) {
+            // A stray byte from 0x80 is a C1 control to a terminal in an 8-bit mode.
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xf];
+        } else if (b == 0xc2 && next >= 0x80 && next < 0xa0) {
+            out += "\\u00";
+            out += kHex[next >> 4];
+            out += kHex[next & 0xf];
+        } else {
+            out.append(text.substr(g.offset, g.length));
+        }
+    }
+    return out;
+}
+
+std::string echoed(std::string_view value) {
+    constexpr size_t kEchoColumns = 80;
+    const std::string safe = terminalSafe(value);
+    if (displayColumns(safe) <= kEchoColumns) return safe;
+    size_t used = 0;
+    for (const auto& g : glyphsOf(safe)) {
+        if (used + g.columns > kEchoColumns - 1) return safe.substr(0, g.offset) + "…";
+        used += g.columns;
+    }
+    return safe;
+}
+
 std::string screenHeader(const tk::UIDriver& driver) {
     auto& env = pf::Environment::current();
     std::vector<std::string> parts;
@@ -175,7 +214,7 @@ std::string screenHeader(const tk::UIDriver& driver) {
 std::string screenText(const tk::UIDriver& driver, size_t columns) {
     std::string text = screenHeader(driver) + "\n";
     if (pf::Application::shared().keyWindow()) text += driver.dump();
-    return fitToColumns(text, columns);
+    return fitToColumns(terminalSafe(text), columns);
 }
 
 } // namespace app

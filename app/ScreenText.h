@@ -22,6 +22,14 @@ size_t displayColumns(std::string_view text);
 // character is lost and the tree's indentation still reads.
 std::string fitToColumns(std::string_view text, size_t columns = kScreenColumns);
 
+// Text for the user's terminal: every C0 and C1 control and DEL written as an escape
+// ("\x1b", "\u009b"; "\r", "\t"), line breaks kept, so nothing shown can move the cursor,
+// clear the screen or set the terminal's title.
+std::string terminalSafe(std::string_view text);
+
+// A value a message echoes back: terminal-safe and cut to about 80 columns with "…".
+std::string echoed(std::string_view value);
+
 // "phone 320x568 | tab 2/4 "新闻" | stack: A > B | presented: C | dialog: "T" [OK|Cancel]".
 std::string screenHeader(const tk::UIDriver& driver);
 

@@ -31,6 +31,7 @@
 #include <sstream>
 #include <stdlib.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace console_test {
@@ -420,6 +421,49 @@ TEST(ScreenText, EveryLineFitsTheColumnsAndNothingIsLost) {
     EXPECT_NE(screen.find("of any terminal"), std::string::npos);
 }
 
+// Whether text could drive a terminal: a C0 control other than a line break, DEL, or a C1
+// control (as UTF-8 or as a stray byte).
+bool reachesTheTerminalRaw(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b < 0x20 && b != '\n') || b == 0x7f) return true;
+        if (b == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xa0) return true;
+    }
+    return false;
+}
+
+TEST(ScreenText, ControlsInTheScreenAndInRefusalsReachTheTerminalEscaped) {
+    Launched app;
+    app::Console console;
+    ASSERT_TRUE(console.run("row 0 0").ok);
+    auto detail = std::static_pointer_cast<DemoDetail>(app.nav()->topViewController());
+    detail->note->setText("\x1b]0;owned\x07\x1b[2J\x7f\xc2\x9b\x9b\r\tend");
+    const std::string screen = console.screen();
+    EXPECT_FALSE(reachesTheTerminalRaw(screen)) << screen;
+    EXPECT_NE(screen.find(R"(\x1b]0;owned\x07\x1b[2J\x7f\u009b\x9b\r\tend)"), std::string::npos) << screen;
+
+    const std::string longText(200 * 1024, 'x');
+    struct Case {
+        std::string line;
+        std::string shown; // a part of the refusal
+    };
+    const std::vector<Case> cases{
+        {"tap " + longText, "pictures \"" + std::string(79, 'x') + "…\""},
+        {"tap \x1b[2J\x07", "pictures \"\\x1b[2J\\x07\""},
+        {"frob\x1b]0;t\x07", "unknown command \"frob\\x1b]0;t\\x07\""},
+        {"network \xc2\x9b", "not \"\\u009b\""},
+        {"wait \x7f" + longText, "not \"\\x7f" + std::string(75, 'x') + "…\""},
+        {"return " + longText, "not \"" + std::string(79, 'x') + "…\""},
+        {"open \x1b[31m", "did not take \\x1b[31m"},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = console.run(c.line);
+        EXPECT_FALSE(reachesTheTerminalRaw(outcome.message)) << outcome.message;
+        EXPECT_LT(outcome.message.size(), 300u) << c.line.substr(0, 20);
+        EXPECT_NE(outcome.message.find(c.shown), std::string::npos) << outcome.message;
+    }
+}
+
 // A host run of a script over the stand-in application on the virtual clock.
 struct ScriptRun {
     int status = 0;
@@ -482,6 +526,12 @@ TEST(ConsoleScript, BadOptionsConfigurationOrScriptFileGiveOneLineAndStatusTwo) 
     const auto lacking = (dir / "lacking.json").string();
     std::ofstream(lacking) << "{}";
     const std::string config = std::string(OPERA_SOURCE_DIR) + "/config/default.json";
+    // A FIFO without a writer would hang a reader that blocks; a device or a huge file would
+    // be read without end.
+    const auto fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto huge = (dir / "huge.txt").string();
+    std::ofstream(huge) << std::string(1024 * 1024, '#') << "\nwait 1\n";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{"--script"}, "opera-channel: --script needs a value\n"},
         {{"--bogus"}, "opera-channel: unknown option --bogus\n"},
@@ -490,6 +540,14 @@ TEST(ConsoleScript, BadOptionsConfigurationOrScriptFileGiveOneLineAndStatusTwo) 
         {{"--config", (dir / "absent.json").string()}, "opera-channel: "},
         {{"--config", config, "--script", (dir / "absent.txt").string()},
          "opera-channel: cannot read the script " + (dir / "absent.txt").string() + "\n"},
+        {{"--config", config, "--script", "/dev/zero"},
+         "opera-channel: cannot read the script /dev/zero: no regular file\n"},
+        {{"--config", config, "--script", fifo},
+         "opera-channel: cannot read the script " + fifo + ": no regular file\n"},
+        {{"--config", config, "--script", dir.string()},
+         "opera-channel: cannot read the script " + dir.string() + ": a folder is in its place\n"},
+        {{"--config", config, "--script", huge},
+         "opera-channel: cannot read the script " + huge + ": larger than 1048576 bytes\n"},
     };
     for (const auto& [args, message] : cases) {
         std::ostringstream out, err;
