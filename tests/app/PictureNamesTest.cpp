@@ -259,8 +259,7 @@ TEST(PictureNames, EveryNamedPictureIsDrawnAtItsSizeInPointsAtBothScales) {
     std::set<std::string> named;
     for (const auto& name : scanApplication().names) named.insert(artKey(name, table));
     // The faces the face keyboard and the status text name through their list.
-    const std::string faceList =
-        readAll(std::filesystem::path(OPERA_SOURCE_DIR) / "resources" / "sinaweiboface.plist");
+    const std::string faceList = readAll(std::filesystem::path(OPERA_SOURCE_DIR) / "resources" / "sinaweiboface.plist");
     const std::regex face("<string>(face[0-9]+\\.png)</string>");
     for (std::sregex_iterator it(faceList.begin(), faceList.end(), face), end; it != end; ++it)
         named.insert(artKey((*it)[1], table));
