@@ -440,7 +440,8 @@ void WDSetUserInfoViewController::buildLoginSuccessView() {
     m_loginSuccessWeiboStatusIcon = pf::ImageView::create({w - 30, 14, 16, 16});
     m_loginSuccessWeiboStatusIcon->setName("loginSuccessWeiboStatusIcon");
     made[3]->addSubview(m_loginSuccessWeiboStatusIcon);
-    m_loginSuccessNotificationCountLabel = pf::Label::create({w - 64, 12, 30, 20});
+    // Wide enough for a five-digit count; its right edge stays clear of the row's arrow.
+    m_loginSuccessNotificationCountLabel = pf::Label::create({w - 114, 12, 80, 20});
     m_loginSuccessNotificationCountLabel->setName("loginSuccessNotificationCountLabel");
     m_loginSuccessNotificationCountLabel->setTextAlignment(pf::TextAlignment::Right);
     made[4]->addSubview(m_loginSuccessNotificationCountLabel);

@@ -157,6 +157,7 @@ TEST(MemberCentre, UnreadCountsColourBothLabelsByTheTotal) {
         {tk::Reply::jsonText(R"({"result":"1000","allunreadcount":0,"unreadsystemcount":"0"})"), "0", "0",
          pf::Color::lightGray()},
         {tk::Reply::jsonText(R"({"result":1000,"allunreadcount":"3","unreadsystemcount":0})"), "3", "0", red},
+        {tk::Reply::jsonText(R"({"result":1000,"allunreadcount":1054,"unreadsystemcount":7})"), "1054", "7", red},
         {tk::Reply::jsonText(R"({"result":"1010","allunreadcount":"3","unreadsystemcount":"1"})"), "", "", {}},
         {tk::Reply::jsonText(R"({"allunreadcount":"3"})"), "", "", {}},
         {tk::Reply::jsonText(R"([1000])"), "", "", {}},
@@ -178,6 +179,7 @@ TEST(MemberCentre, UnreadCountsColourBothLabelsByTheTotal) {
         if (shown) {
             EXPECT_EQ(all->textColor(), c.colour);
             EXPECT_EQ(system->textColor(), c.colour);
+            EXPECT_LE(all->sizeThatFits({1e7, all->frame().height()}).width, all->frame().width()) << "shown whole";
         }
     }
     // Every rebuild asks again.

@@ -11,6 +11,8 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -209,6 +211,80 @@ TEST(PictureNames, EveryPictureTheApplicationNamesIsABundledResource) {
         }
         t.env().device().scale = 1;
         for (const auto& name : found.names) EXPECT_NE(pf::Image::pathForName(name), "") << name << " at scale 1";
+    }
+}
+
+// The drawn pictures' table: name -> size in points, and whether it has one file only (read by
+// path) rather than a 1x and a 2x file.
+struct Drawn {
+    int width = 0;
+    int height = 0;
+    bool oneScale = false;
+};
+
+std::map<std::string, Drawn> readArtTable() {
+    std::map<std::string, Drawn> table;
+    const std::filesystem::path art = std::filesystem::path(OPERA_SOURCE_DIR) / "resources" / "art";
+    std::istringstream pictures(readAll(art / "pictures.txt"));
+    const std::regex size("([0-9]+)x([0-9]+)");
+    for (std::string line; std::getline(pictures, line);) {
+        std::istringstream words(line);
+        std::string name, dimensions, word;
+        if (!(words >> name >> dimensions) || name.starts_with("#")) continue;
+        std::smatch m;
+        if (!std::regex_match(dimensions, m, size)) {
+            ADD_FAILURE() << "no size in: " << line;
+            continue;
+        }
+        Drawn drawn{std::stoi(m[1]), std::stoi(m[2]), false};
+        while (words >> word && word != "#") drawn.oneScale = drawn.oneScale || word == "1x";
+        table[name] = drawn;
+    }
+    std::istringstream faces(readAll(art / "faces.txt"));
+    for (std::string line; std::getline(faces, line);) {
+        if (!line.empty() && line[0] != '#') table[line.substr(0, line.find(' '))] = {32, 32, false};
+    }
+    return table;
+}
+
+// The table's key of a name as the code writes it: "NAME" or "NAME.png" for a PNG, "NAME.jpg".
+std::string artKey(std::string name, const std::map<std::string, Drawn>& table) {
+    if (name.ends_with(".png")) name.resize(name.size() - 4);
+    if (!table.count(name) && table.count(name + ".jpg")) name += ".jpg";
+    return name;
+}
+
+TEST(PictureNames, EveryNamedPictureIsDrawnAtItsSizeInPointsAtBothScales) {
+    const auto table = readArtTable();
+    std::set<std::string> named;
+    for (const auto& name : scanApplication().names) named.insert(artKey(name, table));
+    // The faces the face keyboard and the status text name through their list.
+    const std::string faceList = readAll(std::filesystem::path(OPERA_SOURCE_DIR) / "resources" / "sinaweiboface.plist");
+    const std::regex face("<string>(face[0-9]+\\.png)</string>");
+    for (std::sregex_iterator it(faceList.begin(), faceList.end(), face), end; it != end; ++it)
+        named.insert(artKey((*it)[1], table));
+    ASSERT_GE(named.size(), 300u);
+    for (const auto& name : named) EXPECT_TRUE(table.count(name)) << name << " is named but not drawn";
+
+    const std::filesystem::path resources = std::filesystem::path(OPERA_SOURCE_DIR) / "resources";
+    for (const auto& [name, drawn] : table) {
+        const bool jpeg = name.ends_with(".jpg");
+        const std::string stem = jpeg ? name.substr(0, name.size() - 4) : name;
+        for (const int scale : drawn.oneScale ? std::vector<int>{1} : std::vector<int>{1, 2}) {
+            const std::string file = stem + (scale == 2 ? "@2x" : "") + (jpeg ? ".jpg" : ".png");
+            const auto image = pf::Image::fromFileDeferred((resources / file).string());
+            if (!image) {
+                ADD_FAILURE() << file << " is missing or no picture";
+                continue;
+            }
+            EXPECT_EQ(image->sourceFormat(), jpeg ? "jpeg" : "png") << file;
+            EXPECT_EQ(image->pixelWidth(), drawn.width * scale) << file;
+            EXPECT_EQ(image->pixelHeight(), drawn.height * scale) << file;
+            const std::string head = readAll(resources / file).substr(0, 512);
+            EXPECT_EQ(head.find("placeholder"), std::string::npos) << file << " is still a placeholder";
+            EXPECT_NE(head.find(jpeg ? "art " : std::string("tEXtart\0", 8)), std::string::npos)
+                << file << " was not drawn by scripts/art";
+        }
     }
 }
 
