@@ -77,6 +77,8 @@ public:
     void sinaweiboLoginSuccess() override;
     void sinaweiboLoginFailed() override;
     void sinaweiboReceivedUserNameSuccess(const pf::Value& user) override;
+    // The share manager's form without the user, never sent, stays visible beside it.
+    using WDShareManagerDelegate::sinaweiboReceivedUserNameSuccess;
 
     // QBServiceManagerDelegate
     void requestDidFinished(const pf::Value& reply) override;

@@ -60,9 +60,10 @@ int QBWebViewWithImage::pixelWidthFor(double pointWidth) {
 
 std::string QBWebViewWithImage::cachePathFor(const std::string& guid, const std::string& url, int width) {
     // Without a guid the address names the file, so different pictures of one width never
-    // share it.
+    // share it. The dot keeps guid and width apart ("x1" at 640 against "x16" at 40): no
+    // safe name holds one.
     const std::string name = guid.empty() ? pf::md5Hex(url) : pf::Files::safeName(guid);
-    return pf::Paths::join(pf::Paths::tmp(), name + std::to_string(width));
+    return pf::Paths::join(pf::Paths::tmp(), name + "." + std::to_string(width));
 }
 
 void QBWebViewWithImage::startRequestImage() {

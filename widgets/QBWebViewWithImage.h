@@ -66,7 +66,7 @@ public:
     // one pixel per point (320 × 480, 1024 × 768 and turned), truncated.
     static int pixelWidthFor(double pointWidth);
     // The cache file for a picture: the temporary directory, then the guid in its safe form
-    // (the address's MD5 hex when there is no guid), then the width.
+    // (the address's MD5 hex when there is no guid), then a dot and the width.
     static std::string cachePathFor(const std::string& guid, const std::string& url, int width);
 
 private:

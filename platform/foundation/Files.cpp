@@ -17,6 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What mkstemp puts after the name's stem in writeTemporary.
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr size_t kTemporarySuffixLength = 6;
+
 // Renames without replacing what is at `to` (false with errno EEXIST then).
 bool renameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -33,7 +37,7 @@ std::optional<std::string> writeTemporary(const std::string& path, std::string_v
     if (target.has_parent_path() && !Files::isDirectory(target.parent_path().string())) {
         if (!Files::createDirectories(target.parent_path().string())) return std::nullopt;
     }
-    std::string temp = path + ".tmp-XXXXXX";
+    std::string temp = path + std::string(kTemporaryInfix) + std::string(kTemporarySuffixLength, 'X');
     FileDescriptor fd(::mkstemp(temp.data())); // 0600
     if (!fd) return std::nullopt;
     ::fchmod(fd.get(), 0600);
@@ -115,6 +119,21 @@ bool Files::writeNew(const std::string& path, std::string_view bytes) {
     if (renameNoReplace(*temp, path)) return true;
     ::unlink(temp->c_str());
     return false;
+}
+
+int Files::removeStaleTemporaries(const std::string& path) {
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + std::string(kTemporaryInfix);
+    const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+    int removed = 0;
+    for (const DirectoryEntry& entry : directoryEntrySizes(dir)) {
+        if (entry.isDirectory || entry.name.size() != prefix.size() + kTemporarySuffixLength ||
+            entry.name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        if (::unlink((fs::path(dir) / entry.name).c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 std::optional<std::string> Files::setAside(const std::string& path, const std::string& tag) {

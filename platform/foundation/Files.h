@@ -35,6 +35,9 @@ public:
     [[nodiscard]] static bool writeAtomic(const std::string& path, std::string_view bytes);
     // Like writeAtomic, but never over a file that is there: false then.
     [[nodiscard]] static bool writeNew(const std::string& path, std::string_view bytes);
+    // Removes the temporary files a write to path left behind when the process died within
+    // it (they may hold secrets the file no longer has). How many were removed.
+    static int removeStaleTemporaries(const std::string& path);
     // Renames a file aside as "<path>.<tag>", or "<path>.<tag>-2", "-3"... when that name is
     // taken, never replacing another file. The new path, or nullopt when it stays.
     [[nodiscard]] static std::optional<std::string> setAside(const std::string& path, const std::string& tag);

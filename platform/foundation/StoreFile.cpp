@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace pf {
 
@@ -29,6 +30,9 @@ std::optional<Value> readOrSetAside(const std::string& path, const std::string& 
 } // namespace
 
 std::optional<Value> readStoreFile(const std::string& path, const std::string& name, bool& reportedUnreadable) {
+    if (int removed = Files::removeStaleTemporaries(path)) {
+        devLog(name + ": removed " + std::to_string(removed) + " temporary file(s) left by an unfinished write");
+    }
     std::string problem;
     std::optional<Value> stored = readOrSetAside(path, name, problem);
     if (!stored && !reportedUnreadable) devLog(name + " " + problem + "; the file is kept and read again later");

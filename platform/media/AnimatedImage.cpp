@@ -71,7 +71,10 @@ std::shared_ptr<AnimatedImage> AnimatedImage::fromGifData(std::string_view bytes
     if (frameCount == 0 || !stbi_info_from_memory(data, len, &w, &h, &channels)) return nullptr;
     if (w <= 0 || h <= 0 || w > Image::kMaxSide || h > Image::kMaxSide) return nullptr;
     const int64_t pixelsPerFrame = static_cast<int64_t>(w) * h;
-    if (pixelsPerFrame * static_cast<int64_t>(frameCount) > Image::kMaxPixels) return nullptr;
+    const int64_t allFrames = pixelsPerFrame * static_cast<int64_t>(frameCount);
+    if (allFrames > Image::kMaxPixels || allFrames > Image::kMaxGifPixelsPerByte * static_cast<int64_t>(bytes.size())) {
+        return nullptr;
+    }
 
     int* rawDelays = nullptr;
     int dw = 0, dh = 0, decoded = 0;

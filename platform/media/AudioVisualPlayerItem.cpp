@@ -111,8 +111,9 @@ void AudioVisualPlayerItem::notify(Property property) {
         if (e.property == property) now.emplace_back(e.observer, e.handler);
     }
     for (const auto& [observer, handler] : now) {
-        const bool stillThere =
-            std::any_of(m_observers.begin(), m_observers.end(), [&](const Entry& e) { return e.handler == handler; });
+        // Named by an init-capture: clang before 16 cannot capture a structured binding.
+        const bool stillThere = std::any_of(m_observers.begin(), m_observers.end(),
+                                            [&wanted = handler](const Entry& e) { return e.handler == wanted; });
         if (stillThere && !observer.expired()) (*handler)(*this);
     }
 }

@@ -33,6 +33,13 @@ std::string sniffFormat(std::string_view b) {
     return {};
 }
 
+bool decodedSizeFits(const std::string& format, int w, int h, size_t fileBytes) {
+    if (w <= 0 || h <= 0 || w > Image::kMaxSide || h > Image::kMaxSide) return false;
+    const int64_t pixels = static_cast<int64_t>(w) * h;
+    if (pixels > Image::kMaxPixels) return false;
+    return format != "gif" || pixels <= Image::kMaxGifPixelsPerByte * static_cast<int64_t>(fileBytes);
+}
+
 // The tables of one Huffman table segment (after its length): each a class and slot byte,
 // sixteen code counts and then that many values, filling the segment exactly.
 bool huffmanTablesFit(std::string_view segment) {
@@ -179,7 +186,7 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
     int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return nullptr;
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || static_cast<int64_t>(w) * h > kMaxPixels) return nullptr;
+    if (!decodedSizeFits(format, w, h, bytes.size())) return nullptr;
     int dw = 0, dh = 0;
     CHandle<stbi_uc, &stbi_image_free> decoded(stbi_load_from_memory(data, len, &dw, &dh, &channels, 4));
     if (!decoded || dw != w || dh != h) return nullptr;
@@ -206,7 +213,7 @@ std::shared_ptr<Image> Image::fromFileDeferred(const std::string& path) {
                                &channels)) {
         return nullptr;
     }
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || static_cast<int64_t>(w) * h > kMaxPixels) return nullptr;
+    if (!decodedSizeFits(format, w, h, data->size())) return nullptr;
     auto image = std::make_shared<Image>(0, 0, scaleFromName(path), std::vector<uint8_t>(),
                                          std::filesystem::path(path).filename().string(), format);
     image->m_width = w;

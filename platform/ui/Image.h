@@ -19,6 +19,9 @@ public:
     // Largest picture we decode: each side and the whole pixel count.
     static constexpr int kMaxSide = 16384;
     static constexpr int64_t kMaxPixels = 40'000'000;
+    // A GIF's header alone sets its canvas, however little its frames paint, so a tiny file
+    // could ask for a huge decode: it gets at most this many pixels per byte of file.
+    static constexpr int64_t kMaxGifPixelsPerByte = 10'000;
 
     // nullptr when the bytes are not a picture (or too large).
     [[nodiscard]] static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);

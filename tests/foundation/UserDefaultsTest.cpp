@@ -202,7 +202,37 @@ TEST(SecretStore, KeepsSecretsApartInAPrivateFile) {
     auto env = home.open();
     EXPECT_EQ(pf::SecretStore::shared().get("password"), "s3cret");
     EXPECT_FALSE(pf::SecretStore::shared().get("QQToken"));
+    EXPECT_FALSE(pf::UserDefaults::standard().hasKey("fontsize"));
     EXPECT_EQ(pf::Files::readFile(defaultsPath)->find("s3cret"), std::string::npos);
+}
+
+TEST(SecretStore, TemporaryFilesOfAnUnfinishedWriteAreRemovedAtLoad) {
+    TempHome home;
+    std::string defaults, secrets;
+    {
+        auto env = home.open();
+        ASSERT_TRUE(pf::SecretStore::shared().set("password", "s3cret"));
+        defaults = pf::UserDefaults::standard().filePath();
+        secrets = pf::SecretStore::shared().filePath();
+    }
+    // As a kill in mid-write leaves them; the token was dropped from the store since.
+    ASSERT_TRUE(pf::Files::writeNew(secrets + ".tmp-a1B2c3", R"({"password":"s3cret","QQToken":"tok"})"));
+    ASSERT_TRUE(pf::Files::writeNew(defaults + ".tmp-Zz9_x-", R"({"fontsize":20})"));
+    // Only what a write names so goes.
+    ASSERT_TRUE(pf::Files::writeNew(secrets + ".tmp-longer1", "kept"));
+    ASSERT_TRUE(pf::Files::writeNew(secrets + ".corrupt", "kept"));
+    ASSERT_TRUE(pf::Files::createDirectories(defaults + ".tmp-folder"));
+
+    auto env = home.open();
+    EXPECT_EQ(pf::SecretStore::shared().get("password"), "s3cret");
+    EXPECT_FALSE(pf::SecretStore::shared().get("QQToken"));
+    EXPECT_FALSE(pf::UserDefaults::standard().hasKey("fontsize"));
+    EXPECT_FALSE(pf::Files::exists(secrets + ".tmp-a1B2c3"));
+    EXPECT_FALSE(pf::Files::exists(defaults + ".tmp-Zz9_x-"));
+    EXPECT_TRUE(pf::Files::exists(secrets + ".tmp-longer1"));
+    EXPECT_TRUE(pf::Files::exists(secrets + ".corrupt"));
+    EXPECT_TRUE(pf::Files::isDirectory(defaults + ".tmp-folder"));
+    EXPECT_TRUE(logged("Secret store: removed 1 temporary file"));
 }
 
 } // namespace user_defaults_test

@@ -136,4 +136,32 @@ TEST(AnimatedImage, HostileGifsDecodeSafelyOrNotAtAll) {
     EXPECT_EQ(pf::AnimatedImage::fromGifData(makeGif(0, 1, {{0, 10}})), nullptr);
 }
 
+TEST(AnimatedImage, ASmallFileBuysNoHugeCanvas) {
+    tk::TestScene s;
+    struct Case {
+        unsigned width, height;
+        size_t frames;
+        bool decodes, firstFrameDecodes;
+    };
+    // Each frame paints one pixel: 49 bytes for one frame, 72 for two, whatever the canvas.
+    const Case cases[] = {
+        {4098, 8494, 2, false, false}, {4098, 8494, 1, false, false}, {4098, 4000, 2, false, false},
+        {700, 700, 1, true, true},     {701, 700, 1, false, false},   {350, 700, 2, true, true},
+        {700, 600, 2, false, true},
+    };
+    for (const auto& c : cases) {
+        const std::string gif = makeGif(c.width, c.height, std::vector<GifFrame>(c.frames, {0, 10}));
+        const std::string what =
+            std::to_string(c.width) + "x" + std::to_string(c.height) + " in " + std::to_string(gif.size()) + " bytes";
+        auto animation = pf::AnimatedImage::fromGifData(gif);
+        EXPECT_EQ(animation != nullptr, c.decodes) << what;
+        if (animation) {
+            EXPECT_EQ(animation->frames().size(), c.frames) << what;
+        }
+        EXPECT_EQ(pf::Image::fromData(gif) != nullptr, c.firstFrameDecodes) << what;
+        auto view = pf::AnimatedImageView::initWithData(gif);
+        EXPECT_EQ(view->image() != nullptr, c.decodes) << what;
+    }
+}
+
 } // namespace animated_image_test

@@ -29,8 +29,8 @@ TEST(AlertWebImageView, ShowsTheLargeFileFirstThenThePlainOneAndOtherwiseNothing
         bool large;
     };
     const Case cases[] = {
-        {{"pic_large_1200", "pic_small_1200"}, "pic_large_1200", true},
-        {{"pic_small_1200"}, "pic_small_1200", false},
+        {{"pic_large_1.200", "pic_small_1.200"}, "pic_large_1.200", true},
+        {{"pic_small_1.200"}, "pic_small_1.200", false},
         {{}, "", false},
     };
     for (const auto& c : cases) {
@@ -63,7 +63,7 @@ TEST(AlertWebImageView, ShowsTheLargeFileFirstThenThePlainOneAndOtherwiseNothing
 TEST(AlertWebImageView, ItsPageHasTheBundleDirectoryAsBaseAddress) {
     tk::TestEnvironment t;
     const std::string bundle = "file://" + pf::escapeURL(pf::Bundle::resourceDirectory()) + "/";
-    for (const char* file : {"pic_large_1200", "pic_small_1200"}) {
+    for (const char* file : {"pic_large_1.200", "pic_small_1.200"}) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(pf::Files::removeContents(pf::Paths::tmp()));
         ASSERT_TRUE(pf::Files::writeAtomic(cacheFile(file), widgets_test::pngBytes(8, 8, 600)));
@@ -89,9 +89,9 @@ TEST(AlertWebImageView, EscapesThePathItPutsIntoItsPage) {
         options.home = home.string();
         options.config = tk::testConfig();
         pf::Environment env(options);
-        ASSERT_TRUE(pf::Files::writeAtomic(cacheFile("g200"), widgets_test::pngBytes(4, 4, 600)));
+        ASSERT_TRUE(pf::Files::writeAtomic(cacheFile("g.200"), widgets_test::pngBytes(4, 4, 600)));
         auto view = AlertWebImageView::initWithFrame({0, 0, 100, 50}, "g", "");
-        const std::string escaped = base.string() + "/odd%20%22&amp;%3C&#39;%3E%20home/tmp/g200";
+        const std::string escaped = base.string() + "/odd%20%22&amp;%3C&#39;%3E%20home/tmp/g.200";
         // A guid without "small" is its own large form.
         EXPECT_EQ(view->html(), "<p><img src=\"" + escaped + "\" alt=\"picture\"/>");
     }
@@ -101,7 +101,7 @@ TEST(AlertWebImageView, EscapesThePathItPutsIntoItsPage) {
 // A picture shown from a small frame, grown over the key window.
 struct ShownPicture : tk::TestScene {
     ShownPicture() {
-        EXPECT_TRUE(pf::Files::writeAtomic(cacheFile("g200"), widgets_test::pngBytes(8, 8, 600)));
+        EXPECT_TRUE(pf::Files::writeAtomic(cacheFile("g.200"), widgets_test::pngBytes(8, 8, 600)));
         view = AlertWebImageView::initWithFrame({10, 100, 100, 80}, "g", "");
         view->show();
     }

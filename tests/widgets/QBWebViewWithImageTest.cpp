@@ -93,7 +93,7 @@ TEST_F(QBWebViewWithImageTest, AsksForThePixelWidthOfTheScreenModeAndCachesUnder
         ASSERT_TRUE(load(*view));
         EXPECT_EQ(server.lastRequest().queryValue("width"), std::to_string(c.width));
         EXPECT_EQ(server.lastRequest().queryValue("fileName"), guid + ".jpg");
-        EXPECT_EQ(view->path(), tmpFile(guid + std::to_string(c.width)));
+        EXPECT_EQ(view->path(), tmpFile(guid + "." + std::to_string(c.width)));
         EXPECT_EQ(pf::Files::readFile(view->path()), pngBytes(300, 200, 2000));
         EXPECT_EQ(watcher->events.back(), "finished " + guid);
         ASSERT_NE(view->imageView()->image(), nullptr);
@@ -121,7 +121,19 @@ TEST_F(QBWebViewWithImageTest, ASecondViewOfTheSamePictureAndWidthReadsTheFileWi
     auto wider = make({0, 0, 160, 80}, "6f1cab");
     ASSERT_TRUE(load(*wider));
     EXPECT_EQ(server.requestCount(), 2u);
-    EXPECT_TRUE(pf::Files::exists(tmpFile("6f1cab320")));
+    EXPECT_TRUE(pf::Files::exists(tmpFile("6f1cab.320")));
+}
+
+TEST_F(QBWebViewWithImageTest, GuidsThatDifferOnlyWhereTheWidthBeginsKeepTheirOwnPictures) {
+    auto first = make({0, 0, 320, 80}, "x1"); // 640 pixels wide
+    ASSERT_TRUE(load(*first));
+    serve(tk::Reply::bytes(pngBytes(30, 20, 2000), "image/png"));
+    auto second = make({0, 0, 20, 80}, "x16"); // 40 pixels wide
+    ASSERT_TRUE(load(*second));
+    EXPECT_EQ(server.requestCount(), 2u);
+    ASSERT_NE(second->imageView()->image(), nullptr);
+    EXPECT_EQ(second->imageView()->image()->pixelWidth(), 30);
+    EXPECT_NE(first->path(), second->path());
 }
 
 TEST_F(QBWebViewWithImageTest, RepliesOf499BytesAreDroppedAnd500AreKept) {
@@ -192,7 +204,7 @@ TEST_F(QBWebViewWithImageTest, MicroblogPicturesAndOriginalsAreAskedForWithoutAW
     auto blog = QBWebViewWithImage::initWithFrame({0, 0, 100, 80}, server.url("/sinaimg.cn/large/p.jpg?id=1"), "blog");
     ASSERT_TRUE(load(*blog));
     EXPECT_EQ(server.lastRequest().target, "/sinaimg.cn/large/p.jpg?id=1");
-    EXPECT_TRUE(pf::Files::exists(tmpFile("blog200"))); // the file still carries the width
+    EXPECT_TRUE(pf::Files::exists(tmpFile("blog.200"))); // the file still carries the width
 
     auto original = make({0, 0, 100, 80}, "orig");
     original->setReuqestOriginalPicture(true);
@@ -207,11 +219,11 @@ TEST_F(QBWebViewWithImageTest, CacheFileNamesTakeOnlySafeGuidsAndDigestTheAddres
         std::string file;
     };
     const Case cases[] = {
-        {"ab_C-9", "ab_C-9200"},
-        {sixtyFour, sixtyFour + "200"},
-        {sixtyFour + "a", pf::md5Hex(sixtyFour + "a") + "200"},
-        {"../../Documents/ad", pf::md5Hex("../../Documents/ad") + "200"},
-        {"a b", pf::md5Hex("a b") + "200"},
+        {"ab_C-9", "ab_C-9.200"},
+        {sixtyFour, sixtyFour + ".200"},
+        {sixtyFour + "a", pf::md5Hex(sixtyFour + "a") + ".200"},
+        {"../../Documents/ad", pf::md5Hex("../../Documents/ad") + ".200"},
+        {"a b", pf::md5Hex("a b") + ".200"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.guid);
@@ -226,7 +238,7 @@ TEST_F(QBWebViewWithImageTest, CacheFileNamesTakeOnlySafeGuidsAndDigestTheAddres
     serve(tk::Reply::bytes(pngBytes(30, 20, 2000), "image/png"));
     auto two = QBWebViewWithImage::initWithFrame({0, 0, 100, 80}, QBServer::imageURL("two"));
     ASSERT_TRUE(load(*two));
-    EXPECT_EQ(one->path(), tmpFile(pf::md5Hex(QBServer::imageURL("one")) + "200"));
+    EXPECT_EQ(one->path(), tmpFile(pf::md5Hex(QBServer::imageURL("one")) + ".200"));
     EXPECT_NE(one->path(), two->path());
     EXPECT_EQ(two->imageView()->image()->pixelWidth(), 30);
     EXPECT_EQ(server.requestCount(), 2u);

@@ -59,7 +59,7 @@ TEST_F(WDWebViewWithImageTest, StartsAtOnceWithAGuidAndAsksWithTheConfiguredRefe
     const auto request = server.lastRequest();
     EXPECT_EQ(request.header("referer"), kToken);
     EXPECT_EQ(request.queryValue("width"), "150");
-    EXPECT_EQ(view->path(), pf::Paths::join(pf::Paths::tmp(), "head1150"));
+    EXPECT_EQ(view->path(), pf::Paths::join(pf::Paths::tmp(), "head1.150"));
     EXPECT_TRUE(pf::Files::exists(view->path()));
     EXPECT_EQ(view->imageView()->alpha(), 1);
     EXPECT_EQ(pf::Animator::shared().history().back().duration, 0.5);
@@ -105,8 +105,8 @@ TEST_F(WDWebViewWithImageTest, ANewAddressLoadsAndTheSameAddressDoesNothing) {
     ASSERT_TRUE(scene.runUntil([&] { return shown(*view); }));
     scene.advance(1);
     EXPECT_EQ(view->guid(), "b2");
-    EXPECT_TRUE(pf::Files::exists(pf::Paths::join(pf::Paths::tmp(), "b2150")));
-    EXPECT_FALSE(pf::Files::exists(pf::Paths::join(pf::Paths::tmp(), "a1150")));
+    EXPECT_TRUE(pf::Files::exists(pf::Paths::join(pf::Paths::tmp(), "b2.150")));
+    EXPECT_FALSE(pf::Files::exists(pf::Paths::join(pf::Paths::tmp(), "a1.150")));
     const size_t requests = server.requestCount();
     view->setUrl(QBServer::imageURL("b2"), "b2");
     scene.advance(1);
