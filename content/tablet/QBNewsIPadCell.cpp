@@ -1,6 +1,6 @@
 #include "content/tablet/QBNewsIPadCell.h"
 
-#include "content/tablet/PadRowPicture.h"
+#include "content/tablet/PadRow.h"
 #include "data/QBUtil.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -12,10 +12,7 @@ const pf::Rect kNewsPadPicture{26, 14, 211, 141};
 
 std::shared_ptr<QBNewsIPadCell> QBNewsIPadCell::initWithReuseIdentifier(const std::string& reuseIdentifier) {
     auto cell = std::make_shared<QBNewsIPadCell>(Token{}, reuseIdentifier);
-    cell->setFrame({0, 0, kRowWidth, kRowHeight});
-    cell->contentView()->setFrame({0, 0, kRowWidth, kRowHeight});
-    cell->setBackgroundColor(pf::Color::clear());
-    cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
+    dressPadRow(*cell, kRowWidth, kRowHeight);
     const double x = kNewsPadPicture.x();
     const double width = kNewsPadPicture.width();
     cell->m_titleLabel = pf::Label::create({x, kNewsPadPicture.maxY() + 8, width, 40});

@@ -1,6 +1,6 @@
 #include "content/tablet/QBPoemIPadCell.h"
 
-#include "content/tablet/PadRowPicture.h"
+#include "content/tablet/PadRow.h"
 #include "data/QBUtil.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
@@ -14,10 +14,7 @@ constexpr double kPoemPadTextX = 228;
 
 std::shared_ptr<QBPoemIPadCell> QBPoemIPadCell::initWithReuseIdentifier(const std::string& reuseIdentifier) {
     auto cell = std::make_shared<QBPoemIPadCell>(Token{}, reuseIdentifier);
-    cell->setFrame({0, 0, kRowWidth, kRowHeight});
-    cell->contentView()->setFrame({0, 0, kRowWidth, kRowHeight});
-    cell->setBackgroundColor(pf::Color::clear());
-    cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
+    dressPadRow(*cell, kRowWidth, kRowHeight);
     const double top = kPoemPadPicture.y();
     const double width = kRowWidth - kPoemPadTextX - kPoemPadPicture.x();
     auto label = [&](const pf::Rect& frame, double size, const pf::Color& color) {

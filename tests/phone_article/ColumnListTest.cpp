@@ -182,6 +182,7 @@ TEST(ColumnList, ARefreshAnsweredAfterAFurtherPageReplacesTheList) {
     ASSERT_TRUE(s.pullPastEnd());
     ASSERT_TRUE(server.waitForRequests(3));
     EXPECT_EQ(server.lastRequest().queryValue("pageno"), "2");
+    ASSERT_TRUE(s.runUntil([&] { return s.videoIDs().size() == 3; })); // the further page, first
     s.advance(3);
     ASSERT_TRUE(s.runUntil([&] { return !s.list->isRequesting(); }));
     s.advance(0.1);

@@ -168,11 +168,7 @@ TEST(TabFrame, JumpDoesNothingOnTheShownTabElseStopsLiveShowsTheStatusBarAndTake
 TEST(TabFrame, AJumpToATabThatDoesNotExistDoesNothing) {
     for (const bool tablet : {false, true}) {
         ShellScene s{{.tablet = tablet}};
-        if (tablet) {
-            s.app->loadIPadTabBar();
-        } else {
-            s.app->loadIPhoneTabBar();
-        }
+        tablet ? s.app->loadIPadTabBar() : s.app->loadIPhoneTabBar();
         const int shown = s.app->tabBarController()->selectedIndex();
         s.app->jumpToTabbarViewControllerWithIndex(shown);
         auto& app = pf::Application::shared();
