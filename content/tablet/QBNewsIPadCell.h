@@ -1,6 +1,6 @@
 #pragma once
 // A tablet row of one news article built in code: its remote picture, the title below it, the
-// date below that and a thin separator. No list shows it yet.
+// date below that and a thin separator. No screen creates it.
 #include "data/QBNews.h"
 #include "platform/ui/TableViewCell.h"
 

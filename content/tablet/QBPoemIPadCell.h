@@ -1,7 +1,7 @@
 #pragma once
 // A tablet row of one poem built in code: its remote picture, and to its right the title, the
 // abstract over several lines and the date; a separator below and a control over the whole
-// row that carries the poem's id. No list shows it yet.
+// row that carries the poem's id. No screen creates it.
 #include "data/QBPoem.h"
 #include "platform/ui/TableViewCell.h"
 
