@@ -20,6 +20,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
@@ -54,6 +55,20 @@ std::string userPageText(const pf::Value& v, const char* key) {
     if (it->is_string()) return it->get<std::string>();
     if (it->is_number()) return it->dump();
     return {};
+}
+
+// The page the stack now shows, else the key window.
+void userPageLogoutToast(const std::weak_ptr<pf::NavigationController>& stack, const std::string& text) {
+    std::shared_ptr<pf::View> host;
+    if (auto nav = stack.lock()) {
+        auto top = nav->topViewController();
+        if (top && top->isViewLoaded() && top->view()->window()) host = top->view();
+    }
+    if (!host) host = pf::Application::shared().keyWindow();
+    if (!host) return;
+    auto toast = CustomAlertView::initWithFrame({0, 354, host->frame().width(), 60}, text);
+    host->addSubview(toast);
+    toast->show();
 }
 
 template <class Weak>
@@ -371,19 +386,16 @@ void QBUserInfoViewController_iPad::logoutButtonClick() {
 }
 
 void QBUserInfoViewController_iPad::logoutRequest() {
-    std::weak_ptr<QBUserInfoViewController_iPad> weak = sharedSelf<QBUserInfoViewController_iPad>();
+    // The page has gone by the answer; its message shows where the user is then.
+    std::weak_ptr<pf::NavigationController> stack = navigationController();
     QBAccountRequests::get(
         QBAccountRequests::loginOut(),
-        [weak](const pf::Value& reply) {
-            auto me = weak.lock();
-            if (!me) return;
+        [stack](const pf::Value& reply) {
             const int64_t result = QBServer::resultCode(reply);
-            if (result == 1004) me->showToast("用户不存在");
-            else if (result == 1010) me->showToast("登录信息过期，请重新登录");
+            if (result == 1004) userPageLogoutToast(stack, "用户不存在");
+            else if (result == 1010) userPageLogoutToast(stack, "登录信息过期，请重新登录");
         },
-        [weak](const pf::HttpError&) {
-            if (auto me = weak.lock()) me->showToast("网络连接失败");
-        });
+        [stack](const pf::HttpError&) { userPageLogoutToast(stack, "网络连接失败"); });
     if (m_shareManager->tencentQQIsLogin()) {
         m_shareManager->tencentQQLogout();
         WDUserManager::removeTencentQQAuthData();

@@ -406,17 +406,22 @@ void WDSetUserInfoViewController::buildLoginSuccessView() {
         double y;
         void (WDSetUserInfoViewController::*action)();
     };
+    // Every row and the logout button fit the 3.5-inch screen's shorter area too.
     const Row rows[] = {
         {"accountSettingImageView", "usercenter_account_row.png", 10,
          &WDSetUserInfoViewController::tapInAccountSettingView},
         {"changeHeadPicImageView", "usercenter_headpic_row.png", 54, &WDSetUserInfoViewController::headPicRowTapped},
         {"myCityImageView", "usercenter_city_row.png", 98, &WDSetUserInfoViewController::tapInMyCityView},
-        {"loginSucessWeiboBindingImageView", "usercenter_weibo_row.png", 152,
+        {"loginSucessWeiboBindingImageView", "usercenter_weibo_row.png", 146,
          &WDSetUserInfoViewController::tapInWeiboBindingView},
-        {"loginSucessNotificationImageView", "usercenter_message_row.png", 206,
+        {"loginSucessNotificationImageView", "usercenter_message_row.png", 190,
          &WDSetUserInfoViewController::tapInNotificationView},
-        {"loginSuccessSettingImageView", "usercenter_setting_row.png", 260,
+        {"loginSuccessSettingImageView", "usercenter_setting_row.png", 234,
          &WDSetUserInfoViewController::tapInSettingView},
+        {"phoneNumberSettingImageView", "usercenter_phone_row.png", 282,
+         &WDSetUserInfoViewController::tapInSettingPhoneNumberView},
+        {"passwordSettingImageView", "usercenter_password_row.png", 326,
+         &WDSetUserInfoViewController::tapInSettingPasswordView},
     };
     std::vector<std::shared_ptr<pf::ImageView>> made;
     for (const Row& r : rows) {
@@ -446,7 +451,7 @@ void WDSetUserInfoViewController::buildLoginSuccessView() {
     m_loginSuccessNotificationCountLabel->setTextAlignment(pf::TextAlignment::Right);
     made[4]->addSubview(m_loginSuccessNotificationCountLabel);
 
-    m_logoutBtn = setUserButton("logoutButton", {10, 324, w - 20, 44}, "退出登录");
+    m_logoutBtn = setUserButton("logoutButton", {10, 372, w - 20, 44}, "退出登录");
     m_logoutBtn->setBackgroundColor(QBUtil::colorWithRed(179, 33, 33));
     m_logoutBtn->setTitleColor(pf::Color::whiteColor());
     setUserBind<WDSetUserInfoViewController>(m_logoutBtn, self, &WDSetUserInfoViewController::logoutButtonClick);

@@ -265,15 +265,18 @@ void Console::addCommands() {
                m_driver.deleteBackward(n);
                return Outcome{};
            }});
-    t.add({"drag", "DX DY [NAME]", "drag the front-most scroll view (or NAME) by DX DY points", true,
+    t.add({"drag", "DX DY [NAME]",
+           "move a finger DX DY points over the front-most scroll view (or NAME); DY > 0 pulls down", true,
            [this](const CommandArgs& a) {
                std::string error;
                auto sv = pick<pf::ScrollView>(m_driver, a, 2, "scroll view", error);
                if (!sv) return Outcome::failed(error);
                if (!sv->isScrollEnabled()) return Outcome::failed("that " + sv->className() + " does not scroll");
+               // The content follows the finger, past an edge as far as the view bounces. The
+               // screen shows the moment the finger lifts: a bounce back or a toast the release
+               // set off is still under way.
                const pf::Point from = sv->contentOffset();
-               m_driver.drag(*sv, {from.x + number(a[0]), from.y + number(a[1])});
-               m_driver.settle(*sv);
+               m_driver.drag(*sv, {from.x - number(a[0]), from.y - number(a[1])});
                return Outcome{};
            }});
     t.add({"page", "PAGE [NAME]", "swipe a paging scroll view to PAGE (from 0)", true, [this](const CommandArgs& a) {

@@ -1,9 +1,5 @@
 #include "app/ConsoleAccountEdit.h"
 
-#include "account/PasswordSettingViewController.h"
-#include "account/PhoneNumberSettingViewController.h"
-#include "account/QBPasswordSettingViewController.h"
-#include "account/QBPhoneNumberSettingViewController.h"
 #include "account/WDAccountSettingViewController.h"
 #include "account/WDAccountSettingViewController_iPad.h"
 #include "account/WDSetUserInfoViewController.h"
@@ -41,21 +37,6 @@ void addAccountEditCommands(CommandTable& t) {
                    if (pf::isPad())
                        return WDAccountSettingViewController_iPad::initWithNibName("WDAccountSettingViewController_iPad");
                    return WDAccountSettingViewController::initWithNibName("WDAccountSettingViewController");
-               });
-           }});
-    t.add({"edit-password", "", "open the password page (logged in)", true, [](const CommandArgs&) {
-               return openAccountEditPage([]() -> std::shared_ptr<pf::ViewController> {
-                   if (pf::isPad())
-                       return QBPasswordSettingViewController::initWithNibName("QBPasswordSettingViewController");
-                   return PasswordSettingViewController::initWithNibName("PasswordSettingViewController");
-               });
-           }});
-    t.add({"edit-phone", "", "open the page binding a new mobile number (logged in)", true, [](const CommandArgs&) {
-               return openAccountEditPage([]() -> std::shared_ptr<pf::ViewController> {
-                   if (pf::isPad())
-                       return QBPhoneNumberSettingViewController::initWithNibName(
-                           "QBPhoneNumberSettingViewController");
-                   return PhoneNumberSettingViewController::initWithNibName("PhoneNumberSettingViewController");
                });
            }});
 }

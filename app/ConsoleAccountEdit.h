@@ -1,6 +1,6 @@
 #pragma once
-// The console commands that open the account edit pages (nickname, password, bound number)
-// on the front navigation stack, as the member centre and the tablet user page will.
+// The console command that opens the nickname page on the front navigation stack at once, as
+// the account rows of the member centre and the tablet user page do.
 namespace app {
 
 class CommandTable;

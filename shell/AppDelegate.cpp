@@ -285,6 +285,7 @@ void AppDelegate::loadIPadTabBar() {
 
 void AppDelegate::jumpToTabbarViewControllerWithIndex(int index) {
     if (!m_tabBarController) return;
+    if (index < 0 || static_cast<size_t>(index) >= m_tabBarController->viewControllers().size()) return;
     auto window = currentWindow();
     const bool isRoot = window && window->rootViewController() == m_tabBarController;
     if (m_tabBarController->selectedIndex() == index && isRoot) return;

@@ -31,18 +31,21 @@ std::shared_ptr<pf::Label> centredLabel(const pf::Rect& frame, const std::string
 } // namespace
 
 std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame(const pf::Rect& frame) {
-    return std::make_shared<CustomAlertView>(Token{}, frame);
+    auto toast = std::make_shared<CustomAlertView>(Token{}, frame);
+    // A toast only tells: a touch on it goes to what lies under it.
+    toast->setUserInteractionEnabled(false);
+    return toast;
 }
 
 std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame(const pf::Rect& frame, const std::string& titleText) {
-    auto toast = std::make_shared<CustomAlertView>(Token{}, frame);
+    auto toast = initWithFrame(frame);
     toast->loadBox(titleText);
     return toast;
 }
 
 std::shared_ptr<CustomAlertView> CustomAlertView::initWithFrame(const pf::Rect& frame, int type,
                                                                 const std::string& titleText) {
-    auto toast = std::make_shared<CustomAlertView>(Token{}, frame);
+    auto toast = initWithFrame(frame);
     toast->loadTyped(type, titleText);
     return toast;
 }

@@ -22,6 +22,8 @@
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kColumnFirstCellIdentifier = "fristcell";
@@ -40,18 +42,29 @@ void postIsCenter(const char* value) {
 
 } // namespace
 
+struct ColumnViewController::Request final : QBServiceManagerDelegate {
+    std::weak_ptr<ColumnViewController> owner;
+    int pageno = 1;
+    bool more = false; // a further page, else a first page or a refresh
+    std::shared_ptr<QBServiceManager> manager;
+
+    void requestDidFinished(const pf::Value& reply) override {
+        if (auto screen = owner.lock()) screen->requestDidFinished(*this, reply);
+    }
+    void requestDidFailed() override {
+        if (auto screen = owner.lock()) screen->requestDidFailed(*this);
+    }
+};
+
 ColumnViewController::~ColumnViewController() {
-    if (m_serviceManager) {
-        m_serviceManager->setDelegate({});
-        m_serviceManager->cancel();
+    for (const auto& request : m_requests) {
+        request->manager->setDelegate({});
+        request->manager->cancel();
     }
 }
 
 std::shared_ptr<ColumnViewController> ColumnViewController::create() {
-    auto c = pf::ViewController::fromLayout<ColumnViewController>("");
-    c->m_serviceManager = QBServiceManager::create();
-    c->m_serviceManager->setDelegate(std::static_pointer_cast<QBServiceManagerDelegate>(c));
-    return c;
+    return pf::ViewController::fromLayout<ColumnViewController>("");
 }
 
 QBVideo ColumnViewController::videoFromEntry(const pf::Value& entry) {
@@ -134,18 +147,40 @@ void ColumnViewController::loadSubView() {
 
 void ColumnViewController::requestData() {
     if (m_waitingView) showWaitingView();
-    m_serviceManager->sendUrlRequest(QBServer::contentURL("GetSpecialThemeVideoList"),
+    auto request = std::make_shared<Request>();
+    request->owner = sharedSelf<ColumnViewController>();
+    request->pageno = m_pageno;
+    request->more = m_ismoreVideo;
+    request->manager = QBServiceManager::create();
+    request->manager->setDelegate(std::static_pointer_cast<QBServiceManagerDelegate>(request));
+    m_requests.push_back(request);
+    request->manager->sendUrlRequest(QBServer::contentURL("GetSpecialThemeVideoList"),
                                      {{"spid", pf::text(pf::member(m_dic, "spid"))},
                                       {"pagesize", kPageSize},
-                                      {"pageno", m_pageno},
+                                      {"pageno", request->pageno},
                                       {"width", kPictureWidth}});
 }
 
-void ColumnViewController::requestDidFinished(const pf::Value& reply) {
+std::shared_ptr<ColumnViewController::Request> ColumnViewController::take(const Request& request) {
+    auto it = std::find_if(m_requests.begin(), m_requests.end(), [&](const auto& r) { return r.get() == &request; });
+    if (it == m_requests.end()) return nullptr;
+    auto taken = *it;
+    m_requests.erase(it);
+    return taken;
+}
+
+void ColumnViewController::stepPageBack(const Request& request) {
+    // Only while no refresh or later drag has moved the page on since.
+    if (request.more && m_pageno == request.pageno) m_pageno -= 1;
+}
+
+void ColumnViewController::requestDidFinished(const Request& request, const pf::Value& reply) {
+    const auto kept = take(request);
     pf::devLog(pf::toJSON(reply));
     hideWaitingView();
     refreshDone();
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
+        stepPageBack(request);
         toast(kNetworkErrorText);
         return;
     }
@@ -153,7 +188,7 @@ void ColumnViewController::requestDidFinished(const pf::Value& reply) {
     m_themetitleLabel->setText(pf::textAt(reply, "themetitle"));
     const pf::Value& list = pf::member(reply, "themevideolist");
     if (pf::count(list) == 0) {
-        if (m_ismoreVideo) showAlertView1();
+        if (request.more) showAlertView1();
         else toast(kNoDataText);
         return;
     }
@@ -164,7 +199,7 @@ void ColumnViewController::requestDidFinished(const pf::Value& reply) {
         videos.push_back(videoFromEntry(entry));
         infos.push_back(ColumnInfo::infoWithDict(entry));
     }
-    if (m_ismoreVideo) {
+    if (request.more) {
         m_VideoArray.insert(m_VideoArray.end(), videos.begin(), videos.end());
         m_dataList.insert(m_dataList.end(), infos.begin(), infos.end());
         m_tabView->reloadData();
@@ -189,7 +224,9 @@ void ColumnViewController::placeContentLabel() {
     m_themecontentLabel->sizeToFit();
 }
 
-void ColumnViewController::requestDidFailed() {
+void ColumnViewController::requestDidFailed(const Request& request) {
+    const auto kept = take(request);
+    stepPageBack(request);
     hideWaitingView();
     refreshDone();
     toast(kNetworkErrorText);

@@ -2,7 +2,9 @@
 // The phone screen of one special theme: the theme's title and description in a first row,
 // one row per video below it, pull-to-refresh and a further page when dragged past the end;
 // a tapped video opens in the article screen. Every reply or failure ends the loading strip
-// and an open refresh; requests still running when the screen goes are cancelled.
+// and an open refresh; each reply is read as the request it answers asked (a further page is
+// appended, a first page replaces the list), and a further page that fails is asked again by
+// the next drag. Requests still running when the screen goes are cancelled.
 #include "data/ColumnInfo.h"
 #include "data/QBServiceManager.h"
 #include "data/QBVideo.h"
@@ -31,8 +33,7 @@ class ColumnViewController : public pf::ViewController,
                              public pf::TableViewDataSource,
                              public pf::TableViewDelegate,
                              public NIVRefreshTableDelegate,
-                             public QBNavgationbarDelegate,
-                             public QBServiceManagerDelegate {
+                             public QBNavgationbarDelegate {
 public:
     static constexpr const char* kTitle = "专题";
     static constexpr const char* kNetworkErrorText = "网络连接失败";
@@ -63,9 +64,6 @@ public:
     void Hide();
     void UnHide();
 
-    // QBServiceManagerDelegate
-    void requestDidFinished(const pf::Value& reply) override;
-    void requestDidFailed() override;
     // Table.
     int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
@@ -86,7 +84,7 @@ public:
     int pageno() const { return m_pageno; }
     bool isLoading() const { return m_isLoading; }
     // A request is under way.
-    bool isRequesting() const { return m_serviceManager && m_serviceManager->appListFeedConnection() != nullptr; }
+    bool isRequesting() const { return !m_requests.empty(); }
     const std::shared_ptr<pf::TableView>& tabView() const { return m_tabView; }
     const std::shared_ptr<QBLoadingView>& waitingView() const { return m_waitingView; }
     const std::shared_ptr<pf::Label>& themetitleLabel() const { return m_themetitleLabel; }
@@ -96,6 +94,12 @@ public:
     static QBVideo videoFromEntry(const pf::Value& entry);
 
 private:
+    struct Request; // one sent request and what it asked for
+    void requestDidFinished(const Request& request, const pf::Value& reply);
+    void requestDidFailed(const Request& request);
+    // Takes the request off the running list; it lives while the caller holds it.
+    std::shared_ptr<Request> take(const Request& request);
+    void stepPageBack(const Request& request);
     void toast(const std::string& text);
     void placeContentLabel();
 
@@ -108,7 +112,7 @@ private:
     bool m_isLoading = false;
     bool m_pendingContent = false; // a first page came before the first row was built
 
-    std::shared_ptr<QBServiceManager> m_serviceManager;
+    std::vector<std::shared_ptr<Request>> m_requests; // running, in the order sent
     std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<pf::TableView> m_tabView;
     std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;

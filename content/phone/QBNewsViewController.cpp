@@ -744,8 +744,16 @@ std::shared_ptr<WaterflowCell> QBNewsViewController::flowViewCellAtIndexPath(Wat
 }
 
 std::shared_ptr<WaterflowCell> QBNewsViewController::themeBlock(WaterflowView& flowView) {
-    if (auto kept = flowView.dequeueReusableCellWithReuseIdentifier(kThemeBlockIdentifier)) return kept;
-    auto block = SpaCell::initWithReuseIdentifier(kThemeBlockIdentifier);
+    auto block = flowView.dequeueReusableCellWithReuseIdentifier(kThemeBlockIdentifier);
+    if (block && m_themeBlockThemes == m_specialthemeArray) return block;
+    // New themes refill the kept block: its rows must show what a tap on them opens.
+    if (block) {
+        const auto rows = block->subviews();
+        for (const auto& row : rows) row->removeFromSuperview();
+    } else {
+        block = SpaCell::initWithReuseIdentifier(kThemeBlockIdentifier);
+    }
+    m_themeBlockThemes = m_specialthemeArray;
     const double s = screenWidth() / 320;
     std::weak_ptr<QBNewsViewController> weak = sharedSelf<QBNewsViewController>();
     const size_t n = themeCount(m_specialthemeArray);

@@ -273,6 +273,7 @@ private:
     QBContentList m_newsCarouselArray;
     QBContentList m_videosArray;
     pf::Value m_specialthemeArray = pf::Value::array();
+    pf::Value m_themeBlockThemes; // what the theme block's rows were built for
     QBContentList m_poemsArray;
     std::vector<QBTouPiao> m_toupiaoArray;
     std::vector<QBBiZhi> m_bizhiArray;

@@ -140,6 +140,7 @@ TEST(MemberCentre, TheLoggedInViewIsLaidOutForTheScreen) {
         EXPECT_EQ(s.page->bottomItemsView()->frame().height(), c.rowsHeight);
         EXPECT_EQ(area->backgroundColor(), QBUtil::colorWithRed(247, 247, 247));
         EXPECT_EQ(s.page->logoutBtn()->layer().cornerRadius(), 4);
+        EXPECT_LE(s.page->logoutBtn()->frame().maxY(), c.rowsHeight); // every row and the button fit
         EXPECT_EQ(s.page->loginSuccessWeiboBindingNoteLabel()->text(), c.note);
         ASSERT_NE(s.page->loginSuccessWeiboStatusIcon()->image(), nullptr);
         EXPECT_EQ(s.page->loginSuccessWeiboStatusIcon()->image()->name(), c.icon);
@@ -234,12 +235,22 @@ TEST(MemberCentre, EachRowOpensItsPage) {
         {"loginSucessNotificationImageView", [](auto& c, const Scene&) { return isA<MessageViewController>(c); },
          true},
         {"loginSuccessSettingImageView", [](auto& c, const Scene&) { return isA<QBSettingViewController>(c); }, true},
+        {"phoneNumberSettingImageView", [](auto& c, const Scene&) { return isA<PhoneNumberSettingViewController>(c); },
+         false},
+        {"passwordSettingImageView", [](auto& c, const Scene&) { return isA<PasswordSettingViewController>(c); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         Scene s;
         s.open();
-        ASSERT_TRUE(s.ui.tapName(c.row));
+        // The lower rows show once the rows' area is scrolled.
+        std::shared_ptr<pf::View> row;
+        for (const auto& v : s.page->bottomItemsView()->subviews())
+            if (v->name() == c.row) row = v;
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(s.ui.scrollToShow(*row));
+        ASSERT_TRUE(s.ui.tap(*row));
         s.advance(1);
         EXPECT_TRUE(c.opened(s.top(), s));
         EXPECT_EQ(s.posted, c.hides ? std::vector<std::string>(c.posts, "YES") : std::vector<std::string>{});

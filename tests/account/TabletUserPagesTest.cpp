@@ -310,9 +310,16 @@ TEST(TabletUserPage, LogoutEndsEverythingAtOnce) {
         EXPECT_FALSE(QBSinaWeiboManager::shareSinaWeiboManager()->isLogin());
         EXPECT_FALSE(WDUserManager::userWXOpenID());
         EXPECT_EQ(s.posted, std::vector<std::string>{"user_logout_success"});
+        // Only what the application holds keeps the page: nothing, once it has gone.
+        std::weak_ptr<QBUserInfoViewController_iPad> gone = page;
+        page.reset();
+        s.user.reset();
+        s.advance(1);
+        EXPECT_TRUE(gone.expired());
         s.server.release("/mivost/LoginOut");
         EXPECT_TRUE(s.runUntil([&] { return s.count("/mivost/LoginOut") == 1; }));
-        EXPECT_TRUE(s.runUntil([&] { return s.ui.within(*page->view()).findText(c.toast) != nullptr; }));
+        // The message shows on the page the user is on.
+        EXPECT_TRUE(s.runUntil([&] { return s.ui.within(*s.top()->view()).findText(c.toast) != nullptr; }));
     }
 }
 

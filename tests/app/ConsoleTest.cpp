@@ -4,6 +4,7 @@
 #include "app/CommandTable.h"
 #include "app/Host.h"
 #include "app/ScreenText.h"
+#include "forum/QBHuDongViewController.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
@@ -21,10 +22,13 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -116,8 +120,10 @@ public:
     void tableViewDidSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath&) override {
         navigationController()->pushViewController(DemoDetail::create(), true);
     }
+    void scrollViewDidScroll(pf::ScrollView& list) override { highest = std::min(highest, list.contentOffset().y); }
 
     std::shared_ptr<pf::Label> ticks;
+    double highest = 0; // the furthest the list was pulled down past its top
 
 private:
     std::shared_ptr<pf::Timer> m_timer;
@@ -309,8 +315,17 @@ TEST(ConsoleCommands, DriveTheApplicationAsAPersonWould) {
     ASSERT_TRUE(console.run("back").ok);
     EXPECT_EQ(app.nav()->viewControllers().size(), 1u);
 
-    ASSERT_TRUE(console.run("drag 0 120").ok);
+    // The finger moves: up shows rows further down, down pulls past the top and springs back.
+    ASSERT_TRUE(console.run("drag 0 -150").ok);
+    ASSERT_TRUE(console.run("drag 0 30").ok);
     EXPECT_NE(console.screen().find("TableView \"list\" (0,64,320,400) offset=(0,120)"), std::string::npos);
+    auto shown = std::static_pointer_cast<DemoList>(app.nav()->topViewController());
+    ASSERT_TRUE(console.run("drag 0 200 list").ok);
+    EXPECT_EQ(shown->highest, -80);
+    ASSERT_TRUE(console.run("wait 1").ok);
+    EXPECT_NE(console.screen().find("TableView \"list\" (0,64,320,400) offset=(0,0)"), std::string::npos);
+    ASSERT_TRUE(console.run("drag 0 -150").ok);
+    ASSERT_TRUE(console.run("drag 0 30").ok);
     ASSERT_TRUE(console.run("show 0 29 list").ok);
     EXPECT_NE(console.screen().find("text=\"行29\""), std::string::npos);
 
@@ -328,6 +343,24 @@ TEST(ConsoleCommands, DriveTheApplicationAsAPersonWould) {
     EXPECT_TRUE(opened.ok);
     EXPECT_EQ(opened.message, "the application did not take nothing://here");
     EXPECT_TRUE(console.run("quit").quit);
+}
+
+TEST(ConsoleCommands, AFingerPullingTheForumListDownOfflineHearsTheNetworkIsDown) {
+    tk::FakeServer server;
+    server.route("/mivost/topic", tk::Reply::jsonText(R"({"result":1000,"topiclist":[]})"));
+    tk::TestScene s{{.serverHost = server.host()}};
+    auto forum = QBHuDongViewController::initWithNibName("QBHuDongViewController");
+    auto nav = pf::NavigationController::create(forum);
+    nav->setNavigationBarHidden(true);
+    s.window->setRootViewController(nav);
+    ASSERT_TRUE(server.waitForRequests(1));
+    s.advance(1);
+    app::Console console;
+    ASSERT_TRUE(console.run("network none").ok);
+    const size_t asked = server.requestCount();
+    ASSERT_TRUE(console.run("drag 0 300 hudongTable0").ok);
+    EXPECT_NE(console.screen().find("text=\"网络无法连接!\""), std::string::npos) << console.screen();
+    EXPECT_EQ(server.requestCount(), asked); // offline: nothing left the device
 }
 
 TEST(ConsoleCommands, PlayTheOutsideServicesSideOnlyWhenSomethingWaits) {

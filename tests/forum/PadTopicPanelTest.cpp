@@ -299,6 +299,22 @@ TEST(PadTopicPanel, AReplyReadsTheLastPageAgain) {
     }
 }
 
+TEST(PadTopicPanel, TheToastOverTheSendButtonLetsTheNextTapThrough) {
+    Scene s;
+    s.openFromList();
+    ASSERT_TRUE(s.ui.typeInto(*s.panel->infoTextView(), "好戏"));
+    ASSERT_TRUE(s.ui.tap(*s.panel->detailSendBtn()));
+    ASSERT_TRUE(s.runUntil([&] { return s.ui.findText("评论成功:)") != nullptr; }));
+    // The keyboard comes up again under the toast and lifts the send button into it.
+    ASSERT_TRUE(s.ui.typeInto(*s.panel->infoTextView(), "再来一段"));
+    const auto toast = tk::UIDriver::enclosing<CustomAlertView>(s.ui.findText("评论成功:)"));
+    ASSERT_TRUE(toast);
+    const pf::Rect over = toast->convertRect(toast->bounds(), nullptr);
+    ASSERT_TRUE(over.contains(s.ui.centerInWindow(*s.panel->detailSendBtn())));
+    EXPECT_TRUE(s.ui.tap(*s.panel->detailSendBtn()));
+    EXPECT_TRUE(s.runUntil([&] { return s.asked(kReply).size() == 2; }));
+}
+
 TEST(PadTopicPanel, RepliesKeepLineBreaksAndBlankOnesToastInTheHeader) {
     Scene s;
     s.openFromList();

@@ -36,7 +36,9 @@ std::string page(const std::vector<std::string>& entries) {
 }
 
 struct Scene : tk::TestScene {
-    explicit Scene(tk::FakeServer& fake) : tk::TestScene({.serverHost = fake.host()}), server(fake) {
+    explicit Scene(tk::FakeServer& fake) : tk::TestScene({.serverHost = fake.host()}), server(fake) { serve(); }
+    // The pages by number, from now on.
+    void serve() {
         server.route("/mivost/GetSpecialThemeVideoList", [this](const tk::RecordedRequest& r) {
             const std::string pageNo = r.queryValue("pageno");
             return tk::Reply::jsonText(pages.count(pageNo) ? pages[pageNo] : page({}));
@@ -64,6 +66,18 @@ struct Scene : tk::TestScene {
         const double bottom = std::max(1.0, table.contentSize().height - table.frame().height() + 10);
         table.setContentOffset({0, bottom});
         list->scrollViewDidEndDragging(table, false);
+    }
+    // A finger drags the list past its end and lets go.
+    bool pullPastEnd() {
+        auto& table = *list->tabView();
+        window->layoutIfNeeded();
+        const double bottom = std::max(1.0, table.contentSize().height - table.frame().height() + 10);
+        return ui.drag(table, {0, bottom});
+    }
+    std::vector<int> videoIDs() const {
+        std::vector<int> ids;
+        for (const auto& v : list->VideoArray()) ids.push_back(v.videoID);
+        return ids;
     }
     tk::FakeServer& server;
     std::map<std::string, std::string> pages;
@@ -130,6 +144,50 @@ TEST(ColumnList, RefusedOrFailedRepliesEndTheRefreshAndSayTheNetworkFailed) {
         EXPECT_NE(s.ui.findText("网络连接失败"), nullptr);
         EXPECT_EQ(s.rows(), 2); // rows kept
     }
+}
+
+TEST(ColumnList, AFurtherPageThatFailsIsAskedForAgainByTheNextDrag) {
+    const tk::Reply replies[] = {tk::Reply::jsonText(R"({"result":"1011"})"), tk::Reply::close()};
+    for (const auto& reply : replies) {
+        tk::FakeServer server;
+        Scene s(server);
+        s.pages["1"] = page({entry(1, 500, 281)});
+        s.pages["2"] = page({entry(4, 500, 281), entry(5, 500, 281)});
+        s.open();
+        server.route("/mivost/GetSpecialThemeVideoList", reply);
+        ASSERT_TRUE(s.pullPastEnd());
+        s.settle(2);
+        EXPECT_NE(s.ui.findText("网络连接失败"), nullptr);
+        EXPECT_EQ(s.rows(), 2);
+
+        s.serve();
+        ASSERT_TRUE(s.pullPastEnd());
+        s.settle(3);
+        EXPECT_EQ(server.lastRequest().queryValue("pageno"), "2");
+        EXPECT_EQ(s.videoIDs(), (std::vector<int>{1, 4, 5}));
+    }
+}
+
+TEST(ColumnList, ARefreshAnsweredAfterAFurtherPageReplacesTheList) {
+    tk::FakeServer server;
+    Scene s(server);
+    s.pages["1"] = page({entry(1, 500, 281), entry(2, 500, 281)});
+    s.pages["2"] = page({entry(4, 500, 281)});
+    s.open();
+    server.delay("/mivost/GetSpecialThemeVideoList", 2);
+    ASSERT_TRUE(s.ui.drag(*s.list->tabView(), {0, -80})); // pulled down: the refresh
+    ASSERT_TRUE(server.waitForRequests(2));
+    EXPECT_TRUE(s.list->isLoading());
+    server.delay("/mivost/GetSpecialThemeVideoList", 0);
+    ASSERT_TRUE(s.pullPastEnd());
+    ASSERT_TRUE(server.waitForRequests(3));
+    EXPECT_EQ(server.lastRequest().queryValue("pageno"), "2");
+    ASSERT_TRUE(s.runUntil([&] { return s.videoIDs().size() == 3; })); // the further page, first
+    s.advance(3);
+    ASSERT_TRUE(s.runUntil([&] { return !s.list->isRequesting(); }));
+    s.advance(0.1);
+    EXPECT_EQ(s.videoIDs(), (std::vector<int>{1, 2})); // each refreshed video once
+    EXPECT_EQ(s.rows(), 3);
 }
 
 TEST(ColumnList, TappingAVideoPostsIsCenterAndOpensItsVideo) {

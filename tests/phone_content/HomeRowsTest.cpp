@@ -216,6 +216,30 @@ TEST(PhoneHomeRows, VideoGridThemeBlockAndCardsFollowTheListAfterARefresh) {
     EXPECT_EQ(detail->itemID(), 41);
 }
 
+TEST(PhoneHomeRows, NewThemesAfterARefreshShowInTheThemeBlockAndOpenWhatTheyShow) {
+    HomeScene s;
+    const std::string before = R"(,"specialthemelist":[{"sptitle":"名家","spid":"7"},{"sptitle":"新秀","spid":"8"}])";
+    const std::string after = R"(,"specialthemelist":[{"sptitle":"青衣","spid":"9"}])";
+    s.set("c2:1", tk::Reply::jsonText(reply("vidios", {video(31, "视频31", 640, 360, "g31")}, before)));
+    s.open();
+    ASSERT_TRUE(s.ui.swipeToPage(*s.home->backgroundScrollView(), 2));
+    auto grid = s.home->pageFor("2")->flowView;
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(s.showsText("名家"));
+
+    s.set("c2:1", tk::Reply::jsonText(reply("vidios", {video(31, "视频31", 640, 360, "g31")}, after)));
+    s.pullToRefresh(*grid);
+    s.settle();
+    EXPECT_FALSE(s.showsText("名家"));
+    EXPECT_FALSE(s.showsText("新秀"));
+    EXPECT_EQ(s.home->flowViewHeightForCellAtIndexPath(*grid, {0, 0}), 40);
+    ASSERT_TRUE(s.ui.tapAccessibilityLabel("青衣"));
+    s.advance(1);
+    auto column = std::dynamic_pointer_cast<ColumnViewController>(s.nav->topViewController());
+    ASSERT_TRUE(column);
+    EXPECT_EQ(column->dic().value("spid", ""), "9");
+}
+
 TEST(PhoneHomeRows, VoteAndWallpaperRowsSizeAndOpenTheirScreens) {
     HomeScene s({"4", "1", "2", "3"});
     const std::string voteTitle = "一个相当长的投票标题，要在窄屏上折成两行以上才好看出高度";

@@ -165,6 +165,23 @@ TEST(TabFrame, JumpDoesNothingOnTheShownTabElseStopsLiveShowsTheStatusBarAndTake
     }
 }
 
+TEST(TabFrame, AJumpToATabThatDoesNotExistDoesNothing) {
+    for (const bool tablet : {false, true}) {
+        ShellScene s{{.tablet = tablet}};
+        tablet ? s.app->loadIPadTabBar() : s.app->loadIPhoneTabBar();
+        const int shown = s.app->tabBarController()->selectedIndex();
+        s.app->jumpToTabbarViewControllerWithIndex(shown);
+        auto& app = pf::Application::shared();
+        app.setStatusBarHidden(true);
+        Posts posts;
+        const int tabs = static_cast<int>(s.app->tabBarController()->viewControllers().size());
+        for (const int index : {-1, tabs, tabs + 3}) s.app->jumpToTabbarViewControllerWithIndex(index);
+        EXPECT_TRUE(posts.names.empty()) << tablet;
+        EXPECT_TRUE(app.isStatusBarHidden()) << tablet;
+        EXPECT_EQ(s.app->tabBarController()->selectedIndex(), shown) << tablet;
+    }
+}
+
 TEST(TabFrame, PhoneTabBarZonesSwitchTabsAndPostInOrder) {
     struct Case {
         double x;
