@@ -220,7 +220,7 @@ std::string Console::touchBlocked(const pf::View& view) const {
 
 void Console::addCommands() {
     auto& t = m_table;
-    t.add({"tap", "TEXT", "tap the view showing TEXT (else of that member or picture name)", true,
+    t.add({"tap", "TEXT", "tap the view showing TEXT (else of that member or picture name, else a page's link)", true,
            [this](const CommandArgs& a) {
                auto view = findTarget(a[0]);
                if (!view && tapPageLink(a[0])) return Outcome{};

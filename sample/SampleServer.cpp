@@ -1,9 +1,12 @@
 #include "sample/SampleServer.h"
 
+#include "sample/SampleArticles.h"
 #include "sample/SampleComments.h"
 #include "sample/SampleForum.h"
 #include "sample/SampleLetters.h"
 #include "sample/SampleMessageCentre.h"
+#include "sample/SamplePaging.h"
+#include "sample/SamplePictures.h"
 #include "sample/SamplePosts.h"
 #include "sample/SampleStages.h"
 #include "sample/SampleState.h"
@@ -139,6 +142,7 @@ SampleServer::SampleServer(Token, std::string folder, std::unique_ptr<SampleStat
         // Every JSON reply shows what users sent before it.
         auto answerJson = [&](std::string body) {
             if (auto reply = pf::parseJSON(body)) {
+                SampleArticles::redate(req.path, named, *reply, now);
                 SamplePosts::overlay(*m_state, req.path, named, *reply);
                 body = pf::toJSON(*reply);
             }
@@ -165,6 +169,7 @@ SampleServer::SampleServer(Token, std::string folder, std::unique_ptr<SampleStat
                 return SampleForum::topicDetail(req.path, param("topicid"), param("pageno"), h, now, param("pagesize"));
             },
             [&] { return SampleComments::answer(req.path, param("contentsid"), param("pageno"), h, now); },
+            [&] { return SampleArticles::answer(m_folder, req.path, named, now); },
         };
         for (const auto& make : jsonMakers) {
             if (auto body = make()) {
@@ -176,6 +181,15 @@ SampleServer::SampleServer(Token, std::string folder, std::unique_ptr<SampleStat
             res.status = 200;
             res.set_content(std::move(*page), "text/html; charset=utf-8");
             return;
+        }
+        if (req.path == kImagePath) {
+            const auto width = static_cast<int>(std::min<int64_t>(sampleNumber(req.get_param_value("width")), 100000));
+            if (auto drawn = SamplePictures::picture(req.get_param_value("fileName"), width)) {
+                res.status = 200;
+                res.set_content(std::move(*drawn),
+                                req.get_param_value("fileName").ends_with(".png") ? "image/png" : "image/jpeg");
+                return;
+            }
         }
         const std::string file = req.path == kImagePath
                                      ? imageFileFor(req.get_param_value("fileName"))
