@@ -207,15 +207,19 @@ void drawFan(PictureCanvas& c, uint64_t seed) {
 
 std::optional<std::string> SamplePictures::picture(const std::string& name, int width) {
     const bool png = name.ends_with(".png");
-    if (!name.starts_with("art") || (!png && !name.ends_with(".jpg"))) return std::nullopt;
-    const std::string stem = name.substr(3, name.size() - 7);
+    if (!png && !name.ends_with(".jpg")) return std::nullopt;
+    const std::string stem = name.substr(0, name.size() - 4);
     if (stem.empty() || stem.size() > 40 ||
         stem.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz_-") != std::string::npos)
         return std::nullopt;
+    // Content pictures of every kind; head pictures are faces; wallpapers are stages.
+    const bool head = stem.starts_with("opera_");
+    const bool wallpaper = stem.starts_with("wallpaper_");
+    if (!head && !wallpaper && !stem.starts_with("art")) return std::nullopt;
     const int w = width >= kMinWidth && width <= kMaxWidth ? width : kDefaultWidth;
-    PictureCanvas canvas(w, std::max(1, w * 9 / 16));
+    PictureCanvas canvas(w, head ? w : std::max(1, w * 9 / 16));
     const uint64_t seed = pictureHash(stem);
-    switch (seed % 4) {
+    switch (head ? 1 : wallpaper ? 0 : seed % 4) {
     case 0: drawStage(canvas, seed); break;
     case 1: drawMask(canvas, seed); break;
     case 2: drawInstruments(canvas, seed); break;

@@ -1,7 +1,8 @@
 #pragma once
-// The sample channel's content pictures, drawn when asked: a stage, an opera face, the band's
-// instruments or a fan, in the channel's palette, chosen and varied by the picture's name
-// ("art<name>.png" or ".jpg"), at the asked width in 16:9.
+// The sample channel's pictures, drawn when asked, in the channel's palette and varied by
+// the picture's name: an item's picture ("art<name>.png" or ".jpg") is a stage, an opera
+// face, the band's instruments or a fan in 16:9; a head picture ("opera_<name>.png") a
+// square face; a wallpaper ("wallpaper_<name>.jpg") a stage. All at the asked width.
 #include <optional>
 #include <string>
 

@@ -21,6 +21,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -87,6 +88,7 @@ void replaceHost(std::string& body, const std::string& host) {
     }
 }
 constexpr const char* kImagePath = "/get.mvc/getTheImage";
+constexpr const char* kPicturesPath = "/pictures/";
 
 } // namespace
 
@@ -182,12 +184,16 @@ SampleServer::SampleServer(Token, std::string folder, std::unique_ptr<SampleStat
             res.set_content(std::move(*page), "text/html; charset=utf-8");
             return;
         }
-        if (req.path == kImagePath) {
+        // Pictures are drawn when they are of the drawn kinds (SamplePictures), else read.
+        std::string pictureName;
+        if (req.path == kImagePath) pictureName = req.get_param_value("fileName");
+        if (req.path.starts_with(kPicturesPath) && !req.has_param("method"))
+            pictureName = req.path.substr(std::strlen(kPicturesPath));
+        if (!pictureName.empty()) {
             const auto width = static_cast<int>(std::min<int64_t>(sampleNumber(req.get_param_value("width")), 100000));
-            if (auto drawn = SamplePictures::picture(req.get_param_value("fileName"), width)) {
+            if (auto drawn = SamplePictures::picture(pictureName, width)) {
                 res.status = 200;
-                res.set_content(std::move(*drawn),
-                                req.get_param_value("fileName").ends_with(".png") ? "image/png" : "image/jpeg");
+                res.set_content(std::move(*drawn), pictureName.ends_with(".png") ? "image/png" : "image/jpeg");
                 return;
             }
         }

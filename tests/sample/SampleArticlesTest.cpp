@@ -115,6 +115,13 @@ TEST(SampleArticles, EveryItemHasItsOwnPictureDrawnAtTheAskedWidth) {
         EXPECT_EQ(pngWidth(c.get("/get.mvc/getTheImage?fileName=art1001.png&width=" + std::string(width)).body), 640u)
             << width;
     EXPECT_EQ(c.get("/get.mvc/getTheImage?fileName=art..%2F1.png").status, 404);
+    // Head pictures are square faces, wallpapers stages, both drawn too.
+    const Reply head = c.get("/pictures/opera_red.png?width=96");
+    EXPECT_EQ(pngWidth(head.body), 96u);
+    EXPECT_EQ(head.body.substr(20, 4), head.body.substr(16, 4)); // as high as wide
+    const Reply wallpaper = c.get("/get.mvc/getTheImage?fileName=wallpaper_gold.jpg&width=436");
+    EXPECT_EQ(wallpaper.status, 200);
+    EXPECT_EQ(wallpaper.body.substr(0, 2), "\xFF\xD8"); // a JPEG
 }
 
 } // namespace sample_articles_test
