@@ -28,6 +28,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -201,6 +202,17 @@ std::shared_ptr<pf::View> Console::findTarget(const std::string& text) const {
     return m_driver.findImage(text);
 }
 
+bool Console::tapPageLink(const std::string& text) {
+    auto pages = m_driver.findAll([](const pf::View& v) { return dynamic_cast<const pf::WebView*>(&v) != nullptr; });
+    for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
+        auto& page = static_cast<pf::WebView&>(**it);
+        for (const auto& link : page.links()) {
+            if (link.text == text && touchBlocked(page).empty()) return m_driver.tapLink(page, text);
+        }
+    }
+    return false;
+}
+
 std::string Console::touchBlocked(const pf::View& view) const {
     auto& window = m_driver.window();
     const pf::Point p = m_driver.centerInWindow(view);
@@ -216,9 +228,10 @@ std::string Console::touchBlocked(const pf::View& view) const {
 
 void Console::addCommands() {
     auto& t = m_table;
-    t.add({"tap", "TEXT", "tap the view showing TEXT (else of that member or picture name)", true,
+    t.add({"tap", "TEXT", "tap the view showing TEXT (else of that member or picture name, else a page's link)", true,
            [this](const CommandArgs& a) {
                auto view = findTarget(a[0]);
+               if (!view && tapPageLink(a[0])) return Outcome{};
                if (!view) return Outcome::failed("nothing on screen shows, is named or pictures " + quote(a[0]));
                if (auto why = touchBlocked(*view); !why.empty()) {
                    return Outcome::failed("cannot tap " + quote(a[0]) + ": " + why);

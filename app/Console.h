@@ -64,6 +64,8 @@ private:
     std::shared_ptr<pf::View> findTarget(const std::string& text) const;
     // Why a touch at the view's centre would not reach it ("" when it would).
     std::string touchBlocked(const pf::View& view) const;
+    // Taps the link showing text on a page on screen; false when no page shows one.
+    bool tapPageLink(const std::string& text);
 
     tk::UIDriver m_driver;
     CommandTable m_table;

@@ -180,7 +180,7 @@ int runApplication(const HostOptions& options, pf::Value config, const std::stri
     std::unique_ptr<sample::SampleServer> server;
     if (options.demo) {
         std::string error;
-        server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
+        server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error, options.sampleState);
         if (!server) {
             err << "opera-channel: the sample server cannot start: " << error << "\n";
             return 1;

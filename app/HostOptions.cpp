@@ -31,10 +31,11 @@ bool parseSize(const std::string& text, double& width, double& height) {
 } // namespace
 
 std::string hostUsage() {
-    return "usage: opera-channel [--config FILE] [--demo] [--device phone|tablet] [--size WxH]\n"
+    return "usage: opera-channel [--config FILE] [--demo] [--sample-state FILE] [--device phone|tablet] [--size WxH]\n"
            "                     [--script FILE] [--shots DIR] [--browser] [--port N] [--help]\n"
            "  --config FILE   configuration (default: $OPERA_CHANNEL_CONFIG, then config/default.json)\n"
            "  --demo          serve the bundled sample content on 127.0.0.1 and use it for every host\n"
+           "  --sample-state FILE  keep what is sent to the sample server in FILE across runs\n"
            "  --device KIND   phone (default) or tablet\n"
            "  --size WxH      screen size in points, e.g. 375x667\n"
            "  --script FILE   run the commands of FILE, then exit (0, or 1 at the first that fails)\n"
@@ -63,6 +64,10 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
             auto v = value();
             if (!v) return std::nullopt;
             o.configPath = *v;
+        } else if (a == "--sample-state") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.sampleState = *v;
         } else if (a == "--script") {
             auto v = value();
             if (!v) return std::nullopt;

@@ -13,6 +13,7 @@ namespace app {
 struct HostOptions {
     std::string configPath; // "" = OPERA_CHANNEL_CONFIG, then config/default.json
     bool demo = false;
+    std::string sampleState; // "" = what users send to the sample server lasts for the run
     bool tablet = false;
     double width = 0, height = 0; // points; 0 = the device's own
     bool help = false;

@@ -1,12 +1,13 @@
 #include "sample/SampleComments.h"
 
+#include "sample/SamplePaging.h"
+
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <iterator>
 
@@ -21,16 +22,10 @@ constexpr const char* kCommenters[] = {"戏迷小王", "梅韵悠长", "京剧�
 constexpr int64_t kCommenterIds[] = {30100, 20417, 30101, 30102, 30103};
 constexpr const char* kCommentPictures[] = {"opera_red.png", "opera_gold.png"};
 constexpr const char* kCommentRemarks[] = {
-    "这一折唱得荡气回肠，听了好几遍",  "身段漂亮，眼神也到位[赞]", "锣鼓点子打得真紧凑",
-    "希望多放些全本大戏",              "小时候跟着爷爷听过，感慨万千", "青衣的嗓子太甜了",
-    "这出戏的服装真讲究",              "老唱片的味道出来了",           "念白字字清楚，功底深厚",
+    "这一折唱得荡气回肠，听了好几遍", "身段漂亮，眼神也到位[赞]", "锣鼓点子打得真紧凑", "希望多放些全本大戏",
+    "小时候跟着爷爷听过，感慨万千",   "青衣的嗓子太甜了",         "这出戏的服装真讲究", "老唱片的味道出来了",
+    "念白字字清楚，功底深厚",
 };
-
-int64_t commentsNumber(const std::string& text) {
-    int64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
 
 } // namespace
 
@@ -41,16 +36,17 @@ std::optional<std::string> SampleComments::answer(const std::string& path, const
     reply["result"] = "1000";
     reply["method"] = "comment";
     reply["commentlist"] = pf::Value::array();
-    const int64_t pageNo = commentsNumber(page);
-    if (pageNo < 1) return pf::toJSON(reply);
-    for (int64_t i = (pageNo - 1) * kCommentsPage; i < std::min<int64_t>(kCommentsTotal, pageNo * kCommentsPage); ++i) {
+    const auto rows = samplePage(page, kCommentsPage);
+    if (!rows) return pf::toJSON(reply);
+    for (int64_t i = rows->first; i < std::min<int64_t>(kCommentsTotal, rows->first + rows->size); ++i) {
         const auto who = static_cast<size_t>(i) % std::size(kCommenters);
         pf::Value c = pf::Value::object();
         c["commentid"] = 9500 - i;
         c["userid"] = kCommenterIds[who];
         c["username"] = kCommenters[who];
-        c["userimgurl"] = "http://" + host + "/get.mvc/getTheImage?fileName=" +
-                          kCommentPictures[who % std::size(kCommentPictures)] + "&appid=1217";
+        c["userimgurl"] = "http://" + host +
+                          "/get.mvc/getTheImage?fileName=" + kCommentPictures[who % std::size(kCommentPictures)] +
+                          "&appid=1217";
         c["userimgguid"] = "sample-avatar-" + std::to_string(who);
         c["remark"] = pf::nonLossyASCIIEncode(kCommentRemarks[static_cast<size_t>(i) % std::size(kCommentRemarks)]);
         // Every fourth comment answers the one before it.

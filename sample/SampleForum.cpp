@@ -1,12 +1,13 @@
 #include "sample/SampleForum.h"
 
+#include "sample/SamplePaging.h"
+
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <iterator>
 
@@ -31,13 +32,17 @@ struct ForumTopic {
 constexpr ForumTopic kForumTopics[] = {
     {9001, "【公告】互动区发帖须知", "请文明发言，共同维护戏曲爱好者的交流环境。", "戏曲频道", 1, 1001, 1200, true},
     {9002, "【置顶】本周戏曲频道节目预告", "周六晚八点播出全本《锁麟囊》，敬请收看。", "戏曲频道", 1, 1000, 999, true},
-    {9003, "《锁麟囊》春秋亭一段，大家最喜欢哪个版本？", "程派唱腔婉转，听了几十年还是听不够。", "程派票友", 4102, 999, 1001, false},
-    {9004, "初学京胡，定弦总是不准怎么办", "内弦定 D，外弦定 A，可是总觉得高了一点，请老师们指点。", "琴师小王", 4231, 12, 3, false},
+    {9003, "《锁麟囊》春秋亭一段，大家最喜欢哪个版本？", "程派唱腔婉转，听了几十年还是听不够。", "程派票友", 4102, 999,
+     1001, false},
+    {9004, "初学京胡，定弦总是不准怎么办", "内弦定 D，外弦定 A，可是总觉得高了一点，请老师们指点。", "琴师小王", 4231,
+     12, 3, false},
     {9005, "梅派《贵妃醉酒》身段心得", "卧鱼的动作要领在于腰腿并用，慢慢练。", "青衣素心", 4125, 256, 48, false},
     {9006, "昆曲《牡丹亭》游园惊梦观后感🎭", "“原来姹紫嫣红开遍”一句唱得人心都化了。", "昆曲雅韵", 4158, 77, 15, false},
     {9007, "求《四郎探母》坐宫一折的曲谱", "哪位有完整的曲谱，可以分享一下吗？", "戏校学生", 4264, 5, 0, false},
-    {9008, "今晚长安大戏院《霸王别姬》有人去吗", "票已经买好了，散场后可以一起吃宵夜。", "长安剧场", 4305, 31, 9, false},
-    {9009, "脸谱颜色的含义，整理了一份表格", "红色忠勇，黑色刚直，白色奸诈，蓝色桀骜……", "脸谱画师", 4297, 1024, 860, false},
+    {9008, "今晚长安大戏院《霸王别姬》有人去吗", "票已经买好了，散场后可以一起吃宵夜。", "长安剧场", 4305, 31, 9,
+     false},
+    {9009, "脸谱颜色的含义，整理了一份表格", "红色忠勇，黑色刚直，白色奸诈，蓝色桀骜……", "脸谱画师", 4297, 1024, 860,
+     false},
     {9010, "越剧和京剧水袖有什么不同？", "越剧的水袖更长更柔，京剧讲究脆和帅。", "越剧迷", 4174, 64, 22, false},
     {9011, "老唱片翻录分享：梅兰芳《天女散花》", "翻录自七十八转唱片，音质尚可。", "唱片收藏", 4272, 333, 101, false},
     {9012, "票房周末联谊会报名", "时间：周日下午两点，地点：文化馆二楼。", "票房主任", 4256, 8, 2, false},
@@ -54,12 +59,6 @@ constexpr const char* kForumReplies[] = {
 
 constexpr const char* kForumPictures[] = {"opera_gold.png", "opera_jade.png", "opera_red.png", "opera_blue.png"};
 
-int64_t forumNumber(const std::string& text) {
-    int64_t v = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    return r.ec == std::errc() ? v : 0;
-}
-
 std::string forumPicture(const std::string& host, size_t index) {
     return "http://" + host + "/get.mvc/getTheImage?fileName=" + kForumPictures[index % std::size(kForumPictures)] +
            "&appid=1217";
@@ -69,13 +68,15 @@ std::string forumMillis(double seconds) { return std::to_string(static_cast<int6
 
 pf::Value forumTopics(int64_t type, int64_t pageNo, const std::string& host, double now) {
     pf::Value list = pf::Value::array();
-    if (pageNo < 1) return list;
-    for (int64_t i = (pageNo - 1) * kForumPageSize; i < pageNo * kForumPageSize; ++i) {
+    const auto rows = samplePage(pageNo, kForumPageSize);
+    if (!rows) return list;
+    for (int64_t i = rows->first; i < rows->first + rows->size; ++i) {
         const auto index = static_cast<size_t>(i);
         if (index >= std::size(kForumTopics)) break;
         const ForumTopic& t = kForumTopics[index];
         const bool own = type == 0;
-        const double when = i < 4 ? now - 300 - 900 * static_cast<double>(i) : now - 86400.0 * static_cast<double>(i / 3);
+        const double when =
+            i < 4 ? now - 300 - 900 * static_cast<double>(i) : now - 86400.0 * static_cast<double>(i / 3);
         pf::Value e = pf::Value::object();
         e["topicid"] = own ? t.id + 100 : t.id;
         e["topictitle"] = pf::nonLossyASCIIEncode(t.title);
@@ -161,22 +162,22 @@ std::optional<std::string> SampleForum::topicDetail(const std::string& path, con
         return pf::toJSON(reply);
     if (path != "/mivost/forumcomment") return std::nullopt;
     reply["commentlist"] = pf::Value::array();
-    const int total = forumCommentCount(forumNumber(topicid));
-    const int64_t pageNo = forumNumber(page);
-    if (pageNo < 1) return pf::toJSON(reply);
-    const int64_t asked = forumNumber(pageSize);
-    const int64_t size = asked > 0 ? std::min<int64_t>(asked, 100) : kForumCommentPage;
-    for (int64_t i = (pageNo - 1) * size; i < std::min<int64_t>(total, pageNo * size); ++i) {
+    const int total = forumCommentCount(sampleNumber(topicid));
+    const int64_t asked = sampleNumber(pageSize);
+    const auto rows = samplePage(page, asked > 0 ? asked : kForumCommentPage);
+    if (!rows) return pf::toJSON(reply);
+    for (int64_t i = rows->first; i < std::min<int64_t>(total, rows->first + rows->size); ++i) {
         const auto who = static_cast<size_t>(i) % std::size(kForumCommenters);
         pf::Value c = pf::Value::object();
-        c["commentid"] = std::to_string(forumNumber(topicid) * 100 + i + 1);
+        c["commentid"] = std::to_string(sampleNumber(topicid) * 100 + i + 1);
         c["userid"] = std::to_string(kForumCommenterIds[who]);
         c["username"] = kForumCommenters[who];
         c["userimgurl"] = forumPicture(host, who);
         c["userimgguid"] = "head" + std::to_string(kForumCommenterIds[who]);
         c["remark"] = pf::nonLossyASCIIEncode(kForumRemarks[static_cast<size_t>(i) % std::size(kForumRemarks)]);
         // Every third comment answers the one before it.
-        c["isusername"] = i % 3 == 2 ? kForumCommenters[(who + std::size(kForumCommenters) - 1) % std::size(kForumCommenters)] : "";
+        c["isusername"] =
+            i % 3 == 2 ? kForumCommenters[(who + std::size(kForumCommenters) - 1) % std::size(kForumCommenters)] : "";
         c["datetime"] = forumMillis(now - 600 - 1800 * static_cast<double>(i));
         reply["commentlist"].push_back(c);
     }
@@ -188,10 +189,10 @@ std::optional<std::string> SampleForum::answer(const std::string& path, const st
     pf::Value reply = pf::Value::object();
     reply["result"] = 1000;
     if (path == "/mivost/UpdateTopic") return pf::toJSON(reply);
-    const int64_t pageNo = forumNumber(page);
+    const int64_t pageNo = sampleNumber(page);
     if (path == "/mivost/topic") {
         reply["method"] = "topic";
-        reply["topiclist"] = forumTopics(type.empty() ? -1 : forumNumber(type), pageNo, host, now);
+        reply["topiclist"] = forumTopics(type.empty() ? -1 : sampleNumber(type), pageNo, host, now);
         return pf::toJSON(reply);
     }
     if (path != "/mivost/GetMyLetterList") return std::nullopt;

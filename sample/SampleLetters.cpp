@@ -1,5 +1,7 @@
 #include "sample/SampleLetters.h"
 
+#include "sample/SamplePaging.h"
+
 #include "sample/SampleUnreadLetters.h"
 
 #include "platform/foundation/Text.h"
@@ -7,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cstdint>
 #include <vector>
 
@@ -101,12 +102,6 @@ const std::vector<LetterPartner>& letterPartners() {
 // Minutes between a letter and the one before it, repeating: some under six, some well over.
 constexpr int kLetterGaps[] = {2, 1, 9, 3, 47, 1, 7, 2, 130, 4, 1, 15};
 
-int64_t letterNumber(const std::string& text) {
-    int64_t v = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    return r.ec == std::errc() ? v : 0;
-}
-
 } // namespace
 
 std::optional<std::string> SampleLetters::answer(const std::string& path, const std::string& partner,
@@ -116,8 +111,8 @@ std::optional<std::string> SampleLetters::answer(const std::string& path, const 
     reply["result"] = 1000;
     reply["unreadcount"] = 0;
     reply["letterlist"] = pf::Value::array();
-    const int64_t sid = letterNumber(partner);
-    const int64_t pageNo = letterNumber(page);
+    const int64_t sid = sampleNumber(partner);
+    const auto rows = samplePage(page, kLettersPageSize);
     const LetterPartner* found = nullptr;
     for (const LetterPartner& p : letterPartners()) {
         if (p.sid == sid) found = &p;
@@ -126,10 +121,13 @@ std::optional<std::string> SampleLetters::answer(const std::string& path, const 
     const auto listed = SampleUnreadLetters::partner(sid);
     LetterPartner brief;
     if (!found && listed) {
-        brief = {sid, listed->name.c_str(), listed->picture.c_str(), {">您好！看到您也爱听戏，交个朋友吧。", listed->letter.c_str()}};
+        brief = {sid,
+                 listed->name.c_str(),
+                 listed->picture.c_str(),
+                 {">您好！看到您也爱听戏，交个朋友吧。", listed->letter.c_str()}};
         found = &brief;
     }
-    if (found && pageNo >= 1) {
+    if (found && rows) {
         const LetterPartner& p = *found;
         const int64_t total = static_cast<int64_t>(p.texts.size());
         // Times from the newest back: the newest letter is three minutes old.
@@ -139,8 +137,8 @@ std::optional<std::string> SampleLetters::answer(const std::string& path, const 
             times[static_cast<size_t>(i)] = t;
             t -= 60.0 * kLetterGaps[static_cast<size_t>(i) % std::size(kLetterGaps)];
         }
-        const int64_t end = total - (pageNo - 1) * kLettersPageSize;
-        for (int64_t i = end - kLettersPageSize; i < end; ++i) {
+        const int64_t end = total - rows->first;
+        for (int64_t i = end - rows->size; i < end; ++i) {
             if (i < 0) continue;
             const std::string text = p.texts[static_cast<size_t>(i)];
             const bool own = text.starts_with(">");

@@ -1,13 +1,18 @@
 #include "sample/SampleServer.h"
 
+#include "sample/SampleArticles.h"
 #include "sample/SampleComments.h"
 #include "sample/SampleForum.h"
 #include "sample/SampleLetters.h"
 #include "sample/SampleMessageCentre.h"
+#include "sample/SamplePaging.h"
+#include "sample/SamplePictures.h"
+#include "sample/SamplePosts.h"
+#include "sample/SampleStages.h"
+#include "sample/SampleState.h"
 #include "sample/SampleTabletForum.h"
 #include "sample/SampleTopicComments.h"
 #include "sample/SampleUnreadLetters.h"
-#include "sample/SampleStages.h"
 #include "sample/SampleVotePages.h"
 #include "sample/SampleWeiboPages.h"
 
@@ -16,6 +21,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -72,7 +78,17 @@ void pointUrlsAt(pf::Value& v, const std::string& host) {
 }
 
 constexpr const char* kUserServerSegment = "get.mvc";
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+
+void replaceHost(std::string& body, const std::string& host) {
+    const std::string placeholder = "{host}";
+    for (size_t at = body.find(placeholder); at != std::string::npos; at = body.find(placeholder, at)) {
+        body.replace(at, placeholder.size(), host);
+        at += host.size();
+    }
+}
 constexpr const char* kImagePath = "/get.mvc/getTheImage";
+constexpr const char* kPicturesPath = "/pictures/";
 
 } // namespace
 
@@ -83,13 +99,16 @@ struct SampleServer::Impl {
 
 std::string SampleServer::defaultFolder() { return std::string(OPERA_SOURCE_DIR) + "/sample/data"; }
 
-std::unique_ptr<SampleServer> SampleServer::start(const std::string& folder, std::string& error) {
+std::unique_ptr<SampleServer> SampleServer::start(const std::string& folder, std::string& error,
+                                                  const std::string& stateFile) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         error = "the sample data folder " + folder + " is not there";
         return nullptr;
     }
-    auto s = std::make_unique<SampleServer>(Token{}, folder);
+    auto state = stateFile.empty() ? SampleState::create() : SampleState::open(stateFile, error);
+    if (!state) return nullptr;
+    auto s = std::make_unique<SampleServer>(Token{}, folder, std::move(state));
     if (s->m_port <= 0) {
         error = "the sample server cannot listen on 127.0.0.1";
         return nullptr;
@@ -105,7 +124,8 @@ std::unique_ptr<SampleServer> SampleServer::start(const std::string& folder, std
     return s;
 }
 
-SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folder)), m(std::make_unique<Impl>()) {
+SampleServer::SampleServer(Token, std::string folder, std::unique_ptr<SampleState> state)
+    : m_folder(std::move(folder)), m_state(std::move(state)), m(std::make_unique<Impl>()) {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         if (auto made = SampleStages::answer(req.path, req.get_param_value("method"), host(), now)) {
@@ -113,9 +133,27 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
             res.set_content(std::move(made->body), made->contentType);
             return;
         }
+        const std::string h = host();
+        const SamplePosts::Param named = [&req](const std::string& name) { return req.get_param_value(name.c_str()); };
+        if (auto taken = SamplePosts::take(*m_state, req.path, named, h, now)) {
+            res.status = taken->status;
+            replaceHost(taken->body, h);
+            res.set_content(std::move(taken->body), kJsonType);
+            return;
+        }
+        // Every JSON reply shows what users sent before it.
+        auto answerJson = [&](std::string body) {
+            if (auto reply = pf::parseJSON(body)) {
+                SampleArticles::redate(req.path, named, *reply, now);
+                SamplePosts::overlay(*m_state, req.path, named, *reply);
+                body = pf::toJSON(*reply);
+            }
+            replaceHost(body, h);
+            res.status = 200;
+            res.set_content(std::move(body), kJsonType);
+        };
         // The generated JSON answers, asked in turn; the first that knows the path answers.
         auto param = [&req](const char* name) { return req.get_param_value(name); };
-        const std::string h = host();
         const std::function<std::optional<std::string>()> jsonMakers[] = {
             [&] { return SampleLetters::answer(req.path, param("beletteruserid"), param("pageno"), h, now); },
             [&] { return SampleUnreadLetters::answer(req.path, param("pageno"), h, now); },
@@ -125,27 +163,39 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
             },
             [&] { return SampleTopicComments::answer(req.path, param("pagesize"), param("pageno"), h, now); },
             [&] {
-                return SampleWeiboPages::answer(m_folder, req.path, param("method"), param("pagesize"),
-                                                param("pageno"), h);
+                return SampleWeiboPages::answer(m_folder, req.path, param("method"), param("pagesize"), param("pageno"),
+                                                h);
             },
             [&] { return SampleForum::answer(req.path, param("type"), param("pageno"), h, now); },
             [&] {
-                return SampleForum::topicDetail(req.path, param("topicid"), param("pageno"), h, now,
-                                                param("pagesize"));
+                return SampleForum::topicDetail(req.path, param("topicid"), param("pageno"), h, now, param("pagesize"));
             },
             [&] { return SampleComments::answer(req.path, param("contentsid"), param("pageno"), h, now); },
+            [&] { return SampleArticles::answer(m_folder, req.path, named, now); },
         };
         for (const auto& make : jsonMakers) {
             if (auto body = make()) {
-                res.status = 200;
-                res.set_content(std::move(*body), "application/json; charset=utf-8");
+                answerJson(std::move(*body));
                 return;
             }
         }
-        if (auto page = SampleVotePages::page(req.path, req.get_param_value("voteid"), req.get_param_value("userid"))) {
+        if (auto page = SampleVotePages::page(*m_state, req.path, named)) {
             res.status = 200;
             res.set_content(std::move(*page), "text/html; charset=utf-8");
             return;
+        }
+        // Pictures are drawn when they are of the drawn kinds (SamplePictures), else read.
+        std::string pictureName;
+        if (req.path == kImagePath) pictureName = req.get_param_value("fileName");
+        if (req.path.starts_with(kPicturesPath) && !req.has_param("method"))
+            pictureName = req.path.substr(std::strlen(kPicturesPath));
+        if (!pictureName.empty()) {
+            const auto width = static_cast<int>(std::min<int64_t>(sampleNumber(req.get_param_value("width")), 100000));
+            if (auto drawn = SamplePictures::picture(pictureName, width)) {
+                res.status = 200;
+                res.set_content(std::move(*drawn), pictureName.ends_with(".png") ? "image/png" : "image/jpeg");
+                return;
+            }
         }
         const std::string file = req.path == kImagePath
                                      ? imageFileFor(req.get_param_value("fileName"))
@@ -166,13 +216,7 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
             res.set_content(std::move(*body), file.ends_with(".png") ? "image/png" : "image/jpeg");
             return;
         }
-        const std::string placeholder = "{host}";
-        const std::string own = host();
-        for (size_t at = body->find(placeholder); at != std::string::npos; at = body->find(placeholder, at)) {
-            body->replace(at, placeholder.size(), own);
-            at += own.size();
-        }
-        res.set_content(std::move(*body), "application/json; charset=utf-8");
+        answerJson(std::move(*body));
     };
     m->server.Get(".*", handler);
     m->server.Post(".*", handler);

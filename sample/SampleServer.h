@@ -6,7 +6,8 @@
 // the most specific file there is: contents-4-2.json, then contents-4.json, then contents.json. In those files "{host}"
 // stands for the server's own host, so they can name its pictures. A path ending in NAME.png or NAME.jpg is answered
 // with that picture file, one ending in NAME.m3u8 with that playlist, and /get.mvc/getTheImage with the picture its
-// fileName names. Anything else is 404.
+// fileName names. Anything else is 404. What users send is kept in a SampleState and shown in
+// the replies that follow (SamplePosts), for the run or, with a state file, across runs.
 #include "platform/foundation/Value.h"
 
 #include <memory>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace sample {
+
+class SampleState;
 
 class SampleServer {
     struct Token {
@@ -24,10 +27,12 @@ public:
     // The bundled sample folder (sample/data in the source tree).
     static std::string defaultFolder();
 
-    // A running server, or nullptr and why (a folder that is not there, no port to bind).
-    [[nodiscard]] static std::unique_ptr<SampleServer> start(const std::string& folder, std::string& error);
+    // A running server, or nullptr and why (a folder that is not there, a state file that
+    // does not read, no port to bind). Without stateFile what users send lasts for the run.
+    [[nodiscard]] static std::unique_ptr<SampleServer> start(const std::string& folder, std::string& error,
+                                                             const std::string& stateFile = "");
 
-    SampleServer(Token, std::string folder);
+    SampleServer(Token, std::string folder, std::unique_ptr<SampleState> state);
     ~SampleServer(); // stops and joins
     SampleServer(const SampleServer&) = delete;
     SampleServer& operator=(const SampleServer&) = delete;
@@ -50,6 +55,7 @@ public:
 private:
     struct Impl;
     std::string m_folder;
+    std::unique_ptr<SampleState> m_state;
     std::unique_ptr<Impl> m;
     int m_port = 0;
 };

@@ -1,11 +1,12 @@
 #include "sample/SampleTabletForum.h"
 
+#include "sample/SamplePaging.h"
+
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cstdint>
 #include <iterator>
 
@@ -53,24 +54,23 @@ struct TabletForumLetter {
 };
 
 constexpr TabletForumLetter kTabletForumLetters[] = {
-    {2046, "梅韵流芳", "周六见。", 2},           {3051, "京胡老李", "不客气。", 0},
-    {4102, "程派票友", "今晚的《荒山泪》您听了吗？", 7}, {4125, "青衣素心", "谢谢您的指点！", 0},
-    {4231, "琴师小王", "定弦定高了半个音。", 12},  {4158, "昆曲雅韵", "下周一起去看《长生殿》吧。", 1},
-    {4297, "脸谱画师", "表格已经发给您了。", 0},  {4256, "票房主任", "报名表请周五前交。", 3},
+    {2046, "梅韵流芳", "周六见。", 2},
+    {3051, "京胡老李", "不客气。", 0},
+    {4102, "程派票友", "今晚的《荒山泪》您听了吗？", 7},
+    {4125, "青衣素心", "谢谢您的指点！", 0},
+    {4231, "琴师小王", "定弦定高了半个音。", 12},
+    {4158, "昆曲雅韵", "下周一起去看《长生殿》吧。", 1},
+    {4297, "脸谱画师", "表格已经发给您了。", 0},
+    {4256, "票房主任", "报名表请周五前交。", 3},
 };
 
 // Rows in each list: all topics, the user's published topics, the topics the user replied to.
 constexpr int kTabletForumRows[] = {80, 63, 34};
 
-int64_t tabletForumNumber(const std::string& text) {
-    int64_t v = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    return r.ec == std::errc() ? v : 0;
-}
-
 std::string tabletForumPicture(const std::string& host, size_t index) {
-    return "http://" + host + "/get.mvc/getTheImage?fileName=" +
-           kTabletForumPictures[index % std::size(kTabletForumPictures)] + "&appid=1217";
+    return "http://" + host +
+           "/get.mvc/getTheImage?fileName=" + kTabletForumPictures[index % std::size(kTabletForumPictures)] +
+           "&appid=1217";
 }
 
 std::string tabletForumMillis(double seconds) { return std::to_string(static_cast<int64_t>(seconds * 1000)); }
@@ -78,13 +78,15 @@ std::string tabletForumMillis(double seconds) { return std::to_string(static_cas
 pf::Value tabletForumTopics(int list, int64_t pageNo, const std::string& host, double now) {
     pf::Value rows = pf::Value::array();
     const int64_t total = kTabletForumRows[list];
-    for (int64_t i = (pageNo - 1) * kTabletForumPage; pageNo >= 1 && i < pageNo * kTabletForumPage && i < total; ++i) {
+    const auto page = samplePage(pageNo, kTabletForumPage);
+    for (int64_t i = page ? page->first : total; page && i < page->first + page->size && i < total; ++i) {
         const auto index = static_cast<size_t>(i);
         const TabletForumSubject& t = kTabletForumSubjects[index % std::size(kTabletForumSubjects)];
         const bool own = list == 1;
         const double when = now - 600 - 2700 * static_cast<double>(i);
         const int64_t round = i / static_cast<int64_t>(std::size(kTabletForumSubjects));
-        const std::string title = round == 0 ? std::string(t.title) : std::string(t.title) + "（" + std::to_string(round + 1) + "）";
+        const std::string title =
+            round == 0 ? std::string(t.title) : std::string(t.title) + "（" + std::to_string(round + 1) + "）";
         pf::Value e = pf::Value::object();
         e["topicid"] = 20000 + list * 1000 + i;
         e["topictitle"] = pf::nonLossyASCIIEncode(title);
@@ -140,12 +142,12 @@ pf::Value tabletForumLetters(int64_t pageNo, const std::string& host, double now
 std::optional<std::string> SampleTabletForum::answer(const std::string& path, const std::string& pageSize,
                                                      const std::string& type, const std::string& page,
                                                      const std::string& host, double now) {
-    if (tabletForumNumber(pageSize) != kTabletForumPage) return std::nullopt;
+    if (sampleNumber(pageSize) != kTabletForumPage) return std::nullopt;
     pf::Value reply = pf::Value::object();
     reply["result"] = "1000";
-    const int64_t pageNo = tabletForumNumber(page);
+    const int64_t pageNo = sampleNumber(page);
     if (path == "/mivost/topic") {
-        const int list = type.empty() ? 0 : tabletForumNumber(type) == 0 ? 1 : 2;
+        const int list = type.empty() ? 0 : sampleNumber(type) == 0 ? 1 : 2;
         reply["method"] = "topic";
         reply["topiclist"] = tabletForumTopics(list, pageNo, host, now);
         return pf::toJSON(reply);

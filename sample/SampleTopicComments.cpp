@@ -1,11 +1,12 @@
 #include "sample/SampleTopicComments.h"
 
+#include "sample/SamplePaging.h"
+
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cstdint>
 #include <iterator>
 
@@ -54,12 +55,6 @@ constexpr const char* kTopicCommentContents[] = {
 
 constexpr const char* kTopicCommentPictures[] = {"opera_gold.png", "opera_jade.png", "opera_red.png", "opera_blue.png"};
 
-int64_t topicCommentNumber(const std::string& text) {
-    int64_t v = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    return r.ec == std::errc() ? v : 0;
-}
-
 std::string topicCommentPicture(const std::string& host, size_t index) {
     return "http://" + host +
            "/get.mvc/getTheImage?fileName=" + kTopicCommentPictures[index % std::size(kTopicCommentPictures)] +
@@ -105,10 +100,8 @@ std::optional<std::string> SampleTopicComments::answer(const std::string& path, 
     pf::Value reply = pf::Value::object();
     reply["result"] = 1000;
     reply["topiccommentlist"] = pf::Value::array();
-    const int64_t size = topicCommentNumber(pageSize);
-    const int64_t pageNo = topicCommentNumber(page);
-    if (size >= 1 && pageNo >= 1) {
-        for (int64_t i = (pageNo - 1) * size; i < pageNo * size && i < kCount; ++i) {
+    if (const auto rows = samplePage(page, sampleNumber(pageSize))) {
+        for (int64_t i = rows->first; i < rows->first + rows->size && i < kCount; ++i) {
             reply["topiccommentlist"].push_back(topicCommentEntry(static_cast<size_t>(i), host, now));
         }
     }

@@ -1,11 +1,12 @@
 #include "sample/SampleUnreadLetters.h"
 
+#include "sample/SamplePaging.h"
+
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cstdint>
 #include <iterator>
 
@@ -75,12 +76,6 @@ const char* unreadPicture(size_t index) {
     return pictures[index % std::size(pictures)];
 }
 
-int64_t unreadNumber(const std::string& text) {
-    int64_t v = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    return r.ec == std::errc() ? v : 0;
-}
-
 } // namespace
 
 std::optional<std::string> SampleUnreadLetters::answer(const std::string& path, const std::string& page,
@@ -89,14 +84,15 @@ std::optional<std::string> SampleUnreadLetters::answer(const std::string& path, 
     pf::Value reply = pf::Value::object();
     reply["result"] = 1000;
     reply["letterlist"] = pf::Value::array();
-    const int64_t pageNo = unreadNumber(page);
-    if (pageNo >= 1 && pageNo <= kUnreadPages) {
-        for (int64_t i = (pageNo - 1) * kUnreadPageSize; i < pageNo * kUnreadPageSize; ++i) {
+    const auto rows = samplePage(page, kUnreadPageSize);
+    if (rows && rows->first < kUnreadPages * kUnreadPageSize) {
+        for (int64_t i = rows->first; i < rows->first + rows->size; ++i) {
             const auto index = static_cast<size_t>(i);
             if (index >= std::size(kUnreadPartners)) break;
             const UnreadPartner& p = kUnreadPartners[index];
             // The first rows a few minutes apart today, then a day further back every few rows.
-            const double when = i < 5 ? now - 180 - 600 * static_cast<double>(i) : now - 86400.0 * static_cast<double>(i / 3);
+            const double when =
+                i < 5 ? now - 180 - 600 * static_cast<double>(i) : now - 86400.0 * static_cast<double>(i / 3);
             pf::Value l = pf::Value::object();
             l["lid"] = p.sid * 10;
             l["senduserid"] = p.sid;

@@ -1,22 +1,17 @@
 #include "sample/SampleWeiboPages.h"
 
+#include "sample/SamplePaging.h"
+
 #include "platform/foundation/Value.h"
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <fstream>
 #include <sstream>
 
 namespace sample {
 
 namespace {
-
-int weiboPagesNumber(const std::string& text, int fallback) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return (ec == std::errc() && end == text.data() + text.size() && value > 0 && value <= 1000) ? value : fallback;
-}
 
 void weiboPagesAppend(const std::string& file, pf::Value& pool) {
     std::ifstream in(file, std::ios::binary);
@@ -39,10 +34,13 @@ std::optional<std::string> SampleWeiboPages::answer(const std::string& folder, c
     const std::string base = folder + "/weibo/mivost/api/getweiboinfo-";
     pf::Value pool = pf::Value::array();
     for (const char* part : {"1", "2", "more"}) weiboPagesAppend(base + part + ".json", pool);
-    const size_t size = static_cast<size_t>(weiboPagesNumber(pageSize, 20));
-    const size_t from = static_cast<size_t>(weiboPagesNumber(page, 1) - 1) * size;
+    // Odd sizes and pages fall back to the first twenty; far pages stay empty.
+    const int64_t asked = sampleNumber(pageSize);
+    const int64_t pageNo = sampleNumber(page);
+    const auto rows = samplePage(pageNo > 0 ? pageNo : 1, asked > 0 && asked <= 1000 ? asked : 20);
     pf::Value statuses = pf::Value::array();
-    for (size_t i = from; i < pool.size() && i < from + size; ++i) statuses.push_back(pool[i]);
+    for (int64_t i = rows ? rows->first : 0; rows && i < rows->first + rows->size && i < std::ssize(pool); ++i)
+        statuses.push_back(pool[static_cast<size_t>(i)]);
     std::string body = nlohmann::json{{"result", "1000"}, {"statuses", statuses}}.dump();
     const std::string placeholder = "{host}";
     for (size_t at = body.find(placeholder); at != std::string::npos; at = body.find(placeholder, at)) {

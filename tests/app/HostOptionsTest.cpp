@@ -21,11 +21,14 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_FALSE(none->demo || none->tablet || none->help);
     EXPECT_EQ(none->width, 0);
 
-    auto all = app::parseHostOptions(
-        {"--config", "my config.json", "--demo", "--device", "tablet", "--size", "1024x768"}, error);
+    auto all = app::parseHostOptions({"--config", "my config.json", "--demo", "--device", "tablet", "--size",
+                                      "1024x768", "--sample-state", "s.json"},
+                                     error);
     ASSERT_TRUE(all) << error;
     EXPECT_EQ(all->configPath, "my config.json");
     EXPECT_TRUE(all->demo);
+    EXPECT_EQ(all->sampleState, "s.json");
+    EXPECT_EQ(none->sampleState, "");
     EXPECT_TRUE(all->tablet);
     EXPECT_EQ(all->width, 1024);
     EXPECT_EQ(all->height, 768);
@@ -62,6 +65,7 @@ TEST(HostOptions, RefusesWhatItDoesNotKnowWithAMessage) {
         {"--size", "nanxnan"},
         {"--size", "abcxdef"},
         {"--shots"},
+        {"--sample-state"},
         {"--port"},
         {"--port", "http"},
         {"--port", "-1"},

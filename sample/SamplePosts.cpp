@@ -1,0 +1,401 @@
+#include "sample/SamplePosts.h"
+
+#include "sample/SamplePaging.h"
+#include "sample/SampleState.h"
+#include "sample/SampleUnreadLetters.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace sample {
+
+namespace {
+
+constexpr const char* kPostsDefaultName = "梨园听雨";
+constexpr const char* kPostsDefaultPicture = "5b1f0c9e2a7d4c83b6e1f02d9a4c7e58.jpg";
+
+// Replies are made on the way out, so addresses name the server as "{host}" (kept state
+// outlives the port).
+std::string postsPicture(const std::string& file) {
+    return "http://{host}/get.mvc/getTheImage?fileName=" + file + "&appid=1217";
+}
+
+std::string postsMillis(double seconds) { return std::to_string(static_cast<int64_t>(seconds * 1000)); }
+
+bool postsIsNumber(const std::string& text) {
+    return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::string postsUserName(const SampleState& state, const std::string& sid) {
+    const std::string name = pf::textAt(state.value("profile", sid), "singername");
+    if (!name.empty()) return name;
+    return sid == std::to_string(SamplePosts::kSampleUser) ? kPostsDefaultName : "戏迷" + sid;
+}
+
+pf::Value postsResult(bool asText) {
+    pf::Value reply = pf::Value::object();
+    if (asText) {
+        reply["result"] = "1000";
+    } else {
+        reply["result"] = 1000;
+    }
+    return reply;
+}
+
+SamplePosts::Answer postsAnswer(const pf::Value& reply) { return {200, pf::toJSON(reply)}; }
+SamplePosts::Answer postsNotKept() { return {500, R"({"result":"1001"})"}; }
+
+// A comment or reply of the sender: the shape both comment lists read.
+pf::Value postsComment(const SampleState& state, const SamplePosts::Param& param, const pf::Value& earlier,
+                       double now) {
+    const std::string sid = param("sid");
+    pf::Value c = pf::Value::object();
+    c["userid"] = sid;
+    c["username"] = postsUserName(state, sid);
+    c["userimgurl"] = postsPicture(kPostsDefaultPicture);
+    c["userimgguid"] = "head" + sid;
+    c["remark"] = param("remark");
+    // The answered one's name, when the answered comment is one of those kept.
+    std::string answered;
+    for (const auto& e : earlier)
+        if (pf::textAt(e, "commentid") == param("iscommentid")) answered = pf::textAt(e, "username");
+    c["isusername"] = answered;
+    c["datetime"] = postsMillis(now);
+    return c;
+}
+
+std::optional<SamplePosts::Answer> postsKept(bool kept, const pf::Value& reply) {
+    return kept ? postsAnswer(reply) : postsNotKept();
+}
+
+// Newest first at the front of list, after the rows pinned to its top.
+void postsPrepend(pf::Value& list, const pf::Value& posted, bool afterPinned) {
+    if (!list.is_array()) list = pf::Value::array();
+    size_t at = 0;
+    while (afterPinned && at < list.size() && pf::textAt(list[at], "totopstatus") == "1") ++at;
+    for (const auto& e : posted) list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), e);
+}
+
+// Every item's comment count raised by the comments kept for it.
+bool postsRaiseCounts(pf::Value& v, const pf::Value& comments) {
+    bool changed = false;
+    if (v.is_array()) {
+        for (auto& child : v) changed |= postsRaiseCounts(child, comments);
+        return changed;
+    }
+    if (!v.is_object()) return false;
+    const std::string id = pf::textAt(v, "contentsid");
+    if (!id.empty() && v.contains("commentcount")) {
+        const auto added = static_cast<int64_t>(pf::count(pf::member(comments, id)));
+        if (added > 0) {
+            const int64_t count = pf::integerAt(v, "commentcount") + added;
+            if (v["commentcount"].is_string()) {
+                v["commentcount"] = std::to_string(count);
+            } else {
+                v["commentcount"] = count;
+            }
+            changed = true;
+        }
+    }
+    for (auto& [key, child] : v.items()) changed |= postsRaiseCounts(child, comments);
+    return changed;
+}
+
+pf::Value postsTopicRow(const pf::Value& topic, const SampleState& state, bool own) {
+    const std::string sid = pf::textAt(topic, "userid");
+    pf::Value e = pf::Value::object();
+    e["topicid"] = pf::integerAt(topic, "topicid");
+    e["topictitle"] = pf::textAt(topic, "topictitle");
+    e["topiccontent"] = pf::textAt(topic, "topiccontent");
+    e["userid"] = pf::integerAt(topic, "userid");
+    e["username"] = postsUserName(state, sid);
+    e["userimgurl"] = postsPicture(kPostsDefaultPicture);
+    e["userimgguid"] = "head" + sid;
+    e["userimgformat"] = ".jpg";
+    // The picture went to object storage, which keeps nothing here.
+    e["uploadimgurl"] = "";
+    e["uploadimgguid"] = "";
+    e["uploadimgformat"] = ".jpg";
+    e["praisecount"] = "0";
+    e["commentcount"] = 0;
+    e["ispraise"] = "0";
+    e["datetime"] = pf::textAt(topic, "datetime");
+    e["totopstatus"] = "0";
+    e["colstatus"] = "0";
+    if (own) e["unreadtopiccommentcount"] = 0;
+    return e;
+}
+
+bool postsTopics(const SampleState& state, const SamplePosts::Param& param, pf::Value& reply) {
+    pf::Value& list = reply["topiclist"];
+    if (!list.is_array()) return false;
+    const std::string type = param("type");
+    bool changed = false;
+    if (param("pageno") == "1" && (type.empty() || type == "0")) {
+        pf::Value posted = pf::Value::array();
+        for (const auto& t : state.list("topics", "all")) posted.push_back(postsTopicRow(t, state, type == "0"));
+        changed = !posted.empty();
+        postsPrepend(list, posted, type.empty());
+    }
+    const pf::Value edits = state.group("edits");
+    const pf::Value deleted = state.group("deleted");
+    const pf::Value praises = state.group("praises");
+    const pf::Value replies = state.group("replies");
+    pf::Value kept = pf::Value::array();
+    for (auto& row : list) {
+        const std::string id = pf::textAt(row, "topicid");
+        if (pf::booleanAt(deleted, id)) {
+            changed = true;
+            continue;
+        }
+        if (const pf::Value& edit = pf::member(edits, id); edit.is_object()) {
+            for (const char* field : {"topictitle", "topiccontent"}) row[field] = pf::textAt(edit, field);
+            changed = true;
+        }
+        if (pf::booleanAt(praises, id) && pf::textAt(row, "ispraise") != "1") {
+            row["ispraise"] = "1";
+            row["praisecount"] = std::to_string(pf::integerAt(row, "praisecount") + 1);
+            changed = true;
+        }
+        if (const size_t n = pf::count(pf::member(replies, id)); n > 0) {
+            row["commentcount"] = pf::integerAt(row, "commentcount") + static_cast<int64_t>(n);
+            changed = true;
+        }
+        kept.push_back(std::move(row));
+    }
+    list = std::move(kept);
+    return changed;
+}
+
+pf::Value postsLetterRow(const pf::Value& letter, const std::string& partner, const SampleState& state) {
+    const std::string own = std::to_string(SamplePosts::kSampleUser);
+    pf::Value l = pf::Value::object();
+    l["lid"] = pf::integerAt(letter, "msgid");
+    l["msgid"] = pf::integerAt(letter, "msgid");
+    l["senduserid"] = pf::integerAt(letter, "senduserid");
+    l["besenduserid"] = pf::integer(pf::Value(partner));
+    l["createtime"] = pf::textAt(letter, "createtime");
+    l["msgtext"] = pf::textAt(letter, "msgtext");
+    l["singername"] = postsUserName(state, pf::textAt(letter, "senduserid"));
+    l["singerimgurl"] = postsPicture(kPostsDefaultPicture);
+    l["singerimgguid"] = "";
+    l["singerimgformat"] = "jpg";
+    l["address"] = "北京";
+    l["isattention"] = 0;
+    return l;
+}
+
+// The conversations' rows: a partner written to moves to the top with the newest letter.
+bool postsLetterLists(const SampleState& state, pf::Value& reply) {
+    pf::Value& list = reply["letterlist"];
+    if (!list.is_array()) return false;
+    const pf::Value letters = state.group("letters");
+    if (letters.empty()) return false;
+    std::vector<std::pair<std::string, pf::Value>> newest;
+    for (const auto& [partner, sent] : letters.items())
+        if (!sent.empty()) newest.emplace_back(partner, sent.back());
+    std::sort(newest.begin(), newest.end(), [](const auto& a, const auto& b) {
+        return pf::integerAt(a.second, "msgid") < pf::integerAt(b.second, "msgid");
+    });
+    for (const auto& [partner, letter] : newest) {
+        pf::Value row = pf::Value::object();
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (pf::textAt(*it, "senduserid") != partner) continue;
+            row = *it;
+            list.erase(it);
+            break;
+        }
+        if (row.empty()) {
+            const auto known = SampleUnreadLetters::partner(pf::integer(pf::Value(partner)));
+            row["lid"] = pf::integer(pf::Value(partner)) * 10;
+            row["senduserid"] = pf::integer(pf::Value(partner));
+            row["besenduserid"] = SamplePosts::kSampleUser;
+            row["singername"] = known ? known->name : "戏迷" + partner;
+            row["singerimgurl"] = "http://{host}/pictures/" + (known ? known->picture : std::string("opera_red.png"));
+            row["unreadlettercount"] = "0";
+        }
+        row["msgid"] = pf::integerAt(letter, "msgid");
+        row["msgtext"] = pf::textAt(letter, "msgtext");
+        row["createtime"] = pf::textAt(letter, "createtime");
+        list.insert(list.begin(), row);
+    }
+    return true;
+}
+
+bool postsBlackList(const SampleState& state, pf::Value& reply) {
+    pf::Value& list = reply["blacklist"];
+    if (!list.is_array()) return false;
+    const pf::Value black = state.group("blacklist");
+    if (black.empty()) return false;
+    pf::Value kept = pf::Value::array();
+    for (auto& row : list) {
+        const pf::Value& mark = pf::member(black, pf::textAt(row, "beuserid"));
+        if (mark.is_boolean() && !mark.get<bool>()) continue;
+        kept.push_back(std::move(row));
+    }
+    for (const auto& [sid, on] : black.items()) {
+        if (!on.is_boolean() || !on.get<bool>()) continue;
+        const bool listed = std::any_of(kept.begin(), kept.end(),
+                                        [&sid](const pf::Value& row) { return pf::textAt(row, "beuserid") == sid; });
+        if (listed) continue;
+        const auto known = SampleUnreadLetters::partner(pf::integer(pf::Value(sid)));
+        pf::Value row = pf::Value::object();
+        row["beuserid"] = pf::integer(pf::Value(sid));
+        row["blackname"] = known ? known->name : "戏迷" + sid;
+        row["blackimgurl"] = "http://{host}/pictures/" + (known ? known->picture : std::string("opera_red.png"));
+        kept.push_back(row);
+    }
+    list = std::move(kept);
+    return true;
+}
+
+// The sample user's own rows everywhere carry the name the profile has now.
+bool postsOwnName(const std::string& name, pf::Value& v) {
+    bool changed = false;
+    if (v.is_array()) {
+        for (auto& child : v) changed |= postsOwnName(name, child);
+        return changed;
+    }
+    if (!v.is_object()) return false;
+    if (pf::integerAt(v, "userid") == SamplePosts::kSampleUser && v.contains("username")) {
+        v["username"] = name;
+        changed = true;
+    }
+    for (auto& [key, child] : v.items()) changed |= postsOwnName(name, child);
+    return changed;
+}
+
+} // namespace
+
+std::optional<SamplePosts::Answer> SamplePosts::take(SampleState& state, const std::string& path, const Param& param,
+                                                     const std::string& host, double now) {
+    (void)host;
+    if (path == "/mivost/insertcomment") {
+        const std::string item = param("contentsid");
+        if (!postsIsNumber(item) || param("remark").empty()) return Answer{400, R"({"result":"1001"})"};
+        pf::Value reply = postsResult(true);
+        reply["method"] = "insertcomment";
+        const auto id =
+            state.append("comments", item, postsComment(state, param, state.list("comments", item), now), "commentid");
+        return postsKept(id.has_value(), reply);
+    }
+    if (path == "/mivost/UpdateContentComment") {
+        return postsKept(state.remove("comments", "", "commentid", param("commentid")).has_value(), [] {
+            pf::Value reply = postsResult(true);
+            reply["method"] = "UpdateContentComment";
+            return reply;
+        }());
+    }
+    if (path == "/mivost/inserttopic") {
+        if (param("topictitle").empty()) return Answer{400, R"({"result":"1001"})"};
+        pf::Value topic = pf::Value::object();
+        for (const char* field : {"topictitle", "topiccontent", "uploadimgguid"}) topic[field] = param(field);
+        topic["userid"] = param("sid");
+        topic["datetime"] = postsMillis(now);
+        return postsKept(state.append("topics", "all", std::move(topic), "topicid").has_value(), postsResult(true));
+    }
+    if (path == "/mivost/EditTopic") {
+        const std::string id = param("topicid");
+        if (!postsIsNumber(id)) return Answer{400, R"({"result":1001})"};
+        pf::Value edit = pf::Value::object();
+        for (const char* field : {"topictitle", "topiccontent", "uploadimgguid"}) edit[field] = param(field);
+        return postsKept(state.set("edits", id, std::move(edit)), postsResult(false));
+    }
+    if (path == "/mivost/UpdateTopic") {
+        const std::string id = param("topicid");
+        if (!postsIsNumber(id)) return Answer{400, R"({"result":1001})"};
+        return postsKept(state.set("deleted", id, true), postsResult(false));
+    }
+    if (path == "/mivost/insertforumcomment") {
+        const std::string topic = param("topicid");
+        if (!postsIsNumber(topic) || param("remark").empty()) return Answer{400, R"({"result":"1001"})"};
+        const auto id =
+            state.append("replies", topic, postsComment(state, param, state.list("replies", topic), now), "commentid");
+        return postsKept(id.has_value(), postsResult(true));
+    }
+    if (path == "/mivost/UpdateForumComment") {
+        return postsKept(state.remove("replies", "", "commentid", param("commentid")).has_value(), postsResult(true));
+    }
+    if (path == "/mivost/TopicPraised") {
+        const std::string id = param("topicid");
+        if (!postsIsNumber(id)) return Answer{400, R"({"result":"1001"})"};
+        return postsKept(state.set("praises", id, true), postsResult(true));
+    }
+    if (path == "/mivost/InsertLetter") {
+        const std::string partner = param("besenduserid");
+        if (!postsIsNumber(partner) || param("messagetext").empty()) return Answer{400, R"({"result":1001})"};
+        if (pf::booleanAt(state.group("blacklist"), partner)) {
+            pf::Value reply = pf::Value::object();
+            reply["result"] = 1012;
+            return postsAnswer(reply);
+        }
+        pf::Value letter = pf::Value::object();
+        letter["senduserid"] = pf::integer(pf::Value(param("senduserid")));
+        letter["msgtext"] = param("messagetext");
+        letter["createtime"] = postsMillis(now);
+        return postsKept(state.append("letters", partner, std::move(letter), "msgid").has_value(), postsResult(false));
+    }
+    if (path == "/mivost/InsertBlackList" || path == "/mivost/updateBlackUserStatus") {
+        const std::string other = param("otheruserid");
+        if (!postsIsNumber(other)) return Answer{400, R"({"result":1001})"};
+        return postsKept(state.set("blacklist", other, path == "/mivost/InsertBlackList"), postsResult(false));
+    }
+    if (path == "/get.mvc/updateSingerInfo") {
+        const std::string sid = param("sid");
+        if (!postsIsNumber(sid)) return Answer{400, R"({"result":"1001"})"};
+        pf::Value profile = state.value("profile", sid);
+        if (!profile.is_object()) profile = pf::Value::object();
+        for (const char* field : {"singername", "address", "singerimgguid"})
+            if (!param(field).empty()) profile[field] = param(field);
+        if (!state.set("profile", sid, std::move(profile))) return postsNotKept();
+        return std::nullopt;
+    }
+    const bool report = path == "/mivost/report" ||
+                        (path == "/mivost/api" &&
+                         (param("method") == "insertcommentreport" || param("method") == "insertfeedbackhelp"));
+    if (report) {
+        pf::Value entry = pf::Value::object();
+        for (const char* field : {"method", "sid", "commentid", "topicid", "reporttype", "feedbackhelptitle"})
+            if (!param(field).empty()) entry[field] = param(field);
+        entry["datetime"] = postsMillis(now);
+        if (!state.append("reports", param("method").empty() ? "report" : param("method"), std::move(entry)))
+            return postsNotKept();
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void SamplePosts::overlay(const SampleState& state, const std::string& path, const Param& param, pf::Value& reply) {
+    if (!reply.is_object()) return;
+    if (path == "/mivost/comment" && param("pageno") == "1") {
+        pf::Value posted = state.list("comments", param("contentsid"));
+        postsPrepend(reply["commentlist"], posted, false);
+    } else if (path == "/mivost/api") {
+        postsRaiseCounts(reply, state.group("comments"));
+    } else if (path == "/mivost/topic") {
+        postsTopics(state, param, reply);
+    } else if (path == "/mivost/forumcomment" && param("pageno") == "1") {
+        postsPrepend(reply["commentlist"], state.list("replies", param("topicid")), false);
+    } else if (path == "/mivost/GetLetterList" && param("pageno") == "1") {
+        const std::string partner = param("beletteruserid");
+        pf::Value& list = reply["letterlist"];
+        if (!list.is_array()) list = pf::Value::array();
+        for (const auto& letter : state.list("letters", partner))
+            list.push_back(postsLetterRow(letter, partner, state));
+    } else if ((path == "/mivost/GetMyLetterList" || path == "/mivost/GetUnReadLetterList") && param("pageno") == "1") {
+        postsLetterLists(state, reply);
+    } else if (path == "/mivost/GetMyBackList") {
+        postsBlackList(state, reply);
+    } else if (path == "/get.mvc/getSingerModels") {
+        const pf::Value profile = state.value("profile", std::to_string(kSampleUser));
+        pf::Value& models = reply["models"];
+        if (profile.is_object() && models.is_object())
+            for (const auto& [field, value] : profile.items()) models[field] = value;
+    }
+    const std::string name = pf::textAt(state.value("profile", std::to_string(kSampleUser)), "singername");
+    if (!name.empty()) postsOwnName(name, reply);
+}
+
+} // namespace sample

@@ -1,0 +1,267 @@
+// What a user sends to the sample server shows in the next reply the screens ask for, for
+// the run, or across runs with a state file; a change that cannot be written is refused.
+#include "platform/foundation/Text.h"
+#include "platform/foundation/Value.h"
+#include "sample/SampleServer.h"
+#include "tests/sample/SampleChannel.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sample_state_test {
+
+using sample_channel::Channel;
+using sample_channel::Fields;
+using sample_channel::query;
+using sample_channel::Reply;
+
+std::string shown(const pf::Value& row, const char* field) {
+    return pf::nonLossyASCIIDecode(pf::textAt(row, field)).value_or("");
+}
+
+const pf::Value& first(const Reply& r, const char* list) { return pf::element(pf::member(r.json, list), 0); }
+
+std::string temporaryFolder() {
+    std::string folder = (std::filesystem::temp_directory_path() / "opera-sample-state-XXXXXX").string();
+    EXPECT_TRUE(::mkdtemp(folder.data()));
+    return folder;
+}
+
+TEST(SampleState, ACommentShowsFirstUnderItsItemAndRaisesTheItemsCount) {
+    Channel c;
+    const auto countOf = [&c] {
+        const Reply list = c.get("/mivost/api", {{"method", "contents"}, {"categoryid", "4"}, {"pageno", "1"}});
+        return pf::integerAt(first(list, "list"), "commentcount");
+    };
+    const std::string item =
+        pf::textAt(first(c.get("/mivost/api", {{"method", "contents"}, {"categoryid", "4"}, {"pageno", "1"}}), "list"),
+                   "contentsid");
+    const int64_t before = countOf();
+    const Fields comment{{"method", "insertcomment"},
+                         {"contentsid", item},
+                         {"iscommentid", "0"},
+                         {"issid", "0"},
+                         {"sid", "20417"},
+                         {"remark", pf::nonLossyASCIIEncode("唱得真好")},
+                         {"pkey", "k"}};
+    const Reply sent = c.post("/mivost/insertcomment?" + query(comment), {});
+    EXPECT_EQ(sent.status, 200);
+    EXPECT_EQ(pf::textAt(sent.json, "result"), "1000");
+
+    const Reply comments = c.get("/mivost/comment", {{"method", "comment"}, {"pageno", "1"}, {"contentsid", item}});
+    const pf::Value& newest = first(comments, "commentlist");
+    EXPECT_EQ(shown(newest, "remark"), "唱得真好");
+    EXPECT_EQ(pf::textAt(newest, "userid"), "20417");
+    EXPECT_EQ(pf::textAt(newest, "username"), "梨园听雨");
+    EXPECT_NE(pf::textAt(newest, "commentid"), "");
+    EXPECT_EQ(pf::textAt(newest, "userimgurl").find("{host}"), std::string::npos);
+    EXPECT_EQ(countOf(), before + 1);
+
+    // Deleted by its writer, it leaves the list.
+    c.post("/mivost/UpdateContentComment", {{"commentid", pf::textAt(newest, "commentid")}, {"sid", "20417"}});
+    const Reply after = c.get("/mivost/comment", {{"method", "comment"}, {"pageno", "1"}, {"contentsid", item}});
+    EXPECT_NE(pf::textAt(first(after, "commentlist"), "commentid"), pf::textAt(newest, "commentid"));
+    EXPECT_EQ(countOf(), before);
+}
+
+TEST(SampleState, ATopicShowsInTheForumAndOwnListsAndItsEditsPraiseRepliesAndDeletionFollow) {
+    for (const char* pageSize : {"", "50"}) {
+        Channel c;
+        const auto topics = [&c, pageSize](const char* type) {
+            Fields f{{"pageno", "1"}};
+            if (*pageSize) f.emplace_back("pagesize", pageSize);
+            if (*type) f.emplace_back("type", type);
+            return pf::member(c.get("/mivost/topic", f).json, "topiclist");
+        };
+        const Fields topic{{"method", "inserttopic"},
+                           {"topiccontent", pf::nonLossyASCIIEncode("今晚一起听戏")},
+                           {"sid", "20417"},
+                           {"topictitle", pf::nonLossyASCIIEncode("《锁麟囊》票友聚会")},
+                           {"uploadimgguid", ""},
+                           {"uploadimgformat", ".jpg"},
+                           {"pkey", "k"}};
+        EXPECT_EQ(c.post("/mivost/inserttopic?" + query(topic), {}).status, 200);
+
+        const pf::Value all = topics("");
+        size_t at = 0;
+        while (pf::textAt(pf::element(all, at), "totopstatus") == "1") ++at;
+        const pf::Value row = pf::element(all, at);
+        EXPECT_EQ(shown(row, "topictitle"), "《锁麟囊》票友聚会") << pageSize;
+        EXPECT_EQ(pf::textAt(pf::element(topics("0"), 0), "topicid"), pf::textAt(row, "topicid")) << pageSize;
+        const std::string id = pf::textAt(row, "topicid");
+
+        c.post("/mivost/EditTopic", {{"sid", "20417"},
+                                     {"topicid", id},
+                                     {"topictitle", pf::nonLossyASCIIEncode("《锁麟囊》票友聚会（改）")},
+                                     {"topiccontent", pf::nonLossyASCIIEncode("改到明晚")}});
+        c.post("/mivost/TopicPraised", {{"praiseuserid", "20417"}, {"bepraiseuserid", "20417"}, {"topicid", id}});
+        const Fields reply{{"method", "insertforumcomment"},
+                           {"topicid", id},
+                           {"iscommentid", "0"},
+                           {"issid", "0"},
+                           {"sid", "20417"},
+                           {"remark", pf::nonLossyASCIIEncode("我也去")},
+                           {"pkey", "k"}};
+        c.post("/mivost/insertforumcomment?" + query(reply), {});
+        const pf::Value edited = pf::element(topics("0"), 0);
+        EXPECT_EQ(shown(edited, "topictitle"), "《锁麟囊》票友聚会（改）");
+        EXPECT_EQ(shown(edited, "topiccontent"), "改到明晚");
+        EXPECT_EQ(pf::textAt(edited, "ispraise"), "1");
+        EXPECT_EQ(pf::integerAt(edited, "praisecount"), 1);
+        EXPECT_EQ(pf::integerAt(edited, "commentcount"), 1);
+        const Reply detail = c.get("/mivost/forumcomment", {{"topicid", id}, {"pageno", "1"}, {"pagesize", "20"}});
+        EXPECT_EQ(shown(first(detail, "commentlist"), "remark"), "我也去");
+
+        c.post("/mivost/UpdateTopic", {{"sid", "20417"}, {"topicid", id}, {"method", "UpdateTopic"}});
+        for (const auto& t : topics("0")) EXPECT_NE(pf::textAt(t, "topicid"), id) << pageSize;
+    }
+}
+
+TEST(SampleState, ALetterShowsLastInTheConversationAndTheListsPutItsPartnerFirst) {
+    Channel c;
+    for (const char* partner : {"2046", "4411", "777"}) {
+        const Reply sent =
+            c.post("/mivost/InsertLetter", {{"senduserid", "20417"},
+                                            {"besenduserid", partner},
+                                            {"pkey", "k"},
+                                            {"messagetext", pf::nonLossyASCIIEncode("周六见，不见不散")}});
+        EXPECT_EQ(pf::integerAt(sent.json, "result"), 1000) << partner;
+        const pf::Value letters = pf::member(
+            c.get("/mivost/GetLetterList", {{"beletteruserid", partner}, {"pageno", "1"}}).json, "letterlist");
+        const pf::Value& last = pf::element(letters, pf::count(letters) - 1);
+        EXPECT_EQ(shown(last, "msgtext"), "周六见，不见不散") << partner;
+        EXPECT_EQ(pf::textAt(last, "senduserid"), "20417") << partner;
+        for (const char* list : {"/mivost/GetMyLetterList", "/mivost/GetUnReadLetterList"}) {
+            const pf::Value top = first(c.get(list, {{"pageno", "1"}}), "letterlist");
+            EXPECT_EQ(pf::textAt(top, "senduserid"), partner) << list;
+            EXPECT_EQ(shown(top, "msgtext"), "周六见，不见不散") << list;
+        }
+    }
+}
+
+TEST(SampleState, TheBlackListTakesAndGivesBackAndABlockedPartnerGetsNoLetter) {
+    Channel c;
+    const auto listed = [&c] {
+        std::vector<std::string> ids;
+        const Reply list = c.get("/mivost/GetMyBackList", {{"pageno", "1"}});
+        for (const auto& row : pf::member(list.json, "blacklist")) ids.push_back(pf::textAt(row, "beuserid"));
+        return ids;
+    };
+    c.post("/mivost/InsertBlackList", {{"loginuserid", "20417"}, {"otheruserid", "4102"}, {"pkey", "k"}});
+    c.post("/mivost/updateBlackUserStatus", {{"loginuserid", "20417"}, {"otheruserid", "3101"}, {"pkey", "k"}});
+    EXPECT_EQ(listed(), (std::vector<std::string>{"3102", "3103", "4102"}));
+    const Reply refused =
+        c.post("/mivost/InsertLetter",
+               {{"senduserid", "20417"}, {"besenduserid", "4102"}, {"pkey", "k"}, {"messagetext", "hi"}});
+    EXPECT_EQ(pf::integerAt(refused.json, "result"), 1012);
+}
+
+TEST(SampleState, ANewNicknameAndCityShowInTheProfileAndOnTheUsersRows) {
+    Channel c;
+    EXPECT_EQ(c.post("/get.mvc/updateSingerInfo", {{"sid", "20417"}, {"singername", "听雨楼主"}, {"pkey", "k"}}).status,
+              200);
+    c.post("/get.mvc/updateSingerInfo", {{"sid", "20417"}, {"address", "上海市"}, {"pkey", "k"}});
+    const pf::Value models = pf::member(c.get("/get.mvc/getSingerModels", {{"sid", "20417"}}).json, "models");
+    EXPECT_EQ(pf::textAt(models, "singername"), "听雨楼主");
+    EXPECT_EQ(pf::textAt(models, "address"), "上海市");
+    const pf::Value own =
+        pf::element(pf::member(c.get("/mivost/topic", {{"type", "0"}, {"pageno", "1"}}).json, "topiclist"), 0);
+    EXPECT_EQ(pf::textAt(own, "username"), "听雨楼主");
+}
+
+TEST(SampleState, VotesAreCountedOncePerUserAndTheResultShowsThem) {
+    Channel c;
+    const Reply page = c.get("/votepage/index", {{"voteid", "1081"}, {"userid", "20417"}});
+    EXPECT_NE(page.body.find("程派"), std::string::npos);
+    EXPECT_EQ(page.body.find(">确认投票</a>"), std::string::npos); // nothing chosen yet
+    const Reply chosen = c.get("/votepage/index", {{"voteid", "1081"}, {"userid", "20417"}, {"choice", "2"}});
+    EXPECT_NE(chosen.body.find("● 程派"), std::string::npos);
+    EXPECT_NE(chosen.body.find("/votepage/complete?voteid=1081&amp;userid=20417&amp;choice=2\">确认投票</a>"),
+              std::string::npos);
+
+    const auto votesFor = [](const std::string& body, const std::string& option) {
+        const size_t at = body.find(option + "：");
+        return at == std::string::npos ? -1 : std::stoll(body.substr(at + option.size() + 3));
+    };
+    const Reply before = c.get("/votepage/complete", {{"voteid", "1081"}});
+    const Reply voted = c.get("/votepage/complete", {{"voteid", "1081"}, {"userid", "20417"}, {"choice", "2"}});
+    EXPECT_NE(voted.body.find("投票成功"), std::string::npos);
+    EXPECT_EQ(votesFor(voted.body, "程派"), votesFor(before.body, "程派") + 1);
+    EXPECT_EQ(votesFor(voted.body, "梅派"), votesFor(before.body, "梅派"));
+    const Reply again = c.get("/votepage/complete", {{"voteid", "1081"}, {"userid", "20417"}, {"choice", "1"}});
+    EXPECT_NE(again.body.find("已经投过"), std::string::npos);
+    EXPECT_EQ(votesFor(again.body, "梅派"), votesFor(before.body, "梅派"));
+    const Reply posted = c.post("/votepage/complete", {{"voteid", "1081"}, {"userid", "4102"}, {"choice", "1"}});
+    EXPECT_EQ(votesFor(posted.body, "梅派"), votesFor(before.body, "梅派") + 1);
+}
+
+TEST(SampleState, AStateFileKeepsWhatWasSentAcrossRuns) {
+    const std::string folder = temporaryFolder();
+    const std::string file = folder + "/state.json";
+    const Fields letter{{"senduserid", "20417"}, {"besenduserid", "3051"}, {"pkey", "k"}, {"messagetext", "kept"}};
+    {
+        Channel earlier(file);
+        earlier.post("/mivost/InsertLetter", letter);
+    }
+    const auto letters = [](const Channel& c) {
+        return pf::member(c.get("/mivost/GetLetterList", {{"beletteruserid", "3051"}, {"pageno", "1"}}).json,
+                          "letterlist");
+    };
+    const pf::Value kept = letters(Channel(file));
+    EXPECT_EQ(pf::textAt(pf::element(kept, pf::count(kept) - 1), "msgtext"), "kept");
+    EXPECT_EQ(pf::count(letters(Channel())), pf::count(kept) - 1); // a run without the file starts afresh
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SampleState, AStateThatCannotBeWrittenRefusesTheChangeAndKeepsTheOldState) {
+    const std::string folder = temporaryFolder();
+    const std::string file = folder + "/state.json";
+    Channel c(file);
+    const Fields comment{{"contentsid", "1004"}, {"sid", "20417"}, {"remark", "first"}};
+    EXPECT_EQ(c.post("/mivost/insertcomment?" + query(comment), {}).status, 200);
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file); // no file can replace a folder
+    const Fields second{{"contentsid", "1004"}, {"sid", "20417"}, {"remark", "second"}};
+    EXPECT_EQ(c.post("/mivost/insertcomment?" + query(second), {}).status, 500);
+    const Reply list = c.get("/mivost/comment", {{"method", "comment"}, {"pageno", "1"}, {"contentsid", "1004"}});
+    EXPECT_EQ(pf::textAt(first(list, "commentlist"), "remark"), "first");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SampleState, AStateFileThatIsNoJsonObjectOrNoFileStopsTheStart) {
+    const std::string folder = temporaryFolder();
+    std::ofstream(folder + "/broken.json") << "[1,2";
+    std::ofstream(folder + "/list.json") << "[1,2]";
+    for (const std::string name : {"broken.json", "list.json", ""}) {
+        std::string error;
+        EXPECT_FALSE(sample::SampleServer::start(sample::SampleServer::defaultFolder(), error, folder + "/" + name))
+            << name;
+        EXPECT_NE(error.find("sample state"), std::string::npos) << name;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SampleState, SendsWithoutTheirSubjectAreRefusedAndKeepNothing) {
+    Channel c;
+    const std::vector<std::pair<std::string, Fields>> bad{
+        {"/mivost/insertcomment", {{"contentsid", "../1"}, {"remark", "x"}}},
+        {"/mivost/insertcomment", {{"contentsid", "1004"}}},
+        {"/mivost/inserttopic", {{"sid", "20417"}}},
+        {"/mivost/insertforumcomment", {{"topicid", "99999999999999999999"}, {"remark", "x"}}},
+        {"/mivost/InsertLetter", {{"besenduserid", ""}, {"messagetext", "x"}}},
+        {"/mivost/EditTopic", {{"topicid", "x"}}},
+        {"/mivost/TopicPraised", {{"topicid", "-1"}}},
+    };
+    for (const auto& [path, form] : bad) EXPECT_EQ(c.post(path, form).status, 400) << path;
+    const Reply list = c.get("/mivost/comment", {{"method", "comment"}, {"pageno", "1"}, {"contentsid", "1004"}});
+    for (const auto& row : pf::member(list.json, "commentlist")) EXPECT_NE(pf::textAt(row, "remark"), "x");
+}
+
+} // namespace sample_state_test
