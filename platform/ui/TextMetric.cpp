@@ -216,7 +216,7 @@ std::vector<TextMetric::Cluster> TextMetric::clusters(std::string_view text, dou
 
 double TextMetric::width(std::string_view text, const Font& font) {
     double w = 0;
-    for (const auto& g : clusters(text, font.size)) w += isLineBreak(g.first) ? 0 : g.advance;
+    for (const auto& g : clusters(text, font.size)) w += g.advance;
     return w;
 }
 

@@ -5,7 +5,7 @@
 //  - Characters: a code point with the combining marks, variation selectors and format
 //    characters after it; an emoji sequence is one character (a flag of two regional
 //    indicators, a keycap, an emoji with a skin tone, emoji joined by U+200D, a tag flag, a
-//    symbol or digit made emoji by U+FE0F).
+//    symbol or digit made emoji by U+FE0F). A line break is a character of no advance.
 //  - Advance of a character at font size s: s for an emoji sequence and for East Asian wide
 //    and fullwidth characters (Chinese, Japanese and Korean characters, fullwidth punctuation
 //    such as "，" and "。", wide emoji); 0 for combining marks, format and control characters;
@@ -13,8 +13,8 @@
 //    Bold text measures as regular.
 //  - Line height at size s: s × 1.2 rounded up to a whole point (15 → 18, 17 → 21).
 //  - Single-line size: the sum of the advances by one line height; empty text is 0 × 0.
-//  - Wrapping at a width: a line may break after a space and before or after any wide
-//    character ("word wrap"), or between any two characters ("character wrap"). Lines are
+//  - Wrapping at a width: a line may break after a space and before or after any character
+//    of advance s ("word wrap"), or between any two characters ("character wrap"). Lines are
 //    filled greedily; spaces at a break hang past the line and are not counted; a word
 //    wider than the whole width is broken between characters. "\n" (also "\r\n", "\r",
 //    U+2028) always breaks. The size is (widest line, at most the width) by (lines × line
@@ -59,7 +59,7 @@ public:
     static bool isClosingMark(char32_t c);
     static bool isOpeningMark(char32_t c);
     static double lineHeight(double fontSize);
-    // The text's characters in order; a line break ("\r\n" too) is a character of no advance.
+    // The text's characters in order ("\r\n" is one).
     static std::vector<Cluster> clusters(std::string_view text, double fontSize);
     // Width of the text on one line (line breaks count nothing).
     static double width(std::string_view text, const Font& font);
