@@ -33,16 +33,13 @@ bool has(UChar32 c, UProperty property) { return u_hasBinaryProperty(c, property
 
 bool isKeycapBase(UChar32 c) { return (c >= '0' && c <= '9') || c == '#' || c == '*'; }
 
-// The clusters between line breaks.
-std::vector<std::vector<Glyph>> paragraphs(std::string_view text, double fontSize) {
-    std::vector<std::vector<Glyph>> out(1);
-    for (const auto& g : TextMetric::clusters(text, fontSize)) {
-        if (isLineBreak(g.first)) {
-            out.emplace_back();
-        } else {
-            out.back().push_back(g);
-        }
+// Where each paragraph's clusters end: at each line break and at the end.
+std::vector<size_t> paragraphEnds(const std::vector<Glyph>& glyphs) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (isLineBreak(glyphs[i].first)) out.push_back(i);
     }
+    out.push_back(glyphs.size());
     return out;
 }
 
@@ -53,17 +50,18 @@ struct Segment {
     bool space;
 };
 
-std::vector<Segment> segments(const std::vector<Glyph>& glyphs, LineBreakMode mode) {
-    std::vector<Segment> out;
+// The segments of the clusters [from, to), into `out`.
+void segments(const std::vector<Glyph>& glyphs, size_t from, size_t to, LineBreakMode mode, std::vector<Segment>& out) {
+    out.clear();
     auto wide = [&](size_t k) { return glyphs[k].emoji || isWide(glyphs[k].first); };
-    size_t i = 0;
-    while (i < glyphs.size()) {
+    size_t i = from;
+    while (i < to) {
         size_t j = i + 1;
         bool space = isSpace(glyphs[i].first);
         if (space) {
-            while (j < glyphs.size() && isSpace(glyphs[j].first)) ++j;
+            while (j < to && isSpace(glyphs[j].first)) ++j;
         } else if (mode != LineBreakMode::CharWrap && !wide(i)) {
-            while (j < glyphs.size() && !isSpace(glyphs[j].first) && !wide(j)) ++j;
+            while (j < to && !isSpace(glyphs[j].first) && !wide(j)) ++j;
         }
         double w = 0;
         for (size_t k = i; k < j; ++k) w += glyphs[k].advance;
@@ -87,7 +85,6 @@ std::vector<Segment> segments(const std::vector<Glyph>& glyphs, LineBreakMode mo
         }
         i = j;
     }
-    return out;
 }
 
 struct LineBuilder {
@@ -161,6 +158,7 @@ double TextMetric::lineHeight(double fontSize) {
 
 std::vector<TextMetric::Cluster> TextMetric::clusters(std::string_view text, double fontSize) {
     std::vector<Cluster> out;
+    out.reserve(text.size()); // at most one a byte: no copying while it grows
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
     auto next = [&](int32_t& at) {
@@ -172,10 +170,12 @@ std::vector<TextMetric::Cluster> TextMetric::clusters(std::string_view text, dou
     while (i < length) {
         const int32_t begin = i;
         const UChar32 c = next(i);
-        Cluster k{static_cast<size_t>(begin), 0, static_cast<char32_t>(c), 0, false};
+        Cluster k;
+        k.begin = static_cast<uint32_t>(begin);
+        k.first = static_cast<char32_t>(c);
         if (u_charType(c) == U_CONTROL_CHAR || isLineBreak(k.first)) {
             if (c == '\r' && i < length && s[i] == '\n') ++i;
-            k.end = static_cast<size_t>(i);
+            k.end = static_cast<uint32_t>(i);
             out.push_back(k);
             continue;
         }
@@ -206,7 +206,7 @@ std::vector<TextMetric::Cluster> TextMetric::clusters(std::string_view text, dou
             joined = d == 0x200D;
             i = at;
         }
-        k.end = static_cast<size_t>(i);
+        k.end = static_cast<uint32_t>(i);
         k.emoji = (emoji || regional) && !plain;
         k.advance = k.emoji ? fontSize : advance(k.first, fontSize);
         out.push_back(k);
@@ -231,10 +231,16 @@ TextLayout TextMetric::layout(std::string_view text, const Font& font, double ma
     if (text.empty()) return result;
     // No usable width means no wrapping at all.
     const double limit = maxWidth > 0 ? maxWidth : INFINITY;
-    for (const auto& glyphs : paragraphs(text, font.size)) {
+    const auto glyphs = clusters(text, font.size);
+    std::vector<Segment> segs;
+    segs.reserve(glyphs.size());
+    size_t from = 0;
+    for (size_t to : paragraphEnds(glyphs)) {
         LineBuilder line{text, glyphs, result};
-        line.start(0);
-        for (const auto& seg : segments(glyphs, mode)) {
+        line.start(from);
+        segments(glyphs, from, to, mode, segs);
+        from = to + 1;
+        for (const auto& seg : segs) {
             if (seg.space) {
                 if (!line.hasContent && line.pending == 0) line.first = seg.first;
                 line.pending += seg.width;

@@ -31,6 +31,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,11 +48,11 @@ class TextMetric {
 public:
     // One character as the rule above reads it, by byte offsets in the text.
     struct Cluster {
-        size_t begin = 0;
-        size_t end = 0;
+        uint32_t begin = 0;
+        uint32_t end = 0;
         char32_t first = 0; // its first code point (U+FFFD for bad bytes)
-        double advance = 0;
         bool emoji = false; // drawn as a picture from the emoji font where it has one
+        double advance = 0;
     };
 
     static double advance(char32_t c, double fontSize);
