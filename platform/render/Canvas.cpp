@@ -335,8 +335,9 @@ void Canvas::drawPixels(const uint8_t* rgba, int width, int height, int pixelX, 
             int w = a;
             if (!m_roundClips.empty()) w = static_cast<int>(w * clipCoverage(x, y));
             const int keep = kWhole - in[3] * w;
-            for (int i = 0; i < 3; ++i)
+            for (int i = 0; i < 3; ++i) {
                 out[i] = static_cast<uint8_t>(std::min(255, (in[i] * w * 255 + out[i] * keep) / kWhole));
+            }
         }
     }
 }

@@ -76,7 +76,7 @@ std::string TextPainter::fitted(std::string_view text, const Font& font, double 
     std::vector<double> advances;
     advances.reserve(cps.size());
     for (const auto& cp : cps) advances.push_back(cp.advance);
-    size_t head = 0; // code points kept from the start
+    size_t head = 0; // characters kept from the start
     size_t tail = 0; // and from the end
     double used = 0;
     const size_t n = cps.size();

@@ -114,10 +114,14 @@ RichTextLabel::Layout RichTextLabel::layoutAt(double width) const {
             while (end < atoms.size() && atoms[end].kind == Atom::Kind::Glyph && !atoms[end].wide) ++end;
         };
         narrowRun();
-        // Punctuation that may not stand at the edge of a line holds on to its neighbour.
-        while (end < atoms.size() && atoms[end].kind != Atom::Kind::Space && atoms[end].kind != Atom::Kind::Break &&
-               ((atoms[end].kind == Atom::Kind::Glyph && atoms[end].closing) || atoms[end - 1].opening)) {
-            ++end;
+        // Punctuation that may not stand at the edge of a line holds on to its neighbour, across
+        // any blanks between them.
+        while (true) {
+            size_t next = end;
+            while (next < atoms.size() && atoms[next].kind == Atom::Kind::Space) ++next;
+            if (next == atoms.size() || atoms[next].kind == Atom::Kind::Break) break;
+            if (!(atoms[next].kind == Atom::Kind::Glyph && atoms[next].closing) && !atoms[end - 1].opening) break;
+            end = next + 1;
             narrowRun();
         }
         double wordWidth = 0;
