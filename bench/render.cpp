@@ -1,6 +1,6 @@
 // What drawing the screen costs: a full phone screen (a table of 10 rows, each with a
-// picture, a title and a caption) drawn into a picture, and the same written as PNG (what a
-// shot or the browser view pays). The "of_frame" counter is one drawing as a share of a
+// picture, a title and a caption with an emoji) drawn into a picture, and the same written
+// as PNG (what a shot or the browser view pays). The "of_frame" counter is one drawing as a share of a
 // 16.7 ms frame.
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Image.h"
@@ -53,8 +53,8 @@ public:
         if (!cell) cell = pf::TableViewCell::create(pf::TableViewCellStyle::Subtitle, "news");
         cell->imageView()->setImage(pictures[static_cast<size_t>(ip.row)]);
         cell->textLabel()->setText("京剧《霸王别姬》选段 第" + std::to_string(ip.row + 1) + "集 Peking opera");
-        cell->detailTextLabel()->setText("评论 " + std::to_string(ip.row * 37 % 97) + " · 梅兰芳 2014-05-0" +
-                                         std::to_string(ip.row % 9 + 1));
+        cell->detailTextLabel()->setText("评论 " + std::to_string(ip.row * 37 % 97) +
+                                         " 👍🏽 · 梅兰芳 2014-05-0" + std::to_string(ip.row % 9 + 1));
         cell->setAccessoryType(pf::TableViewCellAccessoryType::DisclosureIndicator);
         return cell;
     }

@@ -319,6 +319,29 @@ void Canvas::drawMask(const uint8_t* mask, int width, int height, int pixelX, in
     }
 }
 
+void Canvas::drawPixels(const uint8_t* rgba, int width, int height, int pixelX, int pixelY, double alpha) {
+    const int a = weight(alpha);
+    if (!rgba || width <= 0 || height <= 0 || a <= 0) return;
+    const Box b = clipped({pixelX, pixelY, pixelX + width, pixelY + height});
+    if (b.empty()) return;
+    constexpr int kWhole = 255 * 256;
+    for (int y = b.y0; y < b.y1; ++y) {
+        const uint8_t* in =
+            rgba +
+            (static_cast<size_t>(y - pixelY) * static_cast<size_t>(width) + static_cast<size_t>(b.x0 - pixelX)) * 4;
+        uint8_t* out = pixelAt(b.x0, y);
+        for (int x = b.x0; x < b.x1; ++x, in += 4, out += 4) {
+            if (in[3] == 0) continue;
+            int w = a;
+            if (!m_roundClips.empty()) w = static_cast<int>(w * clipCoverage(x, y));
+            const int keep = kWhole - in[3] * w;
+            for (int i = 0; i < 3; ++i) {
+                out[i] = static_cast<uint8_t>(std::min(255, (in[i] * w * 255 + out[i] * keep) / kWhole));
+            }
+        }
+    }
+}
+
 void Canvas::pushClip(const Rect& r, double radius, CornerMask corners) {
     const Box box = toPixels(r);
     m_clips.push_back(clipped(box));

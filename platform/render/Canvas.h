@@ -40,6 +40,8 @@ public:
     void tileImage(const Image& image, const Rect& area, Point phase, double alpha = 1);
     // An 8-bit coverage mask (a glyph) at whole pixels, in the colour.
     void drawMask(const uint8_t* mask, int width, int height, int pixelX, int pixelY, const Color& c, double alpha = 1);
+    // Premultiplied RGBA pixels (an emoji) at whole pixels, blended over what is there.
+    void drawPixels(const uint8_t* rgba, int width, int height, int pixelX, int pixelY, double alpha = 1);
 
     // Later drawing stays inside the rectangle (and its rounded corners) and every clip
     // pushed before it.

@@ -1,14 +1,18 @@
 #include "platform/render/FontFace.h"
 
+#include "platform/foundation/CHandle.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include <hb.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,89 +20,145 @@
 
 namespace pf {
 
+struct FontFace::Face {
+    CHandle<FT_FaceRec_, &FT_Done_Face> face;
+    CHandle<hb_font_t, &hb_font_destroy> shaper; // made when a sequence is first looked up
+    std::string path;
+    int size = 0;          // the pixel size set
+    bool pictures = false; // colour pictures at fixed sizes (the emoji font)
+};
+
 namespace {
 
 bool isBlank(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0; }
 
-uint64_t glyphKey(char32_t c, int pixelSize, bool bold, int cellWidth) {
-    return (static_cast<uint64_t>(c) << 33) | (static_cast<uint64_t>(pixelSize & 0xFFFF) << 17) |
-           (static_cast<uint64_t>(cellWidth & 0xFFFF) << 1) | (bold ? 1u : 0u);
+// Resamples an image of `channels` bytes a pixel to a new size, each new pixel the average
+// of the source area it covers.
+std::vector<uint8_t> resampled(const std::vector<uint8_t>& src, int srcWidth, int srcHeight, int channels, int width,
+                               int height) {
+    // Columns first, then rows, each as a weighted sum over the covered span.
+    auto pass = [channels](const std::vector<uint8_t>& in, int inLength, int outLength, int lines, bool alongRows) {
+        std::vector<double> sums(static_cast<size_t>(outLength) * static_cast<size_t>(lines) *
+                                 static_cast<size_t>(channels));
+        const double k = static_cast<double>(inLength) / outLength;
+        for (int o = 0; o < outLength; ++o) {
+            const double a = o * k;
+            const double b = (o + 1) * k;
+            for (int i = static_cast<int>(a); i < inLength && i < b; ++i) {
+                const double part = (std::min<double>(i + 1, b) - std::max<double>(i, a)) / k;
+                for (int line = 0; line < lines; ++line) {
+                    const size_t from =
+                        alongRows ? static_cast<size_t>(line) * inLength + i : static_cast<size_t>(i) * lines + line;
+                    const size_t to =
+                        alongRows ? static_cast<size_t>(line) * outLength + o : static_cast<size_t>(o) * lines + line;
+                    for (int ch = 0; ch < channels; ++ch) {
+                        sums[to * channels + ch] += in[from * channels + ch] * part;
+                    }
+                }
+            }
+        }
+        std::vector<uint8_t> out(sums.size());
+        for (size_t i = 0; i < sums.size(); ++i)
+            out[i] = static_cast<uint8_t>(std::clamp(std::lround(sums[i]), 0L, 255L));
+        return out;
+    };
+    const auto narrow = width == srcWidth ? src : pass(src, srcWidth, width, srcHeight, true);
+    return height == srcHeight ? narrow : pass(narrow, srcHeight, height, width, false);
 }
 
-// Narrows a coverage bitmap to `width` columns, averaging the columns each new one covers.
-std::vector<uint8_t> narrowed(const std::vector<uint8_t>& src, int srcWidth, int height, int width) {
-    std::vector<uint8_t> out(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    const double k = static_cast<double>(srcWidth) / width;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = src.data() + static_cast<size_t>(y) * static_cast<size_t>(srcWidth);
-        for (int x = 0; x < width; ++x) {
-            const double a = x * k;
-            const double b = (x + 1) * k;
-            double sum = 0;
-            for (int i = static_cast<int>(a); i < srcWidth && i < b; ++i) {
-                const double part = std::min<double>(i + 1, b) - std::max<double>(i, a);
-                sum += row[i] * part;
-            }
-            out[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-                static_cast<uint8_t>(std::clamp(std::lround(sum / k), 0L, 255L));
-        }
-    }
-    return out;
+std::string glyphKey(std::string_view character, bool emoji, int pixelSize, bool bold, int cellWidth) {
+    std::string key(character);
+    const uint32_t packed = (static_cast<uint32_t>(pixelSize) << 16) | static_cast<uint32_t>(cellWidth << 2) |
+                            (bold ? 2u : 0u) | (emoji ? 1u : 0u);
+    key.append(reinterpret_cast<const char*>(&packed), sizeof packed);
+    return key;
+}
+
+std::string utf8(char32_t c) {
+    char bytes[U8_MAX_LENGTH];
+    int32_t length = 0;
+    UBool error = false;
+    U8_APPEND(bytes, length, U8_MAX_LENGTH, static_cast<UChar32>(c), error);
+    if (error) return "\xEF\xBF\xBD";
+    return std::string(bytes, static_cast<size_t>(length));
+}
+
+// The emoji font's one picture for a whole sequence, or 0.
+unsigned sequenceGlyph(hb_font_t* font, std::string_view sequence) {
+    CHandle<hb_buffer_t, &hb_buffer_destroy> buffer(hb_buffer_create());
+    const auto length = static_cast<int>(std::min<size_t>(sequence.size(), 256));
+    hb_buffer_add_utf8(buffer.get(), sequence.data(), length, 0, length);
+    hb_buffer_guess_segment_properties(buffer.get());
+    hb_shape(font, buffer.get(), nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
+    return count == 1 ? info[0].codepoint : 0;
 }
 
 } // namespace
 
 void FontFace::Release::operator()(FT_LibraryRec_* library) const { FT_Done_FreeType(library); }
-void FontFace::Release::operator()(FT_FaceRec_* face) const { FT_Done_Face(face); }
 
 FontFace& FontFace::shared() { return *Environment::current().service<FontFace>(); }
 
-std::shared_ptr<FontFace> FontFace::create() { return load(systemFontPaths()); }
+std::shared_ptr<FontFace> FontFace::create() { return load(systemFontFiles()); }
 
-std::shared_ptr<FontFace> FontFace::load(const std::vector<std::string>& paths) {
-    return std::make_shared<FontFace>(Token{}, paths);
-}
+std::shared_ptr<FontFace> FontFace::load(const std::vector<std::string>& paths) { return load(Files{paths, {}, {}}); }
 
-std::vector<std::string> FontFace::systemFontPaths() {
+std::shared_ptr<FontFace> FontFace::load(const Files& files) { return std::make_shared<FontFace>(Token{}, files); }
+
+FontFace::Files FontFace::systemFontFiles() {
     return {
-        "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-        "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",   "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
-        "/usr/share/fonts/truetype/arphic/uming.ttc",
+        {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+         "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+         "/usr/share/fonts/truetype/arphic/uming.ttc"},
+        {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
     };
 }
 
-FontFace::FontFace(Token, const std::vector<std::string>& paths) {
+FontFace::FontFace(Token, const Files& files) {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) == 0) m_library.reset(library);
-    for (const auto& path : paths) {
-        if (!m_library) break;
-        FT_Face face = nullptr;
-        if (FT_New_Face(m_library.get(), path.c_str(), 0, &face) == 0) {
-            m_face.reset(face);
-            m_path = path;
-            break;
-        }
-    }
-    if (!m_face) devLog("drawing: no CJK font found (scripts/setup installs one); text is drawn as boxes");
+    m_cjk = open(files.cjk);
+    m_emoji = open(files.emoji);
+    m_general = open(files.general);
+    if (!m_cjk) devLog("drawing: no CJK font found (scripts/setup installs one); text is drawn as boxes");
 }
 
 FontFace::~FontFace() = default;
 
-bool FontFace::setSize(int pixelSize) {
-    if (!m_face) return false;
-    if (m_size == pixelSize) return true;
-    if (FT_Set_Pixel_Sizes(m_face.get(), 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
-    m_size = pixelSize;
-    return true;
+std::unique_ptr<FontFace::Face> FontFace::open(const std::vector<std::string>& paths) {
+    for (const auto& path : paths) {
+        if (!m_library) break;
+        FT_Face face = nullptr;
+        if (FT_New_Face(m_library.get(), path.c_str(), 0, &face) != 0) continue;
+        auto f = std::make_unique<Face>();
+        f->face.reset(face);
+        f->path = path;
+        f->pictures = FT_HAS_COLOR(face) && face->num_fixed_sizes > 0;
+        return f;
+    }
+    return nullptr;
+}
+
+const std::string& FontFace::path() const {
+    static const std::string none;
+    return m_cjk ? m_cjk->path : none;
 }
 
 const FontFace::Glyph& FontFace::glyph(char32_t c, int pixelSize, bool bold, int cellWidth) {
+    return glyph(utf8(c), false, pixelSize, bold, cellWidth);
+}
+
+const FontFace::Glyph& FontFace::glyph(std::string_view character, bool emoji, int pixelSize, bool bold,
+                                       int cellWidth) {
     pixelSize = std::clamp(pixelSize, 1, 4096);
     cellWidth = std::clamp(cellWidth, 0, 8192);
-    const uint64_t key = glyphKey(c, pixelSize, bold, cellWidth);
+    std::string key = glyphKey(character, emoji, pixelSize, bold, cellWidth);
     auto found = m_glyphs.find(key);
     if (found != m_glyphs.end()) return found->second;
-    return m_glyphs.emplace(key, render(c, pixelSize, bold, cellWidth)).first->second;
+    return m_glyphs.emplace(std::move(key), render(character, emoji, pixelSize, bold, cellWidth)).first->second;
 }
 
 FontFace::Glyph FontFace::box(char32_t c, int pixelSize, int cellWidth) {
@@ -120,28 +180,62 @@ FontFace::Glyph FontFace::box(char32_t c, int pixelSize, int cellWidth) {
     return g;
 }
 
-FontFace::Glyph FontFace::render(char32_t c, int pixelSize, bool bold, int cellWidth) {
+FontFace::Glyph FontFace::render(std::string_view character, bool emoji, int pixelSize, bool bold, int cellWidth) {
+    const auto* s = reinterpret_cast<const uint8_t*>(character.data());
+    const auto length = static_cast<int32_t>(std::min<size_t>(character.size(), 64));
+    int32_t i = 0;
+    UChar32 first = 0;
+    if (length > 0) U8_NEXT(s, i, length, first);
+    const char32_t c = first < 0 ? 0xFFFD : static_cast<char32_t>(first);
     if (isBlank(c) || cellWidth <= 0) return {};
-    if (!setSize(pixelSize)) return box(c, pixelSize, cellWidth);
-    const FT_UInt index = FT_Get_Char_Index(m_face.get(), c);
-    if (index == 0 || FT_Load_Glyph(m_face.get(), index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) {
-        return box(c, pixelSize, cellWidth);
+    const bool sequence = i < length;
+    Face* const emojiFirst[] = {m_emoji.get(), m_cjk.get(), m_general.get()};
+    Face* const textFirst[] = {m_cjk.get(), m_emoji.get(), m_general.get()};
+    for (Face* face : emoji ? emojiFirst : textFirst) {
+        if (!face) continue;
+        unsigned index = 0;
+        if (emoji && sequence && face->pictures) {
+            if (!face->shaper) {
+                CHandle<hb_blob_t, &hb_blob_destroy> blob(hb_blob_create_from_file(face->path.c_str()));
+                CHandle<hb_face_t, &hb_face_destroy> shaping(hb_face_create(blob.get(), 0));
+                face->shaper.reset(hb_font_create(shaping.get()));
+            }
+            index = sequenceGlyph(face->shaper.get(), character);
+        }
+        if (index == 0) index = FT_Get_Char_Index(face->face.get(), c);
+        if (index == 0) continue;
+        Glyph g;
+        const bool drawn = face->pictures ? picture(*face, index, pixelSize, cellWidth, g)
+                                          : outline(*face, index, pixelSize, bold, cellWidth, g);
+        if (drawn) return g;
     }
-    FT_GlyphSlot slot = m_face->glyph;
+    return box(c, pixelSize, cellWidth);
+}
+
+bool FontFace::outline(Face& face, unsigned index, int pixelSize, bool bold, int cellWidth, Glyph& g) {
+    FT_Face f = face.face.get();
+    if (face.size != pixelSize) {
+        if (FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
+        face.size = pixelSize;
+    }
+    if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
+    FT_GlyphSlot slot = f->glyph;
     double advance = slot->advance.x / 64.0;
     if (bold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         const FT_Pos strength = std::max<FT_Pos>(32, pixelSize * 64 / 24);
         FT_Outline_EmboldenXY(&slot->outline, strength, 0);
         advance += strength / 64.0;
     }
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return box(c, pixelSize, cellWidth);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
     const FT_Bitmap& bm = slot->bitmap;
-    Glyph g;
     g.width = static_cast<int>(bm.width);
     g.height = static_cast<int>(bm.rows);
     g.top = slot->bitmap_top;
     g.left = slot->bitmap_left;
-    if (g.width <= 0 || g.height <= 0 || !bm.buffer) return Glyph{};
+    if (g.width <= 0 || g.height <= 0 || !bm.buffer) {
+        g = {};
+        return true; // a blank glyph
+    }
     g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
     for (int y = 0; y < g.height; ++y) {
         const unsigned char* row = bm.pitch >= 0 ? bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch
@@ -151,14 +245,54 @@ FontFace::Glyph FontFace::render(char32_t c, int pixelSize, bool bold, int cellW
     if (advance <= cellWidth || advance <= 0) {
         // Centred in its cell.
         g.left += static_cast<int>(std::lround((cellWidth - advance) / 2));
-        return g;
+        return true;
     }
     const double k = cellWidth / advance;
     const int width = std::max(1, static_cast<int>(std::lround(g.width * k)));
-    g.coverage = narrowed(g.coverage, g.width, g.height, width);
+    g.coverage = resampled(g.coverage, g.width, g.height, 1, width, g.height);
     g.width = width;
     g.left = static_cast<int>(std::lround(g.left * k));
-    return g;
+    return true;
+}
+
+bool FontFace::picture(Face& face, unsigned index, int pixelSize, int cellWidth, Glyph& g) {
+    FT_Face f = face.face.get();
+    // The largest picture size the font holds, scaled down to the text.
+    if (face.size == 0) {
+        int best = 0;
+        for (int i = 1; i < f->num_fixed_sizes; ++i) {
+            if (f->available_sizes[i].y_ppem > f->available_sizes[best].y_ppem) best = i;
+        }
+        if (FT_Select_Size(f, best) != 0) return false;
+        face.size = static_cast<int>(f->size->metrics.y_ppem);
+    }
+    if (face.size <= 0 || FT_Load_Glyph(f, index, FT_LOAD_COLOR) != 0) return false;
+    FT_GlyphSlot slot = f->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+    const FT_Bitmap& bm = slot->bitmap;
+    const int w = static_cast<int>(bm.width);
+    const int h = static_cast<int>(bm.rows);
+    if (bm.pixel_mode != FT_PIXEL_MODE_BGRA || w <= 0 || h <= 0 || !bm.buffer) return false;
+    const double advance = std::max(slot->advance.x / 64.0, static_cast<double>(w));
+    const double k = std::min(static_cast<double>(pixelSize) / face.size, cellWidth / advance);
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = bm.pitch >= 0 ? bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch
+                                                 : bm.buffer + static_cast<ptrdiff_t>(h - 1 - y) * -bm.pitch;
+        uint8_t* out = rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+        for (int x = 0; x < w; ++x, row += 4, out += 4) {
+            out[0] = row[2];
+            out[1] = row[1];
+            out[2] = row[0];
+            out[3] = row[3];
+        }
+    }
+    g.width = std::max(1, static_cast<int>(std::lround(w * k)));
+    g.height = std::max(1, static_cast<int>(std::lround(h * k)));
+    g.colour = resampled(rgba, w, h, 4, g.width, g.height);
+    g.left = static_cast<int>(std::lround((cellWidth - advance * k) / 2 + slot->bitmap_left * k));
+    g.top = static_cast<int>(std::lround(slot->bitmap_top * k));
+    return true;
 }
 
 int FontFace::baseline(int pixelSize, int lineHeight) {
@@ -168,9 +302,13 @@ int FontFace::baseline(int pixelSize, int lineHeight) {
     if (found != m_baselines.end()) return found->second;
     double ascender = pixelSize * 0.8;
     double descender = pixelSize * 0.2;
-    if (setSize(pixelSize)) {
-        ascender = m_face->size->metrics.ascender / 64.0;
-        descender = -m_face->size->metrics.descender / 64.0;
+    if (m_cjk) {
+        FT_Face f = m_cjk->face.get();
+        if (m_cjk->size == pixelSize || FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(pixelSize)) == 0) {
+            m_cjk->size = pixelSize;
+            ascender = f->size->metrics.ascender / 64.0;
+            descender = -f->size->metrics.descender / 64.0;
+        }
     }
     const int b = static_cast<int>(std::lround((lineHeight - (ascender + descender)) / 2 + ascender));
     m_baselines.emplace(key, b);

@@ -1,19 +1,23 @@
 #pragma once
-// The typeface text is drawn with: a CJK font from the system's font folders, rasterized by
-// FreeType. Each character is drawn inside the cell the text metric gives it (its advance),
-// so drawn text lines up with measured text; a glyph wider than its cell is narrowed to fit.
-// Without a usable font file every visible character is drawn as a box, and one warning is
-// written to the developer log.
+// The typefaces text is drawn with, chosen per character: a CJK font, then a colour emoji
+// font, then a general font for the symbols and scripts neither has (an emoji sequence asks
+// the emoji font first). Fonts come from the system's font folders and are rasterized by
+// FreeType; the emoji font's pictures are scaled to the text size and drawn in colour. A
+// sequence the emoji font has one picture for (a flag, a keycap, a skin tone, joined emoji)
+// is drawn as that picture, else as its first emoji. Each character is drawn inside the cell
+// the text metric gives it (its advance), so drawn text lines up with measured text; a glyph
+// wider than its cell is narrowed to fit. A character no font has is drawn as a box; without
+// the CJK font one warning is written to the developer log.
 //
-// Glyphs are kept once made, per character, pixel size and weight.
+// Glyphs are kept once made, per character, pixel size, cell and weight.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 struct FT_LibraryRec_;
-struct FT_FaceRec_;
 
 namespace pf {
 
@@ -23,53 +27,70 @@ class FontFace {
     };
 
 public:
-    // A glyph's coverage, placed relative to the left edge of its cell and the baseline.
+    // A glyph placed relative to the left edge of its cell and the baseline: a coverage mask
+    // drawn in the text colour, or a picture in its own colours.
     struct Glyph {
         int width = 0;
         int height = 0;
         int left = 0; // from the cell's left edge to the bitmap's
         int top = 0;  // from the baseline up to the bitmap's top row
         std::vector<uint8_t> coverage;
+        std::vector<uint8_t> colour; // premultiplied RGBA, when the glyph is a picture
+        bool isEmpty() const { return coverage.empty() && colour.empty(); }
+    };
+    // The font files tried for each place in the chain, the first that opens is used.
+    struct Files {
+        std::vector<std::string> cjk;
+        std::vector<std::string> emoji;
+        std::vector<std::string> general;
     };
 
-    // The environment's face: the first font found among the system's CJK fonts.
+    // The environment's faces: the system's fonts.
     static FontFace& shared();
     // Made by the environment (the system's font files).
     static std::shared_ptr<FontFace> create();
-    // The first of the files that FreeType opens.
+    // The CJK face only: the first of the files that FreeType opens.
     static std::shared_ptr<FontFace> load(const std::vector<std::string>& paths);
-    // The Debian paths of the CJK fonts we look for, most wanted first.
-    static std::vector<std::string> systemFontPaths();
+    static std::shared_ptr<FontFace> load(const Files& files);
+    // The Debian paths of the fonts we look for, most wanted first.
+    static Files systemFontFiles();
 
-    FontFace(Token, const std::vector<std::string>& paths);
+    FontFace(Token, const Files& files);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
-    bool hasFont() const { return m_face != nullptr; }
-    const std::string& path() const { return m_path; }
+    bool hasFont() const { return m_cjk != nullptr; }
+    bool hasEmojiFont() const { return m_emoji != nullptr; }
+    bool hasGeneralFont() const { return m_general != nullptr; }
+    const std::string& path() const;
 
     // The glyph of c at a pixel size (the font size times the scale), in a cell `cellWidth`
     // pixels wide.
     const Glyph& glyph(char32_t c, int pixelSize, bool bold, int cellWidth);
+    // The glyph of one character of the text metric (its UTF-8 bytes), an emoji one looked up
+    // in the emoji font first.
+    const Glyph& glyph(std::string_view character, bool emoji, int pixelSize, bool bold, int cellWidth);
     // From the top of a line box `lineHeight` pixels high to the baseline.
     int baseline(int pixelSize, int lineHeight);
 
 private:
-    Glyph render(char32_t c, int pixelSize, bool bold, int cellWidth);
-    static Glyph box(char32_t c, int pixelSize, int cellWidth);
-    bool setSize(int pixelSize);
-
+    struct Face;
     struct Release {
         void operator()(FT_LibraryRec_* library) const;
-        void operator()(FT_FaceRec_* face) const;
     };
-    // The face belongs to the library and goes first.
+    std::unique_ptr<Face> open(const std::vector<std::string>& paths);
+    Glyph render(std::string_view character, bool emoji, int pixelSize, bool bold, int cellWidth);
+    static bool outline(Face& face, unsigned index, int pixelSize, bool bold, int cellWidth, Glyph& out);
+    static bool picture(Face& face, unsigned index, int pixelSize, int cellWidth, Glyph& out);
+    static Glyph box(char32_t c, int pixelSize, int cellWidth);
+
+    // The faces belong to the library and go first.
     std::unique_ptr<FT_LibraryRec_, Release> m_library;
-    std::unique_ptr<FT_FaceRec_, Release> m_face;
-    std::string m_path;
-    int m_size = 0;
-    std::unordered_map<uint64_t, Glyph> m_glyphs;
+    std::unique_ptr<Face> m_cjk;
+    std::unique_ptr<Face> m_emoji;
+    std::unique_ptr<Face> m_general;
+    std::unordered_map<std::string, Glyph> m_glyphs;
     std::unordered_map<int, int> m_baselines; // pixel size and line height → baseline
 };
 

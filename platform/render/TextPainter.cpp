@@ -4,8 +4,6 @@
 #include "platform/render/FontFace.h"
 #include "platform/ui/TextMetric.h"
 
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -17,32 +15,9 @@ namespace {
 
 constexpr const char* kEllipsis = "\u2026";
 
-struct CodePoint {
-    char32_t c;
-    std::string_view bytes;
-};
-
-// Bad bytes read as U+FFFD, as the metric reads them.
-std::vector<CodePoint> decode(std::string_view text) {
-    std::vector<CodePoint> out;
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
-    int32_t i = 0;
-    while (i < length) {
-        const int32_t start = i;
-        UChar32 c = 0;
-        U8_NEXT(s, i, length, c);
-        if (c < 0) c = 0xFFFD;
-        out.push_back(
-            {static_cast<char32_t>(c), text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start))});
-    }
-    return out;
-}
-
-std::string join(const std::vector<CodePoint>& cps, size_t from, size_t to) {
-    std::string out;
-    for (size_t i = from; i < to; ++i) out += cps[i].bytes;
-    return out;
+std::string join(std::string_view text, const std::vector<TextMetric::Cluster>& cs, size_t from, size_t to) {
+    if (from >= to) return {};
+    return std::string(text.substr(cs[from].begin, cs[to - 1].end - cs[from].begin));
 }
 
 int px(double points, double scale) { return static_cast<int>(std::lround(points * scale)); }
@@ -56,14 +31,18 @@ void TextPainter::drawLine(std::string_view text, const Font& font, Point topLef
     const int top = px(topLeft.y, scale);
     const int baseline = top + m_face.baseline(pixelSize, px(TextMetric::lineHeight(font.size), scale));
     double x = topLeft.x;
-    for (const auto& cp : decode(text)) {
-        const double advance = TextMetric::advance(cp.c, font.size);
-        if (advance <= 0) continue;
+    for (const auto& c : TextMetric::clusters(text, font.size)) {
+        if (c.advance <= 0) continue;
         const int left = px(x, scale);
-        x += advance;
-        const auto& g = m_face.glyph(cp.c, pixelSize, font.bold, px(x, scale) - left);
-        if (g.coverage.empty()) continue;
-        m_canvas.drawMask(g.coverage.data(), g.width, g.height, left + g.left, baseline - g.top, color, alpha);
+        x += c.advance;
+        const auto& g =
+            m_face.glyph(text.substr(c.begin, c.end - c.begin), c.emoji, pixelSize, font.bold, px(x, scale) - left);
+        if (!g.colour.empty()) {
+            m_canvas.drawPixels(g.colour.data(), g.width, g.height, left + g.left, baseline - g.top,
+                                alpha * color.alpha);
+        } else if (!g.coverage.empty()) {
+            m_canvas.drawMask(g.coverage.data(), g.width, g.height, left + g.left, baseline - g.top, color, alpha);
+        }
     }
 }
 
@@ -92,12 +71,12 @@ std::string TextPainter::fitted(std::string_view text, const Font& font, double 
     const bool cuts = mode == LineBreakMode::TruncateTail || mode == LineBreakMode::TruncateHead ||
                       mode == LineBreakMode::TruncateMiddle;
     if (!cuts || TextMetric::width(text, font) <= width + 1e-9) return std::string(text);
-    const auto cps = decode(text);
+    const auto cps = TextMetric::clusters(text, font.size);
     const double room = width - TextMetric::width(kEllipsis, font);
     std::vector<double> advances;
     advances.reserve(cps.size());
-    for (const auto& cp : cps) advances.push_back(TextMetric::advance(cp.c, font.size));
-    size_t head = 0; // code points kept from the start
+    for (const auto& cp : cps) advances.push_back(cp.advance);
+    size_t head = 0; // characters kept from the start
     size_t tail = 0; // and from the end
     double used = 0;
     const size_t n = cps.size();
@@ -121,7 +100,7 @@ std::string TextPainter::fitted(std::string_view text, const Font& font, double 
         bool front = true;
         while (front ? takeHead() : takeTail()) front = !front;
     }
-    return join(cps, 0, head) + kEllipsis + join(cps, n - tail, n);
+    return join(text, cps, 0, head) + kEllipsis + join(text, cps, n - tail, n);
 }
 
 } // namespace pf

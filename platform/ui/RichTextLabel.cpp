@@ -10,33 +10,6 @@ namespace pf {
 
 namespace {
 
-// Code points of UTF-8 text; a bad byte reads as U+FFFD.
-std::vector<char32_t> codePoints(std::string_view s) {
-    std::vector<char32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || (extra > 0 && i + static_cast<size_t>(extra) >= s.size())) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((b & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        out.push_back(ok ? cp : 0xFFFD);
-        i += ok ? static_cast<size_t>(extra) + 1 : 1;
-    }
-    return out;
-}
-
 struct Atom {
     enum class Kind { Glyph, Space, Picture, Break };
     Kind kind = Kind::Glyph;
@@ -44,6 +17,8 @@ struct Atom {
     double width = 0;
     bool wide = false;
     size_t run = 0;
+    bool closing = false; // may not start a line
+    bool opening = false; // may not end one
 };
 
 } // namespace
@@ -86,10 +61,16 @@ RichTextLabel::Layout RichTextLabel::layoutAt(double width) const {
             atoms.push_back({Atom::Kind::Picture, {}, size, true, r});
         } else {
             for (auto& ch : TextBuffer::characters(run.text)) {
+                const auto clusters = TextMetric::clusters(ch, size);
                 double w = 0;
-                for (char32_t c : codePoints(ch)) w += TextMetric::advance(c, size);
+                for (const auto& c : clusters) w += c.advance;
                 const bool space = ch == " " || ch == "\t";
-                atoms.push_back({space ? Atom::Kind::Space : Atom::Kind::Glyph, ch, w, w >= size, r});
+                Atom atom{space ? Atom::Kind::Space : Atom::Kind::Glyph, ch, w, w >= size, r};
+                if (!space && !clusters.empty()) {
+                    atom.closing = !clusters.front().emoji && TextMetric::isClosingMark(clusters.front().first);
+                    atom.opening = !clusters.back().emoji && TextMetric::isOpeningMark(clusters.back().first);
+                }
+                atoms.push_back(std::move(atom));
             }
         }
     }
@@ -128,8 +109,20 @@ RichTextLabel::Layout RichTextLabel::layoutAt(double width) const {
         }
         // A word: narrow glyphs up to a blank, a wide character or a picture; or one wide atom.
         size_t end = i + 1;
-        if (!a.wide) {
+        auto narrowRun = [&] {
+            if (atoms[end - 1].wide) return;
             while (end < atoms.size() && atoms[end].kind == Atom::Kind::Glyph && !atoms[end].wide) ++end;
+        };
+        narrowRun();
+        // Punctuation that may not stand at the edge of a line holds on to its neighbour, across
+        // any blanks between them.
+        while (true) {
+            size_t next = end;
+            while (next < atoms.size() && atoms[next].kind == Atom::Kind::Space) ++next;
+            if (next == atoms.size() || atoms[next].kind == Atom::Kind::Break) break;
+            if (!(atoms[next].kind == Atom::Kind::Glyph && atoms[next].closing) && !atoms[end - 1].opening) break;
+            end = next + 1;
+            narrowRun();
         }
         double wordWidth = 0;
         for (size_t k = i; k < end; ++k) wordWidth += atoms[k].width;

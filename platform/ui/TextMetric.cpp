@@ -12,12 +12,7 @@ namespace {
 
 constexpr double kEpsilon = 1e-9;
 
-struct Glyph {
-    char32_t c;
-    double advance;
-    size_t begin; // byte offsets in the text
-    size_t end;
-};
+using Glyph = TextMetric::Cluster;
 
 bool isWide(char32_t c) {
     int w = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH);
@@ -32,25 +27,19 @@ bool isZeroWidth(char32_t c) {
 
 bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
 
-// Decodes UTF-8 (bad bytes read as U+FFFD) into paragraphs of glyphs.
-std::vector<std::vector<Glyph>> paragraphs(std::string_view text, double fontSize) {
-    std::vector<std::vector<Glyph>> out(1);
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    int32_t length = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
-    int32_t i = 0;
-    while (i < length) {
-        int32_t start = i;
-        UChar32 c = 0;
-        U8_NEXT(s, i, length, c);
-        if (c < 0) c = 0xFFFD;
-        if (c == '\r' && i < length && s[i] == '\n') continue; // the "\n" breaks
-        if (c == '\n' || c == '\r' || c == 0x2028) {
-            out.emplace_back();
-            continue;
-        }
-        out.back().push_back({static_cast<char32_t>(c), TextMetric::advance(static_cast<char32_t>(c), fontSize),
-                              static_cast<size_t>(start), static_cast<size_t>(i)});
+bool isLineBreak(char32_t c) { return c == '\n' || c == '\r' || c == 0x2028; }
+
+bool has(UChar32 c, UProperty property) { return u_hasBinaryProperty(c, property) != 0; }
+
+bool isKeycapBase(UChar32 c) { return (c >= '0' && c <= '9') || c == '#' || c == '*'; }
+
+// Where each paragraph's clusters end: at each line break and at the end.
+std::vector<size_t> paragraphEnds(const std::vector<Glyph>& glyphs) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (isLineBreak(glyphs[i].first)) out.push_back(i);
     }
+    out.push_back(glyphs.size());
     return out;
 }
 
@@ -61,25 +50,41 @@ struct Segment {
     bool space;
 };
 
-std::vector<Segment> segments(const std::vector<Glyph>& glyphs, LineBreakMode mode) {
-    std::vector<Segment> out;
-    size_t i = 0;
-    while (i < glyphs.size()) {
+// The segments of the clusters [from, to), into `out`.
+void segments(const std::vector<Glyph>& glyphs, size_t from, size_t to, LineBreakMode mode, std::vector<Segment>& out) {
+    out.clear();
+    auto wide = [&](size_t k) { return glyphs[k].emoji || isWide(glyphs[k].first); };
+    size_t i = from;
+    while (i < to) {
         size_t j = i + 1;
-        bool space = isSpace(glyphs[i].c);
+        bool space = isSpace(glyphs[i].first);
         if (space) {
-            while (j < glyphs.size() && isSpace(glyphs[j].c)) ++j;
-        } else if (mode == LineBreakMode::CharWrap || isWide(glyphs[i].c)) {
-            while (j < glyphs.size() && isZeroWidth(glyphs[j].c)) ++j;
-        } else {
-            while (j < glyphs.size() && !isSpace(glyphs[j].c) && !isWide(glyphs[j].c)) ++j;
+            while (j < to && isSpace(glyphs[j].first)) ++j;
+        } else if (mode != LineBreakMode::CharWrap && !wide(i)) {
+            while (j < to && !isSpace(glyphs[j].first) && !wide(j)) ++j;
         }
         double w = 0;
         for (size_t k = i; k < j; ++k) w += glyphs[k].advance;
-        out.push_back({i, j, w, space});
+        // Punctuation that may not stand at the edge of a line holds on to its neighbour, across
+        // any spaces between them.
+        const size_t spaces = !out.empty() && out.back().space ? 1 : 0;
+        const Segment* before = out.size() > spaces ? &out[out.size() - 1 - spaces] : nullptr;
+        const bool joins =
+            !space && before && !before->space &&
+            ((!glyphs[i].emoji && TextMetric::isClosingMark(glyphs[i].first)) ||
+             (!glyphs[before->last - 1].emoji && TextMetric::isOpeningMark(glyphs[before->last - 1].first)));
+        if (joins) {
+            if (spaces) {
+                w += out.back().width;
+                out.pop_back();
+            }
+            out.back().last = j;
+            out.back().width += w;
+        } else {
+            out.push_back({i, j, w, space});
+        }
         i = j;
     }
-    return out;
 }
 
 struct LineBuilder {
@@ -122,17 +127,96 @@ double TextMetric::advance(char32_t c, double fontSize) {
     return isWide(c) ? fontSize : fontSize / 2;
 }
 
+bool TextMetric::isClosingMark(char32_t c) {
+    switch (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK)) {
+    case U_LB_CLOSE_PUNCTUATION:
+    case U_LB_CLOSE_PARENTHESIS:
+    case U_LB_EXCLAMATION:
+    case U_LB_INFIX_NUMERIC:
+    case U_LB_NONSTARTER:
+    case U_LB_CONDITIONAL_JAPANESE_STARTER:
+    case U_LB_INSEPARABLE:
+    case U_LB_BREAK_BOTH: return true; // "—"
+    case U_LB_QUOTATION: return u_charType(static_cast<UChar32>(c)) == U_FINAL_PUNCTUATION;
+    default: return false;
+    }
+}
+
+bool TextMetric::isOpeningMark(char32_t c) {
+    switch (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK)) {
+    case U_LB_OPEN_PUNCTUATION: return true;
+    case U_LB_QUOTATION: return u_charType(static_cast<UChar32>(c)) == U_INITIAL_PUNCTUATION;
+    default: return false;
+    }
+}
+
 double TextMetric::lineHeight(double fontSize) {
     // Whole tenths first, so 15 gives exactly 18 and not 18.000000000000004.
     double h = std::ceil(fontSize * 12.0 / 10.0 - kEpsilon);
     return std::max(h, 0.0);
 }
 
+std::vector<TextMetric::Cluster> TextMetric::clusters(std::string_view text, double fontSize) {
+    std::vector<Cluster> out;
+    out.reserve(text.size()); // at most one a byte: no copying while it grows
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
+    auto next = [&](int32_t& at) {
+        UChar32 c = 0;
+        U8_NEXT(s, at, length, c);
+        return c < 0 ? 0xFFFD : c;
+    };
+    int32_t i = 0;
+    while (i < length) {
+        const int32_t begin = i;
+        const UChar32 c = next(i);
+        Cluster k;
+        k.begin = static_cast<uint32_t>(begin);
+        k.first = static_cast<char32_t>(c);
+        if (u_charType(c) == U_CONTROL_CHAR || isLineBreak(k.first)) {
+            if (c == '\r' && i < length && s[i] == '\n') ++i;
+            k.end = static_cast<uint32_t>(i);
+            out.push_back(k);
+            continue;
+        }
+        const bool pictographic = has(c, UCHAR_EXTENDED_PICTOGRAPHIC);
+        const bool regional = has(c, UCHAR_REGIONAL_INDICATOR);
+        bool emoji = has(c, UCHAR_EMOJI_PRESENTATION);
+        bool plain = false;  // U+FE0E asks for the plain symbol
+        bool joined = false; // the last code point was U+200D
+        bool paired = false; // a second regional indicator made a flag
+        while (i < length) {
+            int32_t at = i;
+            const UChar32 d = next(at);
+            if (joined && pictographic && has(d, UCHAR_EXTENDED_PICTOGRAPHIC)) {
+                emoji = true;
+            } else if (d == 0xFE0F && has(c, UCHAR_EMOJI)) {
+                emoji = true;
+            } else if (d == 0xFE0E) {
+                plain = true;
+            } else if (d == 0x20E3 && isKeycapBase(c)) {
+                emoji = true;
+            } else if (pictographic && has(d, UCHAR_EMOJI_MODIFIER)) {
+                emoji = true;
+            } else if (regional && !paired && has(d, UCHAR_REGIONAL_INDICATOR)) {
+                paired = true;
+            } else if (u_charType(d) == U_CONTROL_CHAR || !isZeroWidth(static_cast<char32_t>(d))) {
+                break;
+            }
+            joined = d == 0x200D;
+            i = at;
+        }
+        k.end = static_cast<uint32_t>(i);
+        k.emoji = (emoji || regional) && !plain;
+        k.advance = k.emoji ? fontSize : advance(k.first, fontSize);
+        out.push_back(k);
+    }
+    return out;
+}
+
 double TextMetric::width(std::string_view text, const Font& font) {
     double w = 0;
-    for (const auto& p : paragraphs(text, font.size)) {
-        for (const auto& g : p) w += g.advance;
-    }
+    for (const auto& g : clusters(text, font.size)) w += g.advance;
     return w;
 }
 
@@ -147,10 +231,16 @@ TextLayout TextMetric::layout(std::string_view text, const Font& font, double ma
     if (text.empty()) return result;
     // No usable width means no wrapping at all.
     const double limit = maxWidth > 0 ? maxWidth : INFINITY;
-    for (const auto& glyphs : paragraphs(text, font.size)) {
+    const auto glyphs = clusters(text, font.size);
+    std::vector<Segment> segs;
+    segs.reserve(glyphs.size());
+    size_t from = 0;
+    for (size_t to : paragraphEnds(glyphs)) {
         LineBuilder line{text, glyphs, result};
-        line.start(0);
-        for (const auto& seg : segments(glyphs, mode)) {
+        line.start(from);
+        segments(glyphs, from, to, mode, segs);
+        from = to + 1;
+        for (const auto& seg : segs) {
             if (seg.space) {
                 if (!line.hasContent && line.pending == 0) line.first = seg.first;
                 line.pending += seg.width;

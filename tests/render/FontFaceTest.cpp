@@ -23,6 +23,10 @@ TEST(FontFace, WithoutAFontFileCharactersAreBoxesAndOneWarningIsLogged) {
     EXPECT_LE(wide.left + wide.width, 30);
     EXPECT_EQ(inked(face->glyph(U'A', 30, true, 15)), inked(face->glyph(U'B', 30, true, 15)));
     EXPECT_EQ(inked(face->glyph(U' ', 30, false, 15)), 0);
+    // So is an emoji, in the text colour.
+    const auto& emoji = face->glyph("👨‍👩‍👧", true, 30, false, 30);
+    EXPECT_EQ(inked(emoji), inked(wide));
+    EXPECT_TRUE(emoji.colour.empty());
     const auto& lines = pf::Log::shared().lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("no CJK font") != std::string::npos; }),

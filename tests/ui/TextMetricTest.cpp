@@ -63,6 +63,81 @@ TEST(TextMetric, LinesOfAWrappedMixedText) {
     EXPECT_EQ(pf::TextMetric::lineHeight(14), 17);
 }
 
+TEST(TextMetric, LinesBreakByTheChineseRules) {
+    struct BreakCase {
+        const char* name;
+        const char* text;
+        double width; // at 10 points: Chinese and emoji 10 wide, Latin 5
+        pf::LineBreakMode mode;
+        std::vector<std::string> lines;
+    };
+    using pf::LineBreakMode;
+    const std::vector<BreakCase> cases{
+        {"a full stop goes down with its character", "没人会笑话。", 50, LineBreakMode::WordWrap, {"没人会笑", "话。"}},
+        {"so does a comma", "看戏，好吗", 20, LineBreakMode::WordWrap, {"看", "戏，", "好吗"}},
+        {"brackets hold on to what they enclose",
+         "京剧（Peking）",
+         60,
+         LineBreakMode::WordWrap,
+         {"京剧", "（Peking）"}},
+        {"closing marks one after another",
+         "他说：“好！”我们走",
+         45,
+         LineBreakMode::WordWrap,
+         {"他说：", "“好！”我", "们走"}},
+        {"an opening bracket never ends a line",
+         "我们去看戏（京剧）",
+         60,
+         LineBreakMode::WordWrap,
+         {"我们去看戏", "（京剧）"}},
+        {"nor an opening quote", "他说“好”", 30, LineBreakMode::WordWrap, {"他说", "“好”"}},
+        {"the rule holds in character wrap", "没人会笑话。", 50, LineBreakMode::CharWrap, {"没人会笑", "话。"}},
+        {"halfwidth and ASCII forms", "好戏,散场｡", 40, LineBreakMode::WordWrap, {"好戏,散", "场｡"}},
+        {"a space between does not free the mark", "京剧 。", 25, LineBreakMode::WordWrap, {"京", "剧 。"}},
+        {"Latin words break at spaces",
+         "Peking opera tonight",
+         70,
+         LineBreakMode::WordWrap,
+         {"Peking opera", "tonight"}},
+        {"a joined family is one character",
+         "好👨‍👩‍👧家",
+         30,
+         LineBreakMode::WordWrap,
+         {"好👨‍👩‍👧家"}},
+        {"a skin tone stays with its hand",
+         "戏👍🏽👍🏽",
+         20,
+         LineBreakMode::WordWrap,
+         {"戏👍🏽", "👍🏽"}},
+        {"a flag and a keycap are not split",
+         "🇨🇳1️⃣🇨🇳",
+         20,
+         LineBreakMode::CharWrap,
+         {"🇨🇳1️⃣", "🇨🇳"}},
+        {"a word wider than the line", "abcdefghij", 22, LineBreakMode::WordWrap, {"abcd", "efgh", "ij"}},
+        {"marks wider than the line", "好！！！！", 30, LineBreakMode::WordWrap, {"好！！", "！！"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pf::TextMetric::layout(c.text, pf::Font::systemFont(10), c.width, 0, c.mode).lines, c.lines);
+    }
+}
+
+TEST(TextMetric, AnEmojiSequenceMeasuresAsOneWideCharacter) {
+    const auto font = pf::Font::systemFont(10);
+    for (const char* emoji :
+         {"🎭", "👍🏽", "👨‍👩‍👧", "🇨🇳", "1️⃣", "❤️", "🏴󠁧󠁢󠁳󠁣󠁴󠁿"}) {
+        SCOPED_TRACE(emoji);
+        EXPECT_EQ(pf::TextMetric::width(emoji, font), 10);
+        const auto clusters = pf::TextMetric::clusters(emoji, 10);
+        ASSERT_EQ(clusters.size(), 1u);
+        EXPECT_TRUE(clusters[0].emoji);
+    }
+    // A symbol asked for as text keeps its own width.
+    EXPECT_EQ(pf::TextMetric::width("❤︎", font), 5);
+    EXPECT_FALSE(pf::TextMetric::clusters("❤︎", 10)[0].emoji);
+}
+
 TEST(TextMetric, LabelSizesToFitAndShrinksToItsMinimumScale) {
     tk::TestEnvironment t;
     auto label = pf::Label::create({0, 0, 100, 30});

@@ -67,6 +67,21 @@ TEST(RichTextLabel, OptimumHeightCountsLinesAndTheSpacingBetweenThem) {
     }
 }
 
+TEST(RichTextLabel, BreaksLinesByTheChineseRulesAndKeepsEmojiSequencesWhole) {
+    tk::TestEnvironment t;
+    // Six wide characters of 16 points a line.
+    auto label = pf::RichTextLabel::create({0, 0, 96, 1000});
+    label->setFont(pf::Font::systemFont(16));
+    label->setText("<a href=x>戏曲频道欢迎</a>。（👨‍👩‍👧） <img src=face001.png>！");
+    std::vector<std::string> lines;
+    for (const auto& p : label->pieces()) {
+        const auto row = static_cast<size_t>(p.rect.y() / 20);
+        if (lines.size() <= row) lines.resize(row + 1);
+        lines[row] += p.imageName.empty() ? p.text : "[" + p.imageName + "]";
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"戏曲频道欢", "迎。（👨‍👩‍👧） ", "[face001.png]！"}));
+}
+
 TEST(RichTextLabel, TapsReportTheLinkOrATapElsewhere) {
     tk::TestScene s;
     auto label = pf::RichTextLabel::create({10, 100, 300, 100});

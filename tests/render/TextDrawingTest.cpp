@@ -1,0 +1,183 @@
+// Text drawn through the chain of fonts: emoji in colour at the size of the text, other
+// scripts from the general font, unknown characters as boxes, emoji sequences as one picture.
+// A white screen at scale 2; labels at 20 points, so a wide character fills 20 points.
+#include "platform/render/FontFace.h"
+#include "platform/render/ScreenRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RichTextLabel.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/View.h"
+#include "testkit/TestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace text_drawing_test {
+
+using pf::Color;
+using pf::Rect;
+
+// What was drawn in a rectangle (points) of a white picture.
+struct Ink {
+    int inked = 0;     // pixels that are not white
+    int colourful = 0; // pixels that are no grey: neither the black text nor the background
+    Rect bounds;       // around the inked pixels, in points
+    std::string pixels;
+};
+
+Ink inkIn(const pf::Image& image, const Rect& r) {
+    const double s = image.scale();
+    Ink ink;
+    int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+    for (int y = static_cast<int>(r.minY() * s); y < static_cast<int>(r.maxY() * s); ++y) {
+        for (int x = static_cast<int>(r.minX() * s); x < static_cast<int>(r.maxX() * s); ++x) {
+            const Color c = image.pixelAt(x, y);
+            ink.pixels += c.hex();
+            if (c.hex() == "#FFFFFF") continue;
+            ++ink.inked;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            if (std::max({c.red, c.green, c.blue}) - std::min({c.red, c.green, c.blue}) > 60) ++ink.colourful;
+        }
+    }
+    if (ink.inked > 0) ink.bounds = {x0 / s, y0 / s, (x1 + 1 - x0) / s, (y1 + 1 - y0) / s};
+    return ink;
+}
+
+// A narrow and a wide character that no font has.
+const char* const kUnknownNarrow = "\uA500";
+const char* const kUnknownWide = "\U0002FFFD";
+
+class TextDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s.screen()->setBackgroundColor(Color::whiteColor());
+        auto& face = pf::FontFace::shared();
+        ASSERT_TRUE(face.hasFont() && face.hasEmojiFont() && face.hasGeneralFont()) << "scripts/setup installs them";
+    }
+    // The text in a black 20-point label at (20, 100), 200 by 30 points.
+    Ink drawn(const std::string& text, const Rect& area = {20, 100, 200, 30}) {
+        auto label = pf::Label::create({20, 100, 200, 30});
+        label->setFont(pf::Font::systemFont(20));
+        label->setText(text);
+        s.screen()->addSubview(label);
+        const Ink ink = inkIn(*pf::ScreenRenderer::drawScreen(), area);
+        label->removeFromSuperview();
+        return ink;
+    }
+
+    tk::TestScene s;
+};
+
+TEST_F(TextDrawingTest, AnEmojiIsDrawnInColourAtTheSizeOfTheText) {
+    const Rect chinese{20, 100, 20, 30};
+    const Rect emoji{40, 100, 20, 30};
+    auto label = pf::Label::create({20, 100, 200, 30});
+    label->setFont(pf::Font::systemFont(20));
+    label->setText("戏🎭");
+    s.screen()->addSubview(label);
+    const auto image = pf::ScreenRenderer::drawScreen();
+    EXPECT_EQ(inkIn(*image, chinese).colourful, 0);
+    const Ink ink = inkIn(*image, emoji);
+    EXPECT_GT(ink.colourful, 300);
+    EXPECT_GE(ink.bounds.width(), 15);
+    EXPECT_GE(ink.bounds.height(), 15);
+    EXPECT_LE(ink.bounds.height(), 22);
+    EXPECT_EQ(inkIn(*image, {60, 90, 160, 50}).inked, 0) << "nothing past the emoji's cell";
+}
+
+TEST_F(TextDrawingTest, EveryFontOfTheChainDrawsItsCharactersWhereNoneDrawsABox) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool wide;
+    };
+    const std::vector<Case> cases{
+        {"Chinese from the CJK font", "京", true},      {"an emoji from the emoji font", "🎭", true},
+        {"Georgian from the general font", "ა", false}, {"Hebrew from the general font", "א", false},
+        {"a symbol from the general font", "⌘", false},
+    };
+    const Ink narrowBox = drawn(kUnknownNarrow, {20, 100, 10, 30});
+    const Ink wideBox = drawn(kUnknownWide, {20, 100, 20, 30});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect cell{20, 100, c.wide ? 20.0 : 10.0, 30};
+        const Ink ink = drawn(c.text, cell);
+        EXPECT_GT(ink.inked, 20);
+        EXPECT_NE(ink.pixels, (c.wide ? wideBox : narrowBox).pixels);
+    }
+}
+
+TEST_F(TextDrawingTest, ACharacterNoFontHasIsAVisibleBoxOfItsAdvance) {
+    for (const auto* text : {kUnknownNarrow, kUnknownWide}) {
+        const double advance = text == kUnknownNarrow ? 10 : 20;
+        SCOPED_TRACE(advance);
+        const Ink ink = drawn(text);
+        EXPECT_GE(ink.bounds.width(), advance * 0.6);
+        EXPECT_LE(ink.bounds.maxX(), 20 + advance);
+        EXPECT_GE(ink.bounds.height(), 10);
+        // Hollow: its middle is the background.
+        const Rect middle{ink.bounds.midX() - 1, ink.bounds.midY() - 1, 2, 2};
+        EXPECT_EQ(drawn(text, middle).inked, 0);
+    }
+}
+
+TEST_F(TextDrawingTest, AnEmojiSequenceIsOnePicture) {
+    struct Case {
+        const char* name;
+        const char* sequence;
+        const char* first; // its first character alone
+    };
+    const std::vector<Case> cases{
+        {"a joined family", "👨‍👩‍👧", "👨"},
+        {"a flag", "🇨🇳", "🇨"},
+        {"a skin tone", "👍🏽", "👍"},
+        {"a keycap", "1️⃣", "1"},
+    };
+    const Rect cell{20, 100, 20, 30};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ink ink = drawn(c.sequence);
+        EXPECT_GT(ink.inked, 200); // the family is grey in today's emoji font
+        EXPECT_GE(ink.bounds.minX(), 20);
+        EXPECT_LE(ink.bounds.maxX(), 40) << "one cell";
+        EXPECT_NE(drawn(c.sequence, cell).pixels, drawn(c.first, cell).pixels);
+    }
+}
+
+TEST_F(TextDrawingTest, EveryKindOfTextViewDrawsEmojiInColour) {
+    const Rect frame{20, 100, 200, 40};
+    std::vector<std::pair<const char*, std::shared_ptr<pf::View>>> views;
+    auto label = pf::Label::create(frame);
+    label->setNumberOfLines(0);
+    label->setText("好戏🎭");
+    views.emplace_back("label", label);
+    auto button = pf::Button::create(pf::ButtonType::Custom, frame);
+    button->setTitle("好戏🎭");
+    button->setTitleColor(Color::black());
+    views.emplace_back("button", button);
+    auto field = pf::TextField::create(frame);
+    field->setText("好戏🎭");
+    views.emplace_back("text field", field);
+    auto text = pf::TextView::create(frame);
+    text->setText("好戏🎭");
+    views.emplace_back("text view", text);
+    auto rich = pf::RichTextLabel::create(frame);
+    rich->setText("<a href=x>好戏</a>🎭");
+    views.emplace_back("rich text", rich);
+    for (const auto& [name, view] : views) {
+        SCOPED_TRACE(name);
+        s.screen()->addSubview(view);
+        EXPECT_GT(inkIn(*pf::ScreenRenderer::drawScreen(), frame).colourful, 200);
+        view->removeFromSuperview();
+    }
+}
+
+} // namespace text_drawing_test
