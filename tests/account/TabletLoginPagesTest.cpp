@@ -122,6 +122,7 @@ TEST(TabletLoginPage, LoadingStylesTheBoxesAndShowsTheUnreadCount) {
     s.server.route("/mivost/pushinfo",
                    tk::Reply::jsonText(R"({"result":"1000","pushinfolist":[{"pid":1,"title":"t","description":"d",
                                        "sendtime":"/Date(1400000000000)/"}]})"));
+    s.server.hold("/mivost/pushinfo"); // the count before the answer is part of what is checked
     s.open();
     auto& page = *s.login;
     for (const auto& box : {page.phoneBox(), page.passwordBox(), page.notificationRow(), page.settingRow()}) {
@@ -143,6 +144,7 @@ TEST(TabletLoginPage, LoadingStylesTheBoxesAndShowsTheUnreadCount) {
     EXPECT_EQ(page.loadingView()->frame(), page.view()->bounds());
     EXPECT_EQ(page.notReadCountLabel()->text(), "0");
     EXPECT_EQ(page.notReadCountLabel()->textColor(), pf::Color::lightGray());
+    s.server.release("/mivost/pushinfo");
     ASSERT_TRUE(s.until([&] { return page.notReadCountLabel()->text() == "1"; }));
     EXPECT_EQ(page.notReadCountLabel()->textColor(), pf::Color::rgb(255, 127.5, 0));
     WDUserManager::messageWasReadWithMessageID(1);
