@@ -3,11 +3,12 @@
 #include "sample/SampleComments.h"
 #include "sample/SampleForum.h"
 #include "sample/SampleLetters.h"
+#include "sample/SampleMedia.h"
 #include "sample/SampleMessageCentre.h"
+#include "sample/SampleStages.h"
 #include "sample/SampleTabletForum.h"
 #include "sample/SampleTopicComments.h"
 #include "sample/SampleUnreadLetters.h"
-#include "sample/SampleStages.h"
 #include "sample/SampleVotePages.h"
 #include "sample/SampleWeiboPages.h"
 
@@ -107,6 +108,7 @@ std::unique_ptr<SampleServer> SampleServer::start(const std::string& folder, std
 
 SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folder)), m(std::make_unique<Impl>()) {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        if (SampleMedia::serve(m_folder, req, res)) return;
         const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         if (auto made = SampleStages::answer(req.path, req.get_param_value("method"), host(), now)) {
             res.status = 200;
@@ -125,13 +127,12 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
             },
             [&] { return SampleTopicComments::answer(req.path, param("pagesize"), param("pageno"), h, now); },
             [&] {
-                return SampleWeiboPages::answer(m_folder, req.path, param("method"), param("pagesize"),
-                                                param("pageno"), h);
+                return SampleWeiboPages::answer(m_folder, req.path, param("method"), param("pagesize"), param("pageno"),
+                                                h);
             },
             [&] { return SampleForum::answer(req.path, param("type"), param("pageno"), h, now); },
             [&] {
-                return SampleForum::topicDetail(req.path, param("topicid"), param("pageno"), h, now,
-                                                param("pagesize"));
+                return SampleForum::topicDetail(req.path, param("topicid"), param("pageno"), h, now, param("pagesize"));
             },
             [&] { return SampleComments::answer(req.path, param("contentsid"), param("pageno"), h, now); },
         };
