@@ -130,7 +130,10 @@ void MoviePlayerController::setFullscreen(bool on, bool animated) {
 }
 
 void MoviePlayerController::play() {
-    if (!m_stream && !m_url.empty() && MediaDecoder::isEnabled()) openStream();
+    if (!m_stream && !m_url.empty() && MediaDecoder::isEnabled()) {
+        if (m_duration > 0 && m_time >= m_duration) m_time = 0; // played to the end: from the start again
+        openStream();
+    }
     setPlaybackState(MoviePlaybackState::Playing);
 }
 
