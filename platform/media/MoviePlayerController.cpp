@@ -181,7 +181,8 @@ void MoviePlayerController::streamTick() {
         if (!(m_loadState & MovieLoad::Playable)) changeLoadState(MovieLoad::Playable | MovieLoad::PlaythroughOK);
     } else if (state == MediaDecoder::State::Ended) {
         const double end = std::max(m_duration, m_stream->lastFrameTime());
-        if (m_playbackState == MoviePlaybackState::Playing && now + 1e-9 >= end) {
+        // A stream that ends while waiting for data has nothing more to wait for.
+        if (m_playbackState == MoviePlaybackState::Playing && (now + 1e-9 >= end || m_waitingForData)) {
             if (m_repeatMode == MovieRepeatMode::One) {
                 setCurrentPlaybackTime(0);
             } else {

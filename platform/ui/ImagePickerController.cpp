@@ -22,7 +22,8 @@ struct PickerState {
     std::string libraryFolder;
 };
 
-constexpr double kPickerBarHeight = 44;
+constexpr double kPickerBarHeight = 64; // under the status bar
+constexpr double kPickerStatusBar = 20;
 constexpr double kPickerThumbSide = 75;
 constexpr double kPickerGap = 4;
 constexpr const char* kPickerCancelTitle = "取消";
@@ -88,13 +89,13 @@ void ImagePickerController::viewDidLoad() {
     auto bar = View::create({0, 0, w, kPickerBarHeight});
     bar->setBackgroundColor(Color::white(0.97));
     bar->setAutoresizingMask(Autoresizing::FlexibleWidth);
-    auto title = Label::create({0, 0, w, kPickerBarHeight});
+    auto title = Label::create({0, kPickerStatusBar, w, kPickerBarHeight - kPickerStatusBar});
     title->setText(kPickerLibraryTitle);
     title->setFont(Font::boldSystemFont(17));
     title->setTextAlignment(TextAlignment::Center);
     title->setAutoresizingMask(Autoresizing::FlexibleWidth);
     bar->addSubview(title);
-    auto cancel = Button::create(ButtonType::System, {w - 60, 7, 54, 30});
+    auto cancel = Button::create(ButtonType::System, {w - 60, kPickerStatusBar + 7, 54, 30});
     cancel->setName("pickerCancel");
     cancel->setTitle(kPickerCancelTitle);
     cancel->setTitleColor(Color::rgb(0, 122, 255));
