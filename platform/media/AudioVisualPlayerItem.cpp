@@ -166,10 +166,11 @@ void AudioVisualPlayerItem::notify(Property property) {
     for (const auto& e : m_observers) {
         if (e.property == property) now.emplace_back(e.observer, e.handler);
     }
-    for (const auto& [observer, handler] : now) {
+    for (const auto& entry : now) {
+        const auto& handler = entry.second;
         const bool stillThere =
             std::any_of(m_observers.begin(), m_observers.end(), [&](const Entry& e) { return e.handler == handler; });
-        if (stillThere && !observer.expired()) (*handler)(*this);
+        if (stillThere && !entry.first.expired()) (*handler)(*this);
     }
 }
 
