@@ -5,10 +5,10 @@
 #include "sample/SampleLetters.h"
 #include "sample/SampleMedia.h"
 #include "sample/SampleMessageCentre.h"
-#include "sample/SampleStages.h"
 #include "sample/SampleTabletForum.h"
 #include "sample/SampleTopicComments.h"
 #include "sample/SampleUnreadLetters.h"
+#include "sample/SampleStages.h"
 #include "sample/SampleVotePages.h"
 #include "sample/SampleWeiboPages.h"
 
@@ -127,12 +127,13 @@ SampleServer::SampleServer(Token, std::string folder) : m_folder(std::move(folde
             },
             [&] { return SampleTopicComments::answer(req.path, param("pagesize"), param("pageno"), h, now); },
             [&] {
-                return SampleWeiboPages::answer(m_folder, req.path, param("method"), param("pagesize"), param("pageno"),
-                                                h);
+                return SampleWeiboPages::answer(m_folder, req.path, param("method"), param("pagesize"),
+                                                param("pageno"), h);
             },
             [&] { return SampleForum::answer(req.path, param("type"), param("pageno"), h, now); },
             [&] {
-                return SampleForum::topicDetail(req.path, param("topicid"), param("pageno"), h, now, param("pagesize"));
+                return SampleForum::topicDetail(req.path, param("topicid"), param("pageno"), h, now,
+                                                param("pagesize"));
             },
             [&] { return SampleComments::answer(req.path, param("contentsid"), param("pageno"), h, now); },
         };
