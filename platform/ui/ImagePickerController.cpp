@@ -122,31 +122,46 @@ void ImagePickerController::viewDidLoad() {
     auto grid = ScrollView::create({0, kPickerBarHeight, w, gridHeight});
     grid->setName("pickerGrid");
     grid->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-    const int columns = std::max(3, static_cast<int>((w - kPickerGap) / (kPickerThumbSide + kPickerGap)));
-    const double side = (w - kPickerGap * (columns + 1)) / columns;
-    const double scale = Screen::mainScreen().scale();
     int index = 0;
     for (const auto& path : libraryFiles()) {
         auto picture = Image::fromFile(path);
         if (!picture || picture->isEmpty()) continue; // a file that is no picture is not shown
-        const int row = index / columns;
-        const int column = index % columns;
-        auto thumb = Button::create(ButtonType::Custom, {kPickerGap + column * (side + kPickerGap),
-                                                         kPickerGap + row * (side + kPickerGap), side, side});
-        thumb->setImage(picture->scaledAndCroppedTo({side, side}, scale));
-        thumb->setAccessibilityLabel("照片 " + std::to_string(index + 1));
+        auto thumb = Button::create(ButtonType::Custom);
+        thumb->setAccessibilityLabel("照片 " + std::to_string(++index));
         thumb->addAction(
             [weak, path](Control&) {
                 if (auto self = weak.lock()) self->pickFile(path);
             },
             ControlEvent::TouchUpInside);
         grid->addSubview(thumb);
-        ++index;
+        m_thumbs.emplace_back(thumb, picture);
     }
-    const int rows = (index + columns - 1) / columns;
-    grid->setContentSize({w, kPickerGap + rows * (side + kPickerGap)});
+    m_grid = grid;
     v->addSubview(grid);
     v->addSubview(bar);
+    layoutGrid();
+}
+
+void ImagePickerController::layoutGrid() {
+    auto* grid = dynamic_cast<ScrollView*>(m_grid.get());
+    if (!grid) return;
+    const double w = grid->bounds().width();
+    const int columns = std::max(3, static_cast<int>((w - kPickerGap) / (kPickerThumbSide + kPickerGap)));
+    const double side = std::max(1.0, (w - kPickerGap * (columns + 1)) / columns);
+    const bool resized = side != m_thumbSide;
+    m_thumbSide = side;
+    for (size_t i = 0; i < m_thumbs.size(); ++i) {
+        const auto& [view, picture] = m_thumbs[i];
+        const int row = static_cast<int>(i) / columns;
+        const int column = static_cast<int>(i) % columns;
+        view->setFrame({kPickerGap + column * (side + kPickerGap), kPickerGap + row * (side + kPickerGap), side, side});
+        if (resized) {
+            static_cast<Button&>(*view).setImage(
+                picture->scaledAndCroppedTo({side, side}, Screen::mainScreen().scale()));
+        }
+    }
+    const int rows = (static_cast<int>(m_thumbs.size()) + columns - 1) / columns;
+    grid->setContentSize({w, kPickerGap + rows * (side + kPickerGap)});
 }
 
 void ImagePickerController::pickFile(const std::string& path) {
@@ -156,6 +171,7 @@ void ImagePickerController::pickFile(const std::string& path) {
 }
 
 void ImagePickerController::viewWillAppear(bool animated) {
+    layoutGrid();
     auto& showing = state().showing;
     showing.erase(std::remove_if(showing.begin(), showing.end(),
                                  [this](const auto& w) { return w.expired() || w.lock().get() == this; }),

@@ -69,10 +69,15 @@ public:
 
 private:
     void pickFile(const std::string& path);
+    // Places the thumbnails for the grid's width, which a popover sets after loading.
+    void layoutGrid();
 
     ImagePickerSourceType m_sourceType = ImagePickerSourceType::PhotoLibrary;
     bool m_allowsEditing = false;
     std::weak_ptr<ImagePickerControllerDelegate> m_delegate;
+    std::shared_ptr<View> m_grid;
+    std::vector<std::pair<std::shared_ptr<View>, ImagePtr>> m_thumbs; // button and its whole picture
+    double m_thumbSide = 0;
 };
 
 using ImagePickerControllerPtr = std::shared_ptr<ImagePickerController>;
