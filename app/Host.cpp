@@ -9,7 +9,10 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/MediaDecoder.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImagePickerController.h"
+#include "sample/SampleMedia.h"
 #include "sample/SampleServer.h"
 
 #include <nlohmann/json.hpp>
@@ -199,6 +202,11 @@ int runApplication(const HostOptions& options, pf::Value config, const std::stri
     }
     eo.config = std::move(config);
     pf::Environment env(std::move(eo));
+    // This machine's players decode real streams (tests on the virtual clock use the hooks);
+    // it has no camera; its photo library is the sample album.
+    if (!setup.virtualClock) pf::MediaDecoder::setEnabled(true);
+    pf::ImagePickerController::setSourceTypeAvailable(pf::ImagePickerSourceType::Camera, false);
+    pf::ImagePickerController::setPhotoLibraryFolder(sample::SampleMedia::albumFolder());
     int status = 0;
     {
         auto& application = pf::Application::shared();

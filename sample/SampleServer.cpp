@@ -4,6 +4,7 @@
 #include "sample/SampleComments.h"
 #include "sample/SampleForum.h"
 #include "sample/SampleLetters.h"
+#include "sample/SampleMedia.h"
 #include "sample/SampleMessageCentre.h"
 #include "sample/SamplePaging.h"
 #include "sample/SamplePictures.h"
@@ -127,6 +128,7 @@ std::unique_ptr<SampleServer> SampleServer::start(const std::string& folder, std
 SampleServer::SampleServer(Token, std::string folder, std::unique_ptr<SampleState> state)
     : m_folder(std::move(folder)), m_state(std::move(state)), m(std::make_unique<Impl>()) {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        if (SampleMedia::serve(m_folder, req, res)) return;
         const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         if (auto made = SampleStages::answer(req.path, req.get_param_value("method"), host(), now)) {
             res.status = 200;

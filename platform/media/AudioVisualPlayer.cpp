@@ -9,7 +9,9 @@ std::shared_ptr<AudioVisualPlayer> AudioVisualPlayer::playerWithPlayerItem(Audio
     return std::make_shared<AudioVisualPlayer>(Token{}, std::move(item));
 }
 
-AudioVisualPlayer::AudioVisualPlayer(Token, AudioVisualPlayerItemPtr item) : m_item(std::move(item)) {}
+AudioVisualPlayer::AudioVisualPlayer(Token, AudioVisualPlayerItemPtr item) : m_item(std::move(item)) {
+    if (m_item) m_item->startLoading();
+}
 
 AudioVisualPlayer::~AudioVisualPlayer() {
     for (auto& [token, timer] : m_timeObservers) timer->invalidate();

@@ -2,7 +2,10 @@
 
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/MediaDecoder.h"
 #include "platform/media/MediaNotifications.h"
+#include "platform/ui/ImageView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +27,8 @@ PlayerItems& playerItems() { return *Environment::current().service<PlayerItems>
 // Seconds that are no number, or below zero, are none.
 double itemSeconds(double seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 0; }
 
+constexpr double kItemStreamTick = 1.0 / 30;
+
 } // namespace
 
 std::shared_ptr<AudioVisualPlayerItem> AudioVisualPlayerItem::playerItemWithURL(const std::string& url) {
@@ -44,6 +49,56 @@ std::shared_ptr<AudioVisualPlayerItem> AudioVisualPlayerItem::newest() {
 
 AudioVisualPlayerItem::AudioVisualPlayerItem(Token, std::string url)
     : m_url(std::move(url)), m_since(Environment::current().now()) {}
+
+AudioVisualPlayerItem::~AudioVisualPlayerItem() {
+    if (m_streamTimer) m_streamTimer->invalidate();
+}
+
+void AudioVisualPlayerItem::addPictureView(const std::shared_ptr<ImageView>& view) {
+    std::erase_if(m_pictureViews, [](const auto& w) { return w.expired(); });
+    if (view) m_pictureViews.push_back(view);
+}
+
+void AudioVisualPlayerItem::startLoading() {
+    if (m_stream || m_url.empty() || m_status != PlayerItemStatus::Unknown || !MediaDecoder::isEnabled()) return;
+    m_stream = MediaDecoder::open(m_url);
+    std::weak_ptr<AudioVisualPlayerItem> weak = weak_from_this();
+    m_streamTimer = Environment::current().runLoop().scheduleTimer(kItemStreamTick, true, [weak](Timer&) {
+        if (auto self = weak.lock()) self->streamTick();
+    });
+}
+
+void AudioVisualPlayerItem::streamTick() {
+    if (!m_stream) return;
+    auto keep = shared_from_this();
+    const auto state = m_stream->state();
+    if (state == MediaDecoder::State::Failed) {
+        m_streamTimer->invalidate();
+        m_stream = nullptr;
+        if (m_status != PlayerItemStatus::Failed) fail();
+        return;
+    }
+    if (state == MediaDecoder::State::Opening) return;
+    if (m_status == PlayerItemStatus::Unknown) {
+        const double duration = m_stream->info().duration;
+        becomeReady(duration > 0 ? duration : std::nan(""));
+    }
+    const double now = currentTime().seconds();
+    if (auto picture = m_stream->frameAt(now)) {
+        for (const auto& w : m_pictureViews) {
+            if (auto view = w.lock()) view->setImage(picture);
+        }
+    }
+    const int loaded = static_cast<int>(m_stream->decodedUpTo());
+    if (loaded != m_loadedSeconds) {
+        m_loadedSeconds = loaded;
+        setLoadedTimeRange(0, loaded);
+    }
+    if (state == MediaDecoder::State::Ended && m_playing && m_duration.isValid() &&
+        now + 1e-9 >= std::max(m_duration.seconds(), m_stream->lastFrameTime())) {
+        playToEnd();
+    }
+}
 
 MediaTime AudioVisualPlayerItem::currentTime() const {
     double t = m_time;
@@ -100,6 +155,7 @@ void AudioVisualPlayerItem::seek(double seconds) {
     m_time = itemSeconds(seconds);
     if (m_duration.isValid()) m_time = std::min(m_time, m_duration.seconds());
     m_since = Environment::current().now();
+    if (m_stream) m_stream->seek(m_time);
 }
 
 void AudioVisualPlayerItem::notify(Property property) {
@@ -110,11 +166,11 @@ void AudioVisualPlayerItem::notify(Property property) {
     for (const auto& e : m_observers) {
         if (e.property == property) now.emplace_back(e.observer, e.handler);
     }
-    for (const auto& [observer, handler] : now) {
-        // Named by an init-capture: clang before 16 cannot capture a structured binding.
-        const bool stillThere = std::any_of(m_observers.begin(), m_observers.end(),
-                                            [&wanted = handler](const Entry& e) { return e.handler == wanted; });
-        if (stillThere && !observer.expired()) (*handler)(*this);
+    for (const auto& entry : now) {
+        const auto& handler = entry.second;
+        const bool stillThere =
+            std::any_of(m_observers.begin(), m_observers.end(), [&](const Entry& e) { return e.handler == handler; });
+        if (stillThere && !entry.first.expired()) (*handler)(*this);
     }
 }
 

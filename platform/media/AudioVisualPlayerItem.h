@@ -1,8 +1,10 @@
 #pragma once
-// The audio-visual player's item for one address. No media is read: its status, duration
-// and loaded ranges change only through the hooks below (what the network and the decoder
-// would do), called by tests and by the console host. Observers of a property hear every
-// change of it, with the item; they are held weakly, like notification observers.
+// The audio-visual player's item for one address. When the environment decodes media
+// (MediaDecoder::isEnabled), a player given the item opens its address on a worker thread:
+// the stream makes it ready with its duration (unknown for a live stream) or failed, grows
+// its loaded range, plays it to its end, and gives the pictures the player's views show.
+// The hooks below do the same for tests and the console host. Observers of a property hear
+// every change of it, with the item; they are held weakly, like notification observers.
 //
 // The item keeps the playback position: it moves with the environment's clock while its
 // player plays and the item is ready, up to the duration.
@@ -16,6 +18,9 @@
 namespace pf {
 
 class AudioVisualPlayer;
+class ImageView;
+class MediaDecoder;
+class Timer;
 
 enum class PlayerItemStatus { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
 
@@ -32,6 +37,7 @@ public:
     // The newest item still alive, or nullptr.
     static std::shared_ptr<AudioVisualPlayerItem> newest();
     AudioVisualPlayerItem(Token, std::string url);
+    ~AudioVisualPlayerItem();
     AudioVisualPlayerItem(const AudioVisualPlayerItem&) = delete;
     AudioVisualPlayerItem& operator=(const AudioVisualPlayerItem&) = delete;
 
@@ -55,8 +61,14 @@ public:
     // kPlayerItemDidPlayToEndTimeNotification is posted with the item as its sender.
     void playToEnd();
 
+    // The view that shows the item's pictures (held weakly; several may).
+    void addPictureView(const std::shared_ptr<ImageView>& view);
+
 private:
     friend class AudioVisualPlayer;
+    // Opens the stream, once, when a player takes the item and media is decoded.
+    void startLoading();
+    void streamTick();
     bool moving() const { return m_playing && m_status == PlayerItemStatus::ReadyToPlay; }
     // The player's rate: playing or not. The position so far is kept.
     void setPlaying(bool playing);
@@ -75,6 +87,10 @@ private:
     MediaTime m_duration;
     std::vector<MediaTimeRange> m_loaded;
     std::vector<Entry> m_observers;
+    std::vector<std::weak_ptr<ImageView>> m_pictureViews;
+    std::unique_ptr<MediaDecoder> m_stream;
+    std::shared_ptr<Timer> m_streamTimer;
+    int m_loadedSeconds = -1;
     bool m_playing = false;
     double m_time = 0;  // seconds at m_since
     double m_since = 0; // clock date

@@ -1,6 +1,6 @@
 #pragma once
-// A view that shows an audio-visual player's picture (the platform's player layer). A
-// screen's own player view derives from it.
+// A view that shows an audio-visual player's picture (the platform's player layer), fitted
+// inside its bounds. A screen's own player view derives from it.
 #include "platform/media/AudioVisualPlayer.h"
 #include "platform/ui/View.h"
 
@@ -8,6 +8,8 @@
 #include <string>
 
 namespace pf {
+
+class ImageView;
 
 class AudioVisualPlayerView : public View {
 public:
@@ -17,12 +19,13 @@ public:
     }
 
     const AudioVisualPlayerPtr& player() const { return m_player; }
-    void setPlayer(AudioVisualPlayerPtr player) { m_player = std::move(player); }
+    void setPlayer(AudioVisualPlayerPtr player);
 
     std::string dumpAttributes() const override;
 
 private:
     AudioVisualPlayerPtr m_player;
+    std::shared_ptr<ImageView> m_picture;
 };
 
 } // namespace pf

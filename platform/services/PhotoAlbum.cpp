@@ -4,6 +4,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ImagePickerController.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,7 +30,7 @@ size_t pictureNumber(const std::string& path) {
 } // namespace
 
 std::shared_ptr<PhotoAlbum> PhotoAlbum::create() {
-    return std::make_shared<PhotoAlbum>(Token{}, Paths::join(Paths::library(), "PhotoAlbum"));
+    return std::make_shared<PhotoAlbum>(Token{}, ImagePickerController::savedPhotosFolder());
 }
 
 PhotoAlbum& PhotoAlbum::shared() { return *Environment::current().service<PhotoAlbum>(); }

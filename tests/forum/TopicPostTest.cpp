@@ -325,6 +325,25 @@ TEST(TopicPost, PictureSheetScalingFileAndUploadKey) {
     for (const auto& r : s.sent(kInsert)) EXPECT_EQ(r.queryValue("uploadimgguid"), guid);
 }
 
+TEST(TopicPost, APictureTappedInThePickersGridShowsInTheComposer) {
+    Scene s;
+    pf::ImagePickerController::setPhotoLibraryFolder(std::string(OPERA_SOURCE_DIR) + "/sample/album");
+    s.open();
+    s.post->addImageButtonClick();
+    ASSERT_TRUE(s.ui.tapDialogButton("相册"));
+    s.advance(1);
+    ASSERT_TRUE(s.ui.findText("取消"));
+    ASSERT_TRUE(s.ui.tapAccessibilityLabel("照片 2"));
+    s.advance(1);
+    EXPECT_TRUE(pf::ImagePickerController::showingPickers().empty());
+    ASSERT_TRUE(s.post->selectedImage());
+    EXPECT_EQ(s.post->selectedImage()->name(), "album-2.png");
+    EXPECT_EQ(s.post->selectedImage()->size(), (pf::Size{480, 360}));
+    ASSERT_TRUE(s.post->addImageButton()->image(pf::ControlState::Normal));
+    EXPECT_EQ(s.post->addImageButton()->image(pf::ControlState::Normal)->name(), "album-2.png");
+    EXPECT_FALSE(s.post->deleteButton()->isHidden());
+}
+
 TEST(TopicPost, DeletingThePictureSendsTheEmptyGuid) {
     Scene s;
     s.open();
@@ -363,8 +382,7 @@ TEST(TopicPost, EditingSendsTheTopicsGuidWithoutUploading) {
         if (!early) {
             ASSERT_TRUE(s.until([&] { return s.post->selectedImage() != nullptr; }));
             EXPECT_EQ(s.post->selectedImage()->size().width, 40);
-            EXPECT_TRUE(pf::Files::exists(
-                pf::Paths::join(pf::Paths::tmp(), "0123456789abcdef0123456789abcdef.jpg")));
+            EXPECT_TRUE(pf::Files::exists(pf::Paths::join(pf::Paths::tmp(), "0123456789abcdef0123456789abcdef.jpg")));
         }
         s.sendAndWait(0, kEdit);
         EXPECT_TRUE(s.sent("/zivarodudorur/").empty());

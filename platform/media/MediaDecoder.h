@@ -1,0 +1,95 @@
+#pragma once
+// One stream address read and decoded with FFmpeg on a worker thread: the players' source of
+// pictures, times and ends. The worker keeps a few pictures ahead of the one shown and then
+// waits; the players take them on the run loop as their clock passes each picture's time.
+// Sound is decoded and dropped (there is no sound device). The worker stops and is joined
+// when the decoder goes; a stream that stops sending is interrupted then, not waited for.
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace pf {
+
+class MediaDecoder {
+    struct Token {
+        explicit Token() = default;
+    };
+
+public:
+    enum class State { Opening, Open, Ended, Failed };
+    struct StreamInfo {
+        double duration = 0; // seconds; 0 for a live stream
+        Size naturalSize;    // pixels of the stream's pictures
+    };
+
+    // Whether players of the current environment open their streams: on in the program;
+    // tests that play real streams turn it on, the others drive the players by their hooks.
+    static bool isEnabled();
+    static void setEnabled(bool on);
+    // Workers alive in the process.
+    static int runningWorkers();
+    // For the test kit: blocks until every worker waits (pictures queued, ended or failed),
+    // at most `timeoutSeconds` of real time; false when one is still working.
+    static bool waitForWorkers(double timeoutSeconds);
+
+    // Starts the worker on the address.
+    static std::unique_ptr<MediaDecoder> open(const std::string& url);
+    MediaDecoder(Token, std::string url);
+    ~MediaDecoder();
+    MediaDecoder(const MediaDecoder&) = delete;
+    MediaDecoder& operator=(const MediaDecoder&) = delete;
+
+    State state() const;
+    // Why the stream failed, in FFmpeg's words.
+    std::string error() const;
+    // Known once the state is past Opening.
+    StreamInfo info() const;
+    // The newest picture due at `time` (those before it are dropped), or the first picture
+    // when none was handed out yet; nullptr when nothing new is due.
+    ImagePtr frameAt(double time);
+    // Seconds of stream decoded so far (the loaded range).
+    double decodedUpTo() const;
+    // No picture is queued and the stream has not ended: a player waits for data.
+    bool starved() const;
+    // The stream time of the last picture (once ended: the end of the stream).
+    double lastFrameTime() const;
+    // Reads again from the time (after the end too); queued pictures are dropped.
+    void seek(double seconds);
+
+private:
+    struct Frame {
+        double time;
+        ImagePtr picture;
+    };
+    void work();
+    void decodeStream();
+    void fail(const std::string& why);
+    // Under m_mutex: whether the worker counts as waiting.
+    void setIdle(bool idle);
+    static int interrupted(void* self);
+    friend struct MediaDecoderRun;
+
+    std::string m_url;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Frame> m_queue;
+    State m_state = State::Opening;
+    std::string m_error;
+    StreamInfo m_info;
+    double m_decoded = 0;
+    double m_lastTime = 0;
+    double m_seekTo = -1;
+    bool m_handedOut = false;
+    bool m_idle = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace pf
