@@ -483,8 +483,9 @@ struct BrowserView::Impl {
             }
             for (const auto& s : streams) whole = whole || s->needsWhole;
         }
-        const auto gap = whole || now < movingUntil ? std::chrono::duration_cast<Steady::duration>(browser_view::kFrameGap)
-                                                    : std::chrono::duration_cast<Steady::duration>(browser_view::kStillGap);
+        const auto gap = whole || now < movingUntil
+                             ? std::chrono::duration_cast<Steady::duration>(browser_view::kFrameGap)
+                             : std::chrono::duration_cast<Steady::duration>(browser_view::kStillGap);
         if (now - lastFrame < gap) return;
         lastFrame = now;
         auto image = pf::ScreenRenderer::drawScreen();
@@ -497,8 +498,8 @@ struct BrowserView::Impl {
         if (!changed && !whole) return;
         const pf::Size points = pf::Screen::mainScreen().bounds().size;
         const std::string delta = changed ? browser_view::frameMessage(after, *changed, points) : std::string();
-        const std::string all = whole ? browser_view::frameMessage(after, {0, 0, after.width, after.height}, points)
-                                      : std::string();
+        const std::string all =
+            whole ? browser_view::frameMessage(after, {0, 0, after.width, after.height}, points) : std::string();
         shown = std::move(image);
         std::lock_guard<std::mutex> lock(mutex);
         for (const auto& s : streams) {

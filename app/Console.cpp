@@ -29,8 +29,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SystemDialog.h"
 #include "platform/ui/TabBarController.h"
-#include "platform/ui/TextInput.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -60,8 +60,8 @@ std::shared_ptr<T> pick(const tk::UIDriver& driver, const CommandArgs& args, siz
         auto view = std::dynamic_pointer_cast<T>(named);
         // A named holder (the category strip) stands for the front-most one inside it.
         if (named && !view) {
-            auto inside = driver.within(*named).findAll(
-                [](const pf::View& v) { return dynamic_cast<const T*>(&v) != nullptr; });
+            auto inside =
+                driver.within(*named).findAll([](const pf::View& v) { return dynamic_cast<const T*>(&v) != nullptr; });
             if (!inside.empty()) view = std::static_pointer_cast<T>(inside.back());
         }
         if (!view) error = "no " + std::string(what) + " named " + quote(args[nameAt]) + " is on screen";
@@ -241,12 +241,9 @@ Outcome Console::touchAtPoint(Touch phase, pf::Point p) {
     const Finger finger = m_finger;
     if (phase == Touch::Up) m_finger = Finger::Up;
     switch (finger) {
-    case Finger::Up:
-        return Outcome::failed("no finger is down");
-    case Finger::Refused:
-        return Outcome::said("");
-    case Finger::OnDialog:
-        return phase == Touch::Up ? answerDialogAt(p) : Outcome{};
+    case Finger::Up: return Outcome::failed("no finger is down");
+    case Finger::Refused: return Outcome::said("");
+    case Finger::OnDialog: return phase == Touch::Up ? answerDialogAt(p) : Outcome{};
     case Finger::OnWindow:
         // A dialog that came up under the finger takes the touch from the window.
         if (!m_driver.touching()) return Outcome{};
@@ -528,8 +525,8 @@ void Console::addCommands() {
                if (nav) nav->popViewControllerAnimated(true);
                else presented->dismissViewControllerAnimated(true);
                Outcome o;
-               o.message = "the " + leaving->className() + " has no back button of its own: " +
-                           (nav ? "popped" : "dismissed");
+               o.message =
+                   "the " + leaving->className() + " has no back button of its own: " + (nav ? "popped" : "dismissed");
                return o;
            }});
     t.add({"wait", "SECONDS", "let time pass with the application running", false, [](const CommandArgs& a) {

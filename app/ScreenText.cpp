@@ -179,9 +179,8 @@ std::string echoed(std::string_view value) {
 
 std::vector<AppDialog> appDialogs(const tk::UIDriver& driver) {
     std::vector<AppDialog> out;
-    const auto shown = driver.findAll([](const pf::View& v) {
-        return dynamic_cast<const QZAlertView*>(&v) || dynamic_cast<const QBShareView*>(&v);
-    });
+    const auto shown = driver.findAll(
+        [](const pf::View& v) { return dynamic_cast<const QZAlertView*>(&v) || dynamic_cast<const QBShareView*>(&v); });
     for (const auto& view : shown) {
         AppDialog dialog{view->className(), {}, {}};
         if (auto* alert = dynamic_cast<QZAlertView*>(view.get())) {

@@ -45,10 +45,9 @@ struct Frame : Server, tk::TestScene {
         app->setWindow(window);
         app->loadIPhoneTabBar();
         app->jumpToTabbarViewControllerWithIndex(0);
-        pf::NotificationCenter::defaultCenter().addObserver(token, AppDelegate::kIsCenterNotification,
-                                                            [this](const pf::Notification& n) {
-                                                                posted.push_back(pf::textAt(n.userInfo, "iscenter"));
-                                                            });
+        pf::NotificationCenter::defaultCenter().addObserver(
+            token, AppDelegate::kIsCenterNotification,
+            [this](const pf::Notification& n) { posted.push_back(pf::textAt(n.userInfo, "iscenter")); });
     }
     std::shared_ptr<pf::NavigationController> stack() const {
         return std::dynamic_pointer_cast<pf::NavigationController>(app->tabBarController()->selectedViewController());
@@ -149,10 +148,9 @@ TEST(ConsoleFinders, APromptOverAnInputACalendarDayAndTheCategoryStripAreReached
     ASSERT_TRUE(console.run("tap 2026年12月15日").ok);
     EXPECT_EQ(tapped, "15");
 
-    auto strip = SingleButtonsView::initWithFrame({0, 250, 320, 30},
-                                                  {"推荐", "京剧", "昆曲", "越剧", "黄梅戏", "评剧", "豫剧", "川剧",
-                                                   "粤剧", "秦腔", "晋剧", "沪剧"},
-                                                  20);
+    auto strip = SingleButtonsView::initWithFrame(
+        {0, 250, 320, 30},
+        {"推荐", "京剧", "昆曲", "越剧", "黄梅戏", "评剧", "豫剧", "川剧", "粤剧", "秦腔", "晋剧", "沪剧"}, 20);
     strip->setName("singleButton");
     s.screen()->addSubview(strip);
     s.advance(0);

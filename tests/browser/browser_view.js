@@ -128,8 +128,8 @@ async function main() {
       await page.mouse.up();
       await new Promise(r => setTimeout(r, 1500));
     };
-    await held(400, 250, /TableView[^\n]*offset=\(0,[1-9]/, 'the list following the mouse');
     await held(250, 400, /TableView[^\n]*offset=\(0,-[1-9]/, 'the pull showing the refresh header');
+    await held(400, 250, /TableView[^\n]*offset=\(0,[1-9]/, 'the list following the mouse');
     const home = await waitFor(s => true, 'the screen');
     // The second tab of the phone's tab bar, at (96, 546) in points.
     await page.mouse.click(...at(96, 546));
@@ -139,8 +139,7 @@ async function main() {
     if (!afterTap.includes('tab 2/5')) fail('the dump does not show the second tab:\n' + afterTap);
     // On a cellular network the live page asks first; the dialog is answered by a click on its
     // right button (its box is centred, 50 points above the middle).
-    await page.click('[data-cmd="network cellular"]');
-    host.stdin.write('tap playButton\n');
+    host.stdin.write('network cellular\ntap playButton\n');
     await waitForDump(/QZAlertView/, 'the cellular dialog');
     await new Promise(r => setTimeout(r, 500));
     await page.mouse.click(...at(160 - 122.5 + 123 + 61, (568 - 135.5) / 2 - 50 + 84.5 + 25.5));
