@@ -175,23 +175,25 @@ private:
     std::vector<Connection> m_threads;
 };
 
-// One frame on the stream: the lengths (big-endian, 4 bytes) and bytes of a JSON header
-// (the rectangle, the whole picture's pixels, the screen's points) and of the PNG.
+// One frame on the stream, a message a strip: the lengths (big-endian, 4 bytes) and bytes of
+// a JSON header (the strip's place, the whole picture's pixels, the screen's points) and of
+// its PNG.
 std::string frameMessage(const app::PixelsView& pixels, const app::PixelRect& rect, pf::Size points) {
-    const std::string png = app::encodeFramePng(pixels, rect);
-    const std::string header = nlohmann::json{{"x", rect.x},
-                                              {"y", rect.y},
-                                              {"width", pixels.width},
-                                              {"height", pixels.height},
-                                              {"points", {points.width, points.height}}}
-                                   .dump();
     std::string out;
-    for (const std::string* part : {&header, &png}) {
-        const auto n = static_cast<uint32_t>(part->size());
-        const char length[4] = {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
-                                static_cast<char>(n)};
-        out.append(length, 4);
-        out += *part;
+    for (const auto& part : app::encodeFrame(pixels, rect)) {
+        const std::string header = nlohmann::json{{"x", part.rect.x},
+                                                  {"y", part.rect.y},
+                                                  {"width", pixels.width},
+                                                  {"height", pixels.height},
+                                                  {"points", {points.width, points.height}}}
+                                       .dump();
+        for (const std::string* bytes : {&header, &part.png}) {
+            const auto n = static_cast<uint32_t>(bytes->size());
+            const char length[4] = {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                                    static_cast<char>(n)};
+            out.append(length, 4);
+            out += *bytes;
+        }
     }
     return out;
 }
@@ -268,24 +270,31 @@ async function stream() {
     const r = await fetch('/frames', {headers});
     if (!r.ok) throw new Error('refused');
     const reader = r.body.getReader();
-    let buffer = new Uint8Array(0);
+    // What has come and is not drawn yet: buffer[start, end), grown by doubling.
+    let buffer = new Uint8Array(1 << 16), start = 0, end = 0;
     for (;;) {
       const {value, done} = await reader.read();
       if (done) break;
-      const joined = new Uint8Array(buffer.length + value.length);
-      joined.set(buffer);
-      joined.set(value, buffer.length);
-      buffer = joined;
+      if (end + value.length > buffer.length) {
+        const live = buffer.subarray(start, end);
+        const grown = new Uint8Array(Math.max(buffer.length, 2 * (live.length + value.length)));
+        grown.set(live);
+        buffer = grown;
+        end = live.length;
+        start = 0;
+      }
+      buffer.set(value, end);
+      end += value.length;
       for (;;) {
-        const view = new DataView(buffer.buffer, buffer.byteOffset, buffer.byteLength);
-        if (buffer.length < 4) break;
+        const view = new DataView(buffer.buffer, start, end - start);
+        if (end - start < 4) break;
         const h = view.getUint32(0);
-        if (buffer.length < 8 + h) break;
+        if (end - start < 8 + h) break;
         const p = view.getUint32(4 + h);
-        if (buffer.length < 8 + h + p) break;
-        const head = h ? JSON.parse(new TextDecoder().decode(buffer.subarray(4, 4 + h))) : null;
-        const png = buffer.slice(8 + h, 8 + h + p);
-        buffer = buffer.slice(8 + h + p);
+        if (end - start < 8 + h + p) break;
+        const head = h ? JSON.parse(new TextDecoder().decode(buffer.subarray(start + 4, start + 4 + h))) : null;
+        const png = buffer.slice(start + 8 + h, start + 8 + h + p);
+        start += 8 + h + p;
         if (head) await draw(head, png);
       }
     }

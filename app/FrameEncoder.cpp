@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <vector>
 
 namespace app {
@@ -58,18 +59,21 @@ std::string encodeFramePng(const PixelsView& pixels, const PixelRect& rect) {
     if (!pixels.data || rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 ||
         rect.x + rect.width > pixels.width || rect.y + rect.height > pixels.height)
         return {};
-    // Each row: the filter byte (1, the difference from the left), then RGB.
+    // Each row: the filter byte (1, the difference from the left), then RGB. The buffers stay
+    // with the thread, so a frame does not pay for fresh memory.
     const size_t rowBytes = 1 + static_cast<size_t>(rect.width) * 3;
-    std::vector<uint8_t> raw(rowBytes * static_cast<size_t>(rect.height));
+    thread_local std::vector<uint8_t> raw;
+    thread_local std::vector<uint8_t> packed;
+    raw.resize(rowBytes * static_cast<size_t>(rect.height));
     for (int y = 0; y < rect.height; ++y) {
         const uint8_t* in = rowAt(pixels, rect.y + y) + static_cast<size_t>(rect.x) * 4;
         uint8_t* out = raw.data() + rowBytes * static_cast<size_t>(y);
         *out++ = 1;
         uint8_t pr = 0, pg = 0, pb = 0;
-        for (int x = 0; x < rect.width; ++x, in += 4) {
-            *out++ = static_cast<uint8_t>(in[0] - pr);
-            *out++ = static_cast<uint8_t>(in[1] - pg);
-            *out++ = static_cast<uint8_t>(in[2] - pb);
+        for (int x = 0; x < rect.width; ++x, in += 4, out += 3) {
+            out[0] = static_cast<uint8_t>(in[0] - pr);
+            out[1] = static_cast<uint8_t>(in[1] - pg);
+            out[2] = static_cast<uint8_t>(in[2] - pb);
             pr = in[0];
             pg = in[1];
             pb = in[2];
@@ -77,7 +81,7 @@ std::string encodeFramePng(const PixelsView& pixels, const PixelRect& rect) {
     }
     z_stream z{};
     if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return {};
-    std::vector<uint8_t> packed(deflateBound(&z, static_cast<uLong>(raw.size())));
+    packed.resize(deflateBound(&z, static_cast<uLong>(raw.size())));
     z.next_in = raw.data();
     z.avail_in = static_cast<uInt>(raw.size());
     z.next_out = packed.data();
@@ -88,6 +92,7 @@ std::string encodeFramePng(const PixelsView& pixels, const PixelRect& rect) {
     if (done != Z_STREAM_END) return {};
 
     std::string png("\x89PNG\r\n\x1a\n", 8);
+    png.reserve(packedSize + 64);
     uint8_t header[13] = {};
     const auto put = [&](int at, uint32_t v) {
         header[at] = static_cast<uint8_t>(v >> 24);
@@ -103,6 +108,27 @@ std::string encodeFramePng(const PixelsView& pixels, const PixelRect& rect) {
     appendChunk(png, "IDAT", packed.data(), packedSize);
     appendChunk(png, "IEND", nullptr, 0);
     return png;
+}
+
+std::vector<FramePart> encodeFrame(const PixelsView& pixels, const PixelRect& rect) {
+    // A large rectangle goes as strips encoded side by side.
+    constexpr int64_t kStripPixels = 160000;
+    const int64_t area = static_cast<int64_t>(rect.width) * rect.height;
+    const int strips = static_cast<int>(std::clamp<int64_t>(area / kStripPixels, 1, 4));
+    std::vector<FramePart> parts(static_cast<size_t>(strips));
+    const int step = (rect.height + strips - 1) / strips;
+    for (int i = 0; i < strips; ++i) {
+        const int top = rect.y + i * step;
+        parts[static_cast<size_t>(i)].rect = {rect.x, top, rect.width, std::min(step, rect.y + rect.height - top)};
+    }
+    std::vector<std::future<void>> others;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        others.push_back(std::async(std::launch::async,
+                                    [&pixels, &part = parts[i]] { part.png = encodeFramePng(pixels, part.rect); }));
+    }
+    parts[0].png = encodeFramePng(pixels, parts[0].rect);
+    for (auto& f : others) f.get();
+    return parts;
 }
 
 } // namespace app

@@ -1,11 +1,13 @@
 #pragma once
 // Frames of the browser view: the part of the screen that changed since the last frame, and a
 // PNG of it made for speed rather than size (opaque RGB, each row's difference from the pixel
-// to its left, run-length deflate), as a flat screen suits and loopback does not mind.
+// to its left, run-length deflate), as a flat screen suits and loopback does not mind; a
+// large rectangle in strips encoded at once.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -27,5 +29,13 @@ std::optional<PixelRect> changedRect(const PixelsView& before, const PixelsView&
 
 // The rectangle of the pixels as a PNG; "" when it does not lie inside them.
 std::string encodeFramePng(const PixelsView& pixels, const PixelRect& rect);
+
+// The rectangle as PNG strips, one for a small rectangle, up to four for a large one,
+// encoded on threads side by side.
+struct FramePart {
+    PixelRect rect;
+    std::string png;
+};
+std::vector<FramePart> encodeFrame(const PixelsView& pixels, const PixelRect& rect);
 
 } // namespace app

@@ -111,10 +111,11 @@ void BM_EncodeBrowserFrame(benchmark::State& state) {
     double total = 0;
     size_t bytes = 0;
     for (auto _ : state) {
-        std::string png;
-        timed(total, [&] { png = app::encodeFramePng(pixels, {0, 0, pixels.width, pixels.height}); });
-        bytes = png.size();
-        benchmark::DoNotOptimize(png.data());
+        std::vector<app::FramePart> parts;
+        timed(total, [&] { parts = app::encodeFrame(pixels, {0, 0, pixels.width, pixels.height}); });
+        bytes = 0;
+        for (const auto& part : parts) bytes += part.png.size();
+        benchmark::DoNotOptimize(parts.data());
     }
     reportShareOfFrame(state, total);
     state.counters["kB"] = static_cast<double>(bytes) / 1024;
