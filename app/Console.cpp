@@ -112,8 +112,6 @@ double dragPause(const Console::TimedPoint& from, const Console::TimedPoint& to)
     return std::clamp(to.seconds - from.seconds, 0.0, 1.0);
 }
 
-} // namespace
-
 std::function<void()>& turnHook() {
     static std::function<void()> hook;
     return hook;
@@ -122,6 +120,8 @@ std::function<void()>& turnHook() {
 void afterTurn() {
     if (turnHook()) turnHook()();
 }
+
+} // namespace
 
 void Console::setStopFlag(const volatile std::sig_atomic_t* flag) { g_stopFlag = flag; }
 

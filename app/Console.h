@@ -80,7 +80,8 @@ private:
     void addCommands();
     // The newest alert or sheet's button at the point, tapped; says so when there is none.
     Outcome answerDialogAt(pf::Point p);
-    // The view a person means by text: shown text, else member name, else picture name.
+    // The view a person means by text: shown text, else member name, else accessibility
+    // label (a calendar day's date), else picture name.
     std::shared_ptr<pf::View> findTarget(const std::string& text) const;
     // Why a touch at the view's centre would not reach it ("" when it would).
     std::string touchBlocked(const pf::View& view) const;
