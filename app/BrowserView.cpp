@@ -1,6 +1,7 @@
 #include "app/BrowserView.h"
 
 #include "app/Console.h"
+#include "app/FrameEncoder.h"
 #include "platform/foundation/Text.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Image.h"
@@ -41,6 +42,15 @@ constexpr int kIdleSeconds = 2;
 // Connections served at once, each on its own thread, so that clients that connect and idle
 // or trickle hold only their own; more wait to be accepted.
 constexpr size_t kMaxConnections = 1024;
+
+// Frames: at most one a display frame while the screen is moving or touched, a few a second
+// when it is still (timers and replies change it too). A page that lags behind is sent the
+// whole screen instead of the changes it missed.
+constexpr std::chrono::microseconds kFrameGap{16667};
+constexpr std::chrono::milliseconds kStillGap{200};
+constexpr std::chrono::seconds kMovingFor{1};
+constexpr size_t kMaxQueuedFrames = 8;
+constexpr std::chrono::seconds kStreamHeartbeat{1};
 
 // The page's own requests carry the token it was served with: no other site's page can make
 // a request with a header of its choosing without the page's leave, nor read the token.
@@ -165,13 +175,44 @@ private:
     std::vector<Connection> m_threads;
 };
 
+// One frame on the stream, a message a strip: the lengths (big-endian, 4 bytes) and bytes of
+// a JSON header (the strip's place, the whole picture's pixels, the screen's points) and of
+// its PNG.
+std::string frameMessage(const app::PixelsView& pixels, const app::PixelRect& rect, pf::Size points) {
+    std::string out;
+    for (const auto& part : app::encodeFrame(pixels, rect)) {
+        const std::string header = nlohmann::json{{"x", part.rect.x},
+                                                  {"y", part.rect.y},
+                                                  {"width", pixels.width},
+                                                  {"height", pixels.height},
+                                                  {"points", {points.width, points.height}}}
+                                       .dump();
+        for (const std::string* bytes : {&header, &part.png}) {
+            const auto n = static_cast<uint32_t>(bytes->size());
+            const char length[4] = {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                                    static_cast<char>(n)};
+            out.append(length, 4);
+            out += *bytes;
+        }
+    }
+    return out;
+}
+
+// A page's frame stream: what waits to be sent to it.
+struct FrameStream {
+    std::deque<std::string> messages;
+    bool needsWhole = true;
+};
+
 constexpr const char* kPage = R"PAGE(<!doctype html>
 <html><head><meta charset="utf-8"><title>opera-channel</title>
 <meta name="view-token" content="@TOKEN@">
 <style>
 body { font-family: sans-serif; margin: 12px; background: #2b2b2b; color: #eee; }
 #bar button { margin: 0 4px 8px 0; }
-#screen { display: block; border: 1px solid #000; cursor: pointer; user-select: none; }
+#screen { display: block; border: 1px solid #000; cursor: pointer; user-select: none; touch-action: none; }
+body.gone #screen { opacity: 0.4; }
+#gone { padding: 6px; margin: 6px 0; background: #7a1f1f; }
 #keys { position: absolute; left: -1000px; width: 10px; height: 10px; }
 #said { min-height: 1.2em; margin: 6px 0; }
 #dump { white-space: pre; font-size: 11px; background: #111; padding: 6px; overflow: auto; }
@@ -184,78 +225,168 @@ body { font-family: sans-serif; margin: 12px; background: #2b2b2b; color: #eee; 
 <button data-device="phone">Phone</button><button data-device="tablet">Tablet</button>
 <button data-cmd="dump">Dump</button>
 </div>
-<img id="screen" draggable="false" alt="screen">
+<div id="gone" hidden></div>
+<canvas id="screen" width="0" height="0"></canvas>
 <textarea id="keys" autocomplete="off"></textarea>
 <div id="said"></div>
 <pre id="dump"></pre>
 <script>
-const img = document.getElementById('screen');
+const canvas = document.getElementById('screen');
+const context = canvas.getContext('2d');
 const keys = document.getElementById('keys');
 const said = document.getElementById('said');
+const gone = document.getElementById('gone');
 const headers = {'X-View-Token': document.querySelector('meta[name="view-token"]').content};
-let shown = null, size = {width: 0, height: 0}, down = null;
-async function post(path, body) {
-  const r = await fetch(path, {method: 'POST', body: body || '', headers});
-  const text = await r.text();
-  said.textContent = text;
-  return text;
+let points = {width: 0, height: 0}, frames = 0;
+
+// Input goes in order, one request after the other; moves waiting are merged into the newest.
+const queue = [];
+let sending = false;
+function send(path, body, then) { queue.push({path, body, then}); pump(); }
+function sendMove(path) {
+  const last = queue[queue.length - 1];
+  if (last && last.move) last.path = path; else queue.push({path, move: true});
+  pump();
 }
-async function poll() {
+async function pump() {
+  if (sending) return;
+  sending = true;
+  while (queue.length) {
+    const q = queue.shift();
+    try {
+      const r = await fetch(q.path, {method: 'POST', body: q.body || '', headers});
+      const text = await r.text();
+      if (!q.move) said.textContent = text;
+      if (q.then) q.then(text);
+    } catch (e) {}
+  }
+  sending = false;
+}
+
+// Frames come pushed on one stream: [header length][JSON header][PNG length][PNG], lengths
+// big-endian; each is drawn at its place in the screen's pixels.
+async function stream() {
   try {
-    const s = await (await fetch('/version', {headers})).json();
-    size = s;
-    img.style.width = s.width + 'px';
-    img.style.height = s.height + 'px';
-    if (s.version !== shown) {
-      const r = await fetch('/screen.png?v=' + s.version, {headers});
-      if (r.ok) {
-        const old = img.src;
-        img.src = URL.createObjectURL(await r.blob());
-        if (old.startsWith('blob:')) URL.revokeObjectURL(old);
-        shown = s.version;
+    const r = await fetch('/frames', {headers});
+    if (!r.ok) throw new Error('refused');
+    const reader = r.body.getReader();
+    // What has come and is not drawn yet: buffer[start, end), grown by doubling.
+    let buffer = new Uint8Array(1 << 16), start = 0, end = 0;
+    for (;;) {
+      const {value, done} = await reader.read();
+      if (done) break;
+      if (end + value.length > buffer.length) {
+        const live = buffer.subarray(start, end);
+        const grown = new Uint8Array(Math.max(buffer.length, 2 * (live.length + value.length)));
+        grown.set(live);
+        buffer = grown;
+        end = live.length;
+        start = 0;
+      }
+      buffer.set(value, end);
+      end += value.length;
+      for (;;) {
+        const view = new DataView(buffer.buffer, start, end - start);
+        if (end - start < 4) break;
+        const h = view.getUint32(0);
+        if (end - start < 8 + h) break;
+        const p = view.getUint32(4 + h);
+        if (end - start < 8 + h + p) break;
+        const head = h ? JSON.parse(new TextDecoder().decode(buffer.subarray(start + 4, start + 4 + h))) : null;
+        const png = buffer.slice(start + 8 + h, start + 8 + h + p);
+        start += 8 + h + p;
+        if (head) await draw(head, png);
       }
     }
   } catch (e) {}
-  setTimeout(poll, 200);
+  ended();
 }
-function at(e) {
-  const r = img.getBoundingClientRect();
-  return {x: (e.clientX - r.left) * size.width / r.width, y: (e.clientY - r.top) * size.height / r.height};
+async function draw(head, png) {
+  if (canvas.width !== head.width || canvas.height !== head.height) {
+    canvas.width = head.width;
+    canvas.height = head.height;
+  }
+  points = {width: head.points[0], height: head.points[1]};
+  canvas.style.width = points.width + 'px';
+  canvas.style.height = points.height + 'px';
+  const bitmap = await createImageBitmap(new Blob([png], {type: 'image/png'}));
+  context.drawImage(bitmap, head.x, head.y);
+  bitmap.close();
+  canvas.dataset.frames = ++frames;
 }
-img.addEventListener('mousedown', e => {
-  e.preventDefault();
-  const p = at(e);
-  down = {start: performance.now(), path: [[p.x, p.y, 0]], moved: false};
-});
-window.addEventListener('mousemove', e => {
-  if (!down) return;
-  const p = at(e), first = down.path[0];
-  if (Math.hypot(p.x - first[0], p.y - first[1]) > 4) down.moved = true;
-  down.path.push([p.x, p.y, performance.now() - down.start]);
-});
-window.addEventListener('mouseup', e => {
-  if (!down) return;
-  const d = down; down = null;
-  const p = at(e);
-  d.path.push([p.x, p.y, performance.now() - d.start]);
+// The program is gone: say so, and load the page again (with its new token) once it is back.
+function ended() {
+  gone.textContent = 'The program has ended. This page comes back by itself when the program runs again on this port.';
+  gone.hidden = false;
+  document.body.classList.add('gone');
+  const retry = async () => {
+    try {
+      const r = await fetch('/', {cache: 'no-store'});
+      if (r.ok) return location.reload();
+    } catch (e) {}
+    setTimeout(retry, 1000);
+  };
+  setTimeout(retry, 1000);
+}
+
+function at(x, y) {
+  const r = canvas.getBoundingClientRect();
+  return {x: (x - r.left) * points.width / r.width, y: (y - r.top) * points.height / r.height};
+}
+function touchPath(phase, p) { return '/touch?phase=' + phase + '&x=' + p.x + '&y=' + p.y; }
+// A finger (the mouse held, or a touch): down, moves at the display's rate, up.
+let held = false, pending = null, scheduled = false;
+function down(x, y) { held = true; pending = null; send(touchPath('down', at(x, y))); }
+function move(x, y) {
+  if (!held) return;
+  pending = at(x, y);
+  if (scheduled) return;
+  scheduled = true;
+  requestAnimationFrame(() => {
+    scheduled = false;
+    if (held && pending) sendMove(touchPath('move', pending));
+    pending = null;
+  });
+}
+function up(x, y) {
+  if (!held) return;
+  held = false;
+  pending = null;
+  send(touchPath('up', at(x, y)));
   keys.focus();
-  const q = '?x=' + d.path[0][0] + '&y=' + d.path[0][1];
-  if (d.moved) post('/drag', JSON.stringify(d.path));
-  else if (performance.now() - d.start > 500) post('/press' + q);
-  else post('/tap' + q);
+}
+canvas.addEventListener('mousedown', e => { e.preventDefault(); down(e.clientX, e.clientY); });
+window.addEventListener('mousemove', e => move(e.clientX, e.clientY));
+window.addEventListener('mouseup', e => up(e.clientX, e.clientY));
+const first = e => e.changedTouches[0];
+canvas.addEventListener('touchstart', e => { e.preventDefault(); down(first(e).clientX, first(e).clientY); }, {passive: false});
+canvas.addEventListener('touchmove', e => { e.preventDefault(); move(first(e).clientX, first(e).clientY); }, {passive: false});
+canvas.addEventListener('touchend', e => { e.preventDefault(); up(first(e).clientX, first(e).clientY); }, {passive: false});
+canvas.addEventListener('touchcancel', e => { e.preventDefault(); up(first(e).clientX, first(e).clientY); }, {passive: false});
+
+// Typing: plain keys as they come, an input method's text when its composition ends.
+keys.addEventListener('input', e => {
+  if (e.isComposing) return;
+  const t = keys.value;
+  keys.value = '';
+  if (t) send('/type', t);
 });
-keys.addEventListener('input', () => { const t = keys.value; keys.value = ''; if (t) post('/type', t); });
+keys.addEventListener('compositionend', e => {
+  keys.value = '';
+  if (e.data) send('/type', e.data);
+});
 keys.addEventListener('keydown', e => {
-  if (e.key === 'Backspace') { e.preventDefault(); post('/key?name=delete'); }
-  if (e.key === 'Enter') { e.preventDefault(); post('/key?name=return'); }
+  if (e.isComposing) return;
+  if (e.key === 'Backspace') { e.preventDefault(); send('/key?name=delete'); }
+  if (e.key === 'Enter') { e.preventDefault(); send('/key?name=return'); }
 });
-document.querySelectorAll('[data-cmd]').forEach(b => b.addEventListener('click', async () => {
-  const text = await post('/command', b.dataset.cmd);
-  if (b.dataset.cmd === 'dump') document.getElementById('dump').textContent = text;
+document.querySelectorAll('[data-cmd]').forEach(b => b.addEventListener('click', () => {
+  const show = b.dataset.cmd === 'dump' ? text => { document.getElementById('dump').textContent = text; } : null;
+  send('/command', b.dataset.cmd, show);
 }));
-document.querySelectorAll('[data-device]').forEach(b => b.addEventListener('click', () => post('/device', b.dataset.device)));
+document.querySelectorAll('[data-device]').forEach(b => b.addEventListener('click', () => send('/device', b.dataset.device)));
 keys.focus();
-poll();
+stream();
 </script>
 </body></html>
 )PAGE";
@@ -277,9 +408,13 @@ struct BrowserView::Impl {
     std::deque<std::shared_ptr<Job>> jobs;
     bool closing = false;
     std::string deviceRequest;
+    std::condition_variable framesWaiting;
+    std::vector<std::shared_ptr<browser_view::FrameStream>> streams; // under mutex
     // Main thread only.
     std::string lastDump;
     long version = 0;
+    std::shared_ptr<pf::Image> shown;
+    std::chrono::steady_clock::time_point lastFrame{}, movingUntil{};
 
     static void answer(httplib::Response& res, const browser_view::Reply& r) {
         res.status = r.status;
@@ -340,7 +475,90 @@ struct BrowserView::Impl {
     // Input changes the screen even where its dump would not show it.
     browser_view::Reply input(const Outcome& o) {
         ++version;
+        movingUntil = std::chrono::steady_clock::now() + browser_view::kMovingFor;
         return browser_view::outcomeReply(o);
+    }
+
+    // The screen drawn and what changed sent to each stream, at most once a display frame.
+    void pushFrame() {
+        using Steady = std::chrono::steady_clock;
+        const auto now = Steady::now();
+        bool whole = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (streams.empty()) {
+                shown.reset();
+                return;
+            }
+            for (const auto& s : streams) whole = whole || s->needsWhole;
+        }
+        const auto gap = whole || now < movingUntil
+                             ? std::chrono::duration_cast<Steady::duration>(browser_view::kFrameGap)
+                             : std::chrono::duration_cast<Steady::duration>(browser_view::kStillGap);
+        if (now - lastFrame < gap) return;
+        lastFrame = now;
+        auto image = pf::ScreenRenderer::drawScreen();
+        if (!image || image->isEmpty()) return;
+        const PixelsView after{image->pixels().data(), image->pixelWidth(), image->pixelHeight()};
+        const PixelsView before =
+            shown ? PixelsView{shown->pixels().data(), shown->pixelWidth(), shown->pixelHeight()} : PixelsView{};
+        const auto changed = changedRect(before, after);
+        if (changed) movingUntil = now + browser_view::kMovingFor;
+        if (!changed && !whole) return;
+        const pf::Size points = pf::Screen::mainScreen().bounds().size;
+        const std::string delta = changed ? browser_view::frameMessage(after, *changed, points) : std::string();
+        const std::string all =
+            whole ? browser_view::frameMessage(after, {0, 0, after.width, after.height}, points) : std::string();
+        shown = std::move(image);
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& s : streams) {
+            if (s->needsWhole) {
+                s->messages = {all};
+                s->needsWhole = false;
+            } else if (changed && s->messages.size() >= browser_view::kMaxQueuedFrames) {
+                s->messages.clear();
+                s->needsWhole = true;
+            } else if (changed) {
+                s->messages.push_back(delta);
+            }
+        }
+        framesWaiting.notify_all();
+    }
+
+    // The frames a page is sent, on its connection's thread, until the page or the view goes.
+    void streamFrames(httplib::Response& res) {
+        auto stream = std::make_shared<browser_view::FrameStream>();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (closing) return answer(res, {503, "text/plain", "the application is closing"});
+            streams.push_back(stream);
+        }
+        res.set_header("Cache-Control", "no-store");
+        res.set_chunked_content_provider(
+            "application/octet-stream",
+            [this, stream](size_t, httplib::DataSink& sink) {
+                std::deque<std::string> messages;
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    framesWaiting.wait_for(lock, browser_view::kStreamHeartbeat,
+                                           [&] { return closing || !stream->messages.empty(); });
+                    if (closing) {
+                        sink.done();
+                        return true;
+                    }
+                    messages.swap(stream->messages);
+                }
+                // Nothing new: an empty message, so a page that has gone is noticed.
+                if (messages.empty()) messages.push_back(std::string(8, '\0'));
+                for (const auto& m : messages) {
+                    if (!sink.write(m.data(), m.size())) return false;
+                }
+                return true;
+            },
+            [this, stream](bool) {
+                std::lock_guard<std::mutex> lock(mutex);
+                streams.erase(std::remove(streams.begin(), streams.end(), stream), streams.end());
+            });
     }
 
     void addRoutes() {
@@ -375,6 +593,15 @@ struct BrowserView::Impl {
             auto png = pf::ScreenRenderer::drawScreen()->pngData();
             if (!png) return browser_view::Reply{500, "text/plain", "the screen could not be drawn"};
             return browser_view::Reply{200, "image/png", std::move(*png)};
+        });
+        server.Get("/frames", [this](const httplib::Request&, httplib::Response& res) { streamFrames(res); });
+        route("/touch", true, [this](const browser_view::Asked& a, Console& c) {
+            const std::string phase = a.param("phase");
+            const pf::Point p{browser_view::number(a, "x"), browser_view::number(a, "y")};
+            if (phase == "down") return input(c.touchAtPoint(Console::Touch::Down, p));
+            if (phase == "move") return input(c.touchAtPoint(Console::Touch::Move, p));
+            if (phase == "up") return input(c.touchAtPoint(Console::Touch::Up, p));
+            return browser_view::Reply{400, "text/plain", "a touch is down, move or up"};
         });
         route("/tap", true, [this](const browser_view::Asked& a, Console& c) {
             return input(c.tapAtPoint({browser_view::number(a, "x"), browser_view::number(a, "y")}));
@@ -451,11 +678,14 @@ BrowserView::~BrowserView() {
         for (auto& job : m_impl->jobs) job->done.set_value({503, "text/plain", "the application is closing"});
         m_impl->jobs.clear();
     }
+    m_impl->framesWaiting.notify_all();
     m_impl->server.stop();
     if (m_impl->thread.joinable()) m_impl->thread.join();
 }
 
 int BrowserView::port() const { return m_impl->port; }
+
+void BrowserView::pushFrame() { m_impl->pushFrame(); }
 
 void BrowserView::serve(Console& console) {
     for (;;) {

@@ -1,9 +1,10 @@
 #pragma once
 // The browser view: a page on 127.0.0.1 (never another address) showing the drawn screen at
-// its size, redrawn when the screen changes, and turning the mouse and keys into input: a
-// click is a tap there, a press held is a long press, a drag is a drag at the pointer's pace,
-// typing goes to the focused input; buttons go back, wait, set the network, switch between
-// phone and tablet, and show the screen dump.
+// its size, its changes pushed on one stream as they happen, and turning the mouse, touches
+// and keys into input: the finger's down, moves and up as they come, typing (an input
+// method's text too) to the focused input; buttons go back, wait, set the network, switch
+// between phone and tablet, and show the screen dump. When the program is gone the page says
+// so, and loads itself again once the program is back on its port.
 //
 // The HTTP server answers on its own threads, but everything touching the application is
 // handed to the main thread, which runs it in serve() between turns of its run loop. A
@@ -40,6 +41,9 @@ public:
 
     // Runs the requests waiting, on the calling (main) thread.
     void serve(Console& console);
+    // Sends the pages a frame when the screen changed (main thread; call it every turn of the
+    // run loop: it draws at most once a display frame, and only while a page watches).
+    void pushFrame();
     // Whether the page asked to switch device (the session then ends).
     bool hasDeviceRequest();
     // The device the page asked to switch to ("phone" or "tablet"), taken once; "" for none.

@@ -13,10 +13,13 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MoviePlayerController.h"
+#include "platform/net/HttpEngine.h"
 #include "platform/render/DialogLayout.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/services/MailComposeViewController.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/IndexPath.h"
@@ -27,6 +30,7 @@
 #include "platform/ui/SystemDialog.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -55,6 +59,12 @@ std::shared_ptr<T> pick(const tk::UIDriver& driver, const CommandArgs& args, siz
     if (args.size() > nameAt) {
         auto named = driver.findName(args[nameAt]);
         auto view = std::dynamic_pointer_cast<T>(named);
+        // A named holder (the category strip) stands for the front-most one inside it.
+        if (named && !view) {
+            auto inside =
+                driver.within(*named).findAll([](const pf::View& v) { return dynamic_cast<const T*>(&v) != nullptr; });
+            if (!inside.empty()) view = std::static_pointer_cast<T>(inside.back());
+        }
         if (!view) error = "no " + std::string(what) + " named " + quote(args[nameAt]) + " is on screen";
         return view;
     }
@@ -103,9 +113,20 @@ double dragPause(const Console::TimedPoint& from, const Console::TimedPoint& to)
     return std::clamp(to.seconds - from.seconds, 0.0, 1.0);
 }
 
+std::function<void()>& turnHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void afterTurn() {
+    if (turnHook()) turnHook()();
+}
+
 } // namespace
 
 void Console::setStopFlag(const volatile std::sig_atomic_t* flag) { g_stopFlag = flag; }
+
+void Console::setTurnHook(std::function<void()> hook) { turnHook() = std::move(hook); }
 
 void Console::letTimePass(double seconds) {
     auto& loop = pf::Environment::current().runLoop();
@@ -117,8 +138,37 @@ void Console::letTimePass(double seconds) {
     const auto end = Steady::now() + std::chrono::duration<double>(std::max(seconds, 0.0));
     do {
         const double left = std::chrono::duration<double>(end - Steady::now()).count();
-        loop.runOnce(std::clamp(left, 0.0, 0.05));
+        loop.runOnce(std::clamp(left, 0.0, 0.016));
+        afterTurn();
     } while (Steady::now() < end && !(g_stopFlag && *g_stopFlag));
+}
+
+bool Console::isIdle(size_t requestsBefore) {
+    auto& loop = pf::Environment::current().runLoop();
+    return loop.pendingTasks() == 0 && pf::Animator::shared().runningCount() == 0 &&
+           pf::HttpEngine::current()->runningCount() <= requestsBefore;
+}
+
+void Console::settle(size_t requestsBefore) {
+    auto& loop = pf::Environment::current().runLoop();
+    // Tests and scripts on the virtual clock keep their fixed step of time.
+    if (loop.clock().isVirtual()) {
+        loop.advance(kSettleSeconds);
+        return;
+    }
+    using Steady = std::chrono::steady_clock;
+    const auto end = Steady::now() + std::chrono::duration<double>(kSettleSeconds);
+    // A turn that waited its whole slice had no timer due and nothing arriving in it.
+    constexpr auto kSlice = std::chrono::milliseconds(25);
+    int quietTurns = 0;
+    while (Steady::now() < end && !(g_stopFlag && *g_stopFlag)) {
+        const auto before = Steady::now();
+        loop.runOnce(std::chrono::duration<double>(kSlice).count());
+        afterTurn();
+        const bool quiet = Steady::now() - before >= kSlice * 9 / 10;
+        quietTurns = quiet && isIdle(requestsBefore) ? quietTurns + 1 : 0;
+        if (quietTurns * kSlice >= kIdleHorizon) return;
+    }
 }
 
 Console::Console() { addCommands(); }
@@ -131,6 +181,7 @@ Outcome Console::run(std::string_view line) {
     auto parsed = m_table.parse(line, error);
     if (!parsed) return Outcome::failed(error);
     if (parsed->entry->needsWindow && !hasWindow()) return Outcome::failed("no window is shown yet");
+    const size_t requests = pf::HttpEngine::current()->runningCount();
     Outcome outcome;
     try {
         outcome = parsed->entry->run(parsed->args);
@@ -138,7 +189,7 @@ Outcome Console::run(std::string_view line) {
         // The driver refuses what it cannot reach by throwing: the session goes on.
         return Outcome::failed(e.what());
     }
-    if (outcome.ok && outcome.showScreen && !outcome.quit) letTimePass(kSettleSeconds);
+    if (outcome.ok && outcome.showScreen && !outcome.quit) settle(requests);
     return outcome;
 }
 
@@ -147,17 +198,23 @@ bool Console::writeShot(const std::string& path) {
     return png && pf::Files::writeAtomic(path, *png);
 }
 
-Outcome Console::tapAtPoint(pf::Point p) {
+Outcome Console::answerDialogAt(pf::Point p) {
     const auto dialogs = pf::SystemDialog::shownDialogs();
-    if (!dialogs.empty()) {
+    if (dialogs.empty()) return Outcome::said("the dialog has gone");
+    const auto& dialog = dialogs.back();
+    const int index = pf::DialogLayout::of(*dialog, pf::Screen::mainScreen().bounds().size).buttonAt(p);
+    if (index < 0) return Outcome::said("the " + dialog->className() + " takes the touches: tap one of its buttons");
+    dialog->userDidTapButtonAtIndex(index);
+    return Outcome{};
+}
+
+Outcome Console::tapAtPoint(pf::Point p) {
+    if (!pf::SystemDialog::shownDialogs().empty()) {
         // A dialog takes every touch while it is up.
-        const auto& dialog = dialogs.back();
-        const int index = pf::DialogLayout::of(*dialog, pf::Screen::mainScreen().bounds().size).buttonAt(p);
-        if (index < 0)
-            return Outcome::said("the " + dialog->className() + " takes the touches: tap one of its buttons");
-        dialog->userDidTapButtonAtIndex(index);
-        letTimePass(kSettleSeconds);
-        return Outcome{};
+        const size_t requests = pf::HttpEngine::current()->runningCount();
+        Outcome o = answerDialogAt(p);
+        if (o.ok && o.message.empty()) settle(requests);
+        return o;
     }
     auto& keyboard = pf::Keyboard::shared();
     if (keyboard.isVisible() && !keyboard.inputView() && keyboard.frame().contains(p)) {
@@ -166,13 +223,46 @@ Outcome Console::tapAtPoint(pf::Point p) {
     return run("tap-at " + std::to_string(p.x) + " " + std::to_string(p.y));
 }
 
+Outcome Console::touchAtPoint(Touch phase, pf::Point p) {
+    if (!hasWindow()) return Outcome::failed("no window is shown yet");
+    if (phase == Touch::Down) {
+        if (m_driver.touching()) m_driver.touchCancel();
+        auto& keyboard = pf::Keyboard::shared();
+        if (!pf::SystemDialog::shownDialogs().empty()) {
+            m_finger = Finger::OnDialog;
+        } else if (keyboard.isVisible() && !keyboard.inputView() && keyboard.frame().contains(p)) {
+            m_finger = Finger::Refused;
+            return Outcome::said("type on your own keyboard");
+        } else {
+            m_finger = Finger::OnWindow;
+            m_driver.touchDown(p);
+        }
+        return Outcome{};
+    }
+    const Finger finger = m_finger;
+    if (phase == Touch::Up) m_finger = Finger::Up;
+    switch (finger) {
+    case Finger::Up: return Outcome::failed("no finger is down");
+    case Finger::Refused: return Outcome::said("");
+    case Finger::OnDialog: return phase == Touch::Up ? answerDialogAt(p) : Outcome{};
+    case Finger::OnWindow:
+        // A dialog that came up under the finger takes the touch from the window.
+        if (!m_driver.touching()) return Outcome{};
+        if (phase == Touch::Move) m_driver.touchMove(p);
+        else m_driver.touchUp(p);
+        return Outcome{};
+    }
+    return Outcome{};
+}
+
 Outcome Console::pressAtPoint(pf::Point p) {
     if (!hasWindow()) return Outcome::failed("no window is shown yet");
     if (!pf::SystemDialog::shownDialogs().empty()) return tapAtPoint(p);
+    const size_t requests = pf::HttpEngine::current()->runningCount();
     m_driver.touchDown(p);
     letTimePass(kPressSeconds);
     m_driver.touchUp(p);
-    letTimePass(kSettleSeconds);
+    settle(requests);
     return Outcome{};
 }
 
@@ -180,13 +270,14 @@ Outcome Console::dragThrough(const std::vector<TimedPoint>& path) {
     if (!hasWindow()) return Outcome::failed("no window is shown yet");
     if (path.empty()) return Outcome::failed("a drag needs points");
     if (!pf::SystemDialog::shownDialogs().empty()) return tapAtPoint(path.back().point);
+    const size_t requests = pf::HttpEngine::current()->runningCount();
     m_driver.touchDown(path.front().point);
     for (size_t i = 1; i < path.size(); ++i) {
         letTimePass(dragPause(path[i - 1], path[i]));
         m_driver.touchMove(path[i].point);
     }
     m_driver.touchUp(path.back().point);
-    letTimePass(kSettleSeconds);
+    settle(requests);
     return Outcome{};
 }
 
@@ -199,6 +290,8 @@ double Console::dragSeconds(const std::vector<TimedPoint>& path) {
 std::shared_ptr<pf::View> Console::findTarget(const std::string& text) const {
     if (auto v = m_driver.findText(text)) return v;
     if (auto v = m_driver.findName(text)) return v;
+    // A calendar day by the date it shows.
+    if (auto v = m_driver.findAccessibilityLabel(text)) return v;
     return m_driver.findImage(text);
 }
 
@@ -226,6 +319,26 @@ std::string Console::touchBlocked(const pf::View& view) const {
     return "a " + hit->className() + " covers it";
 }
 
+std::shared_ptr<pf::View> Console::inputUnder(const pf::View& view) const {
+    if (view.isUserInteractionEnabled()) return nullptr;
+    pf::View* hit = m_driver.window().viewAtPoint(m_driver.centerInWindow(view));
+    for (; hit; hit = hit->superview()) {
+        if (hit != &view && dynamic_cast<pf::TextInput*>(hit)) return hit->sharedSelf<pf::View>();
+    }
+    return nullptr;
+}
+
+std::shared_ptr<pf::View> Console::backButtonOf(pf::ViewController& screen) const {
+    if (!screen.isViewLoaded()) return nullptr;
+    const auto buttons = m_driver.within(*screen.view()).findAll([](const pf::View& v) {
+        return dynamic_cast<const pf::Button*>(&v) && (v.name() == "leftButton" || v.name() == "backButton");
+    });
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        if (touchBlocked(**it).empty()) return *it;
+    }
+    return nullptr;
+}
+
 void Console::addCommands() {
     auto& t = m_table;
     t.add({"tap", "TEXT", "tap the view showing TEXT (else of that member or picture name, else a page's link)", true,
@@ -233,6 +346,11 @@ void Console::addCommands() {
                auto view = findTarget(a[0]);
                if (!view && tapPageLink(a[0])) return Outcome{};
                if (!view) return Outcome::failed("nothing on screen shows, is named or pictures " + quote(a[0]));
+               if (auto input = inputUnder(*view)) {
+                   // A prompt lying over its input: a finger there reaches the input.
+                   m_driver.tap(input);
+                   return Outcome{};
+               }
                if (auto why = touchBlocked(*view); !why.empty()) {
                    return Outcome::failed("cannot tap " + quote(a[0]) + ": " + why);
                }
@@ -350,16 +468,27 @@ void Console::addCommands() {
                m_driver.tapDeleteConfirmation(static_cast<pf::TableView&>(*tables.back()));
                return Outcome{};
            }});
-    t.add({"answer", "BUTTON", "tap the button of the newest alert or sheet that has it", true,
-           [this](const CommandArgs& a) {
+    t.add({"answer", "BUTTON", "tap the button of the newest dialog that has it", true, [this](const CommandArgs& a) {
                auto dialogs = m_driver.dialogs();
-               if (dialogs.empty()) return Outcome::failed("no alert or sheet is shown");
-               if (!m_driver.tapDialogButton(a[0])) {
-                   std::string buttons;
-                   for (const auto& b : dialogs.back()->buttonTitles()) buttons += (buttons.empty() ? "" : ", ") + b;
-                   return Outcome::failed("no shown dialog has a button " + quote(a[0]) + " (" + buttons + ")");
+               const auto own = appDialogs(m_driver);
+               if (dialogs.empty() && own.empty()) return Outcome::failed("no alert or sheet is shown");
+               if (m_driver.tapDialogButton(a[0])) return Outcome{};
+               for (auto it = own.rbegin(); it != own.rend(); ++it) {
+                   for (const auto& [title, button] : it->buttons) {
+                       if (title != a[0]) continue;
+                       if (auto why = touchBlocked(*button); !why.empty())
+                           return Outcome::failed("cannot answer " + quote(a[0]) + ": " + why);
+                       m_driver.tap(button);
+                       return Outcome{};
+                   }
                }
-               return Outcome{};
+               std::string buttons;
+               if (!own.empty()) {
+                   for (const auto& b : own.back().buttons) buttons += (buttons.empty() ? "" : ", ") + b.first;
+               } else {
+                   for (const auto& b : dialogs.back()->buttonTitles()) buttons += (buttons.empty() ? "" : ", ") + b;
+               }
+               return Outcome::failed("no shown dialog has a button " + quote(a[0]) + " (" + buttons + ")");
            }});
     t.add({"pick", "[FILE]", "pick a picture: from a file, a resource name, or a blank one", true,
            [this](const CommandArgs& a) {
@@ -391,22 +520,30 @@ void Console::addCommands() {
                m_driver.finishMail(result);
                return Outcome{};
            }});
-    t.add({"back", "", "go back: pop the shown stack, else dismiss the presented controller", true,
-           [](const CommandArgs&) {
+    t.add({"back", "", "go back as the screen's own back button does, else pop the stack or dismiss", true,
+           [this](const CommandArgs&) {
                auto root = pf::Application::shared().keyWindow()->rootViewController();
                std::shared_ptr<pf::ViewController> presented;
                for (auto p = root ? root->presentedViewController() : nullptr; p; p = p->presentedViewController()) {
                    presented = p;
                }
-               if (auto nav = poppableStack(presented ? presented : root)) {
-                   nav->popViewControllerAnimated(true);
-               } else if (presented) {
-                   presented->dismissViewControllerAnimated(true);
-               } else {
+               auto nav = poppableStack(presented ? presented : root);
+               auto leaving = nav ? nav->topViewController() : presented;
+               if (!leaving) {
                    return Outcome::failed(
                        "nothing to go back from: no stack above its first screen, nothing presented");
                }
-               return Outcome{};
+               // The screen's own button does whatever the screen does on leaving.
+               if (auto button = backButtonOf(*leaving)) {
+                   m_driver.tap(button);
+                   return Outcome{};
+               }
+               if (nav) nav->popViewControllerAnimated(true);
+               else presented->dismissViewControllerAnimated(true);
+               Outcome o;
+               o.message =
+                   "the " + leaving->className() + " has no back button of its own: " + (nav ? "popped" : "dismissed");
+               return o;
            }});
     t.add({"wait", "SECONDS", "let time pass with the application running", false, [](const CommandArgs& a) {
                const double s = number(a[0]);

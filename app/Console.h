@@ -6,7 +6,9 @@
 #include "driver/UIDriver.h"
 #include "platform/ui/Geometry.h"
 
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,14 +16,19 @@
 
 namespace pf {
 class View;
-}
+class ViewController;
+} // namespace pf
 
 namespace app {
 
 class Console {
 public:
-    // Time given after each command for its transitions and requests to finish.
+    // After each command the application is given time until it is idle (settle), at most
+    // this long.
     static constexpr double kSettleSeconds = 0.5;
+    // Idle: nothing posted to run, no animation or transition running, no request started
+    // with the command in flight, and no timer due for this long.
+    static constexpr std::chrono::milliseconds kIdleHorizon{50};
     // How long a long press holds.
     static constexpr double kPressSeconds = 1.0;
 
@@ -46,6 +53,10 @@ public:
     Outcome tapAtPoint(pf::Point p);
     Outcome pressAtPoint(pf::Point p);
     Outcome dragThrough(const std::vector<TimedPoint>& path);
+    // One finger as it goes (the browser view's live input), answering at once: no time is
+    // given after it. While a dialog is up the finger's lift taps its button there.
+    enum class Touch { Down, Move, Up };
+    Outcome touchAtPoint(Touch phase, pf::Point p);
     // The time a drag through the path takes: the pointer's pace, a long pause cut short.
     static double dragSeconds(const std::vector<TimedPoint>& path);
 
@@ -57,18 +68,34 @@ public:
     static void letTimePass(double seconds);
     // A flag a signal handler sets: a wait on the real clock ends early once it is set.
     static void setStopFlag(const volatile std::sig_atomic_t* flag);
+    // Runs after each turn of the loop while a command waits on the real clock (the browser
+    // view sends its frames meanwhile).
+    static void setTurnHook(std::function<void()> hook);
 
 private:
+    // Runs the loop until the application is idle, at most kSettleSeconds; on the virtual
+    // clock exactly kSettleSeconds, as scripts and tests count on.
+    static void settle(size_t requestsBefore);
+    static bool isIdle(size_t requestsBefore);
     void addCommands();
-    // The view a person means by text: shown text, else member name, else picture name.
+    // The newest alert or sheet's button at the point, tapped; says so when there is none.
+    Outcome answerDialogAt(pf::Point p);
+    // The view a person means by text: shown text, else member name, else accessibility
+    // label (a calendar day's date), else picture name.
     std::shared_ptr<pf::View> findTarget(const std::string& text) const;
     // Why a touch at the view's centre would not reach it ("" when it would).
     std::string touchBlocked(const pf::View& view) const;
     // Taps the link showing text on a page on screen; false when no page shows one.
     bool tapPageLink(const std::string& text);
+    // The text input a touch on the untouchable view (a prompt over it) reaches, else nullptr.
+    std::shared_ptr<pf::View> inputUnder(const pf::View& view) const;
+    // The back button shown on the screen, reachable by a touch; nullptr when it has none.
+    std::shared_ptr<pf::View> backButtonOf(pf::ViewController& screen) const;
 
     tk::UIDriver m_driver;
     CommandTable m_table;
+    // Where the finger came down: on a dialog, refused (the keyboard), or on the window.
+    enum class Finger { Up, OnDialog, Refused, OnWindow } m_finger = Finger::Up;
 };
 
 } // namespace app

@@ -141,15 +141,21 @@ void runTerminal(Console& console, std::ostream& out, std::ostream& err, Shots& 
     std::string pending;
     bool ended = false;
     bool inputEnded = false;
+    if (browser) Console::setTurnHook([browser] { browser->pushFrame(); });
+    struct Unhook {
+        ~Unhook() { Console::setTurnHook(nullptr); }
+    } unhook;
     while (!g_stop && !ended) {
         if (browser) {
             browser->serve(console);
             if (browser->hasDeviceRequest()) return;
+            browser->pushFrame();
         }
         pollfd fd{STDIN_FILENO, POLLIN, 0};
         const int ready = inputEnded ? 0 : ::poll(&fd, 1, 0);
         if (ready <= 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR))) {
-            pf::Environment::current().runLoop().runOnce(0.02);
+            // Short turns: a page's input waits for the next one.
+            pf::Environment::current().runLoop().runOnce(browser ? 0.004 : 0.02);
             continue;
         }
         char buffer[4096];

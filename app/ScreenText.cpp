@@ -1,14 +1,18 @@
 #include "app/ScreenText.h"
 
+#include "account/QBShareView.h"
 #include "driver/UIDriver.h"
 #include "platform/foundation/Environment.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SystemDialog.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextMetric.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "widgets/QZAlertView.h"
 
 #include <cmath>
 #include <memory>
@@ -173,6 +177,29 @@ std::string echoed(std::string_view value) {
     return safe;
 }
 
+std::vector<AppDialog> appDialogs(const tk::UIDriver& driver) {
+    std::vector<AppDialog> out;
+    const auto shown = driver.findAll(
+        [](const pf::View& v) { return dynamic_cast<const QZAlertView*>(&v) || dynamic_cast<const QBShareView*>(&v); });
+    for (const auto& view : shown) {
+        AppDialog dialog{view->className(), {}, {}};
+        if (auto* alert = dynamic_cast<QZAlertView*>(view.get())) {
+            if (alert->alertContentLabel()) dialog.text = alert->alertContentLabel()->text();
+            for (const auto& b : {alert->leftBtn(), alert->rightBtn()}) {
+                if (b && !b->isHidden()) dialog.buttons.emplace_back(b->currentTitle(), b);
+            }
+        } else if (auto* sheet = dynamic_cast<QBShareView*>(view.get())) {
+            // Each button's title is the label under it.
+            const auto& buttons = sheet->shareButtons();
+            const auto& labels = sheet->shareLabels();
+            for (size_t i = 0; i < buttons.size() && i < labels.size(); ++i)
+                dialog.buttons.emplace_back(labels[i]->text(), buttons[i]);
+        }
+        out.push_back(std::move(dialog));
+    }
+    return out;
+}
+
 std::string screenHeader(const tk::UIDriver& driver) {
     auto& env = pf::Environment::current();
     std::vector<std::string> parts;
@@ -205,6 +232,13 @@ std::string screenHeader(const tk::UIDriver& driver) {
         std::string buttons;
         for (const auto& b : dialog->buttonTitles()) buttons += (buttons.empty() ? "" : "|") + b;
         parts.push_back(dialog->className() + " " + quoted(dialog->title()) + " [" + buttons + "]");
+    }
+    if (window) {
+        for (const auto& dialog : appDialogs(driver)) {
+            std::string buttons;
+            for (const auto& b : dialog.buttons) buttons += (buttons.empty() ? "" : "|") + b.first;
+            parts.push_back(dialog.className + " " + quoted(dialog.text) + " [" + buttons + "]");
+        }
     }
     std::string out;
     for (const auto& p : parts) out += (out.empty() ? "" : " | ") + p;

@@ -2,9 +2,15 @@
 // What the console host prints of the screen: a header line (device, tab, navigation stack,
 // presented controller, dialogs) and the view dump, fitted to a terminal width.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+namespace pf {
+class View;
+}
 namespace tk {
 class UIDriver;
 }
@@ -29,6 +35,16 @@ std::string terminalSafe(std::string_view text);
 
 // A value a message echoes back: terminal-safe and cut to about 80 columns with "…".
 std::string echoed(std::string_view value);
+
+// A dialog of the application's own, drawn in the window (the platform's alerts and sheets
+// are pf::SystemDialog): its class, its text and its buttons by title, in order.
+struct AppDialog {
+    std::string className;
+    std::string text;
+    std::vector<std::pair<std::string, std::shared_ptr<pf::View>>> buttons;
+};
+// Those on screen, back to front.
+std::vector<AppDialog> appDialogs(const tk::UIDriver& driver);
 
 // "phone 320x568 | tab 2/4 "新闻" | stack: A > B | presented: C | dialog: "T" [OK|Cancel]".
 std::string screenHeader(const tk::UIDriver& driver);

@@ -1,7 +1,8 @@
 // What drawing the screen costs: a full phone screen (a table of 10 rows, each with a
 // picture, a title and a caption with an emoji) drawn into a picture, and the same written
-// as PNG (what a shot or the browser view pays). The "of_frame" counter is one drawing as a share of a
-// 16.7 ms frame.
+// as PNG (what a shot or the browser view pays). The "of_frame" counter is one drawing as a
+// share of a 16.7 ms frame. The browser view's frame encoder on a whole phone and tablet frame.
+#include "app/FrameEncoder.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TableView.h"
@@ -61,11 +62,12 @@ public:
 };
 
 struct PhoneScreen {
+    explicit PhoneScreen(bool tablet = false) : t(tk::serving("", tablet)) { build(); }
     tk::TestEnvironment t;
     std::shared_ptr<pf::Window> window = pf::Window::create();
     std::shared_ptr<pf::TableView> table = pf::TableView::create(window->bounds());
     std::shared_ptr<Rows> rows = std::make_shared<Rows>();
-    PhoneScreen() {
+    void build() {
         window->setBackgroundColor(pf::Color::whiteColor());
         window->makeKeyAndVisible();
         window->addSubview(table);
@@ -100,6 +102,26 @@ void BM_DrawPhoneScreenAsPNG(benchmark::State& state) {
     reportShareOfFrame(state, total);
 }
 BENCHMARK(BM_DrawPhoneScreenAsPNG)->Unit(benchmark::kMillisecond);
+
+// A whole frame of the browser view, drawn once, then encoded (arg 1: the tablet's).
+void BM_EncodeBrowserFrame(benchmark::State& state) {
+    PhoneScreen s(state.range(0) == 1);
+    const auto image = pf::ScreenRenderer::drawScreen();
+    const app::PixelsView pixels{image->pixels().data(), image->pixelWidth(), image->pixelHeight()};
+    double total = 0;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::vector<app::FramePart> parts;
+        timed(total, [&] { parts = app::encodeFrame(pixels, {0, 0, pixels.width, pixels.height}); });
+        bytes = 0;
+        for (const auto& part : parts) bytes += part.png.size();
+        benchmark::DoNotOptimize(parts.data());
+    }
+    reportShareOfFrame(state, total);
+    state.counters["kB"] = static_cast<double>(bytes) / 1024;
+    state.counters["pixels"] = static_cast<double>(pixels.width) * pixels.height;
+}
+BENCHMARK(BM_EncodeBrowserFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -186,6 +186,8 @@ TEST(BrowserView, AnswersOnlyItsOwnPageAtThisMachinesNames) {
         {get().carrying("0123456789abcdef0123456789abcdef"), 403},
         {get("/screen.png"), 403},
         {post("/tap?x=10&y=150"), 403},
+        {post("/touch?phase=down&x=10&y=150"), 403},
+        {get("/frames"), 403},
         {post("/command", "dump"), 403},
         // Another site's page: its origin, or its browser's word that it is one.
         {post("/device", "tablet").with("Origin: http://attacker.example").carrying(stage.token), 403},
@@ -214,6 +216,22 @@ TEST(BrowserView, TheTokenedPageDrivesTheApplication) {
     const Answer shot = stage.served(get("/screen.png?v=1").carrying(stage.token));
     EXPECT_EQ(shot.status, 200);
     EXPECT_EQ(shot.body.substr(1, 3), "PNG");
+}
+
+TEST(BrowserView, AFingerFromThePageGoesDownMovesAndLifts) {
+    Stage stage;
+    struct Case {
+        const char* path;
+        int status;
+        int taps;
+    };
+    for (const Case c : {Case{"/touch?phase=up&x=160&y=150", 409, 0}, Case{"/touch?phase=down&x=160&y=150", 200, 0},
+                         Case{"/touch?phase=move&x=161&y=152", 200, 0}, Case{"/touch?phase=up&x=161&y=152", 200, 1},
+                         Case{"/touch?phase=sideways&x=1&y=1", 400, 1}}) {
+        const Answer a = stage.served(post(c.path).carrying(stage.token));
+        EXPECT_EQ(a.status, c.status) << c.path << ": " << a.body;
+        EXPECT_EQ(stage.taps, c.taps) << c.path;
+    }
 }
 
 TEST(BrowserView, RefusesABodyOrADragLargerThanItTakes) {

@@ -532,8 +532,8 @@ TEST(ConsoleScript, ExitsZeroAfterItsCommandsOrNonZeroAtTheFirstThatFails) {
     const auto start = good.out.find("phone 320x568 | root: NavigationController | stack: console_test::DemoList\n");
     const auto row = good.out.find("> row 0 1\nphone 320x568 | root: NavigationController | stack: "
                                    "console_test::DemoList > console_test::DemoDetail\nWindow (0,0,320,568)\n");
-    const auto back =
-        good.out.find("> back\nphone 320x568 | root: NavigationController | stack: console_test::DemoList\n");
+    const auto back = good.out.find("> back\nthe console_test::DemoDetail has no back button of its own: popped\n"
+                                    "phone 320x568 | root: NavigationController | stack: console_test::DemoList\n");
     EXPECT_LT(start, row);
     EXPECT_NE(row, std::string::npos) << good.out;
     EXPECT_LT(row, back);
