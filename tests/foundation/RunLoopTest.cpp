@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -136,6 +137,46 @@ TEST(RunLoop, RepeatingTimerAtMinusInfinityFiresOnceThenKeepsItsInterval) {
     env.runLoop().advance(3.0);
     EXPECT_EQ(ticks, 2);
     EXPECT_EQ(env.runLoop().cutRuns(), 0u);
+}
+
+TEST(RunLoop, TimersAllowingAFramesLatenessFireTogetherOncePerFrame) {
+    pf::Environment env(virtualOptions());
+    auto& loop = env.runLoop();
+    const double frame = 1.0 / 60;
+    const double start = env.now();
+    std::vector<double> first;
+    std::vector<double> second;
+    auto a = loop.scheduleTimer(0.001, true, [&](pf::Timer&) { first.push_back(env.now()); });
+    a->setTolerance(frame);
+    loop.advance(0.004);
+    auto b = loop.scheduleTimer(0.001, true, [&](pf::Timer&) { second.push_back(env.now()); });
+    b->setTolerance(frame);
+    double once = 0;
+    loop.after(0.02, [&] { once = env.now(); })->setTolerance(frame);
+    loop.advance(1.0);
+
+    EXPECT_GE(first.size(), 59u);
+    EXPECT_LE(first.size(), 61u);
+    EXPECT_EQ(std::vector<double>(first.end() - static_cast<std::ptrdiff_t>(second.size()), first.end()), second);
+    for (size_t i = 1; i < first.size(); ++i) EXPECT_NEAR(first[i] - first[i - 1], frame, 1e-6) << i;
+    EXPECT_GE(once, start + 0.02);
+    EXPECT_LT(once, start + 0.02 + frame);
+    a->invalidate();
+    b->invalidate();
+}
+
+TEST(RunLoop, TimerMovedManyTimesFiresOnceAtItsLastDate) {
+    pf::Environment env(virtualOptions());
+    auto& loop = env.runLoop();
+    const double start = env.now();
+    std::vector<double> fired;
+    auto moved = loop.after(1, [&] { fired.push_back(env.now() - start); });
+    auto kept = loop.after(3, [&] { fired.push_back(env.now() - start); });
+    for (int i = 0; i < 100000; ++i) moved->setFireDate(start + 1 + (i % 1000) * 0.001);
+    moved->setFireDate(start + 2);
+    loop.advance(5);
+    EXPECT_EQ(fired, (std::vector<double>{2.0, 3.0}));
+    EXPECT_FALSE(kept->isValid());
 }
 
 // A callback that schedules itself again for now, forever.
