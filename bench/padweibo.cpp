@@ -60,7 +60,7 @@ void BM_BuildPadWeiboGrid500(benchmark::State& state) {
         s.page = QBWeiboiPadMainViewController::initWithNibName();
         s.screen()->addSubview(s.page->view());
         bench_frame::timed(total, [&] { s.page->requestDidFinished(s.reply); });
-        benchmark::DoNotOptimize(s.page->cellsArray().size());
+        benchmark::DoNotOptimize(s.page->waterflowView()->visibleCells().size());
     }
     bench_frame::reportShareOfFrame(state, total);
 }

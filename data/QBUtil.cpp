@@ -31,7 +31,7 @@ namespace {
 
 double now() { return pf::Environment::current().now(); }
 
-std::string format(double date, const char* pattern) { return pf::DateFormatter(pattern).format(date); }
+std::string format(double date, const char* pattern) { return pf::DateFormatter::shared(pattern).format(date); }
 
 // One size text: the thresholds are shared, the unit texts and places differ.
 struct SizeUnits {
@@ -229,10 +229,11 @@ std::string QBUtil::markupForText(std::string_view text, const pf::Value& table)
 
     std::vector<Piece> pieces{{escapeMarkup(text), false}};
     auto asLink = [](const std::string& m) -> std::optional<std::string> { return linkMarkup(m); };
-    pieces = markPass(pieces, pf::Regex(kTopic), asLink);
-    pieces = markPass(pieces, pf::Regex(kMention), asLink);
-    if (!pf::Config::text("weibo.shortLinkHost").empty()) pieces = markPass(pieces, pf::Regex(shortLink), asLink);
-    pieces = markPass(pieces, pf::Regex(kFace), [&](const std::string& code) -> std::optional<std::string> {
+    pieces = markPass(pieces, pf::Regex::shared(kTopic), asLink);
+    pieces = markPass(pieces, pf::Regex::shared(kMention), asLink);
+    if (!pf::Config::text("weibo.shortLinkHost").empty())
+        pieces = markPass(pieces, pf::Regex::shared(shortLink), asLink);
+    pieces = markPass(pieces, pf::Regex::shared(kFace), [&](const std::string& code) -> std::optional<std::string> {
         auto file = pf::optText(pf::member(table, code));
         if (!file || file->empty()) return std::nullopt;
         return "<img src =" + *file + "> ";
