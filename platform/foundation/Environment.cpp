@@ -30,9 +30,11 @@ Environment::Environment(EnvironmentOptions options) : m_options(std::move(optio
 
 Environment::~Environment() {
     // Managers may still post or cancel while going: tear them down newest first, while the
-    // environment is still current.
-    for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
-        auto found = m_shared.find(*it);
+    // environment is still current. One going may ask for another (and grow the order), so
+    // the order is read by position, each key copied.
+    for (size_t i = m_order.size(); i-- > 0;) {
+        const std::string key = m_order[i];
+        auto found = m_shared.find(key);
         if (found == m_shared.end()) continue;
         auto keep = std::move(found->second);
         m_shared.erase(found);
