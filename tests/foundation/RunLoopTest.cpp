@@ -257,6 +257,22 @@ TEST(RunLoop, AdvanceOnTheRealClockRunsTheLoopUntilTheTimeHasPassed) {
     later->invalidate();
 }
 
+TEST(Environment, AManagerGoingMayAskForOthers) {
+    struct Asker {
+        ~Asker() {
+            for (int i = 0; i < 200; ++i) {
+                (void)pf::Environment::current().shared<int>("late " + std::to_string(i),
+                                                             [] { return std::make_shared<int>(0); });
+            }
+        }
+    };
+    auto env = std::make_unique<pf::Environment>(virtualOptions());
+    env->shared<Asker>("asker", [] { return std::make_shared<Asker>(); });
+    env->shared<int>("after the asker", [] { return std::make_shared<int>(0); });
+    env.reset(); // the asker goes after the newer one, growing the teardown order as it goes
+    EXPECT_FALSE(pf::Environment::exists());
+}
+
 TEST(NotificationCenter, DeliversByNameAndSenderAndForgetsObserversThatAreGone) {
     pf::Environment env(virtualOptions());
     auto& center = pf::NotificationCenter::defaultCenter();

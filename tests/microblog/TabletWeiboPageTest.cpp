@@ -273,7 +273,7 @@ TEST(TabletWeiboPage, CardsDrawTheRepostOnlyForANonZeroContentId) {
         EXPECT_DOUBLE_EQ(button->frame().x(), card->frame().width() - 78) << c.name;
         EXPECT_DOUBLE_EQ(button->frame().y(), b + 10) << c.name;
         EXPECT_DOUBLE_EQ(cell->frame().height(), b + 45) << c.name;
-        // The grid places the card at the height the card was built to, before building it.
+        // The grid's height for the card, measured before the card was built, is the card's own.
         EXPECT_DOUBLE_EQ(page->flowViewHeightForCellAtIndexPath(*page->waterflowView(), {0, 0}), b + 45) << c.name;
         auto shadow = named(*cell, "weiboPadCardShadow");
         ASSERT_TRUE(shadow) << c.name;
