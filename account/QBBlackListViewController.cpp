@@ -79,7 +79,7 @@ void QBBlackListViewController::requstData() {
                  {"pageno", "1"},
                  {"pkey", blackListOwnPkey()}},
         [weak](const pf::Value& reply) {
-            pf::devLog("GetMyBackList: " + pf::toJSON(reply));
+            pf::devLogReply("GetMyBackList: ", reply);
             if (auto me = weak.lock()) me->listReply(reply);
         },
         [](const pf::HttpError&) {});

@@ -50,7 +50,7 @@ void BM_LogTenThousandEntryReply(benchmark::State& state) {
     const pf::Value reply = pf::parseJSON(blackListReply()).value_or(pf::Value());
     double total = 0;
     for (auto _ : state) {
-        timed(total, [&] { pf::devLog("GetMyBackList: " + pf::toJSON(reply)); });
+        timed(total, [&] { pf::devLogReply("GetMyBackList: ", reply); });
         pf::Log::shared().clear();
     }
     reportShareOfFrame(state, total);

@@ -1,7 +1,7 @@
 // The tablet microblog page's two-column grid of 500 status cards (a third of them reposts,
-// with topics, faces, short links and pictures): building every card from one reply, and
-// scrolling the grid a screen at a time. The "of_frame" counter is the cost as a share of a
-// 16.7 ms frame.
+// with topics, faces, short links and pictures): taking one reply (every card measured, the
+// cards on screen built), and scrolling the grid a screen at a time. The "of_frame" counter
+// is the cost as a share of a 16.7 ms frame.
 #include "microblog/QBWeiboiPadMainViewController.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ScrollView.h"
@@ -60,7 +60,7 @@ void BM_BuildPadWeiboGrid500(benchmark::State& state) {
         s.page = QBWeiboiPadMainViewController::initWithNibName();
         s.screen()->addSubview(s.page->view());
         bench_frame::timed(total, [&] { s.page->requestDidFinished(s.reply); });
-        benchmark::DoNotOptimize(s.page->cellsArray().size());
+        benchmark::DoNotOptimize(s.page->waterflowView()->visibleCells().size());
     }
     bench_frame::reportShareOfFrame(state, total);
 }

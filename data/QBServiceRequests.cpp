@@ -80,7 +80,7 @@ void QBServiceRequests::didFinishLoading(pf::HttpConnection& connection) {
     auto self = shared_from_this(); // a report may drop the manager
     const std::string body = end(running);
     if (m_reports.wantsData()) m_reports.data(body);
-    if (m_logs && pf::isValidUTF8(body)) pf::devLog(body);
+    if (m_logs && pf::isValidUTF8(body)) pf::devLogReplyBody({}, body);
     m_reports.finished(QBServiceRequests::parseReply(body));
 }
 

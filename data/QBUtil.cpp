@@ -31,7 +31,7 @@ namespace {
 
 double now() { return pf::Environment::current().now(); }
 
-std::string format(double date, const char* pattern) { return pf::DateFormatter(pattern).format(date); }
+std::string format(double date, const char* pattern) { return pf::DateFormatter::shared(pattern).format(date); }
 
 // One size text: the thresholds are shared, the unit texts and places differ.
 struct SizeUnits {
@@ -92,12 +92,14 @@ struct Piece {
 
 // Runs one pass over the plain pieces: every match, left to right, becomes markup. Each piece
 // is converted and searched once and cut by the matches' offsets, so a pass takes time in
-// proportion to the text, however many matches it holds.
+// proportion to the text, however many matches it holds. A piece without the text every
+// match holds (the needle) is not searched.
 template <class MakeMarkup>
-std::vector<Piece> markPass(const std::vector<Piece>& pieces, const pf::Regex& pattern, MakeMarkup make) {
+std::vector<Piece> markPass(const std::vector<Piece>& pieces, const pf::Regex& pattern, std::string_view needle,
+                            MakeMarkup make) {
     std::vector<Piece> out;
     for (const Piece& piece : pieces) {
-        if (piece.isMarkup) {
+        if (piece.isMarkup || piece.text.find(needle) == std::string::npos) {
             out.push_back(piece);
             continue;
         }
@@ -229,14 +231,16 @@ std::string QBUtil::markupForText(std::string_view text, const pf::Value& table)
 
     std::vector<Piece> pieces{{escapeMarkup(text), false}};
     auto asLink = [](const std::string& m) -> std::optional<std::string> { return linkMarkup(m); };
-    pieces = markPass(pieces, pf::Regex(kTopic), asLink);
-    pieces = markPass(pieces, pf::Regex(kMention), asLink);
-    if (!pf::Config::text("weibo.shortLinkHost").empty()) pieces = markPass(pieces, pf::Regex(shortLink), asLink);
-    pieces = markPass(pieces, pf::Regex(kFace), [&](const std::string& code) -> std::optional<std::string> {
-        auto file = pf::optText(pf::member(table, code));
-        if (!file || file->empty()) return std::nullopt;
-        return "<img src =" + *file + "> ";
-    });
+    pieces = markPass(pieces, pf::Regex::shared(kTopic), "#", asLink);
+    pieces = markPass(pieces, pf::Regex::shared(kMention), "@", asLink);
+    if (!pf::Config::text("weibo.shortLinkHost").empty())
+        pieces = markPass(pieces, pf::Regex::shared(shortLink), "://", asLink);
+    pieces =
+        markPass(pieces, pf::Regex::shared(kFace), "[", [&](const std::string& code) -> std::optional<std::string> {
+            auto file = pf::optText(pf::member(table, code));
+            if (!file || file->empty()) return std::nullopt;
+            return "<img src =" + *file + "> ";
+        });
 
     std::string out;
     for (const Piece& p : pieces) out += p.text;

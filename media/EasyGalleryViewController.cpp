@@ -171,8 +171,8 @@ void EasyGalleryViewController::setupDateScrollView(double date) {
     m_datescrollView->setShowsHorizontalScrollIndicator(false);
     m_datescrollView->setScrollEnabled(false);
 
-    const pf::DateFormatter dayNumber("d", pf::Locale::current());
-    const pf::DateFormatter weekday("ccccc", "zh_CN");
+    const pf::DateFormatter& dayNumber = pf::DateFormatter::shared("d", pf::Locale::current());
+    const pf::DateFormatter& weekday = pf::DateFormatter::shared("ccccc", "zh_CN");
     auto self = sharedSelf<EasyGalleryViewController>();
     m_weekdayButtons.reserve(kPageCount);
     m_dayButtons.reserve(kPageCount);
@@ -226,7 +226,7 @@ void EasyGalleryViewController::movetoindex(int page) {
     // buttons so that button k still stands under the highlight.
     m_datescrollView->setContentOffset({(k - (pad ? 5 : 3)) * stripButtonWidth(), 0}, true);
     if (!pad || !m_monthlabel) return;
-    const std::string month = pf::DateFormatter("uuuu年LLL", "zh_CN").format(dayOfPage(k));
+    const std::string month = pf::DateFormatter::shared("uuuu年LLL", "zh_CN").format(dayOfPage(k));
     m_monthlabel->setText(month);
     pf::Rect underline = m_monthBottomView->frame();
     underline.size.width = monthNumber(month) >= 10 ? 119 : 106;

@@ -194,7 +194,8 @@ std::shared_ptr<pf::TableViewCell> FTGalleryInnerScrollView::makeCell(int row, c
     y += hc + 5;
 
     content->addSubview(rowMark(kTimePicture, {2, y + 4, 12, 12}));
-    auto time = rowLabel({17, y, cellWidth - 17, 20}, m_timeFormatter.format(show.starttime), 15, rowGrey());
+    auto time = rowLabel({17, y, cellWidth - 17, 20},
+                         pf::DateFormatter::shared("HH:mm", "zh_CN").format(show.starttime), 15, rowGrey());
     time->setName("timeLabel");
     content->addSubview(time);
     y += 20 + 10;

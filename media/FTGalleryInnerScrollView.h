@@ -67,5 +67,4 @@ private:
     std::shared_ptr<pf::Label> m_titlelabel;
     std::shared_ptr<pf::Label> m_showWeekLabel;
     std::shared_ptr<pf::TableView> m_uitableView;
-    pf::DateFormatter m_timeFormatter{"HH:mm", "zh_CN"};
 };

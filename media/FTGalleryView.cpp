@@ -140,7 +140,7 @@ void FTGalleryView::setImageAtIndex(int64_t index, FTGalleryInnerScrollView& pag
     auto delegate = m_delegate.lock();
     if (!delegate) return;
     QBStage stage = delegate->galleryImage(*this, static_cast<size_t>(index));
-    const std::string title = m_titleFormatter.format(stage.date);
+    const std::string title = pf::DateFormatter::shared("yyyy/MM/dd EEEE", "zh_CN").format(stage.date);
     if (page.showWeekLabel()) {
         std::string date, weekday;
         splitTitle(title, date, weekday);

@@ -90,5 +90,4 @@ private:
     pf::Size m_previousScrollSize;
     bool m_didSetup = false;
     bool m_passDidScroll = false;
-    pf::DateFormatter m_titleFormatter{"yyyy/MM/dd EEEE", "zh_CN"};
 };

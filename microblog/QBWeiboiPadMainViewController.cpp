@@ -266,10 +266,14 @@ void QBWeiboiPadMainViewController::requestDidFinished(const pf::Value& reply) {
         if (m_paging.replyArrived(true) == 1) {
             m_statusesArray.clear();
             m_cellsArray.clear();
+            m_cardHeights.clear();
         }
+        // A card's views are built when the grid first shows it; the grid needs only the
+        // heights of the others, measured once here.
         for (const auto& status : statuses) {
             m_statusesArray.push_back(status);
-            m_cellsArray.push_back(creatCellAtIndex(static_cast<int>(m_statusesArray.size()) - 1));
+            m_cardHeights.push_back(cardHeight(status));
+            m_cellsArray.push_back(nullptr);
         }
         if (m_waterflowView) m_waterflowView->reloadData();
         requestCellHeaderImage();
@@ -290,6 +294,34 @@ const pf::Value* QBWeiboiPadMainViewController::statusAt(int index) const {
 }
 
 // MARK: Cards
+
+const std::vector<std::shared_ptr<QBWeiboCell>>& QBWeiboiPadMainViewController::cellsArray() {
+    for (size_t i = 0; i < m_cellsArray.size(); ++i) cardAt(i);
+    return m_cellsArray;
+}
+
+std::shared_ptr<QBWeiboCell> QBWeiboiPadMainViewController::cardAt(size_t index) {
+    auto& card = m_cellsArray[index];
+    if (!card) card = creatCellAtIndex(static_cast<int>(index));
+    return card;
+}
+
+double QBWeiboiPadMainViewController::cardHeight(const pf::Value& status) {
+    // creatCellAtIndex's sums, in its order, over the measured texts alone.
+    const pf::Font font = pf::Font::systemFont(kTextFontSize);
+    double b = 68 + WeiboText::textHeight(pf::textAt(status, "text"), 347, font);
+    if (pf::integerAt(status, "weibocontentid") != 0) {
+        const pf::Value& reposted = pf::member(status, "retweeted_status");
+        const double repostY = b + 18;
+        double inner = repostY + WeiboText::textHeight(pf::textAt(reposted, "text"), 324, font);
+        if (!pf::textAt(reposted, "thumbnail_pic").empty()) inner = inner + 10 + 79;
+        const double boxY = repostY - 8;
+        b = boxY + (inner + 12 - boxY);
+    } else if (!pf::textAt(status, "thumbnail_pic").empty()) {
+        b = b + 10 + 79;
+    }
+    return b + 10 + 30 + 5;
+}
 
 std::shared_ptr<pf::RichTextLabel> QBWeiboiPadMainViewController::parseText(const std::string& text,
                                                                             const pf::Rect& frame) {
@@ -424,15 +456,15 @@ std::shared_ptr<WaterflowCell> QBWeiboiPadMainViewController::flowViewCellAtInde
         return QBWeiboCell::initWithReuseIdentifier("");
     if (auto recycled = flowView.dequeueReusableCellWithReuseIdentifier(std::to_string(pf::integerAt(*status, "id"))))
         return recycled;
-    auto card = m_cellsArray[static_cast<size_t>(indexPath.row)];
+    auto card = cardAt(static_cast<size_t>(indexPath.row));
     card->setBackgroundColor(pf::Color::clear());
     return card;
 }
 
 double QBWeiboiPadMainViewController::flowViewHeightForCellAtIndexPath(WaterflowView&, const pf::IndexPath& indexPath) {
     const int row = indexPath.row;
-    if (row < 0 || static_cast<size_t>(row) >= m_cellsArray.size()) return 0;
-    return m_cellsArray[static_cast<size_t>(row)]->frame().height();
+    if (row < 0 || static_cast<size_t>(row) >= m_cardHeights.size()) return 0;
+    return m_cardHeights[static_cast<size_t>(row)];
 }
 
 void QBWeiboiPadMainViewController::flowViewDidSelectCellAtIndexPath(WaterflowView&, const pf::IndexPath& indexPath) {

@@ -130,7 +130,8 @@ public:
     void sinaweiboGetFriendListSuccessed(const pf::Value& ids) override;
 
     const std::vector<pf::Value>& statusesArray() const { return m_statusesArray; }
-    const std::vector<std::shared_ptr<QBWeiboCell>>& cellsArray() const { return m_cellsArray; }
+    // The card of every status, each built on first use (the grid builds those it shows).
+    const std::vector<std::shared_ptr<QBWeiboCell>>& cellsArray();
     const WeiboListPaging& paging() const { return m_paging; }
     int currentPage() const { return m_paging.currentPage(); }
     bool reloading() const { return m_reloading; }
@@ -159,11 +160,14 @@ private:
     void showCommentComposer(int64_t weiboID);
     void post(const char* name, const pf::Value& object = {});
     const pf::Value* statusAt(int index) const;
+    std::shared_ptr<QBWeiboCell> cardAt(size_t index);
+    static double cardHeight(const pf::Value& status);
 
     std::shared_ptr<QBServiceManager> m_serviceManager;
     WeiboListPaging m_paging{kPageSize};
     std::vector<pf::Value> m_statusesArray;
-    std::vector<std::shared_ptr<QBWeiboCell>> m_cellsArray;
+    std::vector<std::shared_ptr<QBWeiboCell>> m_cellsArray; // null until the card is first needed
+    std::vector<double> m_cardHeights;                      // measured when the status arrives
     bool m_reloading = false;
     std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<pf::ScrollView> m_myScrollView;

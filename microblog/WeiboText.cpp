@@ -24,9 +24,12 @@ std::shared_ptr<pf::RichTextLabel> WeiboText::parseText(std::string_view text, c
     return label;
 }
 
+double WeiboText::textHeight(std::string_view text, double width, const pf::Font& font) {
+    return parseText(text, {0, 0, width, kMeasuredStartHeight}, font, {})->frame().height();
+}
+
 std::optional<double> WeiboText::parseCreatedAt(std::string_view createdAt) {
-    const pf::DateFormatter formatter("EEE MMM dd HH:mm:ss ZZZ yyyy", "en_CN");
-    return formatter.parse(createdAt);
+    return pf::DateFormatter::shared("EEE MMM dd HH:mm:ss ZZZ yyyy", "en_CN").parse(createdAt);
 }
 
 std::string WeiboText::dateText(std::string_view createdAt) {

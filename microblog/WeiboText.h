@@ -15,6 +15,7 @@ class WeiboText {
 public:
     static constexpr double kLineSpacing = 6;
     static constexpr double kFontSize = 16;
+    static constexpr double kMeasuredStartHeight = 1000;
 
     // A new label at the frame's origin and width holding the status markup of the text,
     // its height fitted; the delegate hears link taps and taps elsewhere.
@@ -26,6 +27,8 @@ public:
                                                         const pf::Font& font,
                                                         std::weak_ptr<pf::RichTextLabelDelegate> delegate,
                                                         const pf::Value& faceTable);
+    // The height parseText fits a label of that width to, measured without keeping a label.
+    static double textHeight(std::string_view text, double width, const pf::Font& font);
     // "created_at" ("EEE MMM dd HH:mm:ss ZZZ yyyy") as seconds since 1970.
     static std::optional<double> parseCreatedAt(std::string_view createdAt);
     // The shown date of a "created_at": "今天HH:mm", "昨天HH:mm" or "yyyy/MM/dd HH:mm";

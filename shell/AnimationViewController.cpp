@@ -96,6 +96,9 @@ void AnimationViewController::startAniamtion() {
     m_timer = pf::Environment::current().runLoop().scheduleTimer(kCheckInterval, true, [weak](pf::Timer&) {
         if (auto self = weak.lock()) self->check();
     });
+    // Whether the frames still play changes only from one drawn frame to the next: checking
+    // more often than once a frame would only wake the loop.
+    m_timer->setTolerance(kFrameSeconds);
 }
 
 void AnimationViewController::check() {

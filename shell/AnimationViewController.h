@@ -15,6 +15,7 @@ public:
     static constexpr int kFrameCount = 60;
     static constexpr double kAnimationSeconds = 3.0;
     static constexpr double kCheckInterval = 0.001;
+    static constexpr double kFrameSeconds = 1.0 / 60;
     static constexpr double kNextStepDelay = 1.0;
     static constexpr double kAdRequestDelay = 1.0;
 

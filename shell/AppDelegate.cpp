@@ -329,7 +329,7 @@ void AppDelegate::requestMarkData() {
 }
 
 void AppDelegate::markReply(uint64_t sequence, const pf::Value& reply) {
-    pf::devLog("unread counts: " + pf::toJSON(reply));
+    pf::devLogReply("unread counts: ", reply);
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) return;
     // Replies come in arrival order; one sent before the reply already shown is stale.
     if (sequence < m_pollApplied) return;

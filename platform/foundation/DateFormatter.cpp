@@ -1,6 +1,7 @@
 #include "platform/foundation/DateFormatter.h"
 
 #include "platform/foundation/CHandle.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/TimeZone.h"
 
@@ -55,6 +56,11 @@ DateFormatter::DateFormatter(std::string pattern, std::string locale, std::strin
     : m_pattern(std::move(pattern)), m_locale(std::move(locale)), m_zone(std::move(zone)) {}
 
 DateFormatter::~DateFormatter() = default;
+
+const DateFormatter& DateFormatter::shared(const std::string& pattern, const std::string& locale) {
+    return *Environment::current().shared<DateFormatter>(
+        "DateFormatter:" + locale + "|" + pattern, [&] { return std::make_shared<DateFormatter>(pattern, locale); });
+}
 
 DateFormatter::DateFormatter(const DateFormatter& other)
     : m_pattern(other.m_pattern), m_locale(other.m_locale), m_zone(other.m_zone), m_dateStyle(other.m_dateStyle),

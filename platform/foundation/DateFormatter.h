@@ -16,6 +16,9 @@ class DateFormatter {
 public:
     DateFormatter();
     explicit DateFormatter(std::string pattern, std::string locale = "", std::string zone = "");
+    // One formatter of the pattern and locale (default zone) kept for the environment's life:
+    // an ICU formatter costs far more to build than to use.
+    static const DateFormatter& shared(const std::string& pattern, const std::string& locale = "");
     ~DateFormatter();
     DateFormatter(const DateFormatter& other);
     DateFormatter& operator=(const DateFormatter& other);

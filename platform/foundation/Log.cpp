@@ -230,4 +230,31 @@ void devLog(std::string_view line) {
     Log::shared().write(line);
 }
 
+namespace {
+
+bool showsReplies() { return Environment::exists() && Log::shared().shows(Log::Level::Replies); }
+
+void writeReplyPrefix(std::string_view label, std::string_view text) {
+    std::string line(label);
+    if (text.size() <= kLoggedReplyBytes) {
+        line.append(text);
+    } else {
+        size_t cut = kLoggedReplyBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        line.append(text.substr(0, cut));
+        line += "…";
+    }
+    Log::shared().write(line);
+}
+
+} // namespace
+
+void devLogReplyBody(std::string_view label, std::string_view body) {
+    if (showsReplies()) writeReplyPrefix(label, body);
+}
+
+void devLogReply(std::string_view label, const Value& reply) {
+    if (showsReplies()) writeReplyPrefix(label, toJSONPrefix(reply, kLoggedReplyBytes + 1));
+}
+
 } // namespace pf

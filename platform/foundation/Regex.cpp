@@ -1,6 +1,7 @@
 #include "platform/foundation/Regex.h"
 
 #include "platform/foundation/CHandle.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
 
 #include <unicode/uregex.h>
@@ -28,6 +29,10 @@ Regex::Regex(std::string_view pattern, bool caseInsensitive)
 }
 
 Regex::~Regex() = default;
+
+const Regex& Regex::shared(const std::string& pattern) {
+    return *Environment::current().shared<Regex>("Regex:" + pattern, [&] { return std::make_shared<Regex>(pattern); });
+}
 
 Regex::Regex(const Regex& other) : Regex(other.m_pattern, other.m_caseInsensitive) {}
 

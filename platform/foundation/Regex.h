@@ -21,6 +21,9 @@ struct RegexMatch {
 class Regex {
 public:
     explicit Regex(std::string_view pattern, bool caseInsensitive = false);
+    // One compiled expression of the pattern kept for the environment's life: compiling costs
+    // far more than matching.
+    static const Regex& shared(const std::string& pattern);
     ~Regex();
     Regex(const Regex& other);
     Regex& operator=(const Regex& other);

@@ -18,6 +18,7 @@ void Timer::invalidate() {
     auto keep = shared_from_this(); // the loop's schedule may hold the last reference
     m_valid = false;
     m_callback = nullptr;
+    m_call = nullptr;
     if (m_loop) m_loop->unschedule(*this);
 }
 
@@ -33,19 +34,33 @@ void Timer::setFireDate(double date) {
 void Timer::fire() {
     if (!m_valid) return;
     auto keep = shared_from_this();
-    auto callback = m_callback;
+    if (m_call) {
+        auto call = m_repeats ? m_call : std::move(m_call);
+        if (!m_repeats) invalidate();
+        call();
+        return;
+    }
+    auto callback = m_repeats ? m_callback : std::move(m_callback);
     if (!m_repeats) invalidate();
     if (callback) callback(*this);
+}
+
+void Timer::setTolerance(double seconds) {
+    m_tolerance = seconds > 0 ? seconds : 0; // a negative one or one that is no number: none
+    if (m_loop) m_loop->moveTimer(*this, m_fireDate);
 }
 
 RunLoop::RunLoop(Clock& clock) : m_clock(clock) {}
 
 RunLoop::~RunLoop() {
-    auto timers = std::move(m_timers);
+    auto buckets = std::move(m_timers);
     m_timers.clear();
-    for (auto& entry : timers) {
-        entry.second->m_loop = nullptr;
-        entry.second->invalidate();
+    for (auto& [date, bucket] : buckets) {
+        for (const TimerEntry& entry : bucket.entries) {
+            if (!isCurrent(entry)) continue;
+            entry.timer->m_loop = nullptr;
+            entry.timer->invalidate();
+        }
     }
 }
 
@@ -53,21 +68,54 @@ double RunLoop::now() const { return m_clock.now(); }
 
 void RunLoop::post(std::function<void()> fn) { m_tasks.push_back(std::move(fn)); }
 
+bool RunLoop::isCurrent(const TimerEntry& entry) const {
+    return entry.timer->m_loop == this && entry.stamp == entry.timer->m_stamp;
+}
+
+void RunLoop::push(Timer& timer) {
+    double date = timer.m_fireDate;
+    if (timer.m_tolerance > 0 && std::isfinite(date)) {
+        date = std::max(date, std::ceil(date / timer.m_tolerance) * timer.m_tolerance);
+    }
+    TimerBucket& bucket = m_timers[date];
+    if (!bucket.entries.empty() && bucket.entries.back().sequence > timer.m_sequence) bucket.ordered = false;
+    bucket.entries.push_back({timer.m_sequence, ++timer.m_stamp, timer.shared_from_this()});
+    ++m_entries;
+    if (m_entries > 64 && m_entries > 2 * m_liveTimers) dropStaleEntries();
+}
+
+void RunLoop::dropStaleEntries() {
+    m_entries = 0;
+    for (auto it = m_timers.begin(); it != m_timers.end();) {
+        TimerBucket& bucket = it->second;
+        std::erase_if(bucket.entries, [this](const TimerEntry& e) { return !isCurrent(e); });
+        m_entries += bucket.entries.size();
+        it = bucket.entries.empty() ? m_timers.erase(it) : std::next(it);
+    }
+}
+
 std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> fn) {
+    return schedule(interval, repeats, std::move(fn), nullptr);
+}
+
+std::shared_ptr<Timer> RunLoop::schedule(double interval, bool repeats, std::function<void(Timer&)> fn,
+                                         std::function<void()> call) {
     if (!(interval >= 0)) interval = 0; // a negative delay or one that is no number: now
     auto timer = std::make_shared<Timer>(Timer::Token{});
     timer->m_fireDate = now() + interval;
     timer->m_interval = interval;
     timer->m_repeats = repeats;
     timer->m_callback = std::move(fn);
+    timer->m_call = std::move(call);
     timer->m_sequence = ++m_sequence;
     timer->m_loop = this;
-    m_timers.emplace(TimerKey{timer->m_fireDate, timer->m_sequence}, timer);
+    ++m_liveTimers;
+    push(*timer);
     return timer;
 }
 
 std::shared_ptr<Timer> RunLoop::after(double delay, std::function<void()> fn) {
-    return scheduleTimer(delay, false, [fn = std::move(fn)](Timer&) { fn(); });
+    return schedule(delay, false, nullptr, std::move(fn));
 }
 
 void RunLoop::setLimits(Limits limits) {
@@ -94,22 +142,36 @@ void RunLoop::runTasks() {
     }
 }
 
-std::optional<double> RunLoop::nextFireDate() const {
-    if (m_timers.empty()) return std::nullopt;
-    return m_timers.begin()->first.first;
+RunLoop::TimerEntry* RunLoop::front() {
+    while (!m_timers.empty()) {
+        TimerBucket& bucket = m_timers.begin()->second;
+        if (!bucket.ordered) {
+            std::sort(bucket.entries.begin(), bucket.entries.end(),
+                      [](const TimerEntry& a, const TimerEntry& b) { return a.sequence < b.sequence; });
+            bucket.ordered = true;
+        }
+        for (; !bucket.entries.empty(); bucket.entries.pop_front(), --m_entries) {
+            if (isCurrent(bucket.entries.front())) return &bucket.entries.front();
+        }
+        m_timers.erase(m_timers.begin());
+    }
+    return nullptr;
+}
+
+std::optional<double> RunLoop::nextFireDate() {
+    if (!front()) return std::nullopt;
+    return m_timers.begin()->first;
 }
 
 void RunLoop::moveTimer(Timer& timer, double date) {
-    auto node = m_timers.extract(TimerKey{timer.m_fireDate, timer.m_sequence});
     timer.m_fireDate = date;
-    if (node.empty()) return;
-    node.key() = TimerKey{date, timer.m_sequence};
-    m_timers.insert(std::move(node));
+    if (timer.m_loop == this) push(timer);
 }
 
 void RunLoop::unschedule(Timer& timer) {
+    if (timer.m_loop != this) return;
     timer.m_loop = nullptr;
-    m_timers.erase(TimerKey{timer.m_fireDate, timer.m_sequence});
+    --m_liveTimers;
 }
 
 void RunLoop::reportCut(std::string_view what) {
@@ -121,9 +183,13 @@ bool RunLoop::fireDueTimers() {
     const double current = now();
     // Each pass fires the earliest due timer; a timer scheduled during a callback for "now"
     // fires in this same turn.
-    for (size_t fired = 0; !m_timers.empty() && m_timers.begin()->first.first <= current; ++fired) {
+    for (size_t fired = 0;; ++fired) {
+        TimerEntry* entry = front();
+        if (!entry || m_timers.begin()->first > current) break;
         if (fired == m_limits.timersPerTurn) return true;
-        auto timer = m_timers.begin()->second;
+        auto timer = std::move(entry->timer);
+        m_timers.begin()->second.entries.pop_front();
+        --m_entries;
         if (timer->m_repeats) {
             // Missed firings are skipped, not burst: the next one is the first multiple of
             // the interval after now.

@@ -38,15 +38,23 @@ public:
     void invalidate();
     // Fires now, out of schedule; a one-shot timer is then invalid.
     void fire();
+    // How late the loop may fire it: each firing waits for the next multiple of the tolerance
+    // on the clock, so timers that allow a frame's lateness wake the loop together, at most
+    // once a frame. 0 (the default) fires at the date itself.
+    double tolerance() const { return m_tolerance; }
+    void setTolerance(double seconds);
 
 private:
     RunLoop* m_loop = nullptr; // the loop whose schedule holds it; cleared when it leaves
     double m_fireDate = 0;
     double m_interval = 0;
+    double m_tolerance = 0;
     bool m_repeats = false;
     bool m_valid = true;
     uint64_t m_sequence = 0;
+    uint64_t m_stamp = 0; // which of the schedule's entries for it is current
     std::function<void(Timer&)> m_callback;
+    std::function<void()> m_call; // a delayed call's, held as given: no wrapper to allocate
 };
 
 // Something the loop polls for events (the HTTP engine).
@@ -111,14 +119,30 @@ public:
 
 private:
     friend class Timer;
-    // Fire date, then scheduling order: timers due at the same time fire in the order they
-    // were scheduled.
-    using TimerKey = std::pair<double, uint64_t>;
+    // One place of a timer in the schedule. Moving or invalidating a timer leaves its old
+    // entry behind, stale, to be dropped when its turn comes (or when stale entries outnumber
+    // live ones). Timers due at one date share a bucket, kept in scheduling order: scheduling
+    // and firing cost about the same however many timers wait.
+    struct TimerEntry {
+        uint64_t sequence;
+        uint64_t stamp;
+        std::shared_ptr<Timer> timer;
+    };
+    struct TimerBucket {
+        std::deque<TimerEntry> entries; // blocks of a few hundred bytes, whatever the count
+        bool ordered = true;            // in scheduling order
+    };
+    bool isCurrent(const TimerEntry& entry) const;
 
     bool turn(double maxWait); // true when the turn was cut short
     void runTasks();
     bool fireDueTimers(); // fires the timers due now; true when cut short with some still due
-    std::optional<double> nextFireDate() const;
+    std::optional<double> nextFireDate();
+    std::shared_ptr<Timer> schedule(double interval, bool repeats, std::function<void(Timer&)> fn,
+                                    std::function<void()> call);
+    TimerEntry* front(); // the earliest current entry (in m_timers.begin()), or null
+    void push(Timer& timer);
+    void dropStaleEntries();
     void moveTimer(Timer& timer, double date);
     void unschedule(Timer& timer);
     void reportCut(std::string_view what);
@@ -127,7 +151,9 @@ private:
 
     Clock& m_clock;
     std::deque<std::function<void()>> m_tasks;
-    std::map<TimerKey, std::shared_ptr<Timer>> m_timers; // valid timers only
+    std::map<double, TimerBucket> m_timers; // by firing date, the tolerance applied
+    size_t m_entries = 0;                   // in all buckets, stale ones too
+    size_t m_liveTimers = 0;
     std::vector<RunLoopSource*> m_sources;
     uint64_t m_sequence = 0;
     bool m_stopped = false;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -148,5 +149,39 @@ std::optional<Value> parseJSON(std::string_view textIn) {
 }
 
 std::string toJSON(const Value& v) { return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+namespace {
+
+void appendJSONPrefix(const Value& v, size_t limit, std::string& out) {
+    if (v.is_object() || v.is_array()) {
+        const bool object = v.is_object();
+        out += object ? '{' : '[';
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (out.size() >= limit) return;
+            if (it != v.begin()) out += ',';
+            if (object) {
+                out += toJSON(Value(it.key()));
+                out += ':';
+            }
+            appendJSONPrefix(*it, limit, out);
+        }
+        out += object ? '}' : ']';
+    } else if (v.is_string() && v.get_ref<const std::string&>().size() > limit - std::min(limit, out.size())) {
+        // Only the part of a long text that can still show; the cut may split a character,
+        // which the dump replaces.
+        const auto& text = v.get_ref<const std::string&>();
+        out += toJSON(Value(text.substr(0, limit - std::min(limit, out.size()) + 1)));
+    } else {
+        out += toJSON(v);
+    }
+}
+
+} // namespace
+
+std::string toJSONPrefix(const Value& v, size_t limit) {
+    std::string out;
+    appendJSONPrefix(v, limit, out);
+    return out;
+}
 
 } // namespace pf

@@ -57,5 +57,8 @@ bool nestsTooDeep(std::string_view text);
 [[nodiscard]] std::optional<Value> parseJSON(std::string_view text);
 // Value to compact JSON text; invalid UTF-8 inside is replaced, never thrown.
 std::string toJSON(const Value& v);
+// The start of toJSON(v), at least `limit` bytes of it when it is that long, built without
+// dumping the rest: a reply of any size costs about the same.
+std::string toJSONPrefix(const Value& v, size_t limit);
 
 } // namespace pf

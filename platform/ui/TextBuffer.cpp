@@ -22,6 +22,18 @@ std::string toUtf8(const icu::UnicodeString& s) {
     return out;
 }
 
+// ICU builds a break iterator from its rules every time one is made: each thread keeps one
+// (null when ICU cannot make it).
+icu::BreakIterator* characterBreaks() {
+    thread_local const std::unique_ptr<icu::BreakIterator> breaks = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> it(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(it) : nullptr;
+    }();
+    return breaks.get();
+}
+
 TextRange clamp(TextRange r, size_t length) {
     r.location = std::min(r.location, length);
     r.length = std::min(r.length, length - r.location);
@@ -37,9 +49,8 @@ size_t TextBuffer::utf16Length(std::string_view utf8) { return static_cast<size_
 std::vector<std::string> TextBuffer::characters(std::string_view utf8) {
     std::vector<std::string> out;
     const icu::UnicodeString s = toUnicode(utf8);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !it) {
+    icu::BreakIterator* it = characterBreaks();
+    if (!it) {
         for (int32_t i = 0; i < s.length();) {
             const int32_t next = s.moveIndex32(i, 1);
             out.push_back(toUtf8(s.tempSubString(i, next - i)));
@@ -87,10 +98,9 @@ TextRange TextBuffer::deletionRange() const {
     const auto cursor = static_cast<int32_t>(m_selection.location);
     if (cursor == 0) return {0, 0};
     const icu::UnicodeString s = toUnicode(m_text);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    icu::BreakIterator* it = characterBreaks();
     int32_t start = s.moveIndex32(cursor, -1);
-    if (U_SUCCESS(status) && it) {
+    if (it) {
         it->setText(s);
         const int32_t before = it->preceding(cursor);
         if (before != icu::BreakIterator::DONE) start = before;

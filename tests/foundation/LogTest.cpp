@@ -3,8 +3,13 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/Value.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -67,6 +72,62 @@ TEST(Log, LinesAreRecordedRedactedAndQuietByDefault) {
     pf::devLog("login?password=hunter2");
     pf::devLog("LiveList request failed");
     EXPECT_EQ(pf::Log::shared().lines(), (std::vector<std::string>{"login?password=***", "LiveList request failed"}));
+}
+
+TEST(Log, RepliesAreLoggedAsABoundedRedactedPrefix) {
+    tk::TestEnvironment te;
+    const std::string secret(3000, 'S');
+    pf::Value list = pf::Value::array();
+    for (int i = 0; i < 500; ++i) list.push_back({{"name", "梨园票友" + std::to_string(i)}, {"uid", i}});
+    pf::Value cutInSecret = pf::Value::object();
+    cutInSecret["a"] = std::string(1000, 'a');
+    cutInSecret["password"] = secret;
+    const pf::Value shortReply = pf::parseJSON(R"({"result":1000,"pkey":"k","list":[1,"二"]})").value_or(nullptr);
+
+    auto& lines = pf::Log::shared().lines();
+    pf::devLogReply("list: ", pf::Value{{"result", 1000}, {"list", list}});
+    pf::devLogReply("secret: ", cutInSecret);
+    pf::devLogReplyBody("body: ", "a=1&pkey=" + secret);
+    pf::devLogReply("short: ", shortReply);
+    ASSERT_EQ(lines.size(), 4u);
+    const std::string listText = pf::toJSON(pf::Value{{"result", 1000}, {"list", list}});
+    EXPECT_EQ(lines[0], "list: " + listText.substr(0, lines[0].size() - 6 - 3) + "…");
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 16), R"("password":"***")");
+    EXPECT_EQ(lines[2], "body: a=1&pkey=***");
+    EXPECT_EQ(lines[3], "short: " + pf::redact(pf::toJSON(shortReply)));
+    for (const auto& line : lines) {
+        EXPECT_LE(line.size(), 8 + pf::kLoggedReplyBytes + 3) << line;
+        EXPECT_TRUE(pf::isValidUTF8(line)) << line;
+        EXPECT_EQ(line.find("SS"), std::string::npos) << line;
+    }
+
+    // Below the replies' level nothing of them is built or kept.
+    pf::Log::shared().setLevel(pf::Log::Level::Events);
+    pf::devLogReply("list: ", list);
+    pf::devLog("LiveList request failed");
+    EXPECT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines.back(), "LiveList request failed");
+}
+
+TEST(Log, AReplysPrefixIsTheStartOfItsWholeText) {
+    const std::vector<pf::Value> replies{
+        pf::parseJSON(R"({"b":[1,2.5,true,null,{"c":"\"q\"\n"}],"a":"长文本 with \\ and \u0001"})").value_or(nullptr),
+        pf::Value::array({pf::Value(std::string(50, 'x')), pf::Value::object(), pf::Value::array()}),
+        pf::Value("四个字的" + std::string(40, 'y')),
+        pf::Value(42),
+    };
+    for (const auto& reply : replies) {
+        const std::string whole = pf::toJSON(reply);
+        for (const size_t limit : std::vector<size_t>{0, 1, 5, 17, 40, 100, 1000}) {
+            const std::string prefix = pf::toJSONPrefix(reply, limit);
+            const size_t agree = std::min(limit, whole.size());
+            ASSERT_GE(prefix.size(), agree) << whole << " " << limit;
+            // A text cut at the limit may end in a replaced character and its own quote.
+            EXPECT_EQ(prefix.substr(0, agree > 3 ? agree - 3 : 0), whole.substr(0, agree > 3 ? agree - 3 : 0))
+                << whole << " " << limit;
+        }
+        EXPECT_EQ(pf::toJSONPrefix(reply, whole.size()), whole);
+    }
 }
 
 TEST(Reachability, SettableStatusStartsOnWiFiAndNotifies) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -138,6 +139,46 @@ TEST(RunLoop, RepeatingTimerAtMinusInfinityFiresOnceThenKeepsItsInterval) {
     EXPECT_EQ(env.runLoop().cutRuns(), 0u);
 }
 
+TEST(RunLoop, TimersAllowingAFramesLatenessFireTogetherOncePerFrame) {
+    pf::Environment env(virtualOptions());
+    auto& loop = env.runLoop();
+    const double frame = 1.0 / 60;
+    const double start = env.now();
+    std::vector<double> first;
+    std::vector<double> second;
+    auto a = loop.scheduleTimer(0.001, true, [&](pf::Timer&) { first.push_back(env.now()); });
+    a->setTolerance(frame);
+    loop.advance(0.004);
+    auto b = loop.scheduleTimer(0.001, true, [&](pf::Timer&) { second.push_back(env.now()); });
+    b->setTolerance(frame);
+    double once = 0;
+    loop.after(0.02, [&] { once = env.now(); })->setTolerance(frame);
+    loop.advance(1.0);
+
+    EXPECT_GE(first.size(), 59u);
+    EXPECT_LE(first.size(), 61u);
+    EXPECT_EQ(std::vector<double>(first.end() - static_cast<std::ptrdiff_t>(second.size()), first.end()), second);
+    for (size_t i = 1; i < first.size(); ++i) EXPECT_NEAR(first[i] - first[i - 1], frame, 1e-6) << i;
+    EXPECT_GE(once, start + 0.02);
+    EXPECT_LT(once, start + 0.02 + frame);
+    a->invalidate();
+    b->invalidate();
+}
+
+TEST(RunLoop, TimerMovedManyTimesFiresOnceAtItsLastDate) {
+    pf::Environment env(virtualOptions());
+    auto& loop = env.runLoop();
+    const double start = env.now();
+    std::vector<double> fired;
+    auto moved = loop.after(1, [&] { fired.push_back(env.now() - start); });
+    auto kept = loop.after(3, [&] { fired.push_back(env.now() - start); });
+    for (int i = 0; i < 100000; ++i) moved->setFireDate(start + 1 + (i % 1000) * 0.001);
+    moved->setFireDate(start + 2);
+    loop.advance(5);
+    EXPECT_EQ(fired, (std::vector<double>{2.0, 3.0}));
+    EXPECT_FALSE(kept->isValid());
+}
+
 // A callback that schedules itself again for now, forever.
 void runaway(pf::RunLoop& loop, int& count) {
     loop.after(0, [&loop, &count] {
@@ -214,6 +255,22 @@ TEST(RunLoop, AdvanceOnTheRealClockRunsTheLoopUntilTheTimeHasPassed) {
     EXPECT_EQ(fired, (std::vector<std::string>{"task", "soon", "at the end"}));
     EXPECT_TRUE(later->isValid());
     later->invalidate();
+}
+
+TEST(Environment, AManagerGoingMayAskForOthers) {
+    struct Asker {
+        ~Asker() {
+            for (int i = 0; i < 200; ++i) {
+                (void)pf::Environment::current().shared<int>("late " + std::to_string(i),
+                                                             [] { return std::make_shared<int>(0); });
+            }
+        }
+    };
+    auto env = std::make_unique<pf::Environment>(virtualOptions());
+    env->shared<Asker>("asker", [] { return std::make_shared<Asker>(); });
+    env->shared<int>("after the asker", [] { return std::make_shared<int>(0); });
+    env.reset(); // the asker goes after the newer one, growing the teardown order as it goes
+    EXPECT_FALSE(pf::Environment::exists());
 }
 
 TEST(NotificationCenter, DeliversByNameAndSenderAndForgetsObserversThatAreGone) {

@@ -273,6 +273,8 @@ TEST(TabletWeiboPage, CardsDrawTheRepostOnlyForANonZeroContentId) {
         EXPECT_DOUBLE_EQ(button->frame().x(), card->frame().width() - 78) << c.name;
         EXPECT_DOUBLE_EQ(button->frame().y(), b + 10) << c.name;
         EXPECT_DOUBLE_EQ(cell->frame().height(), b + 45) << c.name;
+        // The grid's height for the card, measured before the card was built, is the card's own.
+        EXPECT_DOUBLE_EQ(page->flowViewHeightForCellAtIndexPath(*page->waterflowView(), {0, 0}), b + 45) << c.name;
         auto shadow = named(*cell, "weiboPadCardShadow");
         ASSERT_TRUE(shadow) << c.name;
         EXPECT_DOUBLE_EQ(shadow->frame().y(), cell->frame().height() - 14.5) << c.name;
