@@ -338,18 +338,23 @@ TEST(TabletWeiboPage, APullWithDirectionZeroAsksPageOneTheAccountsAndTheUserInfo
         ASSERT_TRUE(stage.runUntil([&] { return !page->paging().isRequesting(); }));
         const size_t before = stage.server.requests().size();
         page->nivRefreshTableDidTriggerRefresh(direction);
-        stage.server.waitForRequests(before + (direction == 0 ? 2 : 0), 2.0);
-        stage.advance(0.05);
         size_t lists = 0, accounts = 0, users = 0;
-        const auto all = stage.server.requests();
-        for (size_t i = before; i < all.size(); ++i) {
-            if (all[i].queryValue("method") == "getweiboinfo" && all[i].queryValue("pageno") == "1") ++lists;
-            if (all[i].queryValue("method") == "getfollowfriends") ++accounts;
-        }
-        for (const auto& r : QBSinaWeiboManager::shareSinaWeiboManager()->weibo()->runningRequests())
-            if (r->url().ends_with("users/show.json")) ++users;
-        for (size_t i = before; i < all.size(); ++i)
-            if (all[i].path.ends_with("users/show.json")) ++users;
+        const auto count = [&] {
+            lists = accounts = users = 0;
+            const auto all = stage.server.requests();
+            for (size_t i = before; i < all.size(); ++i) {
+                if (all[i].queryValue("method") == "getweiboinfo" && all[i].queryValue("pageno") == "1") ++lists;
+                if (all[i].queryValue("method") == "getfollowfriends") ++accounts;
+                if (all[i].path.ends_with("users/show.json")) ++users;
+            }
+            for (const auto& r : QBSinaWeiboManager::shareSinaWeiboManager()->weibo()->runningRequests())
+                if (r->url().ends_with("users/show.json")) ++users;
+            return lists > 0 && accounts > 0 && users > 0;
+        };
+        // A pull's requests reach the loopback server in their own time on a busy machine.
+        if (direction == 0) ASSERT_TRUE(stage.runUntil(count));
+        stage.advance(0.05);
+        count();
         EXPECT_EQ(lists, direction == 0 ? 1u : 0u) << direction;
         EXPECT_EQ(accounts, direction == 0 ? 1u : 0u) << direction;
         EXPECT_EQ(users, direction == 0 ? 1u : 0u) << direction;
