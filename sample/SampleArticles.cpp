@@ -15,10 +15,13 @@ namespace sample {
 
 namespace {
 
+constexpr int64_t kArticleVideoCategory = 2;
 constexpr const char* kArticlePictures[] = {"opera_red.png", "opera_gold.png", "opera_jade.png", "opera_blue.png"};
 
-// Every item the list files name, in file order, each once.
-std::vector<pf::Value> articleItems(const std::string& folder) {
+// Calls visit with the name of the list ("lunbolist" or "list") and every item of the list
+// files, in file order.
+template <typename Visit>
+void articleLists(const std::string& folder, Visit visit) {
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder + "/mivost/api", ec)) {
@@ -26,19 +29,23 @@ std::vector<pf::Value> articleItems(const std::string& folder) {
         if (name.starts_with("contents") && name.ends_with(".json")) files.push_back(entry.path().string());
     }
     std::sort(files.begin(), files.end());
-    std::vector<pf::Value> items;
-    std::set<int64_t> seen;
     for (const auto& file : files) {
         const auto text = pf::Files::readFile(file);
         const auto reply = text ? pf::parseJSON(*text) : std::nullopt;
         if (!reply) continue;
-        for (const char* list : {"lunbolist", "list"}) {
-            for (const auto& item : pf::member(*reply, list)) {
-                const int64_t id = pf::integerAt(item, "contentsid");
-                if (id != 0 && seen.insert(id).second) items.push_back(item);
-            }
-        }
+        for (const char* list : {"lunbolist", "list"})
+            for (const auto& item : pf::member(*reply, list)) visit(list, item);
     }
+}
+
+// Every item the list files name, in file order, each once.
+std::vector<pf::Value> articleItems(const std::string& folder) {
+    std::vector<pf::Value> items;
+    std::set<int64_t> seen;
+    articleLists(folder, [&](const char*, const pf::Value& item) {
+        const int64_t id = pf::integerAt(item, "contentsid");
+        if (id != 0 && seen.insert(id).second) items.push_back(item);
+    });
     return items;
 }
 
@@ -180,6 +187,16 @@ void guideOfTheDay(const std::string& day, pf::Value& reply, double now) {
 }
 
 } // namespace
+
+std::string SampleArticles::posterTitle(const std::string& folder, int64_t contentsid) {
+    std::string title;
+    articleLists(folder, [&](const std::string& list, const pf::Value& item) {
+        if (pf::integerAt(item, "contentsid") != contentsid) return;
+        if (list == "lunbolist" || pf::integerAt(item, "categoryid") == kArticleVideoCategory)
+            title = pf::textAt(item, "contentstitle");
+    });
+    return title;
+}
 
 std::string SampleArticles::bodyOf(const std::string& folder, int64_t contentsid) {
     if (const char* own = articleOwnText(contentsid)) return own;

@@ -241,7 +241,11 @@ SampleServer::SampleServer(Token, std::string folder, std::unique_ptr<SampleStat
                 return;
             }
             const auto width = static_cast<int>(std::min<int64_t>(sampleNumber(req.get_param_value("width")), 100000));
-            if (auto drawn = SamplePictures::picture(pictureName, width)) {
+            // An item's picture is "art<contentsid>.png"; a poster carries its title.
+            const std::string title = pictureName.starts_with("art")
+                                          ? SampleArticles::posterTitle(m_folder, sampleNumber(pictureName.substr(3)))
+                                          : std::string();
+            if (auto drawn = SamplePictures::picture(pictureName, width, title)) {
                 res.status = 200;
                 res.set_content(std::move(*drawn), pictureName.ends_with(".png") ? "image/png" : "image/jpeg");
                 return;

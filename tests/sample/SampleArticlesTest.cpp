@@ -2,6 +2,8 @@
 // texts say, and the lists' first items are today's.
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/Image.h"
+#include "sample/SamplePictures.h"
 #include "tests/sample/SampleChannel.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +155,38 @@ TEST(SampleArticles, TheGuidesProgrammesAreOfTheAskedDayOrToday) {
             if (i + 1 < pf::count(programmes)) {
                 EXPECT_EQ(pf::textAt(p, "et"), pf::textAt(programmes[i + 1], "st"));
             }
+        }
+    }
+}
+
+TEST(SampleArticles, AVideosPosterCarriesItsTitleAlongItsFootAndAnArticlesPictureNone) {
+    Channel c;
+    for (const auto& [item, titled] : std::vector<std::pair<std::string, bool>>{{"1037", true}, {"1004", false}}) {
+        const std::string name = "art" + item + ".png";
+        const auto served = pf::Image::fromData(c.get("/get.mvc/getTheImage?fileName=" + name + "&width=640").body);
+        const auto plain = pf::Image::fromData(*sample::SamplePictures::picture(name, 640));
+        ASSERT_TRUE(served && plain) << item;
+        ASSERT_EQ(served->pixelWidth(), 640);
+        ASSERT_EQ(served->pixelHeight(), plain->pixelHeight());
+        const int foot = served->pixelHeight() * 4 / 5;
+        size_t changedAbove = 0, changedFoot = 0;
+        for (int y = 0; y < served->pixelHeight(); ++y) {
+            for (int x = 0; x < served->pixelWidth(); ++x) {
+                const bool same = served->pixelAt(x, y) == plain->pixelAt(x, y);
+                (y < foot ? changedAbove : changedFoot) += same ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(changedAbove, 0u) << item;
+        // The band darkens the whole foot; the letters are light on it.
+        const size_t footPixels = static_cast<size_t>(served->pixelWidth() * (served->pixelHeight() - foot));
+        if (titled) {
+            EXPECT_GT(changedFoot, footPixels / 2) << item;
+            size_t light = 0;
+            for (int y = foot; y < served->pixelHeight(); ++y)
+                for (int x = 0; x < served->pixelWidth(); ++x) light += served->pixelAt(x, y).red > 0.85 ? 1 : 0;
+            EXPECT_GT(light, 200u) << item;
+        } else {
+            EXPECT_EQ(changedFoot, 0u) << item;
         }
     }
 }
