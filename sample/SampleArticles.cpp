@@ -190,12 +190,14 @@ void guideOfTheDay(const std::string& day, pf::Value& reply, double now) {
 
 std::string SampleArticles::posterTitle(const std::string& folder, int64_t contentsid) {
     std::string title;
+    bool carousel = false;
     articleLists(folder, [&](const std::string& list, const pf::Value& item) {
         if (pf::integerAt(item, "contentsid") != contentsid) return;
-        if (list == "lunbolist" || pf::integerAt(item, "categoryid") == kArticleVideoCategory)
-            title = pf::textAt(item, "contentstitle");
+        carousel |= list == "lunbolist";
+        if (pf::integerAt(item, "categoryid") == kArticleVideoCategory) title = pf::textAt(item, "contentstitle");
     });
-    return title;
+    // The carousel lays its own caption over the picture's foot.
+    return carousel ? std::string() : title;
 }
 
 std::string SampleArticles::bodyOf(const std::string& folder, int64_t contentsid) {

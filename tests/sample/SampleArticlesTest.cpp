@@ -159,9 +159,10 @@ TEST(SampleArticles, TheGuidesProgrammesAreOfTheAskedDayOrToday) {
     }
 }
 
-TEST(SampleArticles, AVideosPosterCarriesItsTitleAlongItsFootAndAnArticlesPictureNone) {
+TEST(SampleArticles, AVideosPosterCarriesItsTitleAlongItsFootAnArticlesOrACarouselsPictureNone) {
     Channel c;
-    for (const auto& [item, titled] : std::vector<std::pair<std::string, bool>>{{"1037", true}, {"1004", false}}) {
+    for (const auto& [item, titled] :
+         std::vector<std::pair<std::string, bool>>{{"1037", true}, {"1004", false}, {"1035", false}}) {
         const std::string name = "art" + item + ".png";
         const auto served = pf::Image::fromData(c.get("/get.mvc/getTheImage?fileName=" + name + "&width=640").body);
         const auto plain = pf::Image::fromData(*sample::SamplePictures::picture(name, 640));
