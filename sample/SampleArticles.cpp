@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <filesystem>
 #include <set>
 
@@ -14,10 +15,13 @@ namespace sample {
 
 namespace {
 
+constexpr int64_t kArticleVideoCategory = 2;
 constexpr const char* kArticlePictures[] = {"opera_red.png", "opera_gold.png", "opera_jade.png", "opera_blue.png"};
 
-// Every item the list files name, in file order, each once.
-std::vector<pf::Value> articleItems(const std::string& folder) {
+// Calls visit with the name of the list ("lunbolist" or "list") and every item of the list
+// files, in file order.
+template <typename Visit>
+void articleLists(const std::string& folder, Visit visit) {
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder + "/mivost/api", ec)) {
@@ -25,19 +29,23 @@ std::vector<pf::Value> articleItems(const std::string& folder) {
         if (name.starts_with("contents") && name.ends_with(".json")) files.push_back(entry.path().string());
     }
     std::sort(files.begin(), files.end());
-    std::vector<pf::Value> items;
-    std::set<int64_t> seen;
     for (const auto& file : files) {
         const auto text = pf::Files::readFile(file);
         const auto reply = text ? pf::parseJSON(*text) : std::nullopt;
         if (!reply) continue;
-        for (const char* list : {"lunbolist", "list"}) {
-            for (const auto& item : pf::member(*reply, list)) {
-                const int64_t id = pf::integerAt(item, "contentsid");
-                if (id != 0 && seen.insert(id).second) items.push_back(item);
-            }
-        }
+        for (const char* list : {"lunbolist", "list"})
+            for (const auto& item : pf::member(*reply, list)) visit(list, item);
     }
+}
+
+// Every item the list files name, in file order, each once.
+std::vector<pf::Value> articleItems(const std::string& folder) {
+    std::vector<pf::Value> items;
+    std::set<int64_t> seen;
+    articleLists(folder, [&](const char*, const pf::Value& item) {
+        const int64_t id = pf::integerAt(item, "contentsid");
+        if (id != 0 && seen.insert(id).second) items.push_back(item);
+    });
     return items;
 }
 
@@ -132,8 +140,7 @@ std::string articleSearch(const std::string& folder, const SamplePosts::Param& p
         if (found >= rows->first && found < rows->first + rows->size) {
             pf::Value row = item;
             articlePicture(row);
-            row["contentsdate"] =
-                std::to_string(static_cast<int64_t>((now - 1800 - 21600.0 * static_cast<double>(found)) * 1000));
+            row["contentsdate"] = std::to_string(static_cast<int64_t>(sampleRecent(now, found) * 1000));
             reply["list"].push_back(std::move(row));
         }
         ++found;
@@ -141,7 +148,57 @@ std::string articleSearch(const std::string& folder, const SamplePosts::Param& p
     return pf::toJSON(reply);
 }
 
+// The programmes' start and end on the asked day ("yyyyMMdd", else today): "st" at its
+// "showTime", "et" at the next one's, the last to midnight.
+void guideOfTheDay(const std::string& day, pf::Value& reply, double now) {
+    const auto channel = reply.find("mivost");
+    if (channel == reply.end() || !channel->is_object()) return;
+    const auto found = channel->find("program");
+    if (found == channel->end() || !found->is_array()) return;
+    pf::Value& programmes = *found;
+    double start = sampleDayStart(now);
+    if (day.size() == 8 && day.find_first_not_of("0123456789") == std::string::npos) {
+        const int year = static_cast<int>(sampleNumber(day.substr(0, 4)));
+        const int month = static_cast<int>(sampleNumber(day.substr(4, 2)));
+        const int date = static_cast<int>(sampleNumber(day.substr(6, 2)));
+        std::tm tm{};
+        tm.tm_year = year - 1900;
+        tm.tm_mon = month - 1;
+        tm.tm_mday = date;
+        tm.tm_hour = 12; // a day's noon is on that day in every zone
+        tm.tm_isdst = -1;
+        const std::time_t asked = year >= 1970 ? std::mktime(&tm) : -1;
+        // A day that does not exist (month 13, February 30) is not moved to another.
+        if (asked != -1 && tm.tm_mon == month - 1 && tm.tm_mday == date)
+            start = sampleDayStart(static_cast<double>(asked));
+    }
+    auto startOf = [start](const pf::Value& p) {
+        const std::string at = pf::textAt(p, "showTime");
+        if (at.size() < 5) return start;
+        return start + 3600.0 * static_cast<double>(sampleNumber(at.substr(0, 2))) +
+               60.0 * static_cast<double>(sampleNumber(at.substr(3, 2)));
+    };
+    auto millis = [](double seconds) { return std::to_string(static_cast<int64_t>(seconds * 1000)); };
+    for (size_t i = 0; i < programmes.size(); ++i) {
+        if (!programmes[i].is_object()) continue;
+        programmes[i]["st"] = millis(startOf(programmes[i]));
+        programmes[i]["et"] = millis(i + 1 < programmes.size() ? startOf(programmes[i + 1]) : start + 86400);
+    }
+}
+
 } // namespace
+
+std::string SampleArticles::posterTitle(const std::string& folder, int64_t contentsid) {
+    std::string title;
+    bool carousel = false;
+    articleLists(folder, [&](const std::string& list, const pf::Value& item) {
+        if (pf::integerAt(item, "contentsid") != contentsid) return;
+        carousel |= list == "lunbolist";
+        if (pf::integerAt(item, "categoryid") == kArticleVideoCategory) title = pf::textAt(item, "contentstitle");
+    });
+    // The carousel lays its own caption over the picture's foot.
+    return carousel ? std::string() : title;
+}
 
 std::string SampleArticles::bodyOf(const std::string& folder, int64_t contentsid) {
     if (const char* own = articleOwnText(contentsid)) return own;
@@ -164,22 +221,31 @@ std::optional<std::string> SampleArticles::answer(const std::string& folder, con
 }
 
 void SampleArticles::redate(const std::string& path, const SamplePosts::Param& param, pf::Value& reply, double now) {
-    if (path != "/mivost/api" || param("method") != "contents" || !reply.is_object()) return;
+    if (!reply.is_object()) return;
+    if (path == "/epg/epginfo") {
+        guideOfTheDay(param("d"), reply, now);
+        return;
+    }
+    const std::string method = param("method");
+    if (path != "/mivost/api" || (method != "contents" && method != "vote")) return;
     const int64_t asked = sampleNumber(param("pagesize"));
     const auto rows = samplePage(param("pageno").empty() ? "1" : param("pageno"), asked > 0 ? asked : 10);
     const int64_t first = rows ? rows->first : 0;
-    auto date = [&reply, now](const char* list, int64_t from, double newest, double step) {
+    auto date = [&reply, now](const char* list, const char* field, int64_t from, bool pictured) {
         pf::Value& items = reply[list];
         if (!items.is_array()) return;
         for (auto& item : items) {
             if (!item.is_object()) continue;
-            articlePicture(item);
-            const double when = now - newest - step * static_cast<double>(from++);
-            item["contentsdate"] = std::to_string(static_cast<int64_t>(when * 1000));
+            if (pictured) articlePicture(item);
+            item[field] = std::to_string(static_cast<int64_t>(sampleRecent(now, from++) * 1000));
         }
     };
-    if (reply.contains("lunbolist")) date("lunbolist", 0, 900, 3600);
-    if (reply.contains("list")) date("list", first, 1800, 21600);
+    if (method == "vote") {
+        if (reply.contains("votelist")) date("votelist", "datetime", first, false);
+        return;
+    }
+    if (reply.contains("lunbolist")) date("lunbolist", "contentsdate", 0, true);
+    if (reply.contains("list")) date("list", "contentsdate", first, true);
 }
 
 } // namespace sample

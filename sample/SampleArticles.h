@@ -29,6 +29,9 @@ public:
                                              const SamplePosts::Param& param, double now);
     // A content list's items dated back from now by their place in the list.
     static void redate(const std::string& path, const SamplePosts::Param& param, pf::Value& reply, double now);
+    // The title a poster of the item carries (a video's, unless the carousel shows it with a
+    // caption of its own), "" for others.
+    static std::string posterTitle(const std::string& folder, int64_t contentsid);
     // The text of an item, paragraphs between "\n".
     static std::string bodyOf(const std::string& folder, int64_t contentsid);
 };

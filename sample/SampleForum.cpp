@@ -184,6 +184,12 @@ std::optional<std::string> SampleForum::topicDetail(const std::string& path, con
     return pf::toJSON(reply);
 }
 
+std::optional<std::pair<std::string, std::string>> SampleForum::ownTopic(int64_t topicid) {
+    for (const ForumTopic& t : kForumTopics)
+        if (t.id + 100 == topicid) return std::make_pair(std::string(t.title), std::string(t.content));
+    return std::nullopt;
+}
+
 std::optional<std::string> SampleForum::answer(const std::string& path, const std::string& type,
                                                const std::string& page, const std::string& host, double now) {
     pf::Value reply = pf::Value::object();

@@ -3,8 +3,10 @@
 // and the topics the user replied to ("type" 1), twelve each over two pages of ten and an
 // empty third page; the user's letters; and the deletion of a topic, which always succeeds.
 // Times are made from the moment of the request: the first rows are of today.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace sample {
 
@@ -12,8 +14,8 @@ class SampleForum {
 public:
     // The reply for "/mivost/topic", "/mivost/GetMyLetterList" or "/mivost/UpdateTopic"
     // (query texts as given), or nullopt for any other path.
-    static std::optional<std::string> answer(const std::string& path, const std::string& type,
-                                             const std::string& page, const std::string& host, double now);
+    static std::optional<std::string> answer(const std::string& path, const std::string& type, const std::string& page,
+                                             const std::string& host, double now);
     // The topic detail's requests: "/mivost/forumcomment" (`pageSize` a page, 20 when it is
     // not a positive number; one topic holds 45 comments, another 120 for the tablet's pages
     // of 50, the others up to eight), "/mivost/insertforumcomment", "/mivost/LookMyTopic",
@@ -22,6 +24,8 @@ public:
     static std::optional<std::string> topicDetail(const std::string& path, const std::string& topicid,
                                                   const std::string& page, const std::string& host, double now,
                                                   const std::string& pageSize = "");
+    // The title and text of one of the sample user's published topics, nullopt for another.
+    static std::optional<std::pair<std::string, std::string>> ownTopic(int64_t topicid);
 };
 
 } // namespace sample

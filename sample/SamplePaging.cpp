@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <ctime>
 
 namespace sample {
 
@@ -21,6 +23,22 @@ std::optional<SamplePage> samplePage(int64_t pageNo, int64_t size) {
 
 std::optional<SamplePage> samplePage(const std::string& pageNo, int64_t size) {
     return samplePage(sampleNumber(pageNo), size);
+}
+
+double sampleDayStart(double now) {
+    const auto t = static_cast<std::time_t>(std::floor(now));
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+    tm.tm_isdst = -1;
+    return static_cast<double>(std::mktime(&tm));
+}
+
+double sampleRecent(double now, int64_t index) {
+    const double today = sampleDayStart(now);
+    const auto i = static_cast<double>(std::max<int64_t>(index, 0));
+    if (i < 3) return now - std::min(1800 * (i + 1), (now - today) * (i + 1) / 4);
+    return today - 3600 - 21600 * (i - 3);
 }
 
 } // namespace sample

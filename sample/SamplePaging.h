@@ -24,4 +24,10 @@ struct SamplePage {
 std::optional<SamplePage> samplePage(int64_t pageNo, int64_t size);
 std::optional<SamplePage> samplePage(const std::string& pageNo, int64_t size);
 
+// Local midnight of the day now falls on (seconds since 1970, the process's zone).
+double sampleDayStart(double now);
+// The date of a list's row by its place, newest first: the first three are of today however
+// early it is, the rest from yesterday back, six hours apart.
+double sampleRecent(double now, int64_t index);
+
 } // namespace sample

@@ -10,9 +10,14 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include "platform/foundation/Text.h"
+#include "platform/render/FontFace.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace sample {
@@ -65,6 +70,16 @@ public:
     }
     void rect(double x, double y, double w, double h, PictureColor c, double alpha = 1) {
         shade([=](double u, double v) { return u >= x && u < x + w && v >= y && v < y + h; }, c, alpha);
+    }
+
+    // Covers pixel (x, y) with c by coverage (0-255); outside the picture nothing.
+    void blend(int x, int y, uint8_t coverage, PictureColor c) {
+        if (x < 0 || y < 0 || x >= m_w || y >= m_h || coverage == 0) return;
+        uint8_t* p = &m_px[(static_cast<size_t>(y) * static_cast<size_t>(m_w) + static_cast<size_t>(x)) * 3];
+        const int a = coverage;
+        p[0] = static_cast<uint8_t>((p[0] * (255 - a) + c.r * a) / 255);
+        p[1] = static_cast<uint8_t>((p[1] * (255 - a) + c.g * a) / 255);
+        p[2] = static_cast<uint8_t>((p[2] * (255 - a) + c.b * a) / 255);
     }
 
     std::string png() const {
@@ -203,9 +218,50 @@ void drawFan(PictureCanvas& c, uint64_t seed) {
     c.ellipse(cx, cy, 0.03, 0.03, kGold);
 }
 
+// The poster's title on a dark band along its foot, in the CJK font the program draws with;
+// a title wider than the picture is cut with "…". Nothing without the font or room for it.
+void drawTitle(PictureCanvas& c, const std::string& title) {
+    // The server answers on several threads; the font keeps its glyphs unguarded.
+    static std::mutex fontMutex;
+    static const std::shared_ptr<pf::FontFace> font = pf::FontFace::load(pf::FontFace::systemFontFiles().cjk);
+    const int band = std::max(1, c.height() / 5);
+    int size = band * 11 / 20;
+    if (!font || !font->hasFont() || size < 9) return;
+    std::u16string chars = pf::toUTF16(title);
+    auto cell = [&size](char16_t ch) { return ch < 0x80 ? (size + 1) / 2 : size; };
+    auto widthOf = [&](const std::u16string& text) {
+        int w = 0;
+        for (const char16_t ch : text) w += cell(ch);
+        return w;
+    };
+    const int room = c.width() * 9 / 10;
+    while (widthOf(chars) > room && size > 9) --size;
+    if (widthOf(chars) > room) {
+        while (!chars.empty() && widthOf(chars) + size > room) chars.pop_back();
+        chars += u'…';
+    }
+    c.rect(0, 1.0 - static_cast<double>(band) / c.height(), static_cast<double>(c.width()) / c.height(), 1, kInk, 0.7);
+    std::lock_guard lock(fontMutex);
+    const int baseline = c.height() - band + font->baseline(size, band);
+    int x = (c.width() - widthOf(chars)) / 2;
+    for (const char16_t ch : chars) {
+        const int w = cell(ch);
+        if (ch < 0xd800 || ch > 0xdfff) {
+            const pf::FontFace::Glyph& g = font->glyph(static_cast<char32_t>(ch), size, false, w);
+            for (int gy = 0; gy < g.height; ++gy)
+                for (int gx = 0; gx < g.width && !g.coverage.empty(); ++gx)
+                    c.blend(
+                        x + g.left + gx, baseline - g.top + gy,
+                        g.coverage[static_cast<size_t>(gy) * static_cast<size_t>(g.width) + static_cast<size_t>(gx)],
+                        kPaper);
+        }
+        x += w;
+    }
+}
+
 } // namespace
 
-std::optional<std::string> SamplePictures::picture(const std::string& name, int width) {
+std::optional<std::string> SamplePictures::picture(const std::string& name, int width, const std::string& title) {
     const bool png = name.ends_with(".png");
     if (!png && !name.ends_with(".jpg")) return std::nullopt;
     const std::string stem = name.substr(0, name.size() - 4);
@@ -225,6 +281,7 @@ std::optional<std::string> SamplePictures::picture(const std::string& name, int 
     case 2: drawInstruments(canvas, seed); break;
     default: drawFan(canvas, seed); break;
     }
+    if (!title.empty() && !head) drawTitle(canvas, title);
     return png ? canvas.png() : canvas.jpeg();
 }
 

@@ -14,8 +14,9 @@ public:
     static constexpr int kMaxWidth = 1600;
     static constexpr int kDefaultWidth = 640;
 
-    // The picture's bytes, or nullopt for a name that is not one of them.
-    static std::optional<std::string> picture(const std::string& name, int width);
+    // The picture's bytes, or nullopt for a name that is not one of them. A title is drawn
+    // along the foot, as a poster carries it.
+    static std::optional<std::string> picture(const std::string& name, int width, const std::string& title = "");
 };
 
 } // namespace sample

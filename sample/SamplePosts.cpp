@@ -1,13 +1,17 @@
 #include "sample/SamplePosts.h"
 
+#include "sample/SampleForum.h"
 #include "sample/SamplePaging.h"
 #include "sample/SampleState.h"
 #include "sample/SampleUnreadLetters.h"
+
+#include "platform/foundation/Text.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 
 namespace sample {
 
@@ -34,6 +38,22 @@ std::string postsUserName(const SampleState& state, const std::string& sid) {
     return sid == std::to_string(SamplePosts::kSampleUser) ? kPostsDefaultName : "戏迷" + sid;
 }
 
+// The head picture the profile names, else the sample one.
+std::string postsUserPictureName(const SampleState& state, const std::string& sid) {
+    const std::string guid = pf::textAt(state.value("profile", sid), "singerimgguid");
+    return guid.empty() ? kPostsDefaultPicture : guid + ".jpg";
+}
+
+std::string postsUserPicture(const SampleState& state, const std::string& sid) {
+    return postsPicture(postsUserPictureName(state, sid));
+}
+
+// A praise is kept as who gave it and when; older state holds a bare true.
+bool postsPraised(const pf::Value& praises, const std::string& topicid) {
+    const pf::Value& p = pf::member(praises, topicid);
+    return p.is_object() || (p.is_boolean() && p.get<bool>());
+}
+
 pf::Value postsResult(bool asText) {
     pf::Value reply = pf::Value::object();
     if (asText) {
@@ -54,7 +74,7 @@ pf::Value postsComment(const SampleState& state, const SamplePosts::Param& param
     pf::Value c = pf::Value::object();
     c["userid"] = sid;
     c["username"] = postsUserName(state, sid);
-    c["userimgurl"] = postsPicture(kPostsDefaultPicture);
+    c["userimgurl"] = postsUserPicture(state, sid);
     c["userimgguid"] = "head" + sid;
     c["remark"] = param("remark");
     // The answered one's name, when the answered comment is one of those kept.
@@ -76,6 +96,39 @@ void postsPrepend(pf::Value& list, const pf::Value& posted, bool afterPinned) {
     size_t at = 0;
     while (afterPinned && at < list.size() && pf::textAt(list[at], "totopstatus") == "1") ++at;
     for (const auto& e : posted) list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), e);
+}
+
+// The asked page of the kept comments (newest first) followed by the page's own rows, which
+// move down by as many: rows come from the base pages they fall in, of the asked size.
+void postsShiftedPage(pf::Value& list, const pf::Value& kept, const SamplePosts::Param& param,
+                      const SamplePosts::BasePage& basePage) {
+    const auto n = static_cast<int64_t>(pf::count(kept));
+    const int64_t pageNo = sampleNumber(param("pageno"));
+    const int64_t asked = sampleNumber(param("pagesize"));
+    const auto rows = samplePage(pageNo, asked > 0 ? asked : 20);
+    if (n == 0 || !rows || !list.is_array()) return;
+    std::map<int64_t, pf::Value> pages{{pageNo, list}};
+    auto baseRow = [&](int64_t at) -> const pf::Value* {
+        const int64_t number = at / rows->size + 1;
+        auto it = pages.find(number);
+        if (it == pages.end()) {
+            pf::Value other = basePage ? basePage(number) : pf::Value();
+            it = pages.emplace(number, pf::member(other, "commentlist")).first;
+        }
+        const auto index = static_cast<size_t>(at % rows->size);
+        return it->second.is_array() && index < it->second.size() ? &it->second[index] : nullptr;
+    };
+    pf::Value page = pf::Value::array();
+    for (int64_t i = rows->first; i < rows->first + rows->size; ++i) {
+        if (i < n) {
+            page.push_back(kept[static_cast<size_t>(n - 1 - i)]);
+        } else if (const pf::Value* row = baseRow(i - n)) {
+            page.push_back(*row);
+        } else {
+            break;
+        }
+    }
+    list = std::move(page);
 }
 
 // Every item's comment count raised by the comments kept for it.
@@ -111,7 +164,7 @@ pf::Value postsTopicRow(const pf::Value& topic, const SampleState& state, bool o
     e["topiccontent"] = pf::textAt(topic, "topiccontent");
     e["userid"] = pf::integerAt(topic, "userid");
     e["username"] = postsUserName(state, sid);
-    e["userimgurl"] = postsPicture(kPostsDefaultPicture);
+    e["userimgurl"] = postsUserPicture(state, sid);
     e["userimgguid"] = "head" + sid;
     e["userimgformat"] = ".jpg";
     // The picture went to object storage, which keeps nothing here.
@@ -126,6 +179,78 @@ pf::Value postsTopicRow(const pf::Value& topic, const SampleState& state, bool o
     e["colstatus"] = "0";
     if (own) e["unreadtopiccommentcount"] = 0;
     return e;
+}
+
+// A topic praised here shows it, once, in its count.
+bool postsRaisePraise(const pf::Value& praises, pf::Value& row) {
+    if (!row.is_object() || !postsPraised(praises, pf::textAt(row, "topicid")) || pf::textAt(row, "ispraise") == "1")
+        return false;
+    row["ispraise"] = "1";
+    row["praisecount"] = std::to_string(pf::integerAt(row, "praisecount") + 1);
+    return true;
+}
+
+// The sample user's topics that were praised here, newest praise first: title, text, praise.
+struct PostsOwnPraise {
+    std::string topicid, title, content;
+    pf::Value praise;
+};
+
+std::vector<PostsOwnPraise> postsOwnPraises(const SampleState& state) {
+    const pf::Value praises = state.group("praises");
+    const pf::Value edits = state.group("edits");
+    const pf::Value deleted = state.group("deleted");
+    const pf::Value written = state.list("topics", "all");
+    std::vector<PostsOwnPraise> own;
+    for (const auto& [id, praise] : praises.items()) {
+        if (!postsPraised(praises, id) || pf::booleanAt(deleted, id)) continue;
+        std::optional<std::pair<std::string, std::string>> topic;
+        if (const auto made = SampleForum::ownTopic(sampleNumber(id)))
+            topic = std::make_pair(pf::nonLossyASCIIEncode(made->first), pf::nonLossyASCIIEncode(made->second));
+        for (const auto& t : written)
+            if (pf::textAt(t, "topicid") == id && pf::integerAt(t, "userid") == SamplePosts::kSampleUser)
+                topic = std::make_pair(pf::textAt(t, "topictitle"), pf::textAt(t, "topiccontent"));
+        if (!topic) continue;
+        if (const pf::Value& edit = pf::member(edits, id); edit.is_object())
+            topic = std::make_pair(pf::textAt(edit, "topictitle"), pf::textAt(edit, "topiccontent"));
+        own.push_back({id, topic->first, topic->second, praise});
+    }
+    std::sort(own.begin(), own.end(), [](const PostsOwnPraise& a, const PostsOwnPraise& b) {
+        return pf::integerAt(a.praise, "datetime") > pf::integerAt(b.praise, "datetime");
+    });
+    return own;
+}
+
+// The likes of the message centre: the praises of the user's own topics first.
+void postsLikes(const SampleState& state, pf::Value& reply) {
+    pf::Value& list = reply["unreadlist"];
+    if (!list.is_array()) return;
+    pf::Value liked = pf::Value::array();
+    for (const auto& p : postsOwnPraises(state)) {
+        const std::string sid = pf::textAt(p.praise, "sid").empty() ? std::to_string(SamplePosts::kSampleUser)
+                                                                    : pf::textAt(p.praise, "sid");
+        pf::Value e = pf::Value::object();
+        e["bepraiseuserid"] = std::to_string(SamplePosts::kSampleUser);
+        e["praisedate"] = "/Date(" + pf::textAt(p.praise, "datetime") + ")/";
+        e["praiseuserid"] = sid;
+        e["praiseuserimgurl"] = postsUserPicture(state, sid);
+        e["praiseuserimgguid"] = "";
+        e["praiseusername"] = postsUserName(state, sid);
+        e["topic_title"] = p.title;
+        e["topic_content"] = p.content;
+        e["topicid"] = p.topicid;
+        e["tpid"] = std::to_string(700000 + sampleNumber(p.topicid));
+        liked.push_back(std::move(e));
+    }
+    list.insert(list.begin(), liked.begin(), liked.end());
+}
+
+// The unread counts raised by the praises of the user's own topics.
+void postsUnreadCounts(const SampleState& state, pf::Value& reply) {
+    const auto praised = static_cast<int64_t>(postsOwnPraises(state).size());
+    if (praised == 0) return;
+    for (const char* field : {"unreadpraisecount", "allunreadcount"})
+        if (reply.contains(field)) reply[field] = std::to_string(pf::integerAt(reply, field) + praised);
 }
 
 bool postsTopics(const SampleState& state, const SamplePosts::Param& param, pf::Value& reply) {
@@ -154,11 +279,7 @@ bool postsTopics(const SampleState& state, const SamplePosts::Param& param, pf::
             for (const char* field : {"topictitle", "topiccontent"}) row[field] = pf::textAt(edit, field);
             changed = true;
         }
-        if (pf::booleanAt(praises, id) && pf::textAt(row, "ispraise") != "1") {
-            row["ispraise"] = "1";
-            row["praisecount"] = std::to_string(pf::integerAt(row, "praisecount") + 1);
-            changed = true;
-        }
+        changed |= postsRaisePraise(praises, row);
         if (const size_t n = pf::count(pf::member(replies, id)); n > 0) {
             row["commentcount"] = pf::integerAt(row, "commentcount") + static_cast<int64_t>(n);
             changed = true;
@@ -179,7 +300,7 @@ pf::Value postsLetterRow(const pf::Value& letter, const std::string& partner, co
     l["createtime"] = pf::textAt(letter, "createtime");
     l["msgtext"] = pf::textAt(letter, "msgtext");
     l["singername"] = postsUserName(state, pf::textAt(letter, "senduserid"));
-    l["singerimgurl"] = postsPicture(kPostsDefaultPicture);
+    l["singerimgurl"] = postsUserPicture(state, pf::textAt(letter, "senduserid"));
     l["singerimgguid"] = "";
     l["singerimgformat"] = "jpg";
     l["address"] = "北京";
@@ -251,19 +372,20 @@ bool postsBlackList(const SampleState& state, pf::Value& reply) {
     return true;
 }
 
-// The sample user's own rows everywhere carry the name the profile has now.
-bool postsOwnName(const std::string& name, pf::Value& v) {
+// The sample user's own rows everywhere carry the name and head picture the profile has now.
+bool postsOwnRows(const std::string& name, const std::string& picture, pf::Value& v) {
     bool changed = false;
     if (v.is_array()) {
-        for (auto& child : v) changed |= postsOwnName(name, child);
+        for (auto& child : v) changed |= postsOwnRows(name, picture, child);
         return changed;
     }
     if (!v.is_object()) return false;
-    if (pf::integerAt(v, "userid") == SamplePosts::kSampleUser && v.contains("username")) {
-        v["username"] = name;
+    if (pf::integerAt(v, "userid") == SamplePosts::kSampleUser) {
+        if (!name.empty() && v.contains("username")) v["username"] = name;
+        if (!picture.empty() && v.contains("userimgurl")) v["userimgurl"] = picture;
         changed = true;
     }
-    for (auto& [key, child] : v.items()) changed |= postsOwnName(name, child);
+    for (auto& [key, child] : v.items()) changed |= postsOwnRows(name, picture, child);
     return changed;
 }
 
@@ -321,7 +443,10 @@ std::optional<SamplePosts::Answer> SamplePosts::take(SampleState& state, const s
     if (path == "/mivost/TopicPraised") {
         const std::string id = param("topicid");
         if (!postsIsNumber(id)) return Answer{400, R"({"result":"1001"})"};
-        return postsKept(state.set("praises", id, true), postsResult(true));
+        pf::Value praise = pf::Value::object();
+        praise["sid"] = param("sid");
+        praise["datetime"] = postsMillis(now);
+        return postsKept(state.set("praises", id, std::move(praise)), postsResult(true));
     }
     if (path == "/mivost/InsertLetter") {
         const std::string partner = param("besenduserid");
@@ -367,17 +492,17 @@ std::optional<SamplePosts::Answer> SamplePosts::take(SampleState& state, const s
     return std::nullopt;
 }
 
-void SamplePosts::overlay(const SampleState& state, const std::string& path, const Param& param, pf::Value& reply) {
+void SamplePosts::overlay(const SampleState& state, const std::string& path, const Param& param, pf::Value& reply,
+                          const BasePage& basePage) {
     if (!reply.is_object()) return;
-    if (path == "/mivost/comment" && param("pageno") == "1") {
-        pf::Value posted = state.list("comments", param("contentsid"));
-        postsPrepend(reply["commentlist"], posted, false);
+    if (path == "/mivost/comment") {
+        postsShiftedPage(reply["commentlist"], state.list("comments", param("contentsid")), param, basePage);
     } else if (path == "/mivost/api") {
         postsRaiseCounts(reply, state.group("comments"));
     } else if (path == "/mivost/topic") {
         postsTopics(state, param, reply);
-    } else if (path == "/mivost/forumcomment" && param("pageno") == "1") {
-        postsPrepend(reply["commentlist"], state.list("replies", param("topicid")), false);
+    } else if (path == "/mivost/forumcomment") {
+        postsShiftedPage(reply["commentlist"], state.list("replies", param("topicid")), param, basePage);
     } else if (path == "/mivost/GetLetterList" && param("pageno") == "1") {
         const std::string partner = param("beletteruserid");
         pf::Value& list = reply["letterlist"];
@@ -391,11 +516,26 @@ void SamplePosts::overlay(const SampleState& state, const std::string& path, con
     } else if (path == "/get.mvc/getSingerModels") {
         const pf::Value profile = state.value("profile", std::to_string(kSampleUser));
         pf::Value& models = reply["models"];
-        if (profile.is_object() && models.is_object())
+        if (profile.is_object() && models.is_object()) {
             for (const auto& [field, value] : profile.items()) models[field] = value;
+            if (!pf::textAt(profile, "singerimgguid").empty())
+                models["singerimgurl"] = postsUserPicture(state, std::to_string(kSampleUser));
+        }
+    } else if (path == "/mivost/GetUnReadBePraiseTopic" && param("pageno") == "1") {
+        postsLikes(state, reply);
+    } else if (path == "/mivost/GetAllUnreadedInfoCount") {
+        postsUnreadCounts(state, reply);
+    } else if (path == "/mivost/GetUnReadTopicComment") {
+        const pf::Value praises = state.group("praises");
+        if (pf::Value& list = reply["topiccommentlist"]; list.is_array())
+            for (auto& row : list) postsRaisePraise(praises, row);
     }
-    const std::string name = pf::textAt(state.value("profile", std::to_string(kSampleUser)), "singername");
-    if (!name.empty()) postsOwnName(name, reply);
+    const pf::Value profile = state.value("profile", std::to_string(kSampleUser));
+    const std::string name = pf::textAt(profile, "singername");
+    const std::string picture = pf::textAt(profile, "singerimgguid").empty()
+                                    ? std::string()
+                                    : postsUserPicture(state, std::to_string(kSampleUser));
+    if (!name.empty() || !picture.empty()) postsOwnRows(name, picture, reply);
 }
 
 } // namespace sample

@@ -23,6 +23,9 @@ public:
         std::string body;
     };
 
+    // The reply the server makes, before overlay(), for the same request at another page.
+    using BasePage = std::function<pf::Value(int64_t pageNo)>;
+
     // The sample user, who writes everything the sample client sends.
     static constexpr int64_t kSampleUser = 20417;
 
@@ -30,8 +33,10 @@ public:
     // kept. nullopt for other requests, and for those the data files answer after keeping.
     static std::optional<Answer> take(SampleState& state, const std::string& path, const Param& param,
                                       const std::string& host, double now);
-    // The reply with what state holds for its request added.
-    static void overlay(const SampleState& state, const std::string& path, const Param& param, pf::Value& reply);
+    // The reply with what state holds for its request added. Comments kept come first, and
+    // push the rows of every page after them on (basePage gives the rows they come from).
+    static void overlay(const SampleState& state, const std::string& path, const Param& param, pf::Value& reply,
+                        const BasePage& basePage = {});
 };
 
 } // namespace sample

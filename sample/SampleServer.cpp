@@ -26,9 +26,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace sample {
 
@@ -90,13 +92,31 @@ void replaceHost(std::string& body, const std::string& host) {
 }
 constexpr const char* kImagePath = "/get.mvc/getTheImage";
 constexpr const char* kPicturesPath = "/pictures/";
+constexpr const char* kDefaultHeadPicture = "5b1f0c9e2a7d4c83b6e1f02d9a4c7e58.jpg";
+// Uploads kept: the newest few, none larger than a photo is.
+constexpr size_t kMaxUploads = 16;
+constexpr size_t kMaxUploadSize = 8u << 20;
+
+// An uploaded picture's name: 32 lower-case hex digits and ".jpg".
+bool isUploadName(const std::string& name) {
+    return name.size() == 36 && name.ends_with(".jpg") && name.find_first_not_of("0123456789abcdef") == 32;
+}
 
 } // namespace
 
 struct SampleServer::Impl {
     httplib::Server server;
     std::thread thread;
+    std::mutex uploadsMutex;
+    std::vector<std::pair<std::string, std::string>> uploads; // name and bytes, oldest first
 };
+
+std::optional<std::string> SampleServer::uploaded(const std::string& name) const {
+    std::lock_guard lock(m->uploadsMutex);
+    for (const auto& [kept, bytes] : m->uploads)
+        if (kept == name) return bytes;
+    return std::nullopt;
+}
 
 std::string SampleServer::defaultFolder() { return std::string(OPERA_SOURCE_DIR) + "/sample/data"; }
 
@@ -136,26 +156,19 @@ SampleServer::SampleServer(Token, std::string folder, std::unique_ptr<SampleStat
             return;
         }
         const std::string h = host();
-        const SamplePosts::Param named = [&req](const std::string& name) { return req.get_param_value(name.c_str()); };
+        // The page asked, replaced while the rows of another page are made.
+        std::string pageNo = req.get_param_value("pageno");
+        const SamplePosts::Param named = [&req, &pageNo](const std::string& name) {
+            return name == "pageno" ? pageNo : req.get_param_value(name.c_str());
+        };
         if (auto taken = SamplePosts::take(*m_state, req.path, named, h, now)) {
             res.status = taken->status;
             replaceHost(taken->body, h);
             res.set_content(std::move(taken->body), kJsonType);
             return;
         }
-        // Every JSON reply shows what users sent before it.
-        auto answerJson = [&](std::string body) {
-            if (auto reply = pf::parseJSON(body)) {
-                SampleArticles::redate(req.path, named, *reply, now);
-                SamplePosts::overlay(*m_state, req.path, named, *reply);
-                body = pf::toJSON(*reply);
-            }
-            replaceHost(body, h);
-            res.status = 200;
-            res.set_content(std::move(body), kJsonType);
-        };
         // The generated JSON answers, asked in turn; the first that knows the path answers.
-        auto param = [&req](const char* name) { return req.get_param_value(name); };
+        auto param = [&named](const char* name) { return named(name); };
         const std::function<std::optional<std::string>()> jsonMakers[] = {
             [&] { return SampleLetters::answer(req.path, param("beletteruserid"), param("pageno"), h, now); },
             [&] { return SampleUnreadLetters::answer(req.path, param("pageno"), h, now); },
@@ -175,11 +188,41 @@ SampleServer::SampleServer(Token, std::string folder, std::unique_ptr<SampleStat
             [&] { return SampleComments::answer(req.path, param("contentsid"), param("pageno"), h, now); },
             [&] { return SampleArticles::answer(m_folder, req.path, named, now); },
         };
-        for (const auto& make : jsonMakers) {
-            if (auto body = make()) {
-                answerJson(std::move(*body));
-                return;
+        auto made = [&]() -> std::optional<std::string> {
+            for (const auto& make : jsonMakers)
+                if (auto body = make()) return body;
+            return std::nullopt;
+        };
+        const auto dataFile = [&] {
+            return req.path == kImagePath ? imageFileFor(req.get_param_value("fileName"))
+                                          : fileFor(req.path, param("method"), {param("categoryid"), param("pageno")},
+                                                    {param("spid"), param("pageno")});
+        };
+        // The same request's reply at another page, as made or read before what users sent.
+        const SamplePosts::BasePage basePage = [&](int64_t page) {
+            const std::string asked = std::exchange(pageNo, std::to_string(page));
+            auto body = made();
+            if (!body) {
+                const std::string file = dataFile();
+                if (file.ends_with(".json")) body = readFile(file);
             }
+            pageNo = asked;
+            return body ? pf::parseJSON(*body).value_or(pf::Value()) : pf::Value();
+        };
+        // Every JSON reply shows what users sent before it.
+        auto answerJson = [&](std::string body) {
+            if (auto reply = pf::parseJSON(body)) {
+                SampleArticles::redate(req.path, named, *reply, now);
+                SamplePosts::overlay(*m_state, req.path, named, *reply, basePage);
+                body = pf::toJSON(*reply);
+            }
+            replaceHost(body, h);
+            res.status = 200;
+            res.set_content(std::move(body), kJsonType);
+        };
+        if (auto body = made()) {
+            answerJson(std::move(*body));
+            return;
         }
         if (auto page = SampleVotePages::page(*m_state, req.path, named)) {
             res.status = 200;
@@ -192,18 +235,26 @@ SampleServer::SampleServer(Token, std::string folder, std::unique_ptr<SampleStat
         if (req.path.starts_with(kPicturesPath) && !req.has_param("method"))
             pictureName = req.path.substr(std::strlen(kPicturesPath));
         if (!pictureName.empty()) {
+            if (auto uploaded = this->uploaded(pictureName)) {
+                res.status = 200;
+                res.set_content(std::move(*uploaded), "image/jpeg");
+                return;
+            }
             const auto width = static_cast<int>(std::min<int64_t>(sampleNumber(req.get_param_value("width")), 100000));
-            if (auto drawn = SamplePictures::picture(pictureName, width)) {
+            // An item's picture is "art<contentsid>.png"; a poster carries its title.
+            const std::string title = pictureName.starts_with("art")
+                                          ? SampleArticles::posterTitle(m_folder, sampleNumber(pictureName.substr(3)))
+                                          : std::string();
+            if (auto drawn = SamplePictures::picture(pictureName, width, title)) {
                 res.status = 200;
                 res.set_content(std::move(*drawn), pictureName.ends_with(".png") ? "image/png" : "image/jpeg");
                 return;
             }
         }
-        const std::string file = req.path == kImagePath
-                                     ? imageFileFor(req.get_param_value("fileName"))
-                                     : fileFor(req.path, req.get_param_value("method"),
-                                               {req.get_param_value("categoryid"), req.get_param_value("pageno")},
-                                               {req.get_param_value("spid"), req.get_param_value("pageno")});
+        std::string file = dataFile();
+        // A head picture uploaded in an earlier run is gone: the sample one stands in.
+        if (req.path == kImagePath && !file.empty() && isUploadName(pictureName) && !std::filesystem::exists(file))
+            file = imageFileFor(kDefaultHeadPicture);
         auto body = file.empty() ? std::nullopt : readFile(file);
         if (!body) {
             res.status = 404;
@@ -222,8 +273,17 @@ SampleServer::SampleServer(Token, std::string folder, std::unique_ptr<SampleStat
     };
     m->server.Get(".*", handler);
     m->server.Post(".*", handler);
-    // Uploads into object storage (head and topic pictures): taken and dropped.
-    m->server.Put(".*", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
+    // Uploads into object storage (head and topic pictures): kept for the run, so that a new
+    // head picture shows; the image server gives them by name.
+    m->server.Put(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        res.status = 200;
+        const std::string name = req.path.substr(req.path.rfind('/') + 1);
+        if (!isUploadName(name) || req.body.size() > kMaxUploadSize) return;
+        std::lock_guard lock(m->uploadsMutex);
+        std::erase_if(m->uploads, [&name](const auto& u) { return u.first == name; });
+        if (m->uploads.size() >= kMaxUploads) m->uploads.erase(m->uploads.begin());
+        m->uploads.emplace_back(name, req.body);
+    });
     // One request per connection: a client never reuses a socket the server is closing.
     m->server.set_keep_alive_max_count(1);
     m->server.set_read_timeout(5, 0);

@@ -11,6 +11,7 @@
 #include "platform/foundation/Value.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ public:
     std::string imageFileFor(const std::string& fileName) const;
 
 private:
+    // The bytes of a picture uploaded in this run under name, nullopt when none was.
+    std::optional<std::string> uploaded(const std::string& name) const;
+
     struct Impl;
     std::string m_folder;
     std::unique_ptr<SampleState> m_state;

@@ -2,6 +2,8 @@
 // texts say, and the lists' first items are today's.
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/Image.h"
+#include "sample/SamplePictures.h"
 #include "tests/sample/SampleChannel.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +11,16 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sample_articles_test {
 
 using sample_channel::Channel;
+using sample_channel::Fields;
 using sample_channel::Reply;
 
 std::string textOf(const Channel& c, const std::string& id) {
@@ -89,6 +94,102 @@ TEST(SampleArticles, AListsFirstItemsAreOfToday) {
         static_cast<double>(pf::integerAt(pf::element(pf::member(list.json, "list"), 0), "contentsdate"));
     EXPECT_LT(now - newest, 3600 * 1000.0);
     EXPECT_GE(now - newest, 0);
+}
+
+// The local day of a server time text in milliseconds, as the lists show it.
+std::string dayOf(double seconds) {
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &tm);
+    return text;
+}
+
+double secondsOf(const pf::Value& row, const char* field) {
+    return static_cast<double>(pf::integerAt(row, field)) / 1000;
+}
+
+TEST(SampleArticles, TheFirstRowsOfEveryListAndVoteAreOfTodayAndTheRestOlder) {
+    Channel c;
+    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::string today = dayOf(now);
+    const std::vector<std::pair<Fields, std::pair<const char*, const char*>>> lists{
+        {{{"method", "contents"}, {"categoryid", "1"}, {"pagesize", "10"}, {"pageno", "1"}}, {"list", "contentsdate"}},
+        {{{"method", "contents"}, {"categoryid", "4"}, {"pagesize", "10"}, {"pageno", "1"}}, {"list", "contentsdate"}},
+        {{{"method", "vote"}, {"pagesize", "10"}, {"pageno", "1"}}, {"votelist", "datetime"}},
+    };
+    for (const auto& [query, list] : lists) {
+        const pf::Value rows = pf::member(c.get("/mivost/api", query).json, list.first);
+        ASSERT_GE(pf::count(rows), 4u) << list.first;
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(dayOf(secondsOf(rows[i], list.second)), today) << list.first << i;
+            EXPECT_LE(secondsOf(rows[i], list.second), now + 1);
+        }
+        EXPECT_NE(dayOf(secondsOf(rows[3], list.second)), today) << list.first;
+        for (size_t i = 1; i < pf::count(rows); ++i)
+            EXPECT_LT(secondsOf(rows[i], list.second), secondsOf(rows[i - 1], list.second));
+    }
+}
+
+TEST(SampleArticles, TheGuidesProgrammesAreOfTheAskedDayOrToday) {
+    Channel c;
+    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    for (const auto& [asked, day] : std::vector<std::pair<std::string, std::string>>{{dayOf(now), dayOf(now)},
+                                                                                     {"20260301", "20260301"},
+                                                                                     {"", dayOf(now)},
+                                                                                     {"2026-3-1", dayOf(now)},
+                                                                                     {"99999999", dayOf(now)}}) {
+        const Reply r = c.get("/epg/epginfo", {{"serviceId", "kivu"}, {"c", "mivost"}, {"d", asked}});
+        const pf::Value programmes = pf::member(pf::member(r.json, "mivost"), "program");
+        ASSERT_GT(pf::count(programmes), 2u) << asked;
+        for (size_t i = 0; i < pf::count(programmes); ++i) {
+            const pf::Value& p = programmes[i];
+            EXPECT_EQ(dayOf(secondsOf(p, "st")), day) << asked;
+            const auto t = static_cast<std::time_t>(secondsOf(p, "st"));
+            std::tm tm{};
+            localtime_r(&t, &tm);
+            char at[8];
+            std::strftime(at, sizeof at, "%H:%M", &tm);
+            EXPECT_EQ(pf::textAt(p, "showTime"), at);
+            if (i + 1 < pf::count(programmes)) {
+                EXPECT_EQ(pf::textAt(p, "et"), pf::textAt(programmes[i + 1], "st"));
+            }
+        }
+    }
+}
+
+TEST(SampleArticles, AVideosPosterCarriesItsTitleAlongItsFootAnArticlesOrACarouselsPictureNone) {
+    Channel c;
+    for (const auto& [item, titled] :
+         std::vector<std::pair<std::string, bool>>{{"1037", true}, {"1004", false}, {"1035", false}}) {
+        const std::string name = "art" + item + ".png";
+        const auto served = pf::Image::fromData(c.get("/get.mvc/getTheImage?fileName=" + name + "&width=640").body);
+        const auto plain = pf::Image::fromData(*sample::SamplePictures::picture(name, 640));
+        ASSERT_TRUE(served && plain) << item;
+        ASSERT_EQ(served->pixelWidth(), 640);
+        ASSERT_EQ(served->pixelHeight(), plain->pixelHeight());
+        const int foot = served->pixelHeight() * 4 / 5;
+        size_t changedAbove = 0, changedFoot = 0;
+        for (int y = 0; y < served->pixelHeight(); ++y) {
+            for (int x = 0; x < served->pixelWidth(); ++x) {
+                const bool same = served->pixelAt(x, y) == plain->pixelAt(x, y);
+                (y < foot ? changedAbove : changedFoot) += same ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(changedAbove, 0u) << item;
+        // The band darkens the whole foot; the letters are light on it.
+        const size_t footPixels = static_cast<size_t>(served->pixelWidth() * (served->pixelHeight() - foot));
+        if (titled) {
+            EXPECT_GT(changedFoot, footPixels / 2) << item;
+            size_t light = 0;
+            for (int y = foot; y < served->pixelHeight(); ++y)
+                for (int x = 0; x < served->pixelWidth(); ++x) light += served->pixelAt(x, y).red > 0.85 ? 1 : 0;
+            EXPECT_GT(light, 200u) << item;
+        } else {
+            EXPECT_EQ(changedFoot, 0u) << item;
+        }
+    }
 }
 
 uint32_t pngWidth(const std::string& bytes) {

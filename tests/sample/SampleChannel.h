@@ -56,6 +56,16 @@ struct Channel {
         return send(request);
     }
 
+    // An upload into object storage, as the picture pickers put one.
+    Reply put(const std::string& path, const std::string& bytes) const {
+        pf::UrlRequest request;
+        request.url = "http://" + server->host() + path;
+        request.method = "PUT";
+        request.headers = {{"Content-Type", "image/jpeg"}};
+        request.body = bytes;
+        return send(request);
+    }
+
     static Reply send(pf::UrlRequest request) {
         request.timeout = 10;
         Reply r;

@@ -202,6 +202,120 @@ TEST(SampleState, VotesAreCountedOncePerUserAndTheResultShowsThem) {
     EXPECT_EQ(votesFor(posted.body, "梅派"), votesFor(before.body, "梅派") + 1);
 }
 
+TEST(SampleState, APraiseRaisesTheTopicsCountsAndAnOwnTopicsLikes) {
+    Channel c;
+    const auto row = [](const Reply& r, const char* list, const std::string& topic) {
+        for (const auto& e : pf::member(r.json, list))
+            if (pf::textAt(e, "topicid") == topic) return e;
+        return pf::Value();
+    };
+    const auto own = [&c] { return c.get("/mivost/topic", {{"type", "0"}, {"pageno", "1"}}); };
+    const auto all = [&c] { return c.get("/mivost/topic", {{"pageno", "1"}}); };
+    const auto received = [&c] {
+        return c.get("/mivost/GetUnReadTopicComment", {{"pagesize", "10"}, {"pageno", "1"}});
+    };
+    const auto likes = [&c] {
+        return c.get("/mivost/GetUnReadBePraiseTopic",
+                     {{"currentuserid", "20417"}, {"pkey", "k"}, {"pagesize", "10"}, {"pageno", "1"}});
+    };
+    const auto unread = [&c] {
+        return pf::integerAt(c.get("/mivost/GetAllUnreadedInfoCount", {{"currentuserid", "20417"}, {"pkey", "k"}}).json,
+                             "unreadpraisecount");
+    };
+    const int64_t ownBefore = pf::integerAt(row(own(), "topiclist", "9104"), "praisecount");
+    const int64_t receivedBefore = pf::integerAt(row(received(), "topiccommentlist", "9104"), "praisecount");
+    const int64_t othersBefore = pf::integerAt(row(all(), "topiclist", "9004"), "praisecount");
+    const int64_t unreadBefore = unread();
+    const size_t likesBefore = pf::count(pf::member(likes().json, "unreadlist"));
+
+    // Someone else's topic: its count, not the user's likes.
+    EXPECT_EQ(c.post("/mivost/TopicPraised", {{"topicid", "9004"}, {"sid", "20417"}, {"pkey", "k"}}).status, 200);
+    EXPECT_EQ(pf::integerAt(row(all(), "topiclist", "9004"), "praisecount"), othersBefore + 1);
+    EXPECT_EQ(unread(), unreadBefore);
+    EXPECT_EQ(pf::count(pf::member(likes().json, "unreadlist")), likesBefore);
+
+    // An own topic: its counts, the message centre's likes and their unread count.
+    EXPECT_EQ(c.post("/mivost/TopicPraised", {{"topicid", "9104"}, {"sid", "20417"}, {"pkey", "k"}}).status, 200);
+    EXPECT_EQ(pf::integerAt(row(own(), "topiclist", "9104"), "praisecount"), ownBefore + 1);
+    EXPECT_EQ(pf::textAt(row(own(), "topiclist", "9104"), "ispraise"), "1");
+    EXPECT_EQ(pf::integerAt(row(received(), "topiccommentlist", "9104"), "praisecount"), receivedBefore + 1);
+    EXPECT_EQ(unread(), unreadBefore + 1);
+    const Reply liked = likes();
+    EXPECT_EQ(pf::count(pf::member(liked.json, "unreadlist")), likesBefore + 1);
+    const pf::Value& newest = first(liked, "unreadlist");
+    EXPECT_EQ(pf::textAt(newest, "topicid"), "9104");
+    EXPECT_EQ(pf::textAt(newest, "praiseusername"), "梨园听雨");
+    EXPECT_EQ(shown(newest, "topic_title"), "初学京胡，定弦总是不准怎么办");
+    EXPECT_TRUE(pf::textAt(newest, "praisedate").starts_with("/Date("));
+}
+
+TEST(SampleState, ANewHeadPictureIsKeptAndShowsInTheProfileAndOnTheUsersRows) {
+    Channel c;
+    const std::string guid = "0123456789abcdef0123456789abcdef";
+    const std::string bytes = std::string("\xff\xd8\xff\xe0", 4) + "our own head picture";
+    EXPECT_EQ(c.put("/vuziroziz/" + guid + ".jpg", bytes).status, 200);
+    EXPECT_EQ(c.post("/get.mvc/updateSingerInfo",
+                     {{"sid", "20417"}, {"singerimgguid", guid}, {"singerimgformat", ".jpg"}, {"appid", "1217"}})
+                  .status,
+              200);
+    const pf::Value models = pf::member(c.get("/get.mvc/getSingerModels", {{"sid", "20417"}}).json, "models");
+    EXPECT_EQ(pf::textAt(models, "singerimgguid"), guid);
+    const std::string url = pf::textAt(models, "singerimgurl");
+    EXPECT_NE(url.find(guid + ".jpg"), std::string::npos);
+    pf::UrlRequest picture;
+    picture.url = url + "&width=150";
+    EXPECT_EQ(Channel::send(picture).body, bytes);
+
+    const Fields reply{{"topicid", "9004"}, {"sid", "20417"}, {"remark", "新头像"}, {"pkey", "k"}};
+    c.post("/mivost/insertforumcomment", reply);
+    const Reply replies = c.get("/mivost/forumcomment", {{"topicid", "9004"}, {"pageno", "1"}, {"pagesize", "20"}});
+    EXPECT_EQ(pf::textAt(first(replies, "commentlist"), "userimgurl"), url);
+    const pf::Value own =
+        pf::element(pf::member(c.get("/mivost/topic", {{"type", "0"}, {"pageno", "1"}}).json, "topiclist"), 0);
+    EXPECT_EQ(pf::textAt(own, "userimgurl"), url);
+
+    // A picture named but not held (an earlier run's) gives the sample head picture.
+    pf::UrlRequest gone;
+    gone.url = "http://" + c.server->host() + "/get.mvc/getTheImage?fileName=" + std::string(32, 'a') + ".jpg";
+    long status = 0;
+    EXPECT_FALSE(pf::HttpEngine::sendSynchronous(gone, &status).value_or("").empty());
+    EXPECT_EQ(status, 200);
+}
+
+TEST(SampleState, NewCommentsOnPageOneMoveTheLaterPagesOnWithoutLosingOrRepeatingARow) {
+    struct Case {
+        const char* path;
+        const char* key;
+        const char* subject;
+        const char* send;
+    };
+    for (const Case& k : {Case{"/mivost/forumcomment", "topicid", "9005", "/mivost/insertforumcomment"},
+                          Case{"/mivost/comment", "contentsid", "1020", "/mivost/insertcomment"},
+                          Case{"/mivost/comment", "contentsid", "1004", "/mivost/insertcomment"}}) {
+        Channel c;
+        const auto ids = [&c, &k] {
+            std::vector<std::string> all;
+            for (int page = 1; page <= 4; ++page) {
+                const Reply r = c.get(k.path, {{"method", std::string(k.path).substr(8)},
+                                               {"pagesize", "20"},
+                                               {"pageno", std::to_string(page)},
+                                               {k.key, k.subject}});
+                const pf::Value& list = pf::member(r.json, "commentlist");
+                EXPECT_LE(pf::count(list), 20u);
+                for (const auto& row : list) all.push_back(pf::textAt(row, "commentid") + pf::textAt(row, "remark"));
+            }
+            return all;
+        };
+        const std::vector<std::string> before = ids();
+        for (const char* remark : {"one", "two", "three"})
+            c.post(k.send, {{k.key, k.subject}, {"sid", "20417"}, {"remark", remark}, {"pkey", "k"}});
+        const std::vector<std::string> after = ids();
+        ASSERT_EQ(after.size(), before.size() + 3) << k.subject;
+        EXPECT_TRUE(after[0].ends_with("three") && after[1].ends_with("two") && after[2].ends_with("one"));
+        EXPECT_EQ(std::vector<std::string>(after.begin() + 3, after.end()), before) << k.subject;
+    }
+}
+
 TEST(SampleState, AStateFileKeepsWhatWasSentAcrossRuns) {
     const std::string folder = temporaryFolder();
     const std::string file = folder + "/state.json";
