@@ -9,6 +9,7 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MoviePlayerController.h"
+#include "platform/net/HttpEngine.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/QQClient.h"
 #include "platform/services/WeiboClient.h"
@@ -355,6 +356,8 @@ TEST(ConsoleCommands, AFingerPullingTheForumListDownOfflineHearsTheNetworkIsDown
     s.window->setRootViewController(nav);
     ASSERT_TRUE(server.waitForRequests(1));
     s.advance(1);
+    // Every list's first request has reached the server before the network goes.
+    ASSERT_TRUE(s.runUntil([] { return pf::HttpEngine::current()->runningCount() == 0; }));
     app::Console console;
     ASSERT_TRUE(console.run("network none").ok);
     const size_t asked = server.requestCount();
