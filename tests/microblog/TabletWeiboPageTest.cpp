@@ -352,7 +352,9 @@ TEST(TabletWeiboPage, APullWithDirectionZeroAsksPageOneTheAccountsAndTheUserInfo
             return lists > 0 && accounts > 0 && users > 0;
         };
         // A pull's requests reach the loopback server in their own time on a busy machine.
-        if (direction == 0) ASSERT_TRUE(stage.runUntil(count));
+        if (direction == 0) {
+            ASSERT_TRUE(stage.runUntil(count));
+        }
         stage.advance(0.05);
         count();
         EXPECT_EQ(lists, direction == 0 ? 1u : 0u) << direction;
