@@ -231,19 +231,26 @@ async function main() {
     await waitForDump(/QBNewsDetailViewController/, "the video's page");
     await clickOn(/Button "playButton"[^\n]*accessibility="播放"/, 'the play button');
     await waitForDump(/presented: QBVideoPlayerViewController/, 'the full-screen player');
-    // The controls hide a while after a touch; a tap on the picture brings them back.
-    for (let attempt = 0; ; ++attempt) {
+    // The controls hide a while after a touch; a tap on the picture brings them back. Done is
+    // clicked once and given time to go: a second click there would reach the page's back.
+    const gone = /^(?![^\n]*QBVideoPlayerViewController)/;
+    for (let attempt = 1; ; ++attempt) {
       const d = await dump();
-      if (!/presented: QBVideoPlayerViewController/.test(d)) break;
+      if (gone.test(d)) break;
+      if (attempt > 20) throw new Error('the player did not go after its Done was clicked:\n' + d);
       const done = place(d, /Button "movieDone"/);
-      if (attempt >= 20) throw new Error('the player did not go after its Done was clicked:\n' + d);
       await measure();
       if (done && done.shows) {
         await page.mouse.click(...at(done.x + done.w / 2, done.y + done.h / 2));
+        try {
+          await waitForDump(gone, 'the player gone', 50);
+        } catch (e) {
+          // Taken by the fading controls: looked at again.
+        }
       } else {
         await page.mouse.click(...at(160, 300));
+        await new Promise(r => setTimeout(r, 300));
       }
-      await new Promise(r => setTimeout(r, 500));
     }
     await waitForDump(/^(?![\s\S]*QBVideoPlayerViewController)[\s\S]*stack: [^\n]*QBNewsDetailViewController/,
                       'the video page after Done');
