@@ -2,7 +2,8 @@
 // walked through the guide by mouse, a held drag moves the list before its release and a pull
 // shows the refresh header, a click on the second tab switches tabs (the next frame differs),
 // an application dialog is answered by a click, typing reaches the application's text input
-// path, and after quit the page says the program has ended; a request without the page's
+// path, a picture is picked from the photo library's grid, a full-screen player's Done is
+// clicked, and after quit the page says the program has ended; a request without the page's
 // token is refused.
 //   node browser_view.js PROGRAM HOME_DIR
 // Exits 77 (skipped) when Chromium or puppeteer-core is not installed (scripts/setup does both).
@@ -71,10 +72,11 @@ async function main() {
       throw new Error('timed out waiting for ' + what);
     };
     // The page's own requests carry the token it was served with.
-    const dump = async () => page.evaluate(async () => {
+    // Its lines come folded to the terminal's width: unfolded here.
+    const dump = async () => (await page.evaluate(async () => {
       const token = document.querySelector('meta[name="view-token"]').content;
       return (await fetch('/command', {method: 'POST', body: 'dump', headers: {'X-View-Token': token}})).text();
-    });
+    })).replace(/\n *↪ ?/g, '');
     const waitForDump = async (pattern, what, tries = 150) => {
       for (let i = 0; i < tries; ++i) {
         const d = await dump();
@@ -89,7 +91,9 @@ async function main() {
     // Measured once the screen's picture has loaded: before, a slow machine lays the page out
     // without it and every point would miss.
     await waitFor(s => s.width > 0, 'the first screen picture');
-    const box = await (await page.$('#screen')).boundingBox();
+    let box = await (await page.$('#screen')).boundingBox();
+    // The lines the page says above the screen move it: measured again before later clicks.
+    const measure = async () => { box = await (await page.$('#screen')).boundingBox(); };
     const at = (x, y) => [box.x + x * box.width / 320, box.y + y * box.height / 568];
     // A loaded machine can turn a quick drag into a flick that springs back: like a person,
     // drag again, slower.
@@ -152,6 +156,104 @@ async function main() {
     const text = await page.evaluate(() => document.getElementById('said').textContent);
     if (!/text input/.test(text)) fail('typing was not taken as typing: ' + text);
     void said;
+    // Where the dump puts a view: its frame in window points (its parents' frames added,
+    // their scroll offsets taken off), and whether it shows (no hidden or faded parent).
+    const place = (text, pattern) => {
+      const parents = [];
+      for (const l of text.split('\n')) {
+        const m = l.match(/^( *)\S+(?: "(?:[^"\\]|\\.)*")? \((-?[\d.]+),(-?[\d.]+),(-?[\d.]+),(-?[\d.]+)\)/);
+        if (!m) continue;
+        const depth = m[1].length / 2;
+        parents.length = depth;
+        const up = depth > 0 ? parents[depth - 1] : {x: 0, y: 0, dx: 0, dy: 0, shows: true};
+        const offset = l.match(/ offset=\((-?[\d.]+),(-?[\d.]+)\)/);
+        const node = {x: up.x - up.dx + Number(m[2]), y: up.y - up.dy + Number(m[3]),
+                      w: Number(m[4]), h: Number(m[5]),
+                      dx: offset ? Number(offset[1]) : 0, dy: offset ? Number(offset[2]) : 0,
+                      shows: up.shows && !/ hidden\b| alpha=0(?![.\d])/.test(l)};
+        parents.push(node);
+        if (pattern.test(l)) return node;
+      }
+      return null;
+    };
+    // A click at the middle of a view once the dump shows it.
+    const clickOn = async (pattern, what) => {
+      for (let i = 0; i < 150; ++i) {
+        const p = place(await dump(), pattern);
+        if (p && p.shows) {
+          await measure();
+          await page.mouse.click(...at(p.x + p.w / 2, p.y + p.h / 2));
+          return p;
+        }
+        await new Promise(r => setTimeout(r, 200));
+      }
+      throw new Error('timed out waiting to click ' + what + ':\n' + (await dump()));
+    };
+    // A click that a transition still under way may swallow is given again, as a person would.
+    const clickUntil = async (x, y, pattern, what) => {
+      for (let attempt = 1; ; ++attempt) {
+        await measure();
+        await page.mouse.click(...at(x, y));
+        try {
+          return await waitForDump(pattern, what, attempt < 4 ? 25 : 150);
+        } catch (e) {
+          if (attempt >= 4) throw e;
+        }
+      }
+    };
+    // The picker used: the sample user signed in, the interaction tab's composer opened, its
+    // picture button, the sheet's "相册" and the second thumbnail clicked; the composer shows it.
+    host.stdin.write('network wifi\nletters\n');
+    await waitForDump(/^[^\n]*SiXinViewController/, 'the letters of the signed-in user');
+    host.stdin.write('back\n');
+    await waitForDump(/^(?![^\n]*SiXinViewController)/, 'the letters closed');
+    await clickUntil(224, 546, /tab 4\/5/, 'the interaction tab');
+    await clickOn(/Button "fatieButton"/, 'the new topic button');
+    await waitForDump(/QBLunTanPostViewController[\s\S]*titleTextField[^\n]* editing/, 'the composer');
+    await clickOn(/Label "promptTextView"/, "the composer's text");
+    await clickOn(/Button "addImageButton"/, "the composer's picture button");
+    await waitForDump(/ActionSheet buttons=\[拍照\|相册\|取消\]/, 'the picture sheet');
+    // A sheet of three buttons sits at the bottom: 相册 is the second, 57 points high, over
+    // the cancel button apart below (8 points of margin under each).
+    await measure();
+    await page.mouse.click(...at(160, 568 - 8 - 57 - 8 - 57 / 2));
+    await waitForDump(/ScrollView "pickerGrid"/, "the picker's grid");
+    const beforePick = await shown();
+    await clickOn(/accessibility="照片 2"/, 'the second thumbnail');
+    await waitForDump(/^(?![\s\S]*ImagePickerController)[\s\S]*Button "addImageButton"[^\n]*image="album-2\.png"/,
+                      'the composer showing the picked picture');
+    await waitFor(s => s.sum !== beforePick.sum, 'the picked picture drawn');
+    // A video played full screen from the home list; its Done clicked, the player goes.
+    await clickOn(/Button "leftButton"/, "the composer's back button");
+    await waitForDump(/stack: QBHuDongViewController\n/, 'the interaction list');
+    await clickUntil(32, 546, /tab 1\/5/, 'the home tab');
+    await clickOn(/Button[^\n]*accessibility="越剧《红楼梦》黛玉焚稿选段"/, 'the video row');
+    await waitForDump(/QBNewsDetailViewController/, "the video's page");
+    await clickOn(/Button "playButton"[^\n]*accessibility="播放"/, 'the play button');
+    await waitForDump(/presented: QBVideoPlayerViewController/, 'the full-screen player');
+    // The controls hide a while after a touch; a tap on the picture brings them back. Done is
+    // clicked once and given time to go: a second click there would reach the page's back.
+    const gone = /^(?![^\n]*QBVideoPlayerViewController)/;
+    for (let attempt = 1; ; ++attempt) {
+      const d = await dump();
+      if (gone.test(d)) break;
+      if (attempt > 20) throw new Error('the player did not go after its Done was clicked:\n' + d);
+      const done = place(d, /Button "movieDone"/);
+      await measure();
+      if (done && done.shows) {
+        await page.mouse.click(...at(done.x + done.w / 2, done.y + done.h / 2));
+        try {
+          await waitForDump(gone, 'the player gone', 50);
+        } catch (e) {
+          // Taken by the fading controls: looked at again.
+        }
+      } else {
+        await page.mouse.click(...at(160, 300));
+        await new Promise(r => setTimeout(r, 300));
+      }
+    }
+    await waitForDump(/^(?![\s\S]*QBVideoPlayerViewController)[\s\S]*stack: [^\n]*QBNewsDetailViewController/,
+                      'the video page after Done');
     // The program ends: the page says so.
     host.stdin.write('quit\n');
     await page.waitForFunction(() => !document.getElementById('gone').hidden, {timeout: 20000});
@@ -161,7 +263,7 @@ async function main() {
     await browser.close();
     host.kill('SIGTERM');
   }
-  if (!process.exitCode) console.log('browser view: page, frames, held drag, pull, tab switch, dialog, typing and the end checked');
+  if (!process.exitCode) console.log('browser view: page, frames, held drag, pull, tab switch, dialog, typing, picker, player Done and the end checked');
 }
 
 main().catch(e => { fail(e.stack || String(e)); process.exit(1); });

@@ -1,14 +1,17 @@
 #include "ShellTestSupport.h"
 
 #include "data/WDUserManager.h"
+#include "platform/media/MediaDecoder.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "sample/SampleServer.h"
 #include "shell/CustomIPadTabView.h"
 #include "shell/QBIPhoneTabbar.h"
 #include "shell/QBMainViewController.h"
 #include "shell/QBiPadTopBar.h"
 #include "testkit/FakeServer.h"
+#include "testkit/Streams.h"
 #include "widgets/JCNavigationController.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +338,30 @@ TEST(TabFrame, TopBarPassesCategoryTapsToItsDelegate) {
     bar->changeCurrentSelectedIndex(0);
     EXPECT_EQ(bar->buttonsView()->selectedIndex(), 0);
     EXPECT_EQ(delegate->taps.size(), 1u);
+}
+
+// The environment ends while the live tab plays the sample stream or the interaction tab,
+// with its refresh timer, is the shown one.
+TEST(TabFrame, TheEnvironmentEndsCleanlyWhileTheLiveOrInteractionTabIsShown) {
+    struct Case {
+        bool tablet;
+        int tab;
+        bool live;
+    };
+    for (const Case c : {Case{false, 1, true}, Case{false, 3, false}, Case{true, 3, true}, Case{true, 4, false}}) {
+        std::string error;
+        auto server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
+        ASSERT_TRUE(server) << error;
+        ShellScene s{{.tablet = c.tablet, .serverHost = server->host()}};
+        pf::MediaDecoder::setEnabled(true);
+        c.tablet ? s.app->loadIPadTabBar() : s.app->loadIPhoneTabBar();
+        s.app->jumpToTabbarViewControllerWithIndex(c.tab);
+        EXPECT_EQ(s.app->tabBarController()->selectedIndex(), c.tab);
+        if (c.live) {
+            EXPECT_TRUE(s.ui.tapName("playButton")) << c.tablet;
+        }
+        ASSERT_TRUE(tk::playStreams(s, 1));
+    }
 }
 
 } // namespace tab_frame_test
