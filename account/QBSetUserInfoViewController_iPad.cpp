@@ -365,7 +365,7 @@ void QBSetUserInfoViewController_iPad::finishRegistration(const pf::Value& reply
 void QBSetUserInfoViewController_iPad::postBaiduPushInfo() {
     QBAccountRequests::post(
         QBAccountRequests::userDeviceVerifyForTabletForm(),
-        [](const pf::Value& reply) { pf::devLog("UserDeviceVerify: " + pf::toJSON(reply)); },
+        [](const pf::Value& reply) { pf::devLogReply("UserDeviceVerify: ", reply); },
         [](const pf::HttpError&) { pf::devLog("UserDeviceVerify failed"); });
 }
 

@@ -431,7 +431,7 @@ void QBUserLoginViewController_ipad::requestDidFailed() {
 void QBUserLoginViewController_ipad::postBaiduPushInfo() {
     QBAccountRequests::post(
         QBAccountRequests::userDeviceVerify(),
-        [](const pf::Value& reply) { pf::devLog("UserDeviceVerify: " + pf::toJSON(reply)); },
+        [](const pf::Value& reply) { pf::devLogReply("UserDeviceVerify: ", reply); },
         [](const pf::HttpError&) { pf::devLog("UserDeviceVerify failed"); });
 }
 

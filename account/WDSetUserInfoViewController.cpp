@@ -810,7 +810,7 @@ void WDSetUserInfoViewController::send(const QBAccountRequest& request) {
 void WDSetUserInfoViewController::postBaiduPushInfo() {
     QBAccountRequests::post(
         QBAccountRequests::userDeviceVerify(),
-        [](const pf::Value& reply) { pf::devLog("UserDeviceVerify: " + pf::toJSON(reply)); },
+        [](const pf::Value& reply) { pf::devLogReply("UserDeviceVerify: ", reply); },
         [](const pf::HttpError&) { pf::devLog("UserDeviceVerify failed"); });
 }
 

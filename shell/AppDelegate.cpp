@@ -118,7 +118,7 @@ void AppDelegate::initBaiduPushWithApplication(pf::Application& app, const pf::V
                          pf::boolean(pf::Config::value("push.debug"), true));
     const pf::Value& payload = pf::member(launchOptions, kRemoteNotificationLaunchKey);
     if (pf::isObject(payload)) {
-        pf::devLog("launched by a remote notification: " + pf::toJSON(payload));
+        pf::devLogReply("launched by a remote notification: ", payload);
         push.handleNotification(payload);
     }
     app.setApplicationIconBadgeNumber(0);
@@ -155,8 +155,8 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(pf::Applicati
     push.bindChannel([](const pf::Value& result) {
         WDBaiduPush::baiduPushWithDict(result);
         if (!pf::isObject(result)) return;
-        pf::PushClient::shared().setTag(
-            kPushTag, [](const pf::Value& answer) { pf::devLog("push tag set: " + pf::toJSON(answer)); });
+        pf::PushClient::shared().setTag(kPushTag,
+                                        [](const pf::Value& answer) { pf::devLogReply("push tag set: ", answer); });
     });
 }
 

@@ -176,7 +176,7 @@ void ColumnViewController::stepPageBack(const Request& request) {
 
 void ColumnViewController::requestDidFinished(const Request& request, const pf::Value& reply) {
     const auto kept = take(request);
-    pf::devLog(pf::toJSON(reply));
+    pf::devLogReply({}, reply);
     hideWaitingView();
     refreshDone();
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {

@@ -1437,7 +1437,7 @@ void QBNewsIPadViewController::getSpecialVidoListWithIndex(int themeIndex) {
 }
 
 void QBNewsIPadViewController::themeArrived(int themeIndex, bool more, const pf::Value& reply) {
-    pf::devLog(reply.dump());
+    pf::devLogReply({}, reply);
     const auto at = static_cast<size_t>(themeIndex);
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess || at >= m_spVidoList.size()) {
         themeFailed(themeIndex);

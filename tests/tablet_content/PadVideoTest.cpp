@@ -5,6 +5,7 @@
 #include "content/tablet/QBVideoIPadCell.h"
 #include "data/QBUtil.h"
 #include "media/QBVideoPlayerViewController.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/ui/AlertView.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pad_video_test {
@@ -211,6 +213,26 @@ TEST(PadVideoTheme, FailuresOfferARetryOfTheSameTheme) {
         EXPECT_EQ(s.themeAsks(), (std::vector<std::string>{"81:1", "81:1"}));
         EXPECT_EQ(s.news->spVidoList()[1].size(), 5u);
     }
+}
+
+TEST(PadVideoTheme, ALongReplyIsLoggedAsAShortPrefixWithoutTheKey) {
+    VideoScene s;
+    std::string reply = themePage(1, 12);
+    ASSERT_GT(reply.size(), pf::kLoggedReplyBytes);
+    reply.insert(reply.find('{') + 1, R"("pkey":"s3cr3t-key",)");
+    s.server.route(kThemePath, tk::Reply::jsonText(reply));
+    pf::Log::shared().clear();
+    s.choose(0);
+    ASSERT_EQ(s.news->spVidoList()[0].size(), 12u);
+    bool logged = false;
+    for (const auto& line : pf::Log::shared().lines()) {
+        EXPECT_EQ(line.find("s3cr3t-key"), std::string::npos) << line;
+        if (line.find("themevideolist") == std::string::npos) continue;
+        logged = true;
+        EXPECT_LE(line.size(), pf::kLoggedReplyBytes + std::string_view("…").size());
+        EXPECT_TRUE(line.ends_with("…")) << line;
+    }
+    EXPECT_TRUE(logged);
 }
 
 TEST(PadVideoTheme, EveryThemeKeepsItsOwnCounterAndItsOwnReplies) {
