@@ -4,6 +4,7 @@
 #include "platform/foundation/CHandle.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/ImageMemoryCache.h"
 
 #include <stb_image.h>
 #include <stb_image_resize.h>
@@ -101,7 +102,7 @@ double scaleFromName(const std::string& file) {
 
 // Named pictures of the bundle's resources folder: an index of its files by name (searched
 // through subfolders once, so "@2x" forms and pictures kept in folders are found) and a
-// cache of what was loaded.
+// bounded cache of what was loaded.
 class ImageResources {
 public:
     static std::shared_ptr<ImageResources> create() { return std::make_shared<ImageResources>(); }
@@ -146,7 +147,7 @@ public:
         return {};
     }
 
-    std::map<std::string, std::shared_ptr<Image>> cache;
+    ImageMemoryCache cache;
 
 private:
     std::map<std::string, std::string> m_files;
@@ -247,8 +248,7 @@ std::string Image::pathForName(const std::string& name) {
 
 std::shared_ptr<Image> Image::named(const std::string& name) {
     auto res = resources();
-    auto cached = res->cache.find(name);
-    if (cached != res->cache.end()) return cached->second;
+    if (auto cached = res->cache.find(name)) return cached;
     std::shared_ptr<Image> image;
     std::string path = res->find(name, Environment::current().device().scale);
     if (!path.empty()) image = fromFile(path);
@@ -258,7 +258,7 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
         devLog("missing picture: " + name);
     }
     image->m_name = name;
-    res->cache.emplace(name, image);
+    res->cache.insert(name, image);
     return image;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageMemoryCache.h"
 #include "testkit/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,34 @@ TEST(Image, DeferredFilesReadTheirHeaderNowAndTheirPixelsWhenNeeded) {
     std::ofstream(path, std::ios::binary) << "not a picture";
     EXPECT_FALSE(pf::Image::fromFileDeferred(path));
     EXPECT_FALSE(pf::Image::fromFileDeferred(t.home() + "/tmp/none.png"));
+}
+
+TEST(Image, TheMemoryCacheDropsTheLeastRecentlyUsedPastItsBytes) {
+    auto picture = [] { return std::make_shared<pf::Image>(1024, 1024, 1, std::vector<uint8_t>(), "", "png"); };
+    const size_t fitting = pf::ImageMemoryCache::kMaxBytes / pf::ImageMemoryCache::costOf("p0", *picture());
+    ASSERT_GE(fitting, 2u);
+    pf::ImageMemoryCache cache;
+    std::vector<std::weak_ptr<pf::Image>> held;
+    for (size_t i = 0; i < fitting; ++i) {
+        auto p = picture();
+        held.push_back(p);
+        cache.insert("p" + std::to_string(i), std::move(p));
+    }
+    EXPECT_LE(cache.bytes(), pf::ImageMemoryCache::kMaxBytes);
+    for (const auto& h : held) EXPECT_FALSE(h.expired()) << "all fit";
+
+    EXPECT_EQ(cache.find("p0"), held[0].lock()) << "p0 is now the most recent";
+    cache.insert("new", picture());
+    EXPECT_LE(cache.bytes(), pf::ImageMemoryCache::kMaxBytes);
+    EXPECT_TRUE(held[1].expired()) << "the least recently used is gone from memory";
+    EXPECT_EQ(cache.find("p1"), nullptr);
+    EXPECT_NE(cache.find("p0"), nullptr);
+    EXPECT_NE(cache.find("new"), nullptr);
+    EXPECT_NE(cache.find("p" + std::to_string(fitting - 1)), nullptr);
+
+    cache.insert("huge", std::make_shared<pf::Image>(4096, 2048, 1, std::vector<uint8_t>(), "", "png"));
+    EXPECT_EQ(cache.find("huge"), nullptr) << "larger than the whole bound: not kept";
+    EXPECT_NE(cache.find("p0"), nullptr) << "nor does it push out what fits";
 }
 
 } // namespace image_test
