@@ -1,11 +1,16 @@
 // A tablet microblog list's work before it can show: 200 status rows, half of them reposts,
 // with topics, mentions, short links and faces, marked up and laid out in the tablet list
-// layout. The "of_frame" counter is the cost of all 200 rows as a share of a 16.7 ms frame;
-// "row_of_frame" is one row's.
+// layout. The phone microblog timeline's one-column grid of 500 status cards: taking one
+// reply, and scrolling it a screen at a time. The "of_frame" counter is the cost as a share of
+// a 16.7 ms frame (all 200 rows; the whole reply); "row_of_frame" is one row's.
+#include "microblog/QBWeiBoViewController.h"
 #include "microblog/WeiboCell.h"
 #include "testkit/TestEnvironment.h"
+#include "testkit/TestScene.h"
+#include "widgets/WaterflowView.h"
 
 #include "bench/FrameShare.h"
+#include "bench/WeiboGrids.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,6 +82,42 @@ void BM_LayOutTwoHundredTabletStatusRows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_LayOutTwoHundredTabletStatusRows)->Unit(benchmark::kMillisecond);
+
+constexpr int kPhoneCards = 500;
+
+struct PhoneTimelineBench : tk::TestScene {
+    PhoneTimelineBench() : tk::TestScene({.systemVersion = "7.0"}) { screen()->addSubview(timeline->view()); }
+    // A fresh timeline: a reply to one already showing statuses would append to them.
+    void renew() {
+        timeline->view()->removeFromSuperview();
+        timeline = QBWeiBoViewController::initWithNibName();
+        screen()->addSubview(timeline->view());
+    }
+    std::shared_ptr<QBWeiBoViewController> timeline = QBWeiBoViewController::initWithNibName();
+    pf::Value reply = bench_weibo::statusesReply(kPhoneCards);
+};
+
+void BM_BuildPhoneWeiboGrid500(benchmark::State& state) {
+    PhoneTimelineBench s;
+    double total = 0;
+    int round = 0;
+    for (auto _ : state) {
+        s.renew();
+        // Texts not seen before: a page of new statuses.
+        const pf::Value reply = bench_weibo::statusesReply(kPhoneCards, ++round);
+        timed(total, [&] { s.timeline->requestDidFinished(reply); });
+        benchmark::DoNotOptimize(s.timeline->waterflowView()->visibleCells().size());
+    }
+    reportShareOfFrame(state, total);
+}
+BENCHMARK(BM_BuildPhoneWeiboGrid500)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollPhoneWeiboGridOneScreen(benchmark::State& state) {
+    PhoneTimelineBench s;
+    s.timeline->requestDidFinished(s.reply);
+    bench_weibo::scrollByScreens(state, *s.timeline->waterflowView());
+}
+BENCHMARK(BM_ScrollPhoneWeiboGridOneScreen)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

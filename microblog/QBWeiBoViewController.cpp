@@ -163,15 +163,9 @@ void QBWeiBoViewController::requestDidFinished(const pf::Value& reply) {
         pf::devLog("request data count error");
         return;
     }
-    if (m_currentPage == 1) {
-        m_statusesArray.clear();
-        m_cellsArray.clear();
-    }
+    if (m_currentPage == 1) clearStatuses();
     ++m_currentPage;
-    for (const auto& status : statuses) {
-        m_statusesArray.push_back(status);
-        m_cellsArray.push_back(creatCellAtIndex(static_cast<int>(m_statusesArray.size()) - 1));
-    }
+    for (const auto& status : statuses) appendStatus(status);
     if (m_waterflowView) m_waterflowView->reloadData();
     startPicturesLater();
 }
@@ -192,6 +186,49 @@ void QBWeiBoViewController::startPicturesLater() {
 }
 
 // MARK: Cards
+
+void QBWeiBoViewController::clearStatuses() {
+    m_statusesArray.clear();
+    m_cellsArray.clear();
+    m_cardHeights.clear();
+}
+
+// A card's views are built when the grid first shows it; the grid needs only the heights of
+// the others, measured once here.
+void QBWeiBoViewController::appendStatus(const pf::Value& status) {
+    m_statusesArray.push_back(status);
+    m_cardHeights.push_back(cardHeight(status));
+    m_cellsArray.push_back(nullptr);
+}
+
+const std::vector<std::shared_ptr<QBWeiboCell>>& QBWeiBoViewController::cellsArray() {
+    for (size_t i = 0; i < m_cellsArray.size(); ++i) cardAt(i);
+    return m_cellsArray;
+}
+
+std::shared_ptr<QBWeiboCell> QBWeiBoViewController::cardAt(size_t index) {
+    auto& card = m_cellsArray[index];
+    if (!card) card = creatCellAtIndex(static_cast<int>(index));
+    return card;
+}
+
+double QBWeiBoViewController::cardHeight(const pf::Value& status) {
+    // creatCellAtIndex's sums, in its order, over the measured texts alone.
+    const pf::Font font = pf::Font::systemFont(WeiboText::kFontSize);
+    const double bodyB = 55 + WeiboText::textHeight(pf::textAt(status, "text"), 274, font);
+    double b = bodyB;
+    if (pf::integerAt(status, "weibocontentid") != 0) {
+        const pf::Value& reposted = pf::member(status, "retweeted_status");
+        const double labelY = bodyB + 18;
+        const double repB = labelY + WeiboText::textHeight(pf::textAt(reposted, "text"), 262, font);
+        double boxBottom = repB;
+        if (!pf::textAt(reposted, "thumbnail_pic").empty()) boxBottom = repB + 5 + 79;
+        b = (labelY - 8) + (boxBottom - labelY + 20);
+    } else if (!pf::textAt(status, "thumbnail_pic").empty()) {
+        b = bodyB + 5 + 79;
+    }
+    return b + 30;
+}
 
 std::shared_ptr<QBWeiboCell> QBWeiBoViewController::creatCellAtIndex(int index) {
     const pf::Value& status = m_statusesArray[static_cast<size_t>(index)];
@@ -329,13 +366,13 @@ std::shared_ptr<WaterflowCell> QBWeiBoViewController::flowViewCellAtIndexPath(Wa
     if (row < 0 || static_cast<size_t>(row) >= m_cellsArray.size()) return QBWeiboCell::initWithReuseIdentifier("");
     const std::string identifier = std::to_string(pf::integerAt(m_statusesArray[static_cast<size_t>(row)], "id"));
     if (auto recycled = flowView.dequeueReusableCellWithReuseIdentifier(identifier)) return recycled;
-    return m_cellsArray[static_cast<size_t>(row)];
+    return cardAt(static_cast<size_t>(row));
 }
 
 double QBWeiBoViewController::flowViewHeightForCellAtIndexPath(WaterflowView&, const pf::IndexPath& indexPath) {
     const int row = indexPath.row;
-    if (row < 0 || static_cast<size_t>(row) >= m_cellsArray.size()) return 0;
-    return m_cellsArray[static_cast<size_t>(row)]->bounds().height();
+    if (row < 0 || static_cast<size_t>(row) >= m_cardHeights.size()) return 0;
+    return m_cardHeights[static_cast<size_t>(row)];
 }
 
 void QBWeiBoViewController::flowViewDidSelectCellAtIndexPath(WaterflowView&, const pf::IndexPath& indexPath) {
@@ -446,11 +483,9 @@ void QBWeiBoViewController::sinaweiboReceivedUserNameSuccess(const pf::Value& us
 
 void QBWeiBoViewController::sinaweiboGetWeiboListSuccess(const pf::Value& statuses) {
     if (m_loadingView) m_loadingView->setHidden(true);
-    m_statusesArray.clear();
-    m_cellsArray.clear();
+    clearStatuses();
     if (statuses.is_array())
-        for (const auto& status : statuses) m_statusesArray.push_back(status);
-    for (size_t i = 0; i < m_statusesArray.size(); ++i) m_cellsArray.push_back(creatCellAtIndex(static_cast<int>(i)));
+        for (const auto& status : statuses) appendStatus(status);
     if (m_waterflowView) m_waterflowView->reloadData();
     startPicturesLater();
 }

@@ -95,7 +95,8 @@ public:
     void sinaweiboGetWeiboListFailed() override;
 
     const std::vector<pf::Value>& statusesArray() const { return m_statusesArray; }
-    const std::vector<std::shared_ptr<QBWeiboCell>>& cellsArray() const { return m_cellsArray; }
+    // The card of every status, each built on first use (the grid builds those it shows).
+    const std::vector<std::shared_ptr<QBWeiboCell>>& cellsArray();
     int currentPage() const { return m_currentPage; }
     int requestSize() const { return m_requestSize; }
     bool reloading() const { return m_reloading; }
@@ -109,10 +110,15 @@ private:
     void loadIphoneSubviews();
     void startPicturesLater();
     void showAlert(const std::string& text);
+    void clearStatuses();
+    void appendStatus(const pf::Value& status);
+    std::shared_ptr<QBWeiboCell> cardAt(size_t index);
+    static double cardHeight(const pf::Value& status);
 
     std::shared_ptr<QBServiceManager> m_serviceManager;
     std::vector<pf::Value> m_statusesArray;
-    std::vector<std::shared_ptr<QBWeiboCell>> m_cellsArray;
+    std::vector<std::shared_ptr<QBWeiboCell>> m_cellsArray; // null until the card is first needed
+    std::vector<double> m_cardHeights;                      // measured when the status arrives
     std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<QBLoadingView> m_loadingView;
     std::shared_ptr<WaterflowView> m_waterflowView;

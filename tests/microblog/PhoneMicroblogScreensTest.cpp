@@ -21,8 +21,11 @@
 #include "platform/ui/Window.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestScene.h"
+#include "tests/microblog/StatusCardShapes.h"
 #include "widgets/BookShopController.h"
 #include "widgets/QBLoadingView.h"
+#include "widgets/QBWebViewWithImage.h"
+#include "widgets/WaterflowView.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -182,6 +185,58 @@ TEST(PhoneTimeline, ACardWithARepostHasItsBoxAroundTheRepostedLabel) {
     EXPECT_DOUBLE_EQ(box->frame().y(), reposted->frame().y() - 8);
     EXPECT_DOUBLE_EQ(box->frame().y() + box->frame().height(), repB + 12);
     EXPECT_DOUBLE_EQ(card->frame().height(), repB + 12 + 30);
+}
+
+TEST(PhoneTimeline, EveryCardShapeIsMeasuredAtTheHeightItIsBuiltTo) {
+    // Long enough to wrap in the card and in the repost box, with every kind of markup.
+    const std::string text =
+        "#京剧# 今晚八点 @梅派传人 与 @程派票友 同台，《贵妃醉酒》选段 [哈哈] 详见 http://t.cn/Rab "
+        "。唱念做打，一招一式都是功夫";
+    for (const status_card_shapes::CardCase& c : status_card_shapes::kCardCases) {
+        SCOPED_TRACE(c.name);
+        Stage stage;
+        auto screen = QBWeiBoViewController::initWithNibName();
+        stage.push(screen);
+        pf::Value list = items(0, 1);
+        list[0]["text"] = text;
+        list[0] = status_card_shapes::shaped(list[0], c, stage.server.host(), text);
+        screen->sinaweiboGetWeiboListSuccess(list);
+        // The grid's height for the card, measured before the card was built.
+        const double measured = screen->flowViewHeightForCellAtIndexPath(*screen->waterflowView(), {0, 0});
+        ASSERT_EQ(screen->cellsArray().size(), 1u);
+        const auto& cell = screen->cellsArray()[0];
+        auto card = cell->viewWithTag(QBWeiBoViewController::kCardTag);
+        ASSERT_TRUE(card);
+        std::vector<std::shared_ptr<pf::RichTextLabel>> labels;
+        size_t pictures = 0;
+        bool box = false;
+        for (const auto& sub : card->subviews()) {
+            if (auto label = std::dynamic_pointer_cast<pf::RichTextLabel>(sub)) labels.push_back(label);
+            if (std::dynamic_pointer_cast<QBWebViewWithImage>(sub) && sub->frame().width() > 100) ++pictures;
+            if (sub->frame().x() == 11 && sub->frame().width() == 270) box = true;
+        }
+        ASSERT_EQ(labels.size(), c.box ? 2u : 1u);
+        for (const auto& label : labels) EXPECT_GT(label->numberOfLines(), 1);
+        EXPECT_EQ(box, c.box);
+        EXPECT_EQ(pictures, (c.ownShown || c.repostShown) ? 1u : 0u);
+        EXPECT_DOUBLE_EQ(cell->frame().height(), measured);
+        EXPECT_DOUBLE_EQ(card->frame().height(), measured);
+    }
+}
+
+TEST(PhoneTimeline, CardsFurtherDownAreBuiltWhenTheGridReachesThem) {
+    Stage stage;
+    auto screen = QBWeiBoViewController::initWithNibName();
+    stage.push(screen);
+    pf::Value list = items(0, 40);
+    for (int i = 0; i < 40; ++i) list[static_cast<size_t>(i)]["text"] = "第" + std::to_string(i) + "条";
+    screen->sinaweiboGetWeiboListSuccess(list);
+    auto& grid = *screen->waterflowView();
+    EXPECT_TRUE(stage.ui.findText("第0条"));
+    EXPECT_FALSE(stage.ui.findText("第39条"));
+    grid.setContentOffset({0, grid.contentSize().height - grid.bounds().height()});
+    EXPECT_TRUE(stage.ui.findText("第39条"));
+    EXPECT_FALSE(stage.ui.findText("第0条"));
 }
 
 TEST(PhoneUserPage, OtherUsersStatusesAreDroppedYetThePageAdvances) {

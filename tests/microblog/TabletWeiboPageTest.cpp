@@ -28,6 +28,7 @@
 #include "platform/ui/Window.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestScene.h"
+#include "tests/microblog/StatusCardShapes.h"
 #include "widgets/BookShopController.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
@@ -193,15 +194,7 @@ TEST(TabletWeiboPage, RepliesReplaceOnPageOneAppendLaterAndLeaveTheListOtherwise
     }
 }
 
-struct CardCase {
-    const char* name;
-    int64_t weibocontentid;
-    bool ownPicture;
-    bool repostPicture;
-    bool box;      // grey box and marker
-    bool ownShown; // the own picture drawn
-    bool repostShown;
-};
+using status_card_shapes::CardCase;
 
 std::vector<std::shared_ptr<QBWebViewWithImage>> picturesOf(const pf::View& card) {
     std::vector<std::shared_ptr<QBWebViewWithImage>> out;
@@ -212,21 +205,11 @@ std::vector<std::shared_ptr<QBWebViewWithImage>> picturesOf(const pf::View& card
 }
 
 TEST(TabletWeiboPage, CardsDrawTheRepostOnlyForANonZeroContentId) {
-    const CardCase cases[] = {
-        {"plain", 0, false, false, false, false, false},
-        {"plain with picture", 0, true, true, false, true, false},
-        {"repost flag zero", 0, false, true, false, false, false},
-        {"repost", 5, true, false, true, false, false},
-        {"repost with picture", 5, true, true, true, false, true},
-    };
-    for (const auto& c : cases) {
+    for (const CardCase& c : status_card_shapes::kCardCases) {
         Stage stage;
         auto page = stage.open();
         pf::Value list = statuses(0, 1);
-        if (c.ownPicture) list[0]["thumbnail_pic"] = "http://" + stage.server.host() + "/own.png";
-        list[0]["weibocontentid"] = c.weibocontentid;
-        list[0]["retweeted_status"] = {{"id", 8}, {"text", "原文 #京剧#"}};
-        if (c.repostPicture) list[0]["retweeted_status"]["thumbnail_pic"] = "http://" + stage.server.host() + "/re.png";
+        list[0] = status_card_shapes::shaped(list[0], c, stage.server.host());
         page->requestDidFinished(nlohmann::json::parse(replyOf(list)));
         ASSERT_EQ(page->cellsArray().size(), 1u) << c.name;
         const auto& cell = page->cellsArray()[0];
