@@ -2,8 +2,13 @@
 
 #include "data/QBUtil.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Environment.h"
 
 #include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 std::shared_ptr<pf::RichTextLabel> WeiboText::parseText(std::string_view text, const pf::Rect& frame,
                                                         const pf::Font& font,
@@ -25,7 +30,18 @@ std::shared_ptr<pf::RichTextLabel> WeiboText::parseText(std::string_view text, c
 }
 
 double WeiboText::textHeight(std::string_view text, double width, const pf::Font& font) {
-    return parseText(text, {0, 0, width, kMeasuredStartHeight}, font, {})->frame().height();
+    // Reposts of one status share its text and a reload brings the same texts again: each is
+    // marked up and laid out once per width and font.
+    using Heights = std::unordered_map<std::string, double>;
+    auto heights =
+        pf::Environment::current().shared<Heights>("WeiboText.heights", [] { return std::make_shared<Heights>(); });
+    std::string key = std::to_string(width) + ' ' + font.describe() + '\n';
+    key += text;
+    if (auto found = heights->find(key); found != heights->end()) return found->second;
+    const double height = parseText(text, {0, 0, width, kMeasuredStartHeight}, font, {})->frame().height();
+    if (heights->size() >= kMeasuredTexts) heights->clear();
+    heights->emplace(std::move(key), height);
+    return height;
 }
 
 std::optional<double> WeiboText::parseCreatedAt(std::string_view createdAt) {

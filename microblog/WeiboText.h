@@ -6,6 +6,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/RichTextLabel.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@ public:
     static constexpr double kLineSpacing = 6;
     static constexpr double kFontSize = 16;
     static constexpr double kMeasuredStartHeight = 1000;
+    static constexpr size_t kMeasuredTexts = 4096; // heights kept before they are forgotten together
 
     // A new label at the frame's origin and width holding the status markup of the text,
     // its height fitted; the delegate hears link taps and taps elsewhere.
@@ -27,7 +29,8 @@ public:
                                                         const pf::Font& font,
                                                         std::weak_ptr<pf::RichTextLabelDelegate> delegate,
                                                         const pf::Value& faceTable);
-    // The height parseText fits a label of that width to, measured without keeping a label.
+    // The height parseText fits a label of that width to, measured without keeping a label
+    // (and once per text, width and font).
     static double textHeight(std::string_view text, double width, const pf::Font& font);
     // "created_at" ("EEE MMM dd HH:mm:ss ZZZ yyyy") as seconds since 1970.
     static std::optional<double> parseCreatedAt(std::string_view createdAt);

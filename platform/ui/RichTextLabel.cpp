@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <unordered_map>
 
 namespace pf {
 
@@ -20,6 +22,35 @@ struct Atom {
     bool closing = false; // may not start a line
     bool opening = false; // may not end one
 };
+
+// What a character brings to a line at a font size. Every text repeats the same few hundred
+// characters, so each is measured once per size and thread.
+struct CharacterMetrics {
+    double width = 0;
+    bool closing = false;
+    bool opening = false;
+};
+
+const CharacterMetrics& characterMetrics(const std::string& ch, double size) {
+    constexpr size_t kKept = 8192; // forgotten together past this many
+    thread_local std::map<double, std::unordered_map<std::string, CharacterMetrics>> bySize;
+    thread_local size_t kept = 0;
+    auto& known = bySize[size];
+    if (auto found = known.find(ch); found != known.end()) return found->second;
+    if (kept >= kKept) {
+        for (auto& [_, characters] : bySize) characters.clear();
+        kept = 0;
+    }
+    const auto clusters = TextMetric::clusters(ch, size);
+    CharacterMetrics m;
+    for (const auto& c : clusters) m.width += c.advance;
+    if (!clusters.empty()) {
+        m.closing = !clusters.front().emoji && TextMetric::isClosingMark(clusters.front().first);
+        m.opening = !clusters.back().emoji && TextMetric::isOpeningMark(clusters.back().first);
+    }
+    ++kept;
+    return known.emplace(ch, m).first->second;
+}
 
 } // namespace
 
@@ -61,14 +92,12 @@ RichTextLabel::Layout RichTextLabel::layoutAt(double width) const {
             atoms.push_back({Atom::Kind::Picture, {}, size, true, r});
         } else {
             for (auto& ch : TextBuffer::characters(run.text)) {
-                const auto clusters = TextMetric::clusters(ch, size);
-                double w = 0;
-                for (const auto& c : clusters) w += c.advance;
+                const CharacterMetrics& m = characterMetrics(ch, size);
                 const bool space = ch == " " || ch == "\t";
-                Atom atom{space ? Atom::Kind::Space : Atom::Kind::Glyph, ch, w, w >= size, r};
-                if (!space && !clusters.empty()) {
-                    atom.closing = !clusters.front().emoji && TextMetric::isClosingMark(clusters.front().first);
-                    atom.opening = !clusters.back().emoji && TextMetric::isOpeningMark(clusters.back().first);
+                Atom atom{space ? Atom::Kind::Space : Atom::Kind::Glyph, std::move(ch), m.width, m.width >= size, r};
+                if (!space) {
+                    atom.closing = m.closing;
+                    atom.opening = m.opening;
                 }
                 atoms.push_back(std::move(atom));
             }
