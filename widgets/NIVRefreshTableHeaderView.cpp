@@ -6,6 +6,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <numbers>
 
 namespace {
@@ -110,9 +111,11 @@ void NIVRefreshTableHeaderView::refreshLastUpdatedDate() {
         if (m_lastUpdatedLabel) m_lastUpdatedLabel->setText("");
         return;
     }
-    const std::string text = kLastUpdatedFormat + pf::DateFormatter("HH:mm").format(*date);
+    const std::string text = kLastUpdatedFormat + pf::DateFormatter::shared("HH:mm").format(*date);
     if (m_lastUpdatedLabel) m_lastUpdatedLabel->setText(text);
     auto& defaults = pf::UserDefaults::standard();
+    // The store already holds it after another load within the minute: no second write.
+    if (defaults.objectForKey(kLastRefreshKey) == pf::Value(text)) return;
     defaults.setObject(kLastRefreshKey, text);
     // Unwritten, the text stays in memory and goes with the store's next write.
     if (!defaults.synchronize()) pf::devLog("last refresh time could not be written");
