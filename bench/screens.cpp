@@ -47,65 +47,55 @@ const std::string kPadInteraction = "tap-at 54 307";
 const std::string kPadTheatre = "tap-at 54 357";
 const std::string kPadSettings = "tap-at 54 407";
 
-// A page of the phone home's categories, swiped to (0 is the headlines).
-Screen phoneCategory(const std::string& name, int page, Commands detail = {"row 0 0"}) {
-    const std::string to = "page " + std::to_string(page) + " backgroundScrollView";
-    return {.name = name,
-            .open = {to},
-            .back = {"page 0 backgroundScrollView"},
-            .toLastRow = {"list-end"},
-            .refreshes = true,
-            .screenHeight = 464,
-            .detail = std::move(detail),
-            .detailBack = {"back"}};
-}
-
-Screen padCategory(const std::string& name, int page) {
-    const std::string to = "page " + std::to_string(page) + " contentScrollView";
-    return {.name = name,
-            .tablet = true,
-            .open = {kPadNews, to},
-            .back = {"page 0 contentScrollView", kPadHome},
-            .toLastRow = {"list-end"},
-            .refreshes = true,
-            .screenHeight = 698};
-}
-
-// A list pushed by a console command (the sample user signed in where it needs one).
-Screen pushed(const std::string& name, bool tablet, const Commands& open, Commands detail = {},
-              Commands detailBack = {"back"}) {
+// A list that pages and pulls to refresh.
+Screen paged(const std::string& name, bool tablet, const Commands& open, const Commands& back, double screenHeight,
+             const Commands& detail = {}, const Commands& detailBack = {"back"}) {
     return {.name = name,
             .tablet = tablet,
             .open = open,
-            .back = {"back"},
+            .back = back,
             .toLastRow = {"list-end"},
             .refreshes = true,
-            .screenHeight = tablet ? 600.0 : 400.0,
-            .detail = std::move(detail),
-            .detailBack = std::move(detailBack)};
+            .screenHeight = screenHeight,
+            .detail = detail,
+            .detailBack = detail.empty() ? Commands{} : detailBack};
+}
+
+Screen tabRoot(Screen s) {
+    s.tabRoot = true;
+    return s;
+}
+
+// A page of the phone home's categories, swiped to (0 is the headlines).
+Screen phoneCategory(const std::string& name, int page, const Commands& detail = {"row 0 0"}) {
+    return paged(name, false, {"page " + std::to_string(page) + " backgroundScrollView"},
+                 {"page 0 backgroundScrollView"}, 464, detail);
+}
+
+Screen padCategory(const std::string& name, int page) {
+    return paged(name, true, {kPadNews, "page " + std::to_string(page) + " contentScrollView"},
+                 {"page 0 contentScrollView", kPadHome}, 698);
+}
+
+// A list pushed by a console command (the sample user signed in where it needs one).
+Screen pushed(const std::string& name, bool tablet, const Commands& open, const Commands& detail = {}) {
+    return paged(name, tablet, open, {"back"}, tablet ? 600 : 400, detail);
+}
+
+Screen searchResults() {
+    Screen s = paged("SearchResults", false, {"tap searchButton", "tap searchField", "type 京剧", "return"}, {"back"},
+                     468, {"row 0 0"});
+    s.refreshes = false;
+    return s;
 }
 
 const std::vector<Screen>& screens() {
     static const std::vector<Screen> all{
         // Phone tab roots.
-        {.name = "Home",
-         .tabRoot = true,
-         .toLastRow = {"list-end"},
-         .refreshes = true,
-         .screenHeight = 464,
-         .detail = {"row 0 1"},
-         .detailBack = {"back"}},
+        tabRoot(paged("Home", false, {}, {}, 464, {"row 0 1"})),
         {.name = "Live", .open = {kPhoneLive}, .back = {kPhoneHome}, .tabRoot = true, .screenHeight = 464},
         {.name = "Theatre", .open = {kPhoneTheatre}, .back = {kPhoneHome}, .tabRoot = true, .screenHeight = 424},
-        {.name = "Interaction",
-         .open = {kPhoneInteraction},
-         .back = {kPhoneHome},
-         .tabRoot = true,
-         .toLastRow = {"list-end"},
-         .refreshes = true,
-         .screenHeight = 469,
-         .detail = {"row 0 0"},
-         .detailBack = {"back"}},
+        tabRoot(paged("Interaction", false, {kPhoneInteraction}, {kPhoneHome}, 469, {"row 0 0"})),
         {.name = "Me", .open = {kPhoneMe}, .back = {kPhoneHome}, .tabRoot = true},
         // Phone lists.
         phoneCategory("NewsList", 1),
@@ -119,50 +109,18 @@ const std::vector<Screen>& screens() {
          .back = {kPhoneHome},
          .screenHeight = 464},
         pushed("ArticleComments", false, {"row 0 1"}),
-        {.name = "SearchResults",
-         .open = {"tap searchButton", "tap searchField", "type 京剧", "return"},
-         .back = {"back"},
-         .toLastRow = {"list-end"},
-         .screenHeight = 468,
-         .detail = {"row 0 0"},
-         .detailBack = {"back"}},
-        {.name = "TopicReplies",
-         .open = {kPhoneInteraction, "row 0 0"},
-         .back = {"back", kPhoneHome},
-         .toLastRow = {"list-end"},
-         .refreshes = true,
-         .screenHeight = 400},
+        searchResults(),
+        paged("TopicReplies", false, {kPhoneInteraction, "row 0 0"}, {"back", kPhoneHome}, 400),
         pushed("Letters", false, {"letters"}, {"row 0 0"}),
         pushed("CommentsReceived", false, {"comments"}),
         pushed("OwnTopics", false, {"own-topics 0"}, {"row 0 0"}),
         pushed("RepliedTopics", false, {"own-topics 1"}, {"row 0 0"}),
         pushed("MicroblogTimeline", false, {"weibo-timeline"}),
         // Tablet side-bar pages.
-        {.name = "Home",
-         .tablet = true,
-         .tabRoot = true,
-         .toLastRow = {"list-end"},
-         .refreshes = true,
-         .screenHeight = 538},
-        {.name = "News",
-         .tablet = true,
-         .open = {kPadNews},
-         .back = {kPadHome},
-         .tabRoot = true,
-         .toLastRow = {"list-end"},
-         .refreshes = true,
-         .screenHeight = 698,
-         .detail = {"list-tap"}},
+        tabRoot(paged("Home", true, {}, {}, 538)),
+        tabRoot(paged("News", true, {kPadNews}, {kPadHome}, 698, {"list-tap"}, {})),
         {.name = "Live", .tablet = true, .open = {kPadLive}, .back = {kPadHome}, .tabRoot = true, .screenHeight = 640},
-        {.name = "Interaction",
-         .tablet = true,
-         .open = {kPadInteraction},
-         .back = {kPadHome},
-         .tabRoot = true,
-         .toLastRow = {"list-end"},
-         .refreshes = true,
-         .screenHeight = 636,
-         .detail = {"list-tap"}},
+        tabRoot(paged("Interaction", true, {kPadInteraction}, {kPadHome}, 636, {"list-tap"}, {})),
         {.name = "Theatre",
          .tablet = true,
          .open = {kPadTheatre},
