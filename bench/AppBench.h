@@ -92,7 +92,6 @@ public:
         go(commands);
         return threadSeconds() - start;
     }
-    std::string screen() const { return m_console->screen(); }
 
 private:
     static inline const std::string kListDrag = "list-drag ";
