@@ -1,0 +1,173 @@
+#pragma once
+// The whole application on the bundled sample server's data (on loopback, on its own thread),
+// phone or tablet, on the virtual clock, driven by the console's commands as a person would.
+// An action is timed as the main thread's CPU time from the command until the application is
+// idle again (nothing posted, no animation, no request in flight): the loop's own work, not
+// the wait for replies, which the server's thread and the network spend.
+#include "app/AppDelegateFactory.h"
+#include "app/Console.h"
+#include "driver/UIDriver.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpEngine.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScrollView.h"
+#include "sample/SampleServer.h"
+#include "testkit/TestEnvironment.h"
+
+#include "bench/FrameShare.h"
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bench_app {
+
+inline double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+inline std::unique_ptr<sample::SampleServer> startSampleServer() {
+    std::string error;
+    auto server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
+    if (!server) throw std::runtime_error("the sample server cannot start: " + error);
+    return server;
+}
+
+class AppRun {
+public:
+    // Launched past the splash to the first-run guide's last page, or on to the tab frame.
+    explicit AppRun(bool tablet, bool pastGuide = true)
+        : m_server(startSampleServer()), m_env(tk::serving(m_server->host(), tablet)) {
+        auto& application = pf::Application::shared();
+        application.setDelegate(app::makeAppDelegate());
+        application.deliverLaunch();
+        application.becomeActive();
+        m_console = std::make_unique<app::Console>();
+        go({"wait 4.5", "page 1"});
+        if (pastGuide) go({"tap startButton", "wait 4"});
+    }
+    ~AppRun() {
+        m_console.reset();
+        pf::Application::shared().setDelegate(nullptr);
+    }
+    AppRun(const AppRun&) = delete;
+    AppRun& operator=(const AppRun&) = delete;
+
+    // Runs the commands in turn, each until idle; throws naming the first that fails. Besides
+    // the console's, "list-drag DY" drags the screen's list (its front-most tall, unpaged scroll
+    // view) by DY points and lets go with the finger at rest: DY < 0 scrolls on, DY > 0 pulls;
+    // "list-end" drags it to its last screen; "list-tap" taps 60 points below its top (a row or card).
+    void go(const std::vector<std::string>& commands) {
+        for (const auto& line : commands) {
+            if (line.rfind(kListDrag, 0) == 0) {
+                dragList(std::stod(line.substr(kListDrag.size())));
+            } else if (line == "list-end") {
+                auto& list = screenList();
+                const double end = list.contentSize().height - list.bounds().height();
+                tk::UIDriver().drag(list, {list.contentOffset().x, std::max(0.0, end)});
+            } else if (line == "list-tap") {
+                auto& list = screenList();
+                tk::UIDriver ui;
+                const pf::Point mid = ui.centerInWindow(list);
+                ui.tapAt({mid.x - list.bounds().width() / 4, mid.y - list.bounds().height() / 2 + 60});
+            } else {
+                const app::Outcome outcome = m_console->run(line);
+                if (!outcome.ok) throw std::runtime_error("\"" + line + "\": " + outcome.message);
+            }
+            settle();
+        }
+    }
+    // The main thread's CPU seconds the commands and what they set going take until idle.
+    double timed(const std::vector<std::string>& commands) {
+        const double start = threadSeconds();
+        go(commands);
+        return threadSeconds() - start;
+    }
+
+private:
+    static inline const std::string kListDrag = "list-drag ";
+
+    static pf::ScrollView& screenList() {
+        tk::UIDriver ui;
+        const double tall = ui.window().bounds().height() / 2;
+        auto lists = ui.findAll([tall](const pf::View& v) {
+            auto* sv = dynamic_cast<const pf::ScrollView*>(&v);
+            return sv && sv->isScrollEnabled() && !sv->isPagingEnabled() && sv->bounds().height() >= tall;
+        });
+        if (lists.empty()) throw std::runtime_error("no list is on screen");
+        return static_cast<pf::ScrollView&>(*lists.back());
+    }
+    static void dragList(double dy) {
+        auto& list = screenList();
+        const pf::Point from = list.contentOffset();
+        tk::UIDriver().drag(list, {from.x, from.y - dy});
+    }
+
+    static bool idle() {
+        auto& loop = pf::Environment::current().runLoop();
+        return loop.pendingTasks() == 0 && pf::HttpEngine::current()->runningCount() == 0 &&
+               pf::Animator::shared().runningCount() == 0;
+    }
+    // Replies are waited for (the loop sleeps meanwhile); a reply's work may start more, and
+    // animations need their virtual time.
+    void settle() {
+        auto& loop = m_env.env().runLoop();
+        for (int round = 0; round < 40; ++round) {
+            loop.runUntil([] {
+                return pf::Environment::current().runLoop().pendingTasks() == 0 &&
+                       pf::HttpEngine::current()->runningCount() == 0;
+            });
+            if (idle()) return;
+            loop.advance(0.1);
+        }
+    }
+
+    std::unique_ptr<sample::SampleServer> m_server;
+    tk::TestEnvironment m_env;
+    std::unique_ptr<app::Console> m_console;
+};
+
+// One user action on one screen: `open` reaches the screen from the tab frame, `action` is
+// timed, `back` returns to the tab frame (both untimed). With `fresh` every round launches the
+// application anew, so a tab's first opening is timed, not a return to it.
+struct Action {
+    std::vector<std::string> open{};
+    std::vector<std::string> action{};
+    std::vector<std::string> back{};
+    bool fresh = false;
+    bool atGuide = false; // launched to the guide's last page only (the tab frame's first showing)
+};
+
+inline void runAction(benchmark::State& state, bool tablet, const Action& a) {
+    try {
+        std::unique_ptr<AppRun> app;
+        double total = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            if (!app || a.fresh) {
+                app.reset();
+                app = std::make_unique<AppRun>(tablet, !a.atGuide);
+            }
+            app->go(a.open);
+            state.ResumeTiming();
+            total += app->timed(a.action);
+            state.PauseTiming();
+            app->go(a.back);
+            state.ResumeTiming();
+        }
+        bench_frame::reportShareOfFrame(state, total);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+} // namespace bench_app
