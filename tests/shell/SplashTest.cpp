@@ -150,7 +150,6 @@ TEST(Splash, ChecksTheFramesOnceADrawnFrameNotEveryMillisecond) {
         // The check runs once a frame, 60 times a second, with whatever else the loop fires.
         EXPECT_GE(fired, 175u) << tablet;
         EXPECT_LE(fired, 200u) << tablet;
-        std::printf("splash firings %zu\n", fired);
     }
 }
 
