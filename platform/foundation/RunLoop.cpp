@@ -103,7 +103,8 @@ void RunLoop::push(std::shared_ptr<Timer> timer) {
     if (timer->m_tolerance > 0 && std::isfinite(date)) {
         date = std::max(date, std::ceil(date / timer->m_tolerance) * timer->m_tolerance);
     }
-    auto it = m_timers.lower_bound(date);
+    // A repeating timer's next date is most often the latest of all: no search then.
+    auto it = m_timers.empty() || date > m_timers.rbegin()->first ? m_timers.end() : m_timers.lower_bound(date);
     if (it == m_timers.end() || it->first != date) {
         if (m_spareBuckets.empty()) {
             it = m_timers.emplace_hint(it, date, TimerBucket{});
