@@ -10,6 +10,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MediaDecoder.h"
+#include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImagePickerController.h"
 #include "sample/SampleMedia.h"
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -183,6 +185,17 @@ void runTerminal(Console& console, std::ostream& out, std::ostream& err, Shots& 
     }
 }
 
+// The screen as launched, drawn at once, and what the process has spent of the CPU by then.
+void reportFirstFrame(std::ostream& err) {
+    (void)pf::ScreenRenderer::drawScreen(); // only its cost counts
+    timespec spent{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+    char line[64];
+    std::snprintf(line, sizeof line, "first frame: %.1f ms of CPU\n",
+                  static_cast<double>(spent.tv_sec) * 1e3 + static_cast<double>(spent.tv_nsec) / 1e6);
+    err << line << std::flush;
+}
+
 int runApplication(const HostOptions& options, pf::Value config, const std::string& home,
                    const std::optional<std::vector<std::string>>& script, std::ostream& out, std::ostream& err,
                    const HostSetup& setup, BrowserView* browser) {
@@ -219,6 +232,7 @@ int runApplication(const HostOptions& options, pf::Value config, const std::stri
         application.setDelegate(setup.makeDelegate ? setup.makeDelegate() : makeAppDelegate());
         application.deliverLaunch();
         application.becomeActive();
+        if (options.firstFrameCPU) reportFirstFrame(err);
         Console console;
         Console::letTimePass(Console::kSettleSeconds);
         out << console.screen() << std::flush;

@@ -32,7 +32,7 @@ bool parseSize(const std::string& text, double& width, double& height) {
 
 std::string hostUsage() {
     return "usage: opera-channel [--config FILE] [--demo] [--sample-state FILE] [--device phone|tablet] [--size WxH]\n"
-           "                     [--script FILE] [--shots DIR] [--browser] [--port N] [--help]\n"
+           "                     [--script FILE] [--shots DIR] [--browser] [--port N] [--first-frame-cpu] [--help]\n"
            "  --config FILE   configuration (default: $OPERA_CHANNEL_CONFIG, then config/default.json)\n"
            "  --demo          serve the bundled sample content on 127.0.0.1 and use it for every host\n"
            "  --sample-state FILE  keep what is sent to the sample server in FILE across runs\n"
@@ -42,6 +42,7 @@ std::string hostUsage() {
            "  --shots DIR     write the screen as DIR/NNN.png after every command (000.png at start)\n"
            "  --browser       show the live screen at http://127.0.0.1:PORT/ and take the mouse and keys\n"
            "  --port N        the browser view's port (default 8765; 0 picks a free one)\n"
+           "  --first-frame-cpu  write the process's CPU time at its first drawn frame to stderr\n"
            "  --help          this text\n";
 }
 
@@ -78,6 +79,8 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
             o.shotsFolder = *v;
         } else if (a == "--browser") {
             o.browser = true;
+        } else if (a == "--first-frame-cpu") {
+            o.firstFrameCPU = true;
         } else if (a == "--port") {
             auto v = value();
             if (!v) return std::nullopt;

@@ -17,10 +17,11 @@ struct HostOptions {
     bool tablet = false;
     double width = 0, height = 0; // points; 0 = the device's own
     bool help = false;
-    std::string scriptPath;  // "" = commands from the terminal
-    std::string shotsFolder; // "" = none; else the screen as a PNG after every command
-    bool browser = false;    // serve the browser view on 127.0.0.1
-    int port = 8765;         // of the browser view; 0 = any free port
+    std::string scriptPath;     // "" = commands from the terminal
+    std::string shotsFolder;    // "" = none; else the screen as a PNG after every command
+    bool browser = false;       // serve the browser view on 127.0.0.1
+    int port = 8765;            // of the browser view; 0 = any free port
+    bool firstFrameCPU = false; // draw the first frame at once and write the CPU time spent by then
 };
 
 // Options from the command line; nullopt and a message on anything unknown or malformed.

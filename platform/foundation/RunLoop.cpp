@@ -56,7 +56,8 @@ RunLoop::~RunLoop() {
     auto buckets = std::move(m_timers);
     m_timers.clear();
     for (auto& [date, bucket] : buckets) {
-        for (const TimerEntry& entry : bucket.entries) {
+        for (size_t i = bucket.head; i < bucket.entries.size(); ++i) {
+            const TimerEntry& entry = bucket.entries[i];
             if (!isCurrent(entry)) continue;
             entry.timer->m_loop = nullptr;
             entry.timer->invalidate();
@@ -72,14 +73,53 @@ bool RunLoop::isCurrent(const TimerEntry& entry) const {
     return entry.timer->m_loop == this && entry.stamp == entry.timer->m_stamp;
 }
 
-void RunLoop::push(Timer& timer) {
-    double date = timer.m_fireDate;
-    if (timer.m_tolerance > 0 && std::isfinite(date)) {
-        date = std::max(date, std::ceil(date / timer.m_tolerance) * timer.m_tolerance);
+void RunLoop::TimerBucket::popFront() {
+    entries[head++].timer.reset();
+    if (head == entries.size()) {
+        entries.clear();
+        head = 0;
+    } else if (head >= 32 && 2 * head > entries.size()) {
+        // A bucket fed while it is being fired: the fired part goes before it outgrows the rest.
+        entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(head));
+        head = 0;
     }
-    TimerBucket& bucket = m_timers[date];
-    if (!bucket.entries.empty() && bucket.entries.back().sequence > timer.m_sequence) bucket.ordered = false;
-    bucket.entries.push_back({timer.m_sequence, ++timer.m_stamp, timer.shared_from_this()});
+}
+
+void RunLoop::recycle(Buckets::iterator it) {
+    constexpr size_t kSpareBuckets = 64;
+    constexpr size_t kSpareEntries = 256; // a bucket that held more gives its storage back
+    auto node = m_timers.extract(it);
+    if (m_spareBuckets.size() == kSpareBuckets) return;
+    TimerBucket& bucket = node.mapped();
+    if (bucket.entries.capacity() > kSpareEntries) bucket.entries = {};
+    bucket.entries.clear();
+    bucket.head = 0;
+    bucket.ordered = true;
+    m_spareBuckets.push_back(std::move(node));
+}
+
+void RunLoop::push(std::shared_ptr<Timer> timer) {
+    double date = timer->m_fireDate;
+    if (timer->m_tolerance > 0 && std::isfinite(date)) {
+        date = std::max(date, std::ceil(date / timer->m_tolerance) * timer->m_tolerance);
+    }
+    // A repeating timer's next date is most often the latest of all: no search then.
+    auto it = m_timers.empty() || date > m_timers.rbegin()->first ? m_timers.end() : m_timers.lower_bound(date);
+    if (it == m_timers.end() || it->first != date) {
+        if (m_spareBuckets.empty()) {
+            it = m_timers.emplace_hint(it, date, TimerBucket{});
+        } else {
+            auto node = std::move(m_spareBuckets.back());
+            m_spareBuckets.pop_back();
+            node.key() = date;
+            it = m_timers.insert(it, std::move(node));
+        }
+    }
+    TimerBucket& bucket = it->second;
+    if (!bucket.empty() && bucket.entries.back().sequence > timer->m_sequence) bucket.ordered = false;
+    const uint64_t sequence = timer->m_sequence;
+    const uint64_t stamp = ++timer->m_stamp;
+    bucket.entries.push_back({sequence, stamp, std::move(timer)});
     ++m_entries;
     if (m_entries > 64 && m_entries > 2 * m_liveTimers) dropStaleEntries();
 }
@@ -88,9 +128,15 @@ void RunLoop::dropStaleEntries() {
     m_entries = 0;
     for (auto it = m_timers.begin(); it != m_timers.end();) {
         TimerBucket& bucket = it->second;
+        bucket.entries.erase(bucket.entries.begin(), bucket.entries.begin() + static_cast<std::ptrdiff_t>(bucket.head));
+        bucket.head = 0;
         std::erase_if(bucket.entries, [this](const TimerEntry& e) { return !isCurrent(e); });
         m_entries += bucket.entries.size();
-        it = bucket.entries.empty() ? m_timers.erase(it) : std::next(it);
+        if (bucket.empty()) {
+            recycle(it++);
+        } else {
+            ++it;
+        }
     }
 }
 
@@ -110,7 +156,7 @@ std::shared_ptr<Timer> RunLoop::schedule(double interval, bool repeats, std::fun
     timer->m_sequence = ++m_sequence;
     timer->m_loop = this;
     ++m_liveTimers;
-    push(*timer);
+    push(timer);
     return timer;
 }
 
@@ -146,14 +192,14 @@ RunLoop::TimerEntry* RunLoop::front() {
     while (!m_timers.empty()) {
         TimerBucket& bucket = m_timers.begin()->second;
         if (!bucket.ordered) {
-            std::sort(bucket.entries.begin(), bucket.entries.end(),
+            std::sort(bucket.entries.begin() + static_cast<std::ptrdiff_t>(bucket.head), bucket.entries.end(),
                       [](const TimerEntry& a, const TimerEntry& b) { return a.sequence < b.sequence; });
             bucket.ordered = true;
         }
-        for (; !bucket.entries.empty(); bucket.entries.pop_front(), --m_entries) {
-            if (isCurrent(bucket.entries.front())) return &bucket.entries.front();
+        for (; !bucket.empty(); bucket.popFront(), --m_entries) {
+            if (isCurrent(bucket.entries[bucket.head])) return &bucket.entries[bucket.head];
         }
-        m_timers.erase(m_timers.begin());
+        recycle(m_timers.begin());
     }
     return nullptr;
 }
@@ -165,7 +211,7 @@ std::optional<double> RunLoop::nextFireDate() {
 
 void RunLoop::moveTimer(Timer& timer, double date) {
     timer.m_fireDate = date;
-    if (timer.m_loop == this) push(timer);
+    if (timer.m_loop == this) push(timer.shared_from_this());
 }
 
 void RunLoop::unschedule(Timer& timer) {
@@ -188,8 +234,9 @@ bool RunLoop::fireDueTimers() {
         if (!entry || m_timers.begin()->first > current) break;
         if (fired == m_limits.timersPerTurn) return true;
         auto timer = std::move(entry->timer);
-        m_timers.begin()->second.entries.pop_front();
+        m_timers.begin()->second.popFront();
         --m_entries;
+        ++m_timerFirings;
         if (timer->m_repeats) {
             // Missed firings are skipped, not burst: the next one is the first multiple of
             // the interval after now.
@@ -199,7 +246,8 @@ bool RunLoop::fireDueTimers() {
                 next = timer->m_fireDate + (std::floor((current - timer->m_fireDate) / interval) + 1) * interval;
             }
             if (!(next > current)) next = current + interval; // rounding, or a date of minus infinity
-            moveTimer(*timer, next);
+            timer->m_fireDate = next;
+            if (timer->m_loop == this) push(timer);
             auto callback = timer->m_callback;
             if (callback) callback(*timer);
         } else {

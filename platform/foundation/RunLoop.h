@@ -116,6 +116,9 @@ public:
     // Runs (turns and advances) a guard stopped while timers were still due; each is also
     // written to the developer log.
     size_t cutRuns() const { return m_cutRuns; }
+    // Timers fired by the schedule so far, each firing of a repeating one counted: what wakes
+    // the loop.
+    size_t timerFirings() const { return m_timerFirings; }
 
 private:
     friend class Timer;
@@ -128,11 +131,18 @@ private:
         uint64_t stamp;
         std::shared_ptr<Timer> timer;
     };
+    // An emptied bucket keeps its map node and storage for a later date, so a repeating timer
+    // moving from date to date allocates nothing.
     struct TimerBucket {
-        std::deque<TimerEntry> entries; // blocks of a few hundred bytes, whatever the count
-        bool ordered = true;            // in scheduling order
+        std::vector<TimerEntry> entries; // those before `head` have fired
+        size_t head = 0;
+        bool ordered = true; // in scheduling order
+        bool empty() const { return head == entries.size(); }
+        void popFront();
     };
+    using Buckets = std::map<double, TimerBucket>;
     bool isCurrent(const TimerEntry& entry) const;
+    void recycle(Buckets::iterator it);
 
     bool turn(double maxWait); // true when the turn was cut short
     void runTasks();
@@ -141,7 +151,7 @@ private:
     std::shared_ptr<Timer> schedule(double interval, bool repeats, std::function<void(Timer&)> fn,
                                     std::function<void()> call);
     TimerEntry* front(); // the earliest current entry (in m_timers.begin()), or null
-    void push(Timer& timer);
+    void push(std::shared_ptr<Timer> timer);
     void dropStaleEntries();
     void moveTimer(Timer& timer, double date);
     void unschedule(Timer& timer);
@@ -151,14 +161,16 @@ private:
 
     Clock& m_clock;
     std::deque<std::function<void()>> m_tasks;
-    std::map<double, TimerBucket> m_timers; // by firing date, the tolerance applied
-    size_t m_entries = 0;                   // in all buckets, stale ones too
+    Buckets m_timers; // by firing date, the tolerance applied
+    std::vector<Buckets::node_type> m_spareBuckets;
+    size_t m_entries = 0; // in all buckets, stale ones too
     size_t m_liveTimers = 0;
     std::vector<RunLoopSource*> m_sources;
     uint64_t m_sequence = 0;
     bool m_stopped = false;
     Limits m_limits;
     size_t m_cutRuns = 0;
+    size_t m_timerFirings = 0;
 };
 
 // Dispatch queues: the main queue, global queues and named serial queues all

@@ -39,10 +39,12 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_EQ(phone->width, 375.5);
     EXPECT_TRUE(app::parseHostOptions({"--help"}, error)->help);
 
-    auto drawn = app::parseHostOptions({"--shots", "out dir", "--browser", "--port", "0"}, error);
+    auto drawn = app::parseHostOptions({"--shots", "out dir", "--browser", "--port", "0", "--first-frame-cpu"}, error);
     ASSERT_TRUE(drawn) << error;
     EXPECT_EQ(drawn->shotsFolder, "out dir");
     EXPECT_TRUE(drawn->browser);
+    EXPECT_TRUE(drawn->firstFrameCPU);
+    EXPECT_FALSE(none->firstFrameCPU);
     EXPECT_EQ(drawn->port, 0);
     EXPECT_FALSE(none->browser);
     EXPECT_EQ(none->port, 8765);

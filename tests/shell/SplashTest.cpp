@@ -137,6 +137,22 @@ TEST(Splash, PlaysOnceThenHandsOverAndAsksForTheAdvertisementASecondLater) {
     }
 }
 
+TEST(Splash, ChecksTheFramesOnceADrawnFrameNotEveryMillisecond) {
+    for (const bool tablet : {false, true}) {
+        SplashScene s(tablet);
+        ASSERT_TRUE(s.launch());
+        auto& loop = s.env().runLoop();
+        const size_t before = loop.timerFirings();
+        s.advance(3.0 + 1.0 / 60); // the animation and the check that finds it over
+        const size_t fired = loop.timerFirings() - before;
+        ASSERT_TRUE(s.splash());
+        EXPECT_FALSE(s.splash()->timer()->isValid()) << tablet;
+        // The check runs once a frame, 60 times a second, with whatever else the loop fires.
+        EXPECT_GE(fired, 175u) << tablet;
+        EXPECT_LE(fired, 200u) << tablet;
+    }
+}
+
 TEST(Splash, TheStillFrameShowsUntilTheViewAppears) {
     SplashScene s;
     auto splash = AnimationViewController::initWithNibName("AnimationViewController");
