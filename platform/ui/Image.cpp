@@ -277,6 +277,11 @@ std::shared_ptr<Image> Image::fromFileDeferred(const std::string& path) {
 void Image::decodeDeferred() const {
     if (m_decoded) return;
     m_decoded = true;
+    const size_t clearBytes = static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4;
+    if (!m_sourceBytes && m_sourcePath.empty()) {
+        m_pixels.set(std::vector<uint8_t>(clearBytes, 0));
+        return;
+    }
     std::optional<std::string> read;
     if (!m_sourceBytes) read = readFile(m_sourcePath);
     const std::string* data = m_sourceBytes ? m_sourceBytes.get() : read ? &*read : nullptr;
@@ -285,7 +290,7 @@ void Image::decodeDeferred() const {
         m_pixels.set(std::move(decoded->pixels));
     } else {
         devLog("picture could not be decoded: " + m_name);
-        m_pixels.set(std::vector<uint8_t>(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, 0));
+        m_pixels.set(std::vector<uint8_t>(clearBytes, 0));
     }
 }
 
@@ -330,7 +335,13 @@ std::shared_ptr<Image> Image::blank(Size size, double scale, std::string descrip
     auto w = pixelsFor(size.width, scale, true);
     auto h = pixelsFor(size.height, scale, true);
     if (!w || !h || static_cast<int64_t>(*w) * *h > kMaxPixels) w = h = 0;
-    return std::make_shared<Image>(*w, *h, scale, std::vector<uint8_t>(), std::move(description), std::string());
+    // Its clear pixels are made only when read: a screen's worth is megabytes, kept for each
+    // page pushed and most often never drawn.
+    auto image = std::make_shared<Image>(0, 0, scale, std::vector<uint8_t>(), std::move(description), std::string());
+    image->m_width = *w;
+    image->m_height = *h;
+    image->m_decoded = false;
+    return image;
 }
 
 std::string Image::displayName() const { return m_missing ? "missing:" + m_name : m_name; }
