@@ -11,6 +11,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -171,28 +172,77 @@ std::optional<int> pixelsFor(double points, double scale, bool roundUp) {
 
 uint8_t toByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
-} // namespace
+std::atomic<size_t> g_decodedBytes{0};
 
-Image::Image(int width, int height, double scale, std::vector<uint8_t> pixels, std::string name, std::string format)
-    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_scale(scale > 0 ? scale : 1),
-      m_pixels(std::move(pixels)), m_name(std::move(name)), m_format(std::move(format)) {
-    m_pixels.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, 0);
-}
+struct DecodedBytes {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    std::string format;
+};
 
-std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
+std::optional<DecodedBytes> decodeBytes(std::string_view bytes) {
     std::string format = sniffFormat(bytes);
-    if (format.empty() || bytes.size() > kMaxFileBytes) return nullptr;
-    if (format == "jpeg" && !jpegTablesFit(bytes)) return nullptr;
+    if (format.empty() || bytes.size() > kMaxFileBytes) return std::nullopt;
+    if (format == "jpeg" && !jpegTablesFit(bytes)) return std::nullopt;
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return nullptr;
-    if (!decodedSizeFits(format, w, h, bytes.size())) return nullptr;
+    if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return std::nullopt;
+    if (!decodedSizeFits(format, w, h, bytes.size())) return std::nullopt;
     int dw = 0, dh = 0;
     CHandle<stbi_uc, &stbi_image_free> decoded(stbi_load_from_memory(data, len, &dw, &dh, &channels, 4));
-    if (!decoded || dw != w || dh != h) return nullptr;
+    if (!decoded || dw != w || dh != h) return std::nullopt;
     std::vector<uint8_t> pixels(decoded.get(), decoded.get() + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    return std::make_shared<Image>(w, h, scale, std::move(pixels), std::string(), format);
+    return DecodedBytes{w, h, std::move(pixels), std::move(format)};
+}
+
+} // namespace
+
+Image::Pixels::Pixels(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) { g_decodedBytes += m_bytes.size(); }
+
+Image::Pixels::Pixels(const Pixels& other) : m_bytes(other.m_bytes) { g_decodedBytes += m_bytes.size(); }
+
+Image::Pixels::Pixels(Pixels&& other) noexcept : m_bytes(std::move(other.m_bytes)) { other.m_bytes.clear(); }
+
+Image::Pixels& Image::Pixels::operator=(const Pixels& other) {
+    if (this != &other) set(other.m_bytes);
+    return *this;
+}
+
+Image::Pixels& Image::Pixels::operator=(Pixels&& other) noexcept {
+    if (this != &other) {
+        g_decodedBytes -= m_bytes.size();
+        m_bytes = std::move(other.m_bytes);
+        other.m_bytes.clear();
+    }
+    return *this;
+}
+
+Image::Pixels::~Pixels() { g_decodedBytes -= m_bytes.size(); }
+
+void Image::Pixels::set(std::vector<uint8_t> bytes) {
+    g_decodedBytes -= m_bytes.size();
+    m_bytes = std::move(bytes);
+    g_decodedBytes += m_bytes.size();
+}
+
+size_t Image::decodedBytesHeld() { return g_decodedBytes; }
+
+Image::Image(int width, int height, double scale, std::vector<uint8_t> pixels, std::string name, std::string format)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_scale(scale > 0 ? scale : 1),
+      m_name(std::move(name)), m_format(std::move(format)) {
+    pixels.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, 0);
+    m_pixels.set(std::move(pixels));
+}
+
+std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, std::string name) {
+    auto decoded = decodeBytes(bytes);
+    if (!decoded) return nullptr;
+    auto image = std::make_shared<Image>(decoded->width, decoded->height, scale, std::move(decoded->pixels),
+                                         std::move(name), std::move(decoded->format));
+    image->m_sourceBytes = std::make_shared<const std::string>(bytes);
+    return image;
 }
 
 std::shared_ptr<Image> Image::fromFile(const std::string& path) {
@@ -219,27 +269,41 @@ std::shared_ptr<Image> Image::fromFileDeferred(const std::string& path) {
                                          std::filesystem::path(path).filename().string(), format);
     image->m_width = w;
     image->m_height = h;
-    image->m_deferredPath = path;
+    image->m_sourcePath = path;
+    image->m_decoded = false;
     return image;
 }
 
 void Image::decodeDeferred() const {
-    if (m_deferredPath.empty()) return;
-    const std::string path = std::move(m_deferredPath);
-    m_deferredPath.clear();
-    auto data = readFile(path);
-    auto decoded = data ? fromData(*data, m_scale) : nullptr;
-    if (decoded && decoded->m_width == m_width && decoded->m_height == m_height) {
-        m_pixels = std::move(decoded->m_pixels);
-    } else {
-        devLog("picture could not be decoded: " + std::filesystem::path(path).filename().string());
-        m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, 0);
+    if (m_decoded) return;
+    m_decoded = true;
+    const size_t clearBytes = static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4;
+    if (!m_sourceBytes && m_sourcePath.empty()) {
+        m_pixels.set(std::vector<uint8_t>(clearBytes, 0));
+        return;
     }
+    std::optional<std::string> read;
+    if (!m_sourceBytes) read = readFile(m_sourcePath);
+    const std::string* data = m_sourceBytes ? m_sourceBytes.get() : read ? &*read : nullptr;
+    auto decoded = data ? decodeBytes(*data) : std::nullopt;
+    if (decoded && decoded->width == m_width && decoded->height == m_height) {
+        m_pixels.set(std::move(decoded->pixels));
+    } else {
+        devLog("picture could not be decoded: " + m_name);
+        m_pixels.set(std::vector<uint8_t>(clearBytes, 0));
+    }
+}
+
+bool Image::discardPixels() const {
+    if (!m_decoded || (!m_sourceBytes && m_sourcePath.empty()) || m_pixels.get().empty()) return false;
+    m_pixels.set({});
+    m_decoded = false;
+    return true;
 }
 
 const std::vector<uint8_t>& Image::pixels() const {
     decodeDeferred();
-    return m_pixels;
+    return m_pixels.get();
 }
 
 std::string Image::pathForName(const std::string& name) {
@@ -271,7 +335,13 @@ std::shared_ptr<Image> Image::blank(Size size, double scale, std::string descrip
     auto w = pixelsFor(size.width, scale, true);
     auto h = pixelsFor(size.height, scale, true);
     if (!w || !h || static_cast<int64_t>(*w) * *h > kMaxPixels) w = h = 0;
-    return std::make_shared<Image>(*w, *h, scale, std::vector<uint8_t>(), std::move(description), std::string());
+    // Its clear pixels are made only when read: a screen's worth is megabytes, kept for each
+    // page pushed and most often never drawn.
+    auto image = std::make_shared<Image>(0, 0, scale, std::vector<uint8_t>(), std::move(description), std::string());
+    image->m_width = *w;
+    image->m_height = *h;
+    image->m_decoded = false;
+    return image;
 }
 
 std::string Image::displayName() const { return m_missing ? "missing:" + m_name : m_name; }
@@ -282,7 +352,8 @@ Color Image::pixelAt(int x, int y) const {
     decodeDeferred();
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color::clear();
     size_t i = (static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4;
-    return Color::rgb(m_pixels[i], m_pixels[i + 1], m_pixels[i + 2], m_pixels[i + 3] / 255.0);
+    const auto& px = m_pixels.get();
+    return Color::rgb(px[i], px[i + 1], px[i + 2], px[i + 3] / 255.0);
 }
 
 std::optional<std::string> Image::jpegData(double quality) const {
@@ -290,7 +361,7 @@ std::optional<std::string> Image::jpegData(double quality) const {
     if (isEmpty()) return std::nullopt;
     int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
     std::string out;
-    if (!stbi_write_jpg_to_func(appendBytes, &out, m_width, m_height, 4, m_pixels.data(), std::max(q, 1))) {
+    if (!stbi_write_jpg_to_func(appendBytes, &out, m_width, m_height, 4, m_pixels.get().data(), std::max(q, 1))) {
         return std::nullopt;
     }
     return out;
@@ -300,7 +371,7 @@ std::optional<std::string> Image::pngData() const {
     decodeDeferred();
     if (isEmpty()) return std::nullopt;
     std::string out;
-    if (!stbi_write_png_to_func(appendBytes, &out, m_width, m_height, 4, m_pixels.data(), m_width * 4)) {
+    if (!stbi_write_png_to_func(appendBytes, &out, m_width, m_height, 4, m_pixels.get().data(), m_width * 4)) {
         return std::nullopt;
     }
     return out;
@@ -315,7 +386,7 @@ std::shared_ptr<Image> Image::scaledTo(Size size, double scale) const {
     const int w = *pw, h = *ph;
     std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
     if (!isEmpty() && w > 0 && h > 0) {
-        stbir_resize_uint8(m_pixels.data(), m_width, m_height, m_width * 4, out.data(), w, h, w * 4, 4);
+        stbir_resize_uint8(m_pixels.get().data(), m_width, m_height, m_width * 4, out.data(), w, h, w * 4, 4);
     }
     auto scaled = std::make_shared<Image>(w, h, scale, std::move(out), m_name, std::string());
     scaled->m_missing = m_missing;
@@ -338,7 +409,7 @@ std::shared_ptr<Image> Image::scaledAndCroppedTo(Size size, double scale) const 
     int y0 = (m_height - cropH) / 2;
     std::vector<uint8_t> crop(static_cast<size_t>(cropW) * static_cast<size_t>(cropH) * 4);
     for (int y = 0; y < cropH; ++y) {
-        const uint8_t* src = m_pixels.data() + (static_cast<size_t>(y0 + y) * m_width + x0) * 4;
+        const uint8_t* src = m_pixels.get().data() + (static_cast<size_t>(y0 + y) * m_width + x0) * 4;
         std::copy(src, src + static_cast<size_t>(cropW) * 4, crop.data() + static_cast<size_t>(y) * cropW * 4);
     }
     Image middle(cropW, cropH, 1, std::move(crop), m_name, std::string());

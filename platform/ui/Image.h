@@ -1,10 +1,12 @@
 #pragma once
 // Pictures: decoded RGBA pixels with a scale (pixels per point) and the name they came by.
 // Bytes are decoded only after a size check and only when they start like a PNG, JPEG, GIF
-// or BMP; anything else is not a picture. A GIF gives its first frame.
+// or BMP; anything else is not a picture. A GIF gives its first frame. A picture made from
+// bytes or a file keeps its source, so its pixels can be dropped and decoded again.
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,7 +26,8 @@ public:
     static constexpr int64_t kMaxGifPixelsPerByte = 10'000;
 
     // nullptr when the bytes are not a picture (or too large).
-    [[nodiscard]] static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);
+    [[nodiscard]] static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1,
+                                                         std::string name = {});
     // nullptr when the file is missing or not a picture. "@2x"/"@3x" in the name set the scale.
     [[nodiscard]] static std::shared_ptr<Image> fromFile(const std::string& path);
     // The same, but only the file's header is read now: the pixels are decoded when first
@@ -61,6 +64,12 @@ public:
     const std::string& sourceFormat() const { return m_format; }
     // RGBA, 8 bits each, rows top to bottom.
     const std::vector<uint8_t>& pixels() const;
+    // Drops the decoded pixels of a picture that can decode them again from its source (its
+    // bytes or file); they come back when next read. False when there is nothing to drop.
+    bool discardPixels() const;
+    bool holdsPixels() const { return m_decoded && !m_pixels.get().empty(); }
+    // Bytes of decoded pixels held by all pictures of the process.
+    static size_t decodedBytesHeld();
     Color pixelAt(int x, int y) const; // clear outside the picture
 
     // Encoded forms; nullopt for an empty picture. Quality 0 to 1.
@@ -84,8 +93,27 @@ private:
     double m_scale = 1;
     void decodeDeferred() const;
 
-    mutable std::vector<uint8_t> m_pixels;
-    mutable std::string m_deferredPath; // the file still to decode, empty once decoded
+    // Pixels counted in the process-wide total.
+    class Pixels {
+    public:
+        Pixels() = default;
+        explicit Pixels(std::vector<uint8_t> bytes);
+        Pixels(const Pixels& other);
+        Pixels(Pixels&& other) noexcept;
+        Pixels& operator=(const Pixels& other);
+        Pixels& operator=(Pixels&& other) noexcept;
+        ~Pixels();
+        const std::vector<uint8_t>& get() const { return m_bytes; }
+        void set(std::vector<uint8_t> bytes);
+
+    private:
+        std::vector<uint8_t> m_bytes;
+    };
+
+    mutable Pixels m_pixels;
+    mutable bool m_decoded = true;
+    std::shared_ptr<const std::string> m_sourceBytes; // encoded, when made from bytes
+    std::string m_sourcePath;                         // the file, when read by path
     std::string m_name;
     std::string m_format;
     EdgeInsets m_caps;

@@ -35,6 +35,16 @@ void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, Re
         std::move(completion));
 }
 
+void ImageView::didMoveToWindow() {
+    if (window()) return;
+    for (const auto* image : {&m_image, &m_highlightedImage}) {
+        if (*image) (*image)->discardPixels();
+    }
+    for (const auto& frame : m_animationImages) {
+        if (frame) frame->discardPixels();
+    }
+}
+
 double ImageView::animationDuration() const {
     if (m_animationDuration > 0) return m_animationDuration;
     return static_cast<double>(m_animationImages.size()) / 30.0;

@@ -49,6 +49,8 @@ public:
     ImagePtr currentImage() const;
 
     Size sizeThatFits(Size size) const override;
+    // Off the window its pictures need no pixels until shown again.
+    void didMoveToWindow() override;
     std::string displayImageName() const override;
     std::string dumpAttributes() const override;
 

@@ -12,12 +12,7 @@ constexpr const char* kDownloadFailed = "the picture could not be downloaded";
 constexpr const char* kUndecodable = "the reply is not a picture";
 
 // Named by its address, so that a screen dump says which picture a view shows.
-ImagePtr decode(const std::string& bytes, const std::string& url) {
-    auto decoded = Image::fromData(bytes);
-    if (!decoded) return nullptr;
-    return std::make_shared<Image>(decoded->pixelWidth(), decoded->pixelHeight(), decoded->scale(), decoded->pixels(),
-                                   url, decoded->sourceFormat());
-}
+ImagePtr decode(const std::string& bytes, const std::string& url) { return Image::fromData(bytes, 1, url); }
 } // namespace
 
 void RemoteImageSlot::load(const std::string& url, std::function<void(ImagePtr)> put,

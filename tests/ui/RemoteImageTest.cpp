@@ -1,12 +1,16 @@
+#include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageDownloadCache.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +138,79 @@ TEST_F(RemoteImageTest, AButtonTakesTheRemotePictureForOneStateOnly) {
     te.advance(0);
     EXPECT_EQ(button->currentImage(), placeholder);
     EXPECT_EQ(done.calls.size(), 1u);
+}
+
+// A cell kept for every row once shown, as a list screen holding its cells does; row N shows
+// the picture at /row/N.png.
+class KeptCells : public pf::TableViewDataSource {
+public:
+    KeptCells(const tk::FakeServer& server, int rows) : m_server(server), m_cells(static_cast<size_t>(rows)) {}
+
+    int tableViewNumberOfRowsInSection(pf::TableView&, int) override { return static_cast<int>(m_cells.size()); }
+    std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView&,
+                                                                      const pf::IndexPath& indexPath) override {
+        auto& cell = m_cells.at(static_cast<size_t>(indexPath.row));
+        if (!cell) {
+            cell = pf::TableViewCell::create(pf::TableViewCellStyle::Default, "");
+            cell->imageView()->setImageWithURL(m_server.url("/row/" + std::to_string(indexPath.row) + ".png"));
+        }
+        return cell;
+    }
+
+private:
+    const tk::FakeServer& m_server;
+    std::vector<std::shared_ptr<pf::TableViewCell>> m_cells;
+};
+
+TEST(RemotePicturesOffScreen, ALongListScrolledHoldsTheDecodedPicturesOfWhatItShowsAndShowsThemAgain) {
+    constexpr int kRows = 200;
+    constexpr int kSide = 40; // pixels
+    tk::FakeServer server;
+    const pf::Color red = pf::Color::rgb(200, 30, 40);
+    const std::string picture = pf::Image::withColor(red)->scaledTo({kSide, kSide})->pngData().value();
+    server.setFallback([&](const tk::RecordedRequest&) { return tk::Reply::bytes(picture, "image/png"); });
+    tk::TestScene s{{.serverHost = server.host()}};
+    auto table = pf::TableView::create(s.screen()->bounds());
+    auto cells = std::make_shared<KeptCells>(server, kRows);
+    table->setDataSource(cells);
+    s.screen()->addSubview(table);
+    table->reloadData();
+    auto shownPicturesIn = [&] {
+        return s.runUntil([&] {
+            for (const auto& cell : table->visibleCells()) {
+                if (!cell->imageView()->image()) return false;
+            }
+            return true;
+        });
+    };
+    ASSERT_TRUE(shownPicturesIn());
+    const size_t atTop = pf::Image::decodedBytesHeld();
+    const size_t onePicture = size_t{kSide} * kSide * 4;
+    const size_t shown = table->visibleCells().size();
+
+    size_t most = atTop;
+    const double end = kRows * table->rowHeight() - table->bounds().size.height;
+    for (double y = 0; y < end;) {
+        y = std::min(y + table->bounds().size.height / 2, end);
+        ASSERT_TRUE(s.ui.drag(*table, {0, y}));
+        s.ui.settle(*table);
+        ASSERT_TRUE(shownPicturesIn());
+        most = std::max(most, pf::Image::decodedBytesHeld());
+    }
+    EXPECT_EQ(server.requests().size(), static_cast<size_t>(kRows));
+    // What is held stays about a screen's pictures, not the whole list's.
+    EXPECT_LE(most, atTop + 2 * shown * onePicture);
+
+    // Scrolled back, the first row's picture is decoded again from its bytes and drawn.
+    ASSERT_TRUE(s.ui.drag(*table, {0, 0}));
+    s.ui.settle(*table);
+    auto first = table->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(first);
+    const auto drawn = pf::ScreenRenderer::drawScreen();
+    const pf::Point centre = s.ui.centerInWindow(*first->imageView());
+    const double scale = drawn->scale();
+    EXPECT_EQ(drawn->pixelAt(static_cast<int>(centre.x * scale), static_cast<int>(centre.y * scale)), red);
+    EXPECT_TRUE(first->imageView()->image()->holdsPixels());
 }
 
 } // namespace remote_image_test

@@ -37,6 +37,10 @@ TEST(XXNavigationController, EveryPushKeepsAScreenshotOfThePageItCovers) {
     EXPECT_EQ(shot->size(), pf::Size(320, 568));
     EXPECT_EQ(shot->scale(), 2);
     EXPECT_NE(shot, s.nav->screenShotList().front());
+    // A screen of pixels for each page pushed is made only when drawn.
+    EXPECT_FALSE(shot->holdsPixels());
+    EXPECT_EQ(shot->pixelAt(639, 1135), pf::Color::clear());
+    EXPECT_TRUE(shot->holdsPixels());
 }
 
 TEST(XXNavigationController, ScreenshotFollowsTheDragWithParallax) {
