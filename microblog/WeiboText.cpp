@@ -38,7 +38,8 @@ double WeiboText::textHeight(std::string_view text, double width, const pf::Font
     std::string key = std::to_string(width) + ' ' + font.describe() + '\n';
     key += text;
     if (auto found = heights->find(key); found != heights->end()) return found->second;
-    const double height = parseText(text, {0, 0, width, kMeasuredStartHeight}, font, {})->frame().height();
+    const double height =
+        pf::RichTextLabel::heightOfMarkup(QBUtil::markupForText(text, QBUtil::faceTable()), font, kLineSpacing, width);
     if (heights->size() >= kMeasuredTexts) heights->clear();
     heights->emplace(std::move(key), height);
     return height;

@@ -16,7 +16,6 @@ class WeiboText {
 public:
     static constexpr double kLineSpacing = 6;
     static constexpr double kFontSize = 16;
-    static constexpr double kMeasuredStartHeight = 1000;
     static constexpr size_t kMeasuredTexts = 4096; // heights kept before they are forgotten together
 
     // A new label at the frame's origin and width holding the status markup of the text,

@@ -55,6 +55,8 @@ TEST(RichTextLabel, OptimumHeightCountsLinesAndTheSpacingBetweenThem) {
         {"戏曲频道欢迎您的到来", 100, 46},            // six wide characters a line
         {"one<br>two\nthree", 300, 20 * 3 + 6 * 2},
         {"", 100, 0},
+        {"戏曲频道欢迎。（👨‍👩‍👧） <img src=face001.png>！", 96,
+         20 * 3 + 6 * 2}, // punctuation held, a picture wide
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -64,6 +66,8 @@ TEST(RichTextLabel, OptimumHeightCountsLinesAndTheSpacingBetweenThem) {
         label->setLineSpacing(6);
         label->setText(c.text);
         EXPECT_EQ(label->optimumSize(), (pf::Size{c.width, c.height}));
+        // Measured without a label: the same.
+        EXPECT_EQ(pf::RichTextLabel::heightOfMarkup(c.text, pf::Font::systemFont(16), 6, c.width), c.height);
     }
 }
 
