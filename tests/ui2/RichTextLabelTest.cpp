@@ -1,5 +1,6 @@
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/BadgeView.h"
+#include "platform/ui/TextBuffer.h"
 #include "testkit/TestEnvironment.h"
 #include "testkit/TestScene.h"
 
@@ -84,6 +85,29 @@ TEST(RichTextLabel, BreaksLinesByTheChineseRulesAndKeepsEmojiSequencesWhole) {
         lines[row] += p.imageName.empty() ? p.text : "[" + p.imageName + "]";
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"戏曲频道欢", "迎。（👨‍👩‍👧） ", "[face001.png]！"}));
+}
+
+TEST(RichTextLabel, CutsCharactersAsTheTextBufferDoes) {
+    tk::TestEnvironment t;
+    // Plain ASCII and Chinese next to combining marks, variation selectors, joined emoji, flags,
+    // Korean syllables in parts, a tab and halfwidth sound marks.
+    const std::vector<std::string> texts{
+        "plain ascii, 中文，标点。",
+        "cafe\u0301 中\ufe0f文",
+        "a\u200db 👨\u200d👩\u200d👧 x🇨🇳y",
+        "\u1100\u1161\u11a8 가",
+        "a\tb  c",
+        "ｶﾞ\uff9e ﾊﾟ",
+        "〆\u302a 々\u3099",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        auto label = pf::RichTextLabel::create({0, 0, 0, 1000});
+        label->setText(text);
+        std::vector<std::string> cut;
+        for (const auto& p : label->pieces()) cut.push_back(p.text);
+        EXPECT_EQ(cut, pf::TextBuffer::characters(text));
+    }
 }
 
 TEST(RichTextLabel, TapsReportTheLinkOrATapElsewhere) {
