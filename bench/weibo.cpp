@@ -1,8 +1,8 @@
 // A tablet microblog list's work before it can show: 200 status rows, half of them reposts,
-// with topics, mentions, short links and faces, marked up and laid out in the tablet list
-// layout. The phone microblog timeline's one-column grid of 500 status cards: taking one
-// reply, and scrolling it a screen at a time. The "of_frame" counter is the cost as a share of
-// a 16.7 ms frame (all 200 rows; the whole reply); "row_of_frame" is one row's.
+// with topics, mentions, short links and faces, each measured from its texts in the tablet
+// list layout, and the rows of one screen built (texts new each round, as a new page's are). The phone microblog
+// timeline's one-column grid of 500 status cards: taking one reply, and scrolling it a screen at a time. The "of_frame"
+// counter is the cost as a share of a 16.7 ms frame (all 200 rows; the whole reply); "row_of_frame" is one row's.
 #include "microblog/QBWeiBoViewController.h"
 #include "microblog/WeiboCell.h"
 #include "testkit/TestEnvironment.h"
@@ -24,7 +24,8 @@ constexpr int kRows = 200;
 using bench_frame::reportShareOfFrame;
 using bench_frame::timed;
 
-std::vector<WeiboCell::Content> statusRows() {
+std::vector<WeiboCell::Content> statusRows(int round) {
+    const std::string r = " " + std::to_string(round);
     std::vector<WeiboCell::Content> rows;
     for (int i = 0; i < kRows; ++i) {
         WeiboCell::Content c;
@@ -36,13 +37,14 @@ std::vector<WeiboCell::Content> statusRows() {
         c.date = "今天09:" + std::to_string(10 + i % 50);
         c.info = "#京剧# 今晚八点 @梅派传人" + std::to_string(i) +
                  " 与 @程派票友 同台，《贵妃醉酒》选段 [haha][亲亲] 详见 " + "http://t.cn/Rab" + std::to_string(i) +
-                 " 。唱念做打，一招一式都是功夫 [good]";
+                 " 。唱念做打，一招一式都是功夫 [good]" + r;
         c.comefrom = "微博 weibo.com";
         c.myRepostCount = i;
         c.myCommentCount = 2 * i;
         c.showLineView = true;
         if (i % 2 == 0) {
-            c.rePostInfo = "@国粹频道：#名家名段# 梅兰芳先生的《霸王别姬》[二哈] http://t.cn/Orig" + std::to_string(i);
+            c.rePostInfo =
+                "@国粹频道：#名家名段# 梅兰芳先生的《霸王别姬》[二哈] http://t.cn/Orig" + std::to_string(i) + r;
             c.rePostInfoImageViewUrl = "http://ww1.sinaimg.cn/bmiddle/" + std::to_string(i) + ".jpg";
             c.rePostInfoImageViewGuid = "small" + std::to_string(i);
             c.rePostCount = 10 + i;
@@ -60,19 +62,19 @@ void BM_LayOutTwoHundredTabletStatusRows(benchmark::State& state) {
     tk::TestEnvironmentOptions options;
     options.tablet = true;
     tk::TestEnvironment env(options);
-    const std::vector<WeiboCell::Content> rows = statusRows();
-    // A list reuses the cells of the rows on screen: eight are enough for a tablet column.
+    // A list builds the cells of the rows on screen: eight are enough for a tablet column.
+    constexpr size_t kShown = 8;
     std::vector<std::shared_ptr<WeiboCell>> cells;
-    for (int i = 0; i < 8; ++i) cells.push_back(WeiboCell::initWithStyle(pf::TableViewCellStyle::Default, "status"));
+    for (size_t i = 0; i < kShown; ++i)
+        cells.push_back(WeiboCell::initWithStyle(pf::TableViewCellStyle::Default, "status"));
     double total = 0;
+    int round = 0;
     for (auto _ : state) {
+        const std::vector<WeiboCell::Content> rows = statusRows(++round);
         double height = 0;
         timed(total, [&] {
-            for (size_t i = 0; i < rows.size(); ++i) {
-                WeiboCell& cell = *cells[i % cells.size()];
-                cell.loadiPadCellIdentifier(rows[i]);
-                height += cell.height();
-            }
+            for (const auto& row : rows) height += WeiboCell::heightFor(WeiboCell::Layout::TabletList, row);
+            for (size_t i = 0; i < kShown; ++i) cells[i]->loadiPadCellIdentifier(rows[i]);
         });
         benchmark::DoNotOptimize(height);
     }

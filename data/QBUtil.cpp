@@ -95,12 +95,13 @@ struct Piece {
 // proportion to the text, however many matches it holds. A piece without the text every
 // match holds (the needle) is not searched.
 template <class MakeMarkup>
-std::vector<Piece> markPass(const std::vector<Piece>& pieces, const pf::Regex& pattern, std::string_view needle,
+std::vector<Piece> markPass(std::vector<Piece> pieces, const pf::Regex& pattern, std::string_view needle,
                             MakeMarkup make) {
     std::vector<Piece> out;
-    for (const Piece& piece : pieces) {
+    out.reserve(pieces.size());
+    for (Piece& piece : pieces) {
         if (piece.isMarkup || piece.text.find(needle) == std::string::npos) {
-            out.push_back(piece);
+            out.push_back(std::move(piece));
             continue;
         }
         const std::u16string units = pf::toUTF16(piece.text);
@@ -231,18 +232,21 @@ std::string QBUtil::markupForText(std::string_view text, const pf::Value& table)
 
     std::vector<Piece> pieces{{escapeMarkup(text), false}};
     auto asLink = [](const std::string& m) -> std::optional<std::string> { return linkMarkup(m); };
-    pieces = markPass(pieces, pf::Regex::shared(kTopic), "#", asLink);
-    pieces = markPass(pieces, pf::Regex::shared(kMention), "@", asLink);
+    pieces = markPass(std::move(pieces), pf::Regex::shared(kTopic), "#", asLink);
+    pieces = markPass(std::move(pieces), pf::Regex::shared(kMention), "@", asLink);
     if (!pf::Config::text("weibo.shortLinkHost").empty())
-        pieces = markPass(pieces, pf::Regex::shared(shortLink), "://", asLink);
-    pieces =
-        markPass(pieces, pf::Regex::shared(kFace), "[", [&](const std::string& code) -> std::optional<std::string> {
-            auto file = pf::optText(pf::member(table, code));
-            if (!file || file->empty()) return std::nullopt;
-            return "<img src =" + *file + "> ";
-        });
+        pieces = markPass(std::move(pieces), pf::Regex::shared(shortLink), "://", asLink);
+    pieces = markPass(std::move(pieces), pf::Regex::shared(kFace), "[",
+                      [&](const std::string& code) -> std::optional<std::string> {
+                          auto file = pf::optText(pf::member(table, code));
+                          if (!file || file->empty()) return std::nullopt;
+                          return "<img src =" + *file + "> ";
+                      });
 
+    size_t length = 0;
+    for (const Piece& p : pieces) length += p.text.size();
     std::string out;
+    out.reserve(length);
     for (const Piece& p : pieces) out += p.text;
     return out;
 }

@@ -97,7 +97,6 @@ void QBIPadWeiboListViewController::loadSubviews() {
     m_loadingView->setHidden(true);
     view()->addSubview(m_loadingView);
 
-    m_measuringCell = WeiboCell::initWithStyle(pf::TableViewCellStyle::Default, kCellIdentifier);
     m_weiboInfoiPadViewController = QBWeiboInfoiPadViewController::initWithNibName();
     m_weiboiPadUserViewController = QBWeiboiPadUserViewController::initWithNibName();
     auto host = hudong();
@@ -162,10 +161,11 @@ void QBIPadWeiboListViewController::requestDidFinished(const pf::Value& reply) {
             m_dataArray.clear();
             m_weiboCellHeightArray.clear();
         }
+        // Rows are measured from their texts; the table builds cells only for the rows it shows.
         for (const auto& status : statuses) {
             m_dataArray.push_back(status);
-            reloadCellDataWithCell(*m_measuringCell, static_cast<int>(m_dataArray.size()) - 1);
-            m_weiboCellHeightArray.push_back(m_measuringCell->height());
+            const int row = static_cast<int>(m_dataArray.size()) - 1;
+            m_weiboCellHeightArray.push_back(WeiboCell::heightFor(WeiboCell::Layout::TabletList, cellContent(row)));
         }
         m_table->reloadData();
         std::weak_ptr<QBIPadWeiboListViewController> weak = sharedSelf<QBIPadWeiboListViewController>();
@@ -202,16 +202,20 @@ void QBIPadWeiboListViewController::showRequestFailedView() {
 
 // MARK: Rows
 
-void QBIPadWeiboListViewController::reloadCellDataWithCell(WeiboCell& cell, int index, bool showLineView) {
-    if (index < 0 || static_cast<size_t>(index) >= m_dataArray.size()) return;
-    cell.setDelegate(std::static_pointer_cast<WeiboCellDelegate>(sharedSelf<QBIPadWeiboListViewController>()));
+WeiboCell::Content QBIPadWeiboListViewController::cellContent(int index, bool showLineView) const {
     auto content = WeiboCell::Content::fromStatus(m_dataArray[static_cast<size_t>(index)], true, showLineView);
     // Only a repost has counts of its reposted status.
     if (content.rePostInfo.empty()) {
         content.rePostCount = 0;
         content.commentCount = 0;
     }
-    cell.loadiPadCellIdentifier(content);
+    return content;
+}
+
+void QBIPadWeiboListViewController::reloadCellDataWithCell(WeiboCell& cell, int index, bool showLineView) {
+    if (index < 0 || static_cast<size_t>(index) >= m_dataArray.size()) return;
+    cell.setDelegate(std::static_pointer_cast<WeiboCellDelegate>(sharedSelf<QBIPadWeiboListViewController>()));
+    cell.loadiPadCellIdentifier(cellContent(index, showLineView));
 }
 
 int QBIPadWeiboListViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) {

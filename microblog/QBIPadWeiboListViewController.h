@@ -5,6 +5,7 @@
 // appear and nothing opens. It never takes the microblog manager's delegate for itself; it
 // hears the sign-in results from the manager's notifications.
 #include "data/QBServiceManager.h"
+#include "microblog/WeiboCell.h"
 #include "microblog/WeiboCellDelegate.h"
 #include "microblog/WeiboListPaging.h"
 #include "platform/foundation/Value.h"
@@ -24,7 +25,6 @@ class QBLoadingView;
 class QBRequesFailedView;
 class QBWeiboInfoiPadViewController;
 class QBWeiboiPadUserViewController;
-class WeiboCell;
 
 class QBIPadWeiboListViewController : public pf::ViewController,
                                       public pf::TableViewDataSource,
@@ -58,6 +58,8 @@ public:
     void loadSubviews();
     void requestData();
     void reloadCellDataWithCell(WeiboCell& cell, int index, bool showLineView = true);
+    // What row `index` draws.
+    WeiboCell::Content cellContent(int index, bool showLineView = true) const;
     int getIndex(const std::string& cellIdentifier) const;
     void enterWeiboMainViewWithIndex(int index);
     void requestCellHeaderImage();
@@ -132,7 +134,6 @@ private:
     std::shared_ptr<NIVRefreshTableHeaderView> m_headerView;
     std::shared_ptr<QBLoadingView> m_loadingView;
     std::shared_ptr<QBRequesFailedView> m_failedView;
-    std::shared_ptr<WeiboCell> m_measuringCell;
     std::shared_ptr<QBWeiboInfoiPadViewController> m_weiboInfoiPadViewController;
     std::shared_ptr<QBWeiboiPadUserViewController> m_weiboiPadUserViewController;
 };

@@ -28,6 +28,11 @@
 namespace {
 
 constexpr double kWeiboInfoTopBar = 44;
+// A comment or repost row: its text's top, width and size, and the room below it.
+constexpr double kWeiboInfoRowTextY = 35;
+constexpr double kWeiboInfoRowTextWidth = 365;
+constexpr double kWeiboInfoRowFontSize = 14;
+constexpr double kWeiboInfoRowPad = 10;
 
 double weiboInfoBottom(const pf::View& v) { return v.frame().y() + v.frame().height(); }
 double weiboInfoRight(const pf::View& v) { return v.frame().x() + v.frame().width(); }
@@ -54,8 +59,8 @@ std::shared_ptr<pf::View> weiboInfoCircle(const pf::Point& centre, double diamet
 }
 
 // The ringed round avatar of the main view and the rows.
-std::shared_ptr<QBWebViewWithImage> weiboInfoAvatar(pf::View& into, const pf::Rect& ring, double inner,
-                                                    double backing, const pf::Value& user) {
+std::shared_ptr<QBWebViewWithImage> weiboInfoAvatar(pf::View& into, const pf::Rect& ring, double inner, double backing,
+                                                    const pf::Value& user) {
     const pf::Color grey = QBUtil::colorWithRed(220, 220, 220);
     const pf::Point centre{ring.x() + ring.width() / 2, ring.y() + ring.height() / 2};
     into.addSubview(weiboInfoCircle(centre, ring.width(), grey));
@@ -156,7 +161,8 @@ void QBWeiboInfoiPadViewController::loadView() {
     m_weiboInfoView->addSubview(m_infoTableView);
 
     m_mcrView = pf::View::create({0, 0, 90, 30});
-    const auto action = [&](double x, const char* name, const char* text, void (QBWeiboInfoiPadViewController::*act)()) {
+    const auto action = [&](double x, const char* name, const char* text,
+                            void (QBWeiboInfoiPadViewController::*act)()) {
         auto button = pf::Button::create(pf::ButtonType::Custom, {x, 0, 42, 30});
         button->setName(name);
         button->setTitle(text);
@@ -368,8 +374,14 @@ int QBWeiboInfoiPadViewController::tableViewNumberOfRowsInSection(pf::TableView&
 }
 
 double QBWeiboInfoiPadViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
-    auto row = creatTableViewCellViewAtIndex(indexPath.row);
-    return row ? row->frame().height() : 0;
+    // The row's sums over its measured text: the table builds rows only for what it shows.
+    const auto& list = m_currentSelected == 1 ? m_commentArray : m_repostArray;
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= list.size()) return 0;
+    const pf::Value& item = list[static_cast<size_t>(indexPath.row)];
+    return kWeiboInfoRowTextY +
+           WeiboText::textHeight(pf::textAt(item, "text"), kWeiboInfoRowTextWidth,
+                                 pf::Font::systemFont(kWeiboInfoRowFontSize)) +
+           kWeiboInfoRowPad;
 }
 
 std::shared_ptr<pf::TableViewCell>
@@ -466,8 +478,8 @@ std::shared_ptr<pf::View> QBWeiboInfoiPadViewController::creatMainInfoView() {
     };
     if (weiboInfoIsRepost(status)) {
         const pf::Value& reposted = status["retweeted_status"];
-        auto repostText = WeiboText::parseText(pf::textAt(reposted, "text"), {28, bottom + 18, 394, 1000}, font,
-                                               labelDelegate);
+        auto repostText =
+            WeiboText::parseText(pf::textAt(reposted, "text"), {28, bottom + 18, 394, 1000}, font, labelDelegate);
         repostText->setName("weiboInfoRepostText");
         content->addSubview(repostText);
         double frameBottom = weiboInfoBottom(*repostText);
@@ -544,12 +556,13 @@ std::shared_ptr<pf::View> QBWeiboInfoiPadViewController::creatTableViewCellViewA
     date->setTextAlignment(pf::TextAlignment::Right);
     date->setText(weiboInfoDate(item, "MM-dd HH:mm分"));
     content->addSubview(date);
-    auto text = WeiboText::parseText(pf::textAt(item, "text"), {61, 35, 365, 1000}, pf::Font::systemFont(14),
-                                     std::static_pointer_cast<pf::RichTextLabelDelegate>(
-                                         sharedSelf<QBWeiboInfoiPadViewController>()));
+    auto text = WeiboText::parseText(
+        pf::textAt(item, "text"), {61, kWeiboInfoRowTextY, kWeiboInfoRowTextWidth, 1000},
+        pf::Font::systemFont(kWeiboInfoRowFontSize),
+        std::static_pointer_cast<pf::RichTextLabelDelegate>(sharedSelf<QBWeiboInfoiPadViewController>()));
     text->setTextColor(QBUtil::colorWithRed(51, 51, 51));
     content->addSubview(text);
-    const double height = weiboInfoBottom(*text) + 10;
+    const double height = weiboInfoBottom(*text) + kWeiboInfoRowPad;
     content->setFrame({0, 0, w, height});
     auto line = pf::View::create({22, height - 0.5, w - 44, 0.5});
     line->setBackgroundColor(QBUtil::colorWithRed(230, 230, 230));
@@ -625,8 +638,9 @@ bool QBWeiboInfoiPadViewController::passesLoginGate() {
 
 void QBWeiboInfoiPadViewController::closeButtonClick() {
     auto panel = view();
-    pf::View::animate(tablet_weibo::kFadeDuration, [panel] { panel->setAlpha(0); },
-                      [](bool) { pf::NotificationCenter::defaultCenter().post(kCloseNotification); });
+    pf::View::animate(
+        tablet_weibo::kFadeDuration, [panel] { panel->setAlpha(0); },
+        [](bool) { pf::NotificationCenter::defaultCenter().post(kCloseNotification); });
 }
 
 void QBWeiboInfoiPadViewController::commentButtonClick() {
@@ -660,13 +674,9 @@ void QBWeiboInfoiPadViewController::richTextLabelDidSelectLinkWithURL(pf::RichTe
 
 // MARK: Login
 
-void QBWeiboInfoiPadViewController::showSinaWeiboLoginAlertView() {
-    tablet_weibo::askToLogIn(kLoginPrompt);
-}
+void QBWeiboInfoiPadViewController::showSinaWeiboLoginAlertView() { tablet_weibo::askToLogIn(kLoginPrompt); }
 
-void QBWeiboInfoiPadViewController::showAlert(const std::string& text) {
-    tablet_weibo::notify(text, "确定");
-}
+void QBWeiboInfoiPadViewController::showAlert(const std::string& text) { tablet_weibo::notify(text, "确定"); }
 
 void QBWeiboInfoiPadViewController::sinaweiboReceivedUserNameSuccess(const pf::Value& user) {
     WDUserManager::setUserSinaWeiboName(pf::textAt(user, "screen_name"));

@@ -314,9 +314,9 @@ void QBWeiboUserViewController::sinaweiboGetWeiboListSuccess(const pf::Value& st
     for (const auto& status : statuses) {
         if (pf::integerAt(pf::member(status, "user"), "id") != owner) continue;
         m_dataArray.push_back(status);
-        auto measuring = WeiboCell::initWithStyle(pf::TableViewCellStyle::Default, kCellIdentifier);
-        reloadCellDataWithCell(*measuring, static_cast<int>(m_dataArray.size()) - 1, true);
-        m_weiboCellHeightArray.push_back(measuring->height());
+        // Measured from the texts; the table builds cells only for the rows it shows.
+        const int row = static_cast<int>(m_dataArray.size()) - 1;
+        m_weiboCellHeightArray.push_back(WeiboCell::heightFor(cellLayout(), cellContent(row, true)));
     }
     m_table->reloadData();
     std::weak_ptr<QBWeiboUserViewController> weak = sharedSelf<QBWeiboUserViewController>();
@@ -335,14 +335,18 @@ void QBWeiboUserViewController::sinaweiboGetWeiboListFailed() {
     hideLoadingview();
 }
 
-void QBWeiboUserViewController::reloadCellDataWithCell(WeiboCell& cell, int index, bool showLineView) {
+WeiboCell::Content QBWeiboUserViewController::cellContent(int index, bool showLineView) const {
     const pf::Value& status = m_dataArray[static_cast<size_t>(index)];
     WeiboCell::Content content = WeiboCell::Content::fromStatus(status, false, showLineView);
     // The counts shown are the reposted status's, none without one.
     const pf::Value& reposted = pf::member(status, "retweeted_status");
     content.rePostCount = pf::integerAt(reposted, "reposts_count");
     content.commentCount = pf::integerAt(reposted, "comments_count");
-    cell.loadCellIdentifier(content);
+    return content;
+}
+
+void QBWeiboUserViewController::reloadCellDataWithCell(WeiboCell& cell, int index, bool showLineView) {
+    cell.load(cellLayout(), cellContent(index, showLineView));
 }
 
 // MARK: Table

@@ -4,6 +4,7 @@
 // statuses, twenty a page through the microblog manager. Its opener sets userDictionary,
 // checks the microblog login and pushes it.
 #include "account/QBSinaWeiboManagerDelegate.h"
+#include "microblog/WeiboCell.h"
 #include "microblog/WeiboCellDelegate.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -28,7 +29,6 @@ class NIVRefreshTableHeaderView;
 class QBLoadingView;
 class QBNavgationbar;
 class QBWebViewWithImage;
-class WeiboCell;
 
 class QBWeiboUserViewController : public pf::ViewController,
                                   public pf::TableViewDataSource,
@@ -137,7 +137,10 @@ protected:
     void loadLayoutViews();
     void loadSubviews();
     void setHeaderViewInfo();
-    virtual void reloadCellDataWithCell(WeiboCell& cell, int index, bool showLineView);
+    void reloadCellDataWithCell(WeiboCell& cell, int index, bool showLineView);
+    // A row's layout and what it draws there.
+    virtual WeiboCell::Layout cellLayout() const { return WeiboCell::Layout::Phone; }
+    virtual WeiboCell::Content cellContent(int index, bool showLineView) const;
     virtual void toast(const std::string& text);
     std::shared_ptr<WeiboCell> visibleCell(const std::string& identifier) const;
 

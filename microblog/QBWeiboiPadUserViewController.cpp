@@ -110,7 +110,8 @@ void QBWeiboiPadUserViewController::loadPanelSubviews() {
     m_table->setContentOffset({0, -65});
     m_infoBgView->addSubview(m_table);
 
-    m_tableHeaderView = NIVRefreshTableHeaderView::initWithFrame({0, -bounds.height(), bounds.width(), bounds.height()});
+    m_tableHeaderView =
+        NIVRefreshTableHeaderView::initWithFrame({0, -bounds.height(), bounds.width(), bounds.height()});
     m_tableHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
     m_tableHeaderView->setState(NIVRefreshTableHeaderView::kLoading);
     m_tableHeaderView->refreshLastUpdatedDate();
@@ -246,23 +247,19 @@ void QBWeiboiPadUserViewController::toast(const std::string& text) {
 
 // MARK: Cells and taps
 
-void QBWeiboiPadUserViewController::reloadCellDataWithCell(WeiboCell& cell, int index, bool showLineView) {
+WeiboCell::Content QBWeiboiPadUserViewController::cellContent(int index, bool showLineView) const {
+    WeiboCell::Content content = QBWeiboUserViewController::cellContent(index, showLineView);
     const pf::Value& status = m_dataArray[static_cast<size_t>(index)];
-    WeiboCell::Content content = WeiboCell::Content::fromStatus(status, false, showLineView);
-    const pf::Value& reposted = pf::member(status, "retweeted_status");
-    content.rePostCount = pf::integerAt(reposted, "reposts_count");
-    content.commentCount = pf::integerAt(reposted, "comments_count");
     content.comefrom = weiboPadUserClientName(pf::textAt(status, "source"));
-    content.myRepostCount = pf::integerAt(status, "reposts_count");
-    content.myCommentCount = pf::integerAt(status, "comments_count");
-    cell.loadWeiboUseriPadCellIdentifier(content);
+    return content;
 }
 
 void QBWeiboiPadUserViewController::enterWeiboMainViewWithDictionary(int row) {
     if (row < 0 || static_cast<size_t>(row) >= m_dataArray.size()) return;
     auto host = hudong();
     auto detail = m_weiboInfoiPadViewController;
-    QBSinaWeiboManager::shareSinaWeiboManager()->setDelegate(std::static_pointer_cast<QBSinaWeiboManagerDelegate>(detail));
+    QBSinaWeiboManager::shareSinaWeiboManager()->setDelegate(
+        std::static_pointer_cast<QBSinaWeiboManagerDelegate>(detail));
     auto detailView = detail->view();
     const pf::Rect f = detailView->frame();
     detailView->setFrame({weiboPadUserScreenWidth() - f.width(), f.y(), f.width(), f.height()});

@@ -26,8 +26,8 @@ public:
     static std::shared_ptr<QBWeiboiPadUserViewController> initWithNibName(const std::string& nibName = kLayoutName);
     // What each opener does: created once into the host's view, then for every user the
     // record, the host, the reload, and the fade-in at the front.
-    static void open(std::shared_ptr<QBWeiboiPadUserViewController>& slot, const std::shared_ptr<pf::ViewController>& host,
-                     const pf::Value& user);
+    static void open(std::shared_ptr<QBWeiboiPadUserViewController>& slot,
+                     const std::shared_ptr<pf::ViewController>& host, const pf::Value& user);
 
     std::shared_ptr<pf::ViewController> hudong() const { return m_hudong.lock(); }
     void setHudong(const std::shared_ptr<pf::ViewController>& host) { m_hudong = host; }
@@ -56,11 +56,14 @@ public:
     const std::shared_ptr<QBWeiboInfoiPadViewController>& weiboInfoiPadViewController() const {
         return m_weiboInfoiPadViewController;
     }
-    const std::shared_ptr<QBiPadCommentViewController>& commentViewController() const { return m_commentViewController; }
+    const std::shared_ptr<QBiPadCommentViewController>& commentViewController() const {
+        return m_commentViewController;
+    }
 
 protected:
     double headerWidth() const override { return kPanelWidth; }
-    void reloadCellDataWithCell(WeiboCell& cell, int index, bool showLineView) override;
+    WeiboCell::Layout cellLayout() const override { return WeiboCell::Layout::TabletUser; }
+    WeiboCell::Content cellContent(int index, bool showLineView) const override;
     void toast(const std::string& text) override;
 
 private:

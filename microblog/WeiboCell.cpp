@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextMetric.h"
 
 #include <cmath>
 #include <cstdio>
@@ -363,6 +364,30 @@ void WeiboCell::load(Layout layout, const Content& c) {
         m_lineView->setBackgroundColor(QBUtil::colorWithRed(220, 220, 220));
         content->addSubview(m_lineView);
     }
+}
+
+double WeiboCell::heightFor(Layout layout, const Content& c) {
+    // load's sums, in its order, over the measured texts.
+    const WeiboCellGeometry& g = weiboCellGeometry(layout);
+    const pf::Font bodyFont = pf::Font::systemFont(WeiboText::kFontSize);
+    double bodyB = g.body.y;
+    if (!c.info.empty()) bodyB += WeiboText::textHeight(c.info, g.bodyWidth, bodyFont);
+    double b = bodyB;
+    if (!c.rePostInfo.empty()) {
+        b = bodyB + 27 + WeiboText::textHeight(c.rePostInfo, g.repostBodyWidth, bodyFont);
+        if (!c.rePostInfoImageViewUrl.empty()) b += 9 + g.repostPictureHeight;
+        b += 9 + 10 + 13;
+    } else if (!c.infoImageViewUrl.empty()) {
+        b = bodyB + 10 + g.pictureHeight;
+    }
+    if (layout != Layout::Phone) {
+        // The date and source labels fit their one line of grey text.
+        const double line = pf::TextMetric::lineHeight(12);
+        const double dateY = b + 18;
+        b = dateY + (c.date.empty() ? 0 : line);
+        if (!c.comefrom.empty()) b = dateY + line;
+    }
+    return b + g.heightPad;
 }
 
 void WeiboCell::commentButtonClick() {

@@ -71,6 +71,9 @@ public:
     void loadiPadCellIdentifier(const Content& content);
     void loadWeiboUseriPadCellIdentifier(const Content& content);
     void load(Layout layout, const Content& content);
+    // The height a load of the content gives, from its texts alone (no views built): a list
+    // places every row by it and builds cells only for the rows it shows.
+    static double heightFor(Layout layout, const Content& content);
 
     // Taps.
     void commentButtonClick();

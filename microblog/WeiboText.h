@@ -16,8 +16,7 @@ class WeiboText {
 public:
     static constexpr double kLineSpacing = 6;
     static constexpr double kFontSize = 16;
-    static constexpr double kMeasuredStartHeight = 1000;
-    static constexpr size_t kMeasuredTexts = 4096; // heights kept before they are forgotten together
+    static constexpr size_t kMeasuredTexts = 4096; // heights and markups kept before they are forgotten together
 
     // A new label at the frame's origin and width holding the status markup of the text,
     // its height fitted; the delegate hears link taps and taps elsewhere.

@@ -31,16 +31,18 @@ struct CharacterMetrics {
     bool opening = false;
 };
 
-const CharacterMetrics& characterMetrics(const std::string& ch, double size) {
-    constexpr size_t kKept = 8192; // forgotten together past this many
-    thread_local std::map<double, std::unordered_map<std::string, CharacterMetrics>> bySize;
-    thread_local size_t kept = 0;
-    auto& known = bySize[size];
+using CharacterTable = std::unordered_map<std::string, CharacterMetrics>;
+
+// The table of one font size.
+CharacterTable& characterTable(double size) {
+    thread_local std::map<double, CharacterTable> bySize;
+    return bySize[size];
+}
+
+const CharacterMetrics& characterMetrics(CharacterTable& known, const std::string& ch, double size) {
+    constexpr size_t kKept = 8192; // a size's characters forgotten together past this many
     if (auto found = known.find(ch); found != known.end()) return found->second;
-    if (kept >= kKept) {
-        for (auto& [_, characters] : bySize) characters.clear();
-        kept = 0;
-    }
+    if (known.size() >= kKept) known.clear();
     const auto clusters = TextMetric::clusters(ch, size);
     CharacterMetrics m;
     for (const auto& c : clusters) m.width += c.advance;
@@ -48,8 +50,157 @@ const CharacterMetrics& characterMetrics(const std::string& ch, double size) {
         m.closing = !clusters.front().emoji && TextMetric::isClosingMark(clusters.front().first);
         m.opening = !clusters.back().emoji && TextMetric::isOpeningMark(clusters.back().first);
     }
-    ++kept;
     return known.emplace(ch, m).first->second;
+}
+
+// Code points that always stand alone as a character next to one another: printable ASCII,
+// Chinese characters and the common Chinese punctuation (none of them extends, joins or
+// prefixes a neighbour).
+bool standsAlone(char32_t c) {
+    return (c >= 0x20 && c <= 0x7e) || (c >= 0x4e00 && c <= 0x9fff) || (c >= 0x3000 && c <= 0x3029) ||
+           (c >= 0x3030 && c <= 0x303f) || (c >= 0xff01 && c <= 0xff9d) || (c >= 0x2010 && c <= 0x2027);
+}
+
+// The code point of well-formed UTF-8 at i and its length; 0 for anything else.
+char32_t codePointAt(std::string_view s, size_t i, size_t& length) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char first = b(i);
+    if (first < 0x80) {
+        length = 1;
+        return first;
+    }
+    if ((first & 0xf0) == 0xe0 && i + 2 < s.size() && (b(i + 1) & 0xc0) == 0x80 && (b(i + 2) & 0xc0) == 0x80) {
+        length = 3;
+        return (char32_t(first & 0x0f) << 12) | (char32_t(b(i + 1) & 0x3f) << 6) | char32_t(b(i + 2) & 0x3f);
+    }
+    length = 1;
+    return 0;
+}
+
+// Calls each(character) for the user-perceived characters of the text, as
+// TextBuffer::characters gives them. Runs of code points that stand alone are cut without
+// the breaker; only the stretches around other code points go through it.
+template <class Each>
+void forEachCharacter(std::string_view text, Each each) {
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t length = 0;
+        const char32_t c = codePointAt(text, i, length);
+        size_t nextLength = 0;
+        const bool alone =
+            standsAlone(c) && (i + length == text.size() || standsAlone(codePointAt(text, i + length, nextLength)));
+        if (alone) {
+            each(std::string(text.substr(i, length)));
+            i += length;
+            continue;
+        }
+        // The stretch ends where two code points that stand alone meet: a character ends there.
+        size_t end = i + length;
+        bool previousAlone = standsAlone(c);
+        while (end < text.size()) {
+            const bool here = standsAlone(codePointAt(text, end, nextLength));
+            if (here && previousAlone) break;
+            previousAlone = here;
+            end += nextLength;
+        }
+        for (auto& ch : TextBuffer::characters(text.substr(i, end - i))) each(std::move(ch));
+        i = end;
+    }
+}
+
+struct LinesHeight {
+    int lines = 0;
+    double height = 0;
+};
+
+// Lays the runs out at the width (none: one line per break) and hands every atom to `place` with its
+// box; returns the number of lines and their height. A label and a measure share it, so a measured
+// height is the shown one.
+template <class Place>
+LinesHeight layOutRuns(const std::vector<RichTextRun>& runs, double size, double lineSpacing, double width,
+                       Place place) {
+    const double lineHeight = TextMetric::lineHeight(size);
+    CharacterTable& known = characterTable(size);
+    std::vector<Atom> atoms;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const RichTextRun& run = runs[r];
+        if (run.kind == RichTextRun::Kind::LineBreak) {
+            atoms.push_back({Atom::Kind::Break, {}, 0, false, r});
+        } else if (run.kind == RichTextRun::Kind::Image) {
+            atoms.push_back({Atom::Kind::Picture, {}, size, true, r});
+        } else {
+            forEachCharacter(run.text, [&](std::string ch) {
+                const CharacterMetrics& m = characterMetrics(known, ch, size);
+                const bool space = ch == " " || ch == "\t";
+                Atom atom{space ? Atom::Kind::Space : Atom::Kind::Glyph, std::move(ch), m.width, m.width >= size, r};
+                if (!space) {
+                    atom.closing = m.closing;
+                    atom.opening = m.opening;
+                }
+                atoms.push_back(std::move(atom));
+            });
+        }
+    }
+
+    const bool bounded = width > 0;
+    int line = 0;
+    double x = 0;
+    bool lineUsed = false;
+    bool afterWrap = false;
+    auto put = [&](Atom& a) {
+        place(a, Rect{x, line * (lineHeight + lineSpacing), a.width, lineHeight});
+        x += a.width;
+        lineUsed = true;
+    };
+    auto newLine = [&](bool wrap) {
+        ++line;
+        x = 0;
+        afterWrap = wrap;
+    };
+    size_t i = 0;
+    while (i < atoms.size()) {
+        Atom& a = atoms[i];
+        if (a.kind == Atom::Kind::Break) {
+            lineUsed = true;
+            newLine(false);
+            ++i;
+            continue;
+        }
+        if (a.kind == Atom::Kind::Space) {
+            // Blanks at a break hang past the line's end and start no line of their own.
+            if (!(afterWrap && x == 0) && !(bounded && x + a.width > width)) put(atoms[i]);
+            ++i;
+            continue;
+        }
+        // A word: narrow glyphs up to a blank, a wide character or a picture; or one wide atom.
+        size_t end = i + 1;
+        auto narrowRun = [&] {
+            if (atoms[end - 1].wide) return;
+            while (end < atoms.size() && atoms[end].kind == Atom::Kind::Glyph && !atoms[end].wide) ++end;
+        };
+        narrowRun();
+        // Punctuation that may not stand at the edge of a line holds on to its neighbour, across
+        // any blanks between them.
+        while (true) {
+            size_t next = end;
+            while (next < atoms.size() && atoms[next].kind == Atom::Kind::Space) ++next;
+            if (next == atoms.size() || atoms[next].kind == Atom::Kind::Break) break;
+            if (!(atoms[next].kind == Atom::Kind::Glyph && atoms[next].closing) && !atoms[end - 1].opening) break;
+            end = next + 1;
+            narrowRun();
+        }
+        double wordWidth = 0;
+        for (size_t k = i; k < end; ++k) wordWidth += atoms[k].width;
+        if (bounded && x > 0 && x + wordWidth > width) newLine(true);
+        for (size_t k = i; k < end; ++k) {
+            if (bounded && x > 0 && x + atoms[k].width > width) newLine(true);
+            put(atoms[k]);
+            afterWrap = false;
+        }
+        i = end;
+    }
+    const int lines = lineUsed || x > 0 ? line + 1 : 0;
+    return {lines, lines > 0 ? lines * lineHeight + (lines - 1) * lineSpacing : 0};
 }
 
 } // namespace
@@ -81,91 +232,19 @@ void RichTextLabel::setLineSpacing(double spacing) {
 }
 
 RichTextLabel::Layout RichTextLabel::layoutAt(double width) const {
-    const double size = m_font.size;
-    const double lineHeight = TextMetric::lineHeight(size);
-    std::vector<Atom> atoms;
-    for (size_t r = 0; r < m_runs.size(); ++r) {
-        const RichTextRun& run = m_runs[r];
-        if (run.kind == RichTextRun::Kind::LineBreak) {
-            atoms.push_back({Atom::Kind::Break, {}, 0, false, r});
-        } else if (run.kind == RichTextRun::Kind::Image) {
-            atoms.push_back({Atom::Kind::Picture, {}, size, true, r});
-        } else {
-            for (auto& ch : TextBuffer::characters(run.text)) {
-                const CharacterMetrics& m = characterMetrics(ch, size);
-                const bool space = ch == " " || ch == "\t";
-                Atom atom{space ? Atom::Kind::Space : Atom::Kind::Glyph, std::move(ch), m.width, m.width >= size, r};
-                if (!space) {
-                    atom.closing = m.closing;
-                    atom.opening = m.opening;
-                }
-                atoms.push_back(std::move(atom));
-            }
-        }
-    }
-
     Layout out;
     out.width = width;
-    const bool bounded = width > 0;
-    int line = 0;
-    double x = 0;
-    bool lineUsed = false;
-    bool afterWrap = false;
-    auto place = [&](const Atom& a) {
-        out.atoms.push_back({{x, line * (lineHeight + m_lineSpacing), a.width, lineHeight}, a.run, a.text});
-        x += a.width;
-        lineUsed = true;
-    };
-    auto newLine = [&](bool wrap) {
-        ++line;
-        x = 0;
-        afterWrap = wrap;
-    };
-    size_t i = 0;
-    while (i < atoms.size()) {
-        const Atom& a = atoms[i];
-        if (a.kind == Atom::Kind::Break) {
-            lineUsed = true;
-            newLine(false);
-            ++i;
-            continue;
-        }
-        if (a.kind == Atom::Kind::Space) {
-            // Blanks at a break hang past the line's end and start no line of their own.
-            if (!(afterWrap && x == 0) && !(bounded && x + a.width > width)) place(a);
-            ++i;
-            continue;
-        }
-        // A word: narrow glyphs up to a blank, a wide character or a picture; or one wide atom.
-        size_t end = i + 1;
-        auto narrowRun = [&] {
-            if (atoms[end - 1].wide) return;
-            while (end < atoms.size() && atoms[end].kind == Atom::Kind::Glyph && !atoms[end].wide) ++end;
-        };
-        narrowRun();
-        // Punctuation that may not stand at the edge of a line holds on to its neighbour, across
-        // any blanks between them.
-        while (true) {
-            size_t next = end;
-            while (next < atoms.size() && atoms[next].kind == Atom::Kind::Space) ++next;
-            if (next == atoms.size() || atoms[next].kind == Atom::Kind::Break) break;
-            if (!(atoms[next].kind == Atom::Kind::Glyph && atoms[next].closing) && !atoms[end - 1].opening) break;
-            end = next + 1;
-            narrowRun();
-        }
-        double wordWidth = 0;
-        for (size_t k = i; k < end; ++k) wordWidth += atoms[k].width;
-        if (bounded && x > 0 && x + wordWidth > width) newLine(true);
-        for (size_t k = i; k < end; ++k) {
-            if (bounded && x > 0 && x + atoms[k].width > width) newLine(true);
-            place(atoms[k]);
-            afterWrap = false;
-        }
-        i = end;
-    }
-    out.lines = lineUsed || x > 0 ? line + 1 : 0;
-    out.height = out.lines > 0 ? out.lines * lineHeight + (out.lines - 1) * m_lineSpacing : 0;
+    const auto [lines, height] = layOutRuns(m_runs, m_font.size, m_lineSpacing, width, [&](Atom& a, const Rect& box) {
+        out.atoms.push_back({box, a.run, std::move(a.text)});
+    });
+    out.lines = lines;
+    out.height = height;
     return out;
+}
+
+double RichTextLabel::heightOfMarkup(std::string_view markup, const Font& font, double lineSpacing, double width) {
+    const auto runs = RichTextMarkup::parse(TextBuffer::validUtf8(markup));
+    return layOutRuns(runs, font.size, lineSpacing, width, [](Atom&, const Rect&) {}).height;
 }
 
 const RichTextLabel::Layout& RichTextLabel::layout() const {

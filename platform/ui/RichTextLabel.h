@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pf {
@@ -70,6 +71,10 @@ public:
 
     // A tap at a point of the label: a link's address, or a tap outside the links.
     void userDidTapAtPoint(Point p);
+
+    // The height a label of that font, line spacing and width gives the markup, without building
+    // one: what a list needs to place rows it has not made yet.
+    static double heightOfMarkup(std::string_view markup, const Font& font, double lineSpacing, double width);
 
     Size sizeThatFits(Size size) const override;
     void touchesBegan(const TouchSet& touches, const Event* event) override;

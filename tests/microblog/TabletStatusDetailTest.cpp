@@ -91,7 +91,8 @@ struct Stage : ServerFirst, tk::TestScene {
     }
     bool alertSays(const std::string& text) const {
         for (const auto& d : ui.dialogs())
-            if (auto alert = std::dynamic_pointer_cast<pf::AlertView>(d); alert && alert->message() == text) return true;
+            if (auto alert = std::dynamic_pointer_cast<pf::AlertView>(d); alert && alert->message() == text)
+                return true;
         return false;
     }
     std::shared_ptr<pf::ViewController> host;
@@ -207,10 +208,8 @@ TEST(TabletStatusDetail, WithoutLoginNothingIsAskedAndEveryActionPrompts) {
     auto panel = stage.make();
     stage.open(panel, status());
     const std::vector<std::pair<const char*, std::function<void()>>> actions{
-        {"repost tab", [&] { panel->reportLabelTaped(); }},
-        {"comment", [&] { panel->commentButtonClick(); }},
-        {"repost", [&] { panel->repostButtonClick(); }},
-        {"follow", [&] { panel->friendButtonClick(); }},
+        {"repost tab", [&] { panel->reportLabelTaped(); }},   {"comment", [&] { panel->commentButtonClick(); }},
+        {"repost", [&] { panel->repostButtonClick(); }},      {"follow", [&] { panel->friendButtonClick(); }},
         {"retry", [&] { panel->refushFriendButtonClick(); }},
     };
     for (const auto& [what, act] : actions) {
@@ -303,6 +302,35 @@ TEST(TabletStatusDetail, RowsShowTheirDateAndAreKeptPerItem) {
     EXPECT_EQ(panel->tableViewCellForRowAtIndexPath(table, pf::IndexPath::forRow(1, 1))->reuseIdentifier(), "5001");
 }
 
+TEST(TabletStatusDetail, ARowsMeasuredHeightIsTheBuiltRowsForEveryText) {
+    Stage stage;
+    auto panel = stage.make();
+    stage.open(panel, status());
+    const char* texts[] = {
+        "",
+        "好",
+        "#京剧# @梅派传人 唱得好 [哈哈] http://t.cn/Rab9",
+        "海岛冰轮初转腾，见玉兔，玉兔又早东升。那冰轮离海岛，乾坤分外明。皓月当空，恰便似嫦娥离月宫。[鼓掌][鼓掌]",
+        "第一行\n第二行\r\n<b>&amp;</b>",
+    };
+    pf::Value list = items(0, static_cast<int>(std::size(texts)));
+    for (size_t i = 0; i < std::size(texts); ++i) list[i]["text"] = texts[i];
+    panel->sinaweiboGetCommentListSuccessed(list, static_cast<int64_t>(list.size()));
+    panel->sinaweiboGetRepostListSuccessed(list, static_cast<int64_t>(list.size()));
+    auto& table = *panel->infoTableView();
+    for (bool reposts : {false, true}) {
+        if (reposts) panel->reportLabelTaped();
+        ASSERT_EQ(panel->currentSelected(), reposts ? 0 : 1);
+        for (int row = 0; row < static_cast<int>(std::size(texts)); ++row) {
+            SCOPED_TRACE(texts[row]);
+            const double measured = panel->tableViewHeightForRowAtIndexPath(table, pf::IndexPath::forRow(row, 1));
+            auto built = panel->creatTableViewCellViewAtIndex(row);
+            ASSERT_TRUE(built);
+            EXPECT_DOUBLE_EQ(measured, built->frame().height());
+        }
+    }
+}
+
 TEST(TabletStatusDetail, TheFollowAreaShowsTheLastReply) {
     Stage stage;
     auto panel = stage.make();
@@ -358,9 +386,8 @@ TEST(TabletStatusDetail, CommentRepostPictureLinkAndCloseGoThroughTheHost) {
 
     pf::Value posted;
     auto token = std::make_shared<int>(0);
-    pf::NotificationCenter::defaultCenter().addObserver(
-        token, QBWeiboInfoiPadViewController::kRepostNotification,
-        [&](const pf::Notification& n) { posted = n.object; });
+    pf::NotificationCenter::defaultCenter().addObserver(token, QBWeiboInfoiPadViewController::kRepostNotification,
+                                                        [&](const pf::Notification& n) { posted = n.object; });
     panel->repostButtonClick();
     EXPECT_TRUE(posted["weiboid"].is_number_integer());
     EXPECT_EQ(posted["weiboid"], 42);

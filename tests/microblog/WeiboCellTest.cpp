@@ -234,6 +234,56 @@ TEST(WeiboCell, WithoutADateTheSourceStartsTheTabletDateLine) {
     EXPECT_DOUBLE_EQ(cell->comefromLabel()->frame().y(), bottom(*cell->infoLabel()) + 18);
 }
 
+TEST(WeiboCell, TheHeightMeasuredFromTheTextsIsTheBuiltRowsInEveryShape) {
+    struct Shape {
+        const char* name;
+        void (*change)(WeiboCell::Content&);
+    };
+    const Shape shapes[] = {
+        {"plain with picture", [](WeiboCell::Content&) {}},
+        {"plain without picture", [](WeiboCell::Content& c) { c.infoImageViewUrl.clear(); }},
+        {"repost with picture", [](WeiboCell::Content& c) { c = repost(); }},
+        {"repost without picture",
+         [](WeiboCell::Content& c) {
+             c = repost();
+             c.rePostInfoImageViewUrl.clear();
+         }},
+        {"no text", [](WeiboCell::Content& c) { c.info.clear(); }},
+        {"no text, repost",
+         [](WeiboCell::Content& c) {
+             c = repost();
+             c.info.clear();
+         }},
+        {"no date", [](WeiboCell::Content& c) { c.date.clear(); }},
+        {"no source", [](WeiboCell::Content& c) { c.comefrom.clear(); }},
+        {"no date and no source",
+         [](WeiboCell::Content& c) {
+             c.date.clear();
+             c.comefrom.clear();
+         }},
+        {"long texts with faces and a line break",
+         [](WeiboCell::Content& c) {
+             c = repost();
+             c.info = "《贵妃醉酒》[哈哈][鼓掌] 海岛冰轮初转腾，见玉兔，玉兔又早东升。那冰轮离海岛，乾坤分外明。"
+                      "\n皓月当空，恰便似嫦娥离月宫，奴似嫦娥离月宫。 #京剧# @梅派传人 http://t.cn/Rab9xyz";
+             c.rePostInfo = c.info + c.info;
+         }},
+        {"markup characters", [](WeiboCell::Content& c) { c.info = "<b>a & b</b> \"quoted\" 'x' <img src =y>"; }},
+    };
+    for (const Geometry& g : kLayouts) {
+        tk::TestScene scene({.tablet = g.layout != WeiboCell::Layout::Phone});
+        auto cell = WeiboCell::initWithStyle(pf::TableViewCellStyle::Default, "row");
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(g.name) + ": " + shape.name);
+            WeiboCell::Content c = plain();
+            shape.change(c);
+            const double measured = WeiboCell::heightFor(g.layout, c);
+            cell->load(g.layout, c);
+            EXPECT_DOUBLE_EQ(measured, cell->height());
+        }
+    }
+}
+
 TEST(WeiboCell, SeparatorIsOnePointOnlyOnScreensOfOnePixelPerPoint) {
     struct Case {
         bool tablet;

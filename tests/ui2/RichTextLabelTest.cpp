@@ -1,5 +1,6 @@
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/BadgeView.h"
+#include "platform/ui/TextBuffer.h"
 #include "testkit/TestEnvironment.h"
 #include "testkit/TestScene.h"
 
@@ -55,6 +56,8 @@ TEST(RichTextLabel, OptimumHeightCountsLinesAndTheSpacingBetweenThem) {
         {"戏曲频道欢迎您的到来", 100, 46},            // six wide characters a line
         {"one<br>two\nthree", 300, 20 * 3 + 6 * 2},
         {"", 100, 0},
+        {"戏曲频道欢迎。（👨‍👩‍👧） <img src=face001.png>！", 96,
+         20 * 3 + 6 * 2}, // punctuation held, a picture wide
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -64,6 +67,8 @@ TEST(RichTextLabel, OptimumHeightCountsLinesAndTheSpacingBetweenThem) {
         label->setLineSpacing(6);
         label->setText(c.text);
         EXPECT_EQ(label->optimumSize(), (pf::Size{c.width, c.height}));
+        // Measured without a label: the same.
+        EXPECT_EQ(pf::RichTextLabel::heightOfMarkup(c.text, pf::Font::systemFont(16), 6, c.width), c.height);
     }
 }
 
@@ -80,6 +85,29 @@ TEST(RichTextLabel, BreaksLinesByTheChineseRulesAndKeepsEmojiSequencesWhole) {
         lines[row] += p.imageName.empty() ? p.text : "[" + p.imageName + "]";
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"戏曲频道欢", "迎。（👨‍👩‍👧） ", "[face001.png]！"}));
+}
+
+TEST(RichTextLabel, CutsCharactersAsTheTextBufferDoes) {
+    tk::TestEnvironment t;
+    // Plain ASCII and Chinese next to combining marks, variation selectors, joined emoji, flags,
+    // Korean syllables in parts, a tab and halfwidth sound marks.
+    const std::vector<std::string> texts{
+        "plain ascii, 中文，标点。",
+        "cafe\u0301 中\ufe0f文",
+        "a\u200db 👨\u200d👩\u200d👧 x🇨🇳y",
+        "\u1100\u1161\u11a8 가",
+        "a\tb  c",
+        "ｶﾞ\uff9e ﾊﾟ",
+        "〆\u302a 々\u3099",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        auto label = pf::RichTextLabel::create({0, 0, 0, 1000});
+        label->setText(text);
+        std::vector<std::string> cut;
+        for (const auto& p : label->pieces()) cut.push_back(p.text);
+        EXPECT_EQ(cut, pf::TextBuffer::characters(text));
+    }
 }
 
 TEST(RichTextLabel, TapsReportTheLinkOrATapElsewhere) {
