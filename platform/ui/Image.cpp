@@ -173,6 +173,8 @@ std::optional<int> pixelsFor(double points, double scale, bool roundUp) {
 uint8_t toByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
 std::atomic<size_t> g_decodedBytes{0};
+std::atomic<uint64_t> g_decodes{0};
+std::atomic<uint64_t> g_serials{0};
 
 struct DecodedBytes {
     int width = 0;
@@ -191,6 +193,7 @@ std::optional<DecodedBytes> decodeBytes(std::string_view bytes) {
     if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return std::nullopt;
     if (!decodedSizeFits(format, w, h, bytes.size())) return std::nullopt;
     int dw = 0, dh = 0;
+    ++g_decodes;
     CHandle<stbi_uc, &stbi_image_free> decoded(stbi_load_from_memory(data, len, &dw, &dh, &channels, 4));
     if (!decoded || dw != w || dh != h) return std::nullopt;
     std::vector<uint8_t> pixels(decoded.get(), decoded.get() + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -229,8 +232,14 @@ void Image::Pixels::set(std::vector<uint8_t> bytes) {
 
 size_t Image::decodedBytesHeld() { return g_decodedBytes; }
 
+uint64_t Image::decodeCount() { return g_decodes; }
+
+size_t Image::bytesHeld() const { return m_pixels.get().size() + (m_sourceBytes ? m_sourceBytes->size() : 0); }
+
+bool Image::isDecodedFrom(std::string_view bytes) const { return m_sourceBytes && *m_sourceBytes == bytes; }
+
 Image::Image(int width, int height, double scale, std::vector<uint8_t> pixels, std::string name, std::string format)
-    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_scale(scale > 0 ? scale : 1),
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_scale(scale > 0 ? scale : 1), m_serial(++g_serials),
       m_name(std::move(name)), m_format(std::move(format)) {
     pixels.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, 0);
     m_pixels.set(std::move(pixels));
@@ -414,6 +423,20 @@ std::shared_ptr<Image> Image::scaledAndCroppedTo(Size size, double scale) const 
     }
     Image middle(cropW, cropH, 1, std::move(crop), m_name, std::string());
     return middle.scaledTo(size, scale);
+}
+
+std::shared_ptr<Image> Image::reducedTo(int pixelWidth, int pixelHeight) const {
+    if (pixelWidth < 1 || pixelHeight < 1 || pixelWidth > m_width || pixelHeight > m_height) return nullptr;
+    decodeDeferred();
+    std::vector<uint8_t> out(static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight) * 4, 0);
+    // Alpha-weighted, so clear pixels lend no colour to their neighbours.
+    stbir_resize_uint8_generic(m_pixels.get().data(), m_width, m_height, m_width * 4, out.data(), pixelWidth,
+                               pixelHeight, pixelWidth * 4, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_BOX,
+                               STBIR_COLORSPACE_LINEAR, nullptr);
+    const double scale = m_scale * static_cast<double>(pixelWidth) / m_width;
+    auto reduced = std::make_shared<Image>(pixelWidth, pixelHeight, scale, std::move(out), m_name, std::string());
+    reduced->m_missing = m_missing;
+    return reduced;
 }
 
 std::shared_ptr<Image> Image::resizable(const EdgeInsets& caps) const {

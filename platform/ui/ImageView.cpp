@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Environment.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 
 #include <cmath>
 #include <memory>
@@ -21,18 +22,56 @@ std::shared_ptr<ImageView> ImageView::withImage(ImagePtr image) {
 
 void ImageView::setImage(ImagePtr image) {
     m_remote.cancel();
+    m_remotePicture.reset();
     m_image = std::move(image);
 }
 
 void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, RemoteImageCompletion completion) {
+    m_remotePicture.reset();
     m_image = std::move(placeholder);
     std::weak_ptr<ImageView> weak = weakSelf<ImageView>();
     m_remote.load(
         url,
         [weak](ImagePtr image) {
-            if (auto self = weak.lock()) self->m_image = std::move(image);
+            auto self = weak.lock();
+            if (!self) return;
+            self->m_remotePicture = std::move(image);
+            self->fitRemotePicture();
         },
         std::move(completion));
+}
+
+void ImageView::setFrame(const Rect& frame) {
+    const Size before = bounds().size;
+    View::setFrame(frame);
+    if (m_remotePicture && bounds().size != before) fitRemotePicture();
+}
+
+void ImageView::setBounds(const Rect& newBounds) {
+    const Size before = bounds().size;
+    View::setBounds(newBounds);
+    if (m_remotePicture && bounds().size != before) fitRemotePicture();
+}
+
+void ImageView::fitRemotePicture() {
+    const Size points = m_remotePicture->size();
+    Size shown = bounds().size;
+    switch (contentMode()) {
+    case ContentMode::ScaleToFill:
+    case ContentMode::Redraw: break;
+    case ContentMode::ScaleFit:
+    case ContentMode::ScaleFill: {
+        if (points.width <= 0 || points.height <= 0) break;
+        const double kx = shown.width / points.width;
+        const double ky = shown.height / points.height;
+        const double k = contentMode() == ContentMode::ScaleFit ? std::min(kx, ky) : std::max(kx, ky);
+        shown = {points.width * k, points.height * k};
+        break;
+    }
+    default: shown = points; break; // drawn at its own size
+    }
+    const double scale = Screen::mainScreen().scale();
+    m_image = RemotePictures::current().forShownPixels(m_remotePicture, {shown.width * scale, shown.height * scale});
 }
 
 void ImageView::didMoveToWindow() {

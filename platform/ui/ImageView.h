@@ -48,6 +48,8 @@ public:
     // The picture shown now: the current animation frame while animating, else the image.
     ImagePtr currentImage() const;
 
+    void setFrame(const Rect& frame) override;
+    void setBounds(const Rect& bounds) override;
     Size sizeThatFits(Size size) const override;
     // Off the window its pictures need no pixels until shown again.
     void didMoveToWindow() override;
@@ -63,7 +65,12 @@ private:
     int m_repeatCount = 0;
     bool m_animating = false;
     double m_animationStart = 0;
+    // A remote picture at its full size, kept (its pixels maybe dropped) while the view shows a
+    // reduced copy, so another size can be made from it.
+    void fitRemotePicture();
+
     RemoteImageSlot m_remote;
+    ImagePtr m_remotePicture;
 };
 
 } // namespace pf
