@@ -176,6 +176,41 @@ std::atomic<size_t> g_decodedBytes{0};
 std::atomic<uint64_t> g_decodes{0};
 std::atomic<uint64_t> g_serials{0};
 
+// Each pixel of the copy averages the block of source pixels it covers (no side larger than the
+// source's), colour weighted by alpha so clear pixels lend none to their neighbours.
+std::vector<uint8_t> areaAverage(const uint8_t* src, int sw, int sh, int dw, int dh) {
+    std::vector<int> xs(static_cast<size_t>(dw) + 1);
+    for (int x = 0; x <= dw; ++x) xs[static_cast<size_t>(x)] = static_cast<int>(int64_t{x} * sw / dw);
+    std::vector<uint8_t> out(static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4);
+    std::vector<uint64_t> sums(static_cast<size_t>(dw) * 4); // colour times alpha, and alpha
+    uint8_t* o = out.data();
+    for (int y = 0; y < dh; ++y) {
+        const auto y0 = static_cast<int>(int64_t{y} * sh / dh);
+        const auto y1 = static_cast<int>(int64_t{y + 1} * sh / dh);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int sy = y0; sy < y1; ++sy) {
+            const uint8_t* p = src + static_cast<size_t>(sy) * static_cast<size_t>(sw) * 4;
+            uint64_t* s = sums.data();
+            for (size_t x = 0; x < static_cast<size_t>(dw); ++x, s += 4) {
+                for (int sx = xs[x]; sx < xs[x + 1]; ++sx, p += 4) {
+                    s[0] += static_cast<uint64_t>(p[0] * p[3]);
+                    s[1] += static_cast<uint64_t>(p[1] * p[3]);
+                    s[2] += static_cast<uint64_t>(p[2] * p[3]);
+                    s[3] += p[3];
+                }
+            }
+        }
+        const uint64_t* s = sums.data();
+        for (size_t x = 0; x < static_cast<size_t>(dw); ++x, s += 4, o += 4) {
+            const auto count = static_cast<uint64_t>(xs[x + 1] - xs[x]) * static_cast<uint64_t>(y1 - y0);
+            const uint64_t alpha = s[3];
+            for (int k = 0; k < 3; ++k) o[k] = alpha ? static_cast<uint8_t>((s[k] + alpha / 2) / alpha) : 0;
+            o[3] = static_cast<uint8_t>((alpha + count / 2) / count);
+        }
+    }
+    return out;
+}
+
 struct DecodedBytes {
     int width = 0;
     int height = 0;
@@ -428,11 +463,7 @@ std::shared_ptr<Image> Image::scaledAndCroppedTo(Size size, double scale) const 
 std::shared_ptr<Image> Image::reducedTo(int pixelWidth, int pixelHeight) const {
     if (pixelWidth < 1 || pixelHeight < 1 || pixelWidth > m_width || pixelHeight > m_height) return nullptr;
     decodeDeferred();
-    std::vector<uint8_t> out(static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight) * 4, 0);
-    // Alpha-weighted, so clear pixels lend no colour to their neighbours.
-    stbir_resize_uint8_generic(m_pixels.get().data(), m_width, m_height, m_width * 4, out.data(), pixelWidth,
-                               pixelHeight, pixelWidth * 4, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_BOX,
-                               STBIR_COLORSPACE_LINEAR, nullptr);
+    auto out = areaAverage(m_pixels.get().data(), m_width, m_height, pixelWidth, pixelHeight);
     const double scale = m_scale * static_cast<double>(pixelWidth) / m_width;
     auto reduced = std::make_shared<Image>(pixelWidth, pixelHeight, scale, std::move(out), m_name, std::string());
     reduced->m_missing = m_missing;
