@@ -4,6 +4,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -53,23 +54,39 @@ void ImageView::setBounds(const Rect& newBounds) {
     if (m_remotePicture && bounds().size != before) fitRemotePicture();
 }
 
-void ImageView::fitRemotePicture() {
-    const Size points = m_remotePicture->size();
-    Size shown = bounds().size;
-    switch (contentMode()) {
+Rect ImageView::placedPicture(Size size, const Rect& box, ContentMode mode) {
+    if (size.width <= 0 || size.height <= 0) return box;
+    switch (mode) {
     case ContentMode::ScaleToFill:
-    case ContentMode::Redraw: break;
+    case ContentMode::Redraw: return box;
     case ContentMode::ScaleFit:
     case ContentMode::ScaleFill: {
-        if (points.width <= 0 || points.height <= 0) break;
-        const double kx = shown.width / points.width;
-        const double ky = shown.height / points.height;
-        const double k = contentMode() == ContentMode::ScaleFit ? std::min(kx, ky) : std::max(kx, ky);
-        shown = {points.width * k, points.height * k};
-        break;
+        const double kx = box.width() / size.width;
+        const double ky = box.height() / size.height;
+        const double k = mode == ContentMode::ScaleFit ? std::min(kx, ky) : std::max(kx, ky);
+        const Size s{size.width * k, size.height * k};
+        return {box.midX() - s.width / 2, box.midY() - s.height / 2, s.width, s.height};
     }
-    default: shown = points; break; // drawn at its own size
+    default: break;
     }
+    double x = box.midX() - size.width / 2;
+    double y = box.midY() - size.height / 2;
+    switch (mode) {
+    case ContentMode::Top: y = box.minY(); break;
+    case ContentMode::Bottom: y = box.maxY() - size.height; break;
+    case ContentMode::Left: x = box.minX(); break;
+    case ContentMode::Right: x = box.maxX() - size.width; break;
+    case ContentMode::TopLeft: x = box.minX(), y = box.minY(); break;
+    case ContentMode::TopRight: x = box.maxX() - size.width, y = box.minY(); break;
+    case ContentMode::BottomLeft: x = box.minX(), y = box.maxY() - size.height; break;
+    case ContentMode::BottomRight: x = box.maxX() - size.width, y = box.maxY() - size.height; break;
+    default: break;
+    }
+    return {x, y, size.width, size.height};
+}
+
+void ImageView::fitRemotePicture() {
+    const Size shown = placedPicture(m_remotePicture->size(), bounds(), contentMode()).size;
     const double scale = Screen::mainScreen().scale();
     m_image = RemotePictures::current().forShownPixels(m_remotePicture, {shown.width * scale, shown.height * scale});
 }

@@ -48,6 +48,9 @@ public:
     // The picture shown now: the current animation frame while animating, else the image.
     ImagePtr currentImage() const;
 
+    // Where a picture of `size` goes in `box` under the content mode.
+    static Rect placedPicture(Size size, const Rect& box, ContentMode mode);
+
     void setFrame(const Rect& frame) override;
     void setBounds(const Rect& bounds) override;
     Size sizeThatFits(Size size) const override;
@@ -65,11 +68,12 @@ private:
     int m_repeatCount = 0;
     bool m_animating = false;
     double m_animationStart = 0;
-    // A remote picture at its full size, kept (its pixels maybe dropped) while the view shows a
-    // reduced copy, so another size can be made from it.
+    // Shows the remote picture, or a copy reduced to the size it is drawn at.
     void fitRemotePicture();
 
     RemoteImageSlot m_remote;
+    // The remote picture at its full size (its pixels maybe dropped), kept so that another
+    // size can be made from it.
     ImagePtr m_remotePicture;
 };
 
