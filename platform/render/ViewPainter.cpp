@@ -45,38 +45,6 @@ const Color kHairline = Color::rgb(204, 204, 204);
 constexpr double kTextViewInset = 8; // the text view's own inset around its text
 constexpr double kCellSeparatorInset = 15;
 
-// Where a picture of `size` goes in `box` under the content mode.
-Rect placed(Size size, const Rect& box, ContentMode mode) {
-    if (size.width <= 0 || size.height <= 0) return box;
-    switch (mode) {
-    case ContentMode::ScaleToFill:
-    case ContentMode::Redraw: return box;
-    case ContentMode::ScaleFit:
-    case ContentMode::ScaleFill: {
-        const double kx = box.width() / size.width;
-        const double ky = box.height() / size.height;
-        const double k = mode == ContentMode::ScaleFit ? std::min(kx, ky) : std::max(kx, ky);
-        const Size s{size.width * k, size.height * k};
-        return {box.midX() - s.width / 2, box.midY() - s.height / 2, s.width, s.height};
-    }
-    default: break;
-    }
-    double x = box.midX() - size.width / 2;
-    double y = box.midY() - size.height / 2;
-    switch (mode) {
-    case ContentMode::Top: y = box.minY(); break;
-    case ContentMode::Bottom: y = box.maxY() - size.height; break;
-    case ContentMode::Left: x = box.minX(); break;
-    case ContentMode::Right: x = box.maxX() - size.width; break;
-    case ContentMode::TopLeft: x = box.minX(), y = box.minY(); break;
-    case ContentMode::TopRight: x = box.maxX() - size.width, y = box.minY(); break;
-    case ContentMode::BottomLeft: x = box.minX(), y = box.maxY() - size.height; break;
-    case ContentMode::BottomRight: x = box.maxX() - size.width, y = box.maxY() - size.height; break;
-    default: break;
-    }
-    return {x, y, size.width, size.height};
-}
-
 void fillCircle(Canvas& c, Point centre, double diameter, const Color& color, double a) {
     c.fillRoundedRect({centre.x - diameter / 2, centre.y - diameter / 2, diameter, diameter}, diameter / 2, color, a);
 }
@@ -318,7 +286,7 @@ void ViewPainter::paintImageView(const View& v, const Rect& r, double a) {
     ImagePtr image = iv.isHighlighted() && iv.highlightedImage() ? iv.highlightedImage() : iv.currentImage();
     if (!image) return;
     if (image->isMissing()) return paintPlaceholder(*image, r, a);
-    m_canvas.drawImage(*image, placed(image->size(), r, v.contentMode()), a);
+    m_canvas.drawImage(*image, ImageView::placedPicture(image->size(), r, v.contentMode()), a);
 }
 
 void ViewPainter::paintCell(const View& v, const Rect& r, double a) {

@@ -173,6 +173,43 @@ std::optional<int> pixelsFor(double points, double scale, bool roundUp) {
 uint8_t toByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
 std::atomic<size_t> g_decodedBytes{0};
+std::atomic<uint64_t> g_decodes{0};
+std::atomic<uint64_t> g_serials{0};
+
+// Each pixel of the copy averages the block of source pixels it covers (no side larger than the
+// source's), colour weighted by alpha so clear pixels lend none to their neighbours.
+std::vector<uint8_t> areaAverage(const uint8_t* src, int sw, int sh, int dw, int dh) {
+    std::vector<int> xs(static_cast<size_t>(dw) + 1);
+    for (int x = 0; x <= dw; ++x) xs[static_cast<size_t>(x)] = static_cast<int>(int64_t{x} * sw / dw);
+    std::vector<uint8_t> out(static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4);
+    std::vector<uint64_t> sums(static_cast<size_t>(dw) * 4); // colour times alpha, and alpha
+    uint8_t* o = out.data();
+    for (int y = 0; y < dh; ++y) {
+        const auto y0 = static_cast<int>(int64_t{y} * sh / dh);
+        const auto y1 = static_cast<int>(int64_t{y + 1} * sh / dh);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int sy = y0; sy < y1; ++sy) {
+            const uint8_t* p = src + static_cast<size_t>(sy) * static_cast<size_t>(sw) * 4;
+            uint64_t* s = sums.data();
+            for (size_t x = 0; x < static_cast<size_t>(dw); ++x, s += 4) {
+                for (int sx = xs[x]; sx < xs[x + 1]; ++sx, p += 4) {
+                    s[0] += static_cast<uint64_t>(p[0] * p[3]);
+                    s[1] += static_cast<uint64_t>(p[1] * p[3]);
+                    s[2] += static_cast<uint64_t>(p[2] * p[3]);
+                    s[3] += p[3];
+                }
+            }
+        }
+        const uint64_t* s = sums.data();
+        for (size_t x = 0; x < static_cast<size_t>(dw); ++x, s += 4, o += 4) {
+            const auto count = static_cast<uint64_t>(xs[x + 1] - xs[x]) * static_cast<uint64_t>(y1 - y0);
+            const uint64_t alpha = s[3];
+            for (int k = 0; k < 3; ++k) o[k] = alpha ? static_cast<uint8_t>((s[k] + alpha / 2) / alpha) : 0;
+            o[3] = static_cast<uint8_t>((alpha + count / 2) / count);
+        }
+    }
+    return out;
+}
 
 struct DecodedBytes {
     int width = 0;
@@ -191,6 +228,7 @@ std::optional<DecodedBytes> decodeBytes(std::string_view bytes) {
     if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return std::nullopt;
     if (!decodedSizeFits(format, w, h, bytes.size())) return std::nullopt;
     int dw = 0, dh = 0;
+    ++g_decodes;
     CHandle<stbi_uc, &stbi_image_free> decoded(stbi_load_from_memory(data, len, &dw, &dh, &channels, 4));
     if (!decoded || dw != w || dh != h) return std::nullopt;
     std::vector<uint8_t> pixels(decoded.get(), decoded.get() + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -229,8 +267,14 @@ void Image::Pixels::set(std::vector<uint8_t> bytes) {
 
 size_t Image::decodedBytesHeld() { return g_decodedBytes; }
 
+uint64_t Image::decodeCount() { return g_decodes; }
+
+size_t Image::bytesHeld() const { return m_pixels.get().size() + (m_sourceBytes ? m_sourceBytes->size() : 0); }
+
+bool Image::isDecodedFrom(std::string_view bytes) const { return m_sourceBytes && *m_sourceBytes == bytes; }
+
 Image::Image(int width, int height, double scale, std::vector<uint8_t> pixels, std::string name, std::string format)
-    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_scale(scale > 0 ? scale : 1),
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_scale(scale > 0 ? scale : 1), m_serial(++g_serials),
       m_name(std::move(name)), m_format(std::move(format)) {
     pixels.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, 0);
     m_pixels.set(std::move(pixels));
@@ -414,6 +458,16 @@ std::shared_ptr<Image> Image::scaledAndCroppedTo(Size size, double scale) const 
     }
     Image middle(cropW, cropH, 1, std::move(crop), m_name, std::string());
     return middle.scaledTo(size, scale);
+}
+
+std::shared_ptr<Image> Image::reducedTo(int pixelWidth, int pixelHeight) const {
+    if (pixelWidth < 1 || pixelHeight < 1 || pixelWidth > m_width || pixelHeight > m_height) return nullptr;
+    decodeDeferred();
+    auto out = areaAverage(m_pixels.get().data(), m_width, m_height, pixelWidth, pixelHeight);
+    const double scale = m_scale * static_cast<double>(pixelWidth) / m_width;
+    auto reduced = std::make_shared<Image>(pixelWidth, pixelHeight, scale, std::move(out), m_name, std::string());
+    reduced->m_missing = m_missing;
+    return reduced;
 }
 
 std::shared_ptr<Image> Image::resizable(const EdgeInsets& caps) const {

@@ -70,6 +70,14 @@ public:
     bool holdsPixels() const { return m_decoded && !m_pixels.get().empty(); }
     // Bytes of decoded pixels held by all pictures of the process.
     static size_t decodedBytesHeld();
+    // How many times the process has decoded picture bytes.
+    static uint64_t decodeCount();
+    // Decoded pixels held and encoded bytes kept by this picture.
+    size_t bytesHeld() const;
+    // Whether the picture was decoded from exactly these bytes.
+    bool isDecodedFrom(std::string_view bytes) const;
+    // Told apart from every other picture made in the process (copies share it).
+    uint64_t serial() const { return m_serial; }
     Color pixelAt(int x, int y) const; // clear outside the picture
 
     // Encoded forms; nullopt for an empty picture. Quality 0 to 1.
@@ -80,6 +88,9 @@ public:
     // and cropped around the centre.
     std::shared_ptr<Image> scaledTo(Size size, double scale = 1) const;
     std::shared_ptr<Image> scaledAndCroppedTo(Size size, double scale = 1) const;
+    // A copy of fewer pixels, each the average of the area it covers, at the scale that keeps
+    // the size in points. nullptr when either side is not between 1 and the picture's own.
+    std::shared_ptr<Image> reducedTo(int pixelWidth, int pixelHeight) const;
 
     // Stretchable caps: the same picture with insets that stay unscaled when stretched.
     std::shared_ptr<Image> resizable(const EdgeInsets& caps) const;
@@ -111,6 +122,7 @@ private:
     };
 
     mutable Pixels m_pixels;
+    uint64_t m_serial;
     mutable bool m_decoded = true;
     std::shared_ptr<const std::string> m_sourceBytes; // encoded, when made from bytes
     std::string m_sourcePath;                         // the file, when read by path

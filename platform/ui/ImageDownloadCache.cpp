@@ -8,6 +8,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpConnection.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RemoteImageSlot.h"
 
 namespace pf {
 
@@ -90,8 +91,9 @@ void ImageDownloadCache::downloadEnded(const std::string& url, std::optional<std
     auto download = it->second;
     m_downloads.erase(it);
     // Kept for good only when it is a picture: an error page served with a success status
-    // would otherwise stand for the picture from then on.
-    if (bytes && Image::fromData(*bytes) && !store(url, *bytes)) {
+    // would otherwise stand for the picture from then on. Decoded where the views that asked
+    // will find it.
+    if (bytes && RemotePictures::current().picture(url, *bytes) && !store(url, *bytes)) {
         devLog("The picture cache could not keep " + url + "; it is downloaded again when asked");
     }
     for (auto& done : download->waiting) {

@@ -2,7 +2,9 @@
 
 #include "platform/foundation/Environment.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -21,18 +23,72 @@ std::shared_ptr<ImageView> ImageView::withImage(ImagePtr image) {
 
 void ImageView::setImage(ImagePtr image) {
     m_remote.cancel();
+    m_remotePicture.reset();
     m_image = std::move(image);
 }
 
 void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, RemoteImageCompletion completion) {
+    m_remotePicture.reset();
     m_image = std::move(placeholder);
     std::weak_ptr<ImageView> weak = weakSelf<ImageView>();
     m_remote.load(
         url,
         [weak](ImagePtr image) {
-            if (auto self = weak.lock()) self->m_image = std::move(image);
+            auto self = weak.lock();
+            if (!self) return;
+            self->m_remotePicture = std::move(image);
+            self->fitRemotePicture();
         },
         std::move(completion));
+}
+
+void ImageView::setFrame(const Rect& frame) {
+    const Size before = bounds().size;
+    View::setFrame(frame);
+    if (m_remotePicture && bounds().size != before) fitRemotePicture();
+}
+
+void ImageView::setBounds(const Rect& newBounds) {
+    const Size before = bounds().size;
+    View::setBounds(newBounds);
+    if (m_remotePicture && bounds().size != before) fitRemotePicture();
+}
+
+Rect ImageView::placedPicture(Size size, const Rect& box, ContentMode mode) {
+    if (size.width <= 0 || size.height <= 0) return box;
+    switch (mode) {
+    case ContentMode::ScaleToFill:
+    case ContentMode::Redraw: return box;
+    case ContentMode::ScaleFit:
+    case ContentMode::ScaleFill: {
+        const double kx = box.width() / size.width;
+        const double ky = box.height() / size.height;
+        const double k = mode == ContentMode::ScaleFit ? std::min(kx, ky) : std::max(kx, ky);
+        const Size s{size.width * k, size.height * k};
+        return {box.midX() - s.width / 2, box.midY() - s.height / 2, s.width, s.height};
+    }
+    default: break;
+    }
+    double x = box.midX() - size.width / 2;
+    double y = box.midY() - size.height / 2;
+    switch (mode) {
+    case ContentMode::Top: y = box.minY(); break;
+    case ContentMode::Bottom: y = box.maxY() - size.height; break;
+    case ContentMode::Left: x = box.minX(); break;
+    case ContentMode::Right: x = box.maxX() - size.width; break;
+    case ContentMode::TopLeft: x = box.minX(), y = box.minY(); break;
+    case ContentMode::TopRight: x = box.maxX() - size.width, y = box.minY(); break;
+    case ContentMode::BottomLeft: x = box.minX(), y = box.maxY() - size.height; break;
+    case ContentMode::BottomRight: x = box.maxX() - size.width, y = box.maxY() - size.height; break;
+    default: break;
+    }
+    return {x, y, size.width, size.height};
+}
+
+void ImageView::fitRemotePicture() {
+    const Size shown = placedPicture(m_remotePicture->size(), bounds(), contentMode()).size;
+    const double scale = Screen::mainScreen().scale();
+    m_image = RemotePictures::current().forShownPixels(m_remotePicture, {shown.width * scale, shown.height * scale});
 }
 
 void ImageView::didMoveToWindow() {

@@ -48,6 +48,11 @@ public:
     // The picture shown now: the current animation frame while animating, else the image.
     ImagePtr currentImage() const;
 
+    // Where a picture of `size` goes in `box` under the content mode.
+    static Rect placedPicture(Size size, const Rect& box, ContentMode mode);
+
+    void setFrame(const Rect& frame) override;
+    void setBounds(const Rect& bounds) override;
     Size sizeThatFits(Size size) const override;
     // Off the window its pictures need no pixels until shown again.
     void didMoveToWindow() override;
@@ -63,7 +68,13 @@ private:
     int m_repeatCount = 0;
     bool m_animating = false;
     double m_animationStart = 0;
+    // Shows the remote picture, or a copy reduced to the size it is drawn at.
+    void fitRemotePicture();
+
     RemoteImageSlot m_remote;
+    // The remote picture at its full size (its pixels maybe dropped), kept so that another
+    // size can be made from it.
+    ImagePtr m_remotePicture;
 };
 
 } // namespace pf

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace image_test {
@@ -196,6 +197,22 @@ TEST(Image, DeferredFilesReadTheirHeaderNowAndTheirPixelsWhenNeeded) {
     std::ofstream(path, std::ios::binary) << "not a picture";
     EXPECT_FALSE(pf::Image::fromFileDeferred(path));
     EXPECT_FALSE(pf::Image::fromFileDeferred(t.home() + "/tmp/none.png"));
+}
+
+TEST(Image, AReducedCopyAveragesTheAreaEachPixelCoversAndKeepsItsSizeInPoints) {
+    const std::vector<uint8_t> red{200, 30, 40, 255}, blue{20, 30, 240, 255}, clear{0, 0, 0, 0};
+    std::vector<uint8_t> px;
+    for (const auto* p : {&red, &blue, &clear, &red, &blue, &red, &clear, &clear})
+        px.insert(px.end(), p->begin(), p->end());
+    const pf::Image picture(4, 2, 2, px, "p", "png");
+    auto reduced = picture.reducedTo(2, 1);
+    ASSERT_TRUE(reduced);
+    EXPECT_EQ(reduced->size(), picture.size());
+    EXPECT_EQ(reduced->name(), "p");
+    // Left: two red, two blue. Right: one red, three clear: red, a quarter covered.
+    EXPECT_EQ(reduced->pixelAt(0, 0), pf::Color::rgb(110, 30, 140));
+    EXPECT_EQ(reduced->pixelAt(1, 0), pf::Color::rgb(200, 30, 40, 64 / 255.0));
+    for (const auto& [w, h] : {std::pair{0, 1}, {2, 0}, {5, 1}, {2, 3}}) EXPECT_FALSE(picture.reducedTo(w, h));
 }
 
 TEST(Image, TheMemoryCacheDropsTheLeastRecentlyUsedPastItsBytes) {

@@ -3,6 +3,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageDownloadCache.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/RemoteImageSlot.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,10 +145,11 @@ TEST_F(RemoteImageTest, AButtonTakesTheRemotePictureForOneStateOnly) {
 }
 
 // A cell kept for every row once shown, as a list screen holding its cells does; row N shows
-// the picture at /row/N.png.
+// the picture at /row/N.png, or every row the one at `path`.
 class KeptCells : public pf::TableViewDataSource {
 public:
-    KeptCells(const tk::FakeServer& server, int rows) : m_server(server), m_cells(static_cast<size_t>(rows)) {}
+    KeptCells(const tk::FakeServer& server, int rows, std::string path = {})
+        : m_server(server), m_cells(static_cast<size_t>(rows)), m_path(std::move(path)) {}
 
     int tableViewNumberOfRowsInSection(pf::TableView&, int) override { return static_cast<int>(m_cells.size()); }
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView&,
@@ -152,7 +157,8 @@ public:
         auto& cell = m_cells.at(static_cast<size_t>(indexPath.row));
         if (!cell) {
             cell = pf::TableViewCell::create(pf::TableViewCellStyle::Default, "");
-            cell->imageView()->setImageWithURL(m_server.url("/row/" + std::to_string(indexPath.row) + ".png"));
+            const std::string path = m_path.empty() ? "/row/" + std::to_string(indexPath.row) + ".png" : m_path;
+            cell->imageView()->setImageWithURL(m_server.url(path));
         }
         return cell;
     }
@@ -160,6 +166,7 @@ public:
 private:
     const tk::FakeServer& m_server;
     std::vector<std::shared_ptr<pf::TableViewCell>> m_cells;
+    std::string m_path;
 };
 
 TEST(RemotePicturesOffScreen, ALongListScrolledHoldsTheDecodedPicturesOfWhatItShowsAndShowsThemAgain) {
@@ -211,6 +218,114 @@ TEST(RemotePicturesOffScreen, ALongListScrolledHoldsTheDecodedPicturesOfWhatItSh
     const double scale = drawn->scale();
     EXPECT_EQ(drawn->pixelAt(static_cast<int>(centre.x * scale), static_cast<int>(centre.y * scale)), red);
     EXPECT_TRUE(first->imageView()->image()->holdsPixels());
+}
+
+TEST(RemotePicturesDecodedOnce, AListWhoseRowsShowOnePictureDecodesItOnce) {
+    constexpr int kRows = 60;
+    tk::FakeServer server;
+    const std::string picture = pngOf(pf::Color::rgb(30, 160, 60));
+    server.route("/face.png", tk::Reply::bytes(picture, "image/png"));
+    tk::TestScene s{{.serverHost = server.host()}};
+    auto table = pf::TableView::create(s.screen()->bounds());
+    auto cells = std::make_shared<KeptCells>(server, kRows, "/face.png");
+    table->setDataSource(cells);
+    s.screen()->addSubview(table);
+    const uint64_t before = pf::Image::decodeCount();
+    table->reloadData();
+    const double end = kRows * table->rowHeight() - table->bounds().size.height;
+    for (double y = 0;; y = std::min(y + table->bounds().size.height, end)) {
+        ASSERT_TRUE(s.ui.drag(*table, {0, y}));
+        s.ui.settle(*table);
+        ASSERT_TRUE(s.runUntil([&] {
+            const auto rows = table->visibleCells();
+            return std::all_of(rows.begin(), rows.end(),
+                               [](const auto& c) { return c->imageView()->image() != nullptr; });
+        }));
+        if (y >= end) break;
+    }
+    EXPECT_EQ(pf::Image::decodeCount() - before, 1u);
+}
+
+// A 640-pixel picture, red on its left half and blue on its right, in views of about 36 points.
+TEST(RemotePicturesAtShownSize, APictureMuchLargerThanItsViewIsKeptAtTheViewsSizeAndDrawsTheSame) {
+    constexpr int kSide = 640;
+    const pf::Color red = pf::Color::rgb(200, 30, 40);
+    const pf::Color blue = pf::Color::rgb(20, 30, 240);
+    const pf::ImagePtr placeholder = pf::Image::withColor(pf::Color::rgb(9, 9, 9));
+    tk::FakeServer server;
+    std::vector<uint8_t> halves(size_t{kSide} * kSide * 4);
+    for (size_t i = 0; i < halves.size(); i += 4) {
+        const pf::Color& c = (i / 4) % kSide < kSide / 2 ? red : blue;
+        halves[i] = static_cast<uint8_t>(c.red);
+        halves[i + 1] = static_cast<uint8_t>(c.green);
+        halves[i + 2] = static_cast<uint8_t>(c.blue);
+        halves[i + 3] = 255;
+    }
+    const std::string png = pf::Image(kSide, kSide, 1, halves, "", "").pngData().value();
+    server.route("/big.png", tk::Reply::bytes(png, "image/png"));
+    const std::string url = server.url("/big.png");
+    tk::TestScene s{{.serverHost = server.host()}};
+    const uint64_t before = pf::Image::decodeCount();
+    const double scale = pf::Screen::mainScreen().scale();
+    struct Case {
+        pf::ContentMode mode;
+        pf::Size view; // points
+        int keptSide;  // pixels of the picture kept
+    };
+    const int shown = static_cast<int>(std::lround(36 * scale));
+    for (const Case& c :
+         {Case{pf::ContentMode::ScaleFill, {36, 36}, shown}, Case{pf::ContentMode::ScaleToFill, {36, 36}, shown},
+          Case{pf::ContentMode::ScaleFit, {36, 72}, shown},
+          // Drawn at its own size, or in a view that shows it near it: kept whole.
+          Case{pf::ContentMode::Center, {36, 36}, kSide},
+          Case{pf::ContentMode::ScaleFill, {kSide / scale * 0.6, kSide / scale * 0.6}, kSide}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        auto view = pf::ImageView::create({10, 10, c.view.width, c.view.height});
+        view->setContentMode(c.mode);
+        view->setClipsToBounds(true);
+        s.screen()->addSubview(view);
+        view->setImageWithURL(url, placeholder);
+        ASSERT_TRUE(s.runUntil([&] { return view->image() != placeholder; }));
+        const auto& kept = view->image();
+        EXPECT_EQ(kept->pixelWidth(), c.keptSide);
+        EXPECT_EQ(kept->size(), (pf::Size{kSide, kSide}));
+        EXPECT_EQ(kept->displayName(), url);
+
+        const auto drawn = pf::ScreenRenderer::drawScreen();
+        const pf::Point centre = s.ui.centerInWindow(*view);
+        auto at = [&](double dx) {
+            return drawn->pixelAt(static_cast<int>((centre.x + dx) * drawn->scale()),
+                                  static_cast<int>(centre.y * drawn->scale()));
+        };
+        EXPECT_EQ(at(-8), red);
+        EXPECT_EQ(at(8), blue);
+        view->removeFromSuperview();
+    }
+    // Downloaded and decoded once; the reduced copy is shared; the whole picture's pixels,
+    // dropped while no view drew them whole, come back for each of the two that did.
+    EXPECT_EQ(pf::Image::decodeCount() - before, 3u);
+}
+
+TEST(RemotePicturesKept, TheCacheStaysWithinItsBytesAndAPictureOutOfItDecodesAgain) {
+    tk::TestEnvironment te;
+    auto& pictures = pf::RemotePictures::current();
+    const std::string big = pf::Image::withColor(pf::Color::rgb(1, 2, 3))->scaledTo({1000, 1000})->pngData().value();
+    const uint64_t before = pf::Image::decodeCount();
+    constexpr int kPictures = 8; // 4 MB each decoded
+    for (int i = 0; i < kPictures; ++i) {
+        ASSERT_TRUE(pictures.picture("http://pictures/" + std::to_string(i), big));
+        EXPECT_LE(pictures.bytes(), pf::RemotePictures::kMaxBytes);
+    }
+    EXPECT_EQ(pf::Image::decodeCount() - before, static_cast<uint64_t>(kPictures));
+    // The last stays, the first went.
+    ASSERT_TRUE(pictures.picture("http://pictures/" + std::to_string(kPictures - 1), big));
+    EXPECT_EQ(pf::Image::decodeCount() - before, static_cast<uint64_t>(kPictures));
+    ASSERT_TRUE(pictures.picture("http://pictures/0", big));
+    EXPECT_EQ(pf::Image::decodeCount() - before, static_cast<uint64_t>(kPictures) + 1);
+    // Other bytes at a kept address are decoded anew.
+    const auto other = pictures.picture("http://pictures/0", pngOf(pf::Color::rgb(4, 5, 6)));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->pixelAt(0, 0), pf::Color::rgb(4, 5, 6));
 }
 
 } // namespace remote_image_test
