@@ -143,6 +143,17 @@ void MessagePagedList::didScroll(pf::ScrollView& scrollView) {
         m_refreshHeaderView->nivRefreshScrollViewDidScroll(scrollView);
 }
 
+void MessagePagedList::showRows(size_t from, size_t count) {
+    if (!m_table) return;
+    if (from == 0 || count < from) {
+        m_table->reloadData();
+        return;
+    }
+    std::vector<pf::IndexPath> added;
+    for (size_t row = from; row < count; ++row) added.push_back(pf::IndexPath::forRow(static_cast<int>(row), 0));
+    if (!added.empty()) m_table->insertRowsAtIndexPaths(added, pf::TableViewRowAnimation::None);
+}
+
 bool MessagePagedList::draggedForNextPage(pf::ScrollView& scrollView) {
     if (!m_refreshHeaderView || &scrollView != m_table.get()) return false;
     m_refreshHeaderView->nivRefreshScrollViewDidEndDragging(scrollView);
