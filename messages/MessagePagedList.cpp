@@ -18,6 +18,7 @@
 #include "widgets/NIVRefreshTableDelegate.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBNavgationbar.h"
+#include "widgets/TableRows.h"
 
 #include <utility>
 
@@ -144,14 +145,7 @@ void MessagePagedList::didScroll(pf::ScrollView& scrollView) {
 }
 
 void MessagePagedList::showRows(size_t from, size_t count) {
-    if (!m_table) return;
-    if (from == 0 || count < from) {
-        m_table->reloadData();
-        return;
-    }
-    std::vector<pf::IndexPath> added;
-    for (size_t row = from; row < count; ++row) added.push_back(pf::IndexPath::forRow(static_cast<int>(row), 0));
-    if (!added.empty()) m_table->insertRowsAtIndexPaths(added, pf::TableViewRowAnimation::None);
+    if (m_table) TableRows::show(*m_table, from, count);
 }
 
 bool MessagePagedList::draggedForNextPage(pf::ScrollView& scrollView) {

@@ -78,9 +78,7 @@ public:
                 if (auto me = weak.lock()) ((*me).*failed)();
             });
     }
-    // The table after an answer left `count` rows of which the first `from` were there before:
-    // only appended rows are made, the rows on screen keep their cells; a list replaced from
-    // its start is loaded anew.
+    // The table after an answer left `count` rows, the first `from` there before (TableRows).
     void showRows(size_t from, size_t count);
     // An answer or a failure arrived: the next request may go and the header closes.
     void endPull();
