@@ -41,8 +41,8 @@
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QBRequesFailedView.h"
-#include "widgets/TableRows.h"
 #include "widgets/QZAlertView.h"
+#include "widgets/TableRows.h"
 
 #include <nlohmann/json.hpp>
 
