@@ -32,6 +32,7 @@ namespace {
 double now() { return pf::Environment::current().now(); }
 
 std::string format(double date, const char* pattern) { return pf::DateFormatter::shared(pattern).format(date); }
+constexpr const char* kDayPattern = "yyyy-MM-dd";
 
 // One size text: the thresholds are shared, the unit texts and places differ.
 struct SizeUnits {
@@ -166,10 +167,16 @@ std::string QBUtil::formatDate(double date, bool withYear) {
 }
 
 std::string QBUtil::compareDate(double date) {
+    // Day texts from the shared formatter: a calendar opened per row costs more than the row.
     const double current = now();
-    if (pf::Calendar::isSameDay(date, current)) return "今天" + formatDate(date, false);
-    if (pf::Calendar::isSameDay(date, pf::Calendar::addDays(current, -1))) return "昨天" + formatDate(date, false);
+    const std::string day = format(date, kDayPattern);
+    if (day == format(current, kDayPattern)) return "今天" + formatDate(date, false);
+    if (day == format(pf::Calendar::addDays(current, -1), kDayPattern)) return "昨天" + formatDate(date, false);
     return formatDate(date, true);
+}
+
+std::string QBUtil::rowTimeText(double date) {
+    return format(date, format(date, kDayPattern) == format(now(), kDayPattern) ? "HH:mm" : "MM-dd");
 }
 
 std::string QBUtil::calculateSize(int64_t bytes) { return sizeText(bytes, {"GB", "MB", "kb", "%lldb", 1}); }

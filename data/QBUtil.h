@@ -29,6 +29,8 @@ public:
     // "今天HH:mm" on the current local day, "昨天HH:mm" on the local day before, else
     // "yyyy/MM/dd HH:mm".
     static std::string compareDate(double date);
+    // A list row's time: "HH:mm" on the current local day, else "MM-dd".
+    static std::string rowTimeText(double date);
 
     // 1000-based size texts: "大于1TB", "%@GB", "%@MB", "%@kb", "%lldb" (one place, cut).
     static std::string calculateSize(int64_t bytes);

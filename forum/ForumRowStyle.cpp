@@ -2,8 +2,6 @@
 
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
-#include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -39,10 +37,7 @@ std::string ForumRowStyle::repliedReplyText(const pf::Value& commentcount) {
 }
 
 std::string ForumRowStyle::timeText(const pf::Value& millis) {
-    const double when = QBServer::dateFromServerTime(pf::text(millis));
-    const pf::DateFormatter day("yyyy-MM-dd");
-    const bool today = day.format(when) == day.format(pf::Environment::current().now());
-    return pf::DateFormatter(today ? "HH:mm" : "MM-dd").format(when);
+    return QBUtil::rowTimeText(QBServer::dateFromServerTime(pf::text(millis)));
 }
 
 std::string ForumRowStyle::shownText(const pf::Value& text) {

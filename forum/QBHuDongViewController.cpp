@@ -42,6 +42,7 @@
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QBRequesFailedView.h"
 #include "widgets/QZAlertView.h"
+#include "widgets/TableRows.h"
 
 #include <nlohmann/json.hpp>
 
@@ -419,8 +420,9 @@ void QBHuDongViewController::answered(int list, const pf::Value& reply) {
         return;
     }
     if (!m_isLoadMore) data.clear();
+    const size_t before = data.size();
     for (size_t i = 0; i < n; ++i) data.push_back(pf::element(entries, i));
-    table.reloadData();
+    TableRows::show(table, before, data.size());
 }
 
 void QBHuDongViewController::failed(int list) {

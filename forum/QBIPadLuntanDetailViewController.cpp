@@ -34,6 +34,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "shell/AppDelegate.h"
+#include "widgets/CommentInputViews.h"
 #include "widgets/CustomAlertView.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBAlertView.h"
@@ -41,7 +42,6 @@
 #include "widgets/QBWebViewWithImage.h"
 #include "widgets/QZAlertView.h"
 #include "widgets/TWEmojiKeyBoard.h"
-#include "widgets/CommentInputViews.h"
 
 #include <nlohmann/json.hpp>
 
@@ -393,7 +393,7 @@ void QBIPadLuntanDetailViewController::reloadTableViewHeaderViewSubviews() {
 
     const double when = QBServer::dateFromServerTime(pf::textAt(info, "datetime"));
     m_dateLabel = padPanelLabel({15, y, textWidth, 13}, 14, QBUtil::colorWithRed(135, 135, 135),
-                                pf::DateFormatter("yyyy-MM-dd HH:mm").format(when));
+                                pf::DateFormatter::shared("yyyy-MM-dd HH:mm").format(when));
     m_dateLabel->setName("dateLabel");
     header->addSubview(m_dateLabel);
     y += 13 + 12;

@@ -13,7 +13,6 @@
 #include "forum/WDReportViewController.h"
 #include "messages/SixinInfo.h"
 #include "messages/WDDirectMessagesViewController.h"
-#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -349,11 +348,8 @@ void QBLunTanDetailViewController::setHeaderViewInfo() {
     header->addSubview(m_titleLabel);
     y += m_titleLabel->frame().height() + 12;
 
-    const double when = QBServer::dateFromServerTime(pf::textAt(info, "datetime"));
-    const double now = pf::Environment::current().now();
-    const pf::DateFormatter day("yyyy-MM-dd");
-    const bool today = day.format(when) == day.format(now);
-    m_dateTimeLabel = detailLabel({15, y, textWidth, 17}, 14, pf::DateFormatter(today ? "HH:mm" : "MM-dd").format(when));
+    m_dateTimeLabel = detailLabel({15, y, textWidth, 17}, 14,
+                                  QBUtil::rowTimeText(QBServer::dateFromServerTime(pf::textAt(info, "datetime"))));
     m_dateTimeLabel->setName("dateTimeLabel");
     m_dateTimeLabel->setTextColor(QBUtil::colorWithRed(153, 153, 153));
     header->addSubview(m_dateTimeLabel);

@@ -261,7 +261,7 @@ std::shared_ptr<pf::TableViewCell> QBLunTanMeViewController::tableViewCellForRow
         content->addSubview(name);
         auto date = ForumRowStyle::makeLabel({60, 30, w - 70, 20}, 12, 153, 153, 153);
         const double when = QBServer::dateFromServerTime(pf::textAt(topic, "datetime"));
-        date->setText(pf::DateFormatter("yyyy-MM-dd HH:mm").format(when));
+        date->setText(pf::DateFormatter::shared("yyyy-MM-dd HH:mm").format(when));
         content->addSubview(date);
         auto fixed = ForumRowStyle::makeLabel({10, 60, w - 20, 20}, 14, 51, 51, 51);
         fixed->setText("拉肚是佛安居； ");

@@ -32,6 +32,7 @@ std::shared_ptr<CommentListViewController> CommentListViewController::initWithNi
 
 void CommentListViewController::viewDidLoad() {
     m_dataList.clear();
+    m_rowHeights.clear();
     requestData();
     MessageBarScreen::viewDidLoad();
     loadsubView();
@@ -78,13 +79,16 @@ void CommentListViewController::answered(const pf::Value& reply) {
         if (!m_list.ismoredata()) {
             m_dataArray.clear();
             m_dataList.clear();
+            m_rowHeights.clear();
         }
+        const size_t before = m_dataList.size();
         for (size_t i = 0; i < n; ++i) {
             const pf::Value& entry = pf::element(list, i);
             m_dataArray.push_back(entry);
             m_dataList.push_back(MessageInfo::infoWithDict(entry));
+            m_rowHeights.push_back(rowHeight(m_dataList.back().remark));
         }
-        m_list.table()->reloadData();
+        m_list.showRows(before, m_dataList.size());
     }
     if (m_list.takeWaitingPull()) nivRefreshTableDidTriggerRefresh(0);
 }
@@ -112,7 +116,7 @@ int CommentListViewController::tableViewNumberOfRowsInSection(pf::TableView&, in
 
 double CommentListViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= m_dataList.size()) return 0;
-    return rowHeight(m_dataList[static_cast<size_t>(indexPath.row)].remark);
+    return m_rowHeights[static_cast<size_t>(indexPath.row)];
 }
 
 std::shared_ptr<pf::View> CommentListViewController::tableViewViewForHeaderInSection(pf::TableView&, int) {

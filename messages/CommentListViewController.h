@@ -71,6 +71,7 @@ private:
 
     std::vector<MessageInfo> m_dataList;
     std::vector<pf::Value> m_dataArray;
+    std::vector<double> m_rowHeights; // measured once per record
     MessagePagedList m_list{true};
     double m_width = 0;
 };

@@ -18,6 +18,7 @@
 #include "widgets/NIVRefreshTableDelegate.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBNavgationbar.h"
+#include "widgets/TableRows.h"
 
 #include <utility>
 
@@ -141,6 +142,10 @@ void MessagePagedList::endPull() {
 void MessagePagedList::didScroll(pf::ScrollView& scrollView) {
     if (m_refreshHeaderView && &scrollView == m_table.get())
         m_refreshHeaderView->nivRefreshScrollViewDidScroll(scrollView);
+}
+
+void MessagePagedList::showRows(size_t from, size_t count) {
+    if (m_table) TableRows::show(*m_table, from, count);
 }
 
 bool MessagePagedList::draggedForNextPage(pf::ScrollView& scrollView) {

@@ -78,6 +78,8 @@ public:
                 if (auto me = weak.lock()) ((*me).*failed)();
             });
     }
+    // The table after an answer left `count` rows, the first `from` there before (TableRows).
+    void showRows(size_t from, size_t count);
     // An answer or a failure arrived: the next request may go and the header closes.
     void endPull();
     void didScroll(pf::ScrollView& scrollView);

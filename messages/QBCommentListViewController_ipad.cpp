@@ -120,13 +120,16 @@ void QBCommentListViewController_ipad::answered(const pf::Value& reply) {
     if (!m_list.ismoredata()) {
         m_dictArray.clear();
         m_dataList.clear();
+        m_rowHeights.clear();
     }
+    const size_t before = m_dataList.size();
     for (size_t i = 0; i < n; ++i) {
         const pf::Value& entry = pf::element(list, i);
         m_dictArray.push_back(entry);
         m_dataList.push_back(MessageInfo::infoWithDict(entry));
+        m_rowHeights.push_back(rowHeight(m_dataList.back().remark));
     }
-    m_list.table()->reloadData();
+    m_list.showRows(before, m_dataList.size());
     if (m_list.takeWaitingPull()) nivRefreshTableDidTriggerRefresh(0);
 }
 
@@ -156,7 +159,7 @@ double QBCommentListViewController_ipad::tableViewHeightForRowAtIndexPath(pf::Ta
                                                                           const pf::IndexPath& indexPath) {
     if (m_dataList.empty()) return 145;
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= m_dataList.size()) return 0;
-    return rowHeight(m_dataList[static_cast<size_t>(indexPath.row)].remark);
+    return m_rowHeights[static_cast<size_t>(indexPath.row)];
 }
 
 double QBCommentListViewController_ipad::tableViewHeightForHeaderInSection(pf::TableView&, int) { return 0.1; }

@@ -101,6 +101,7 @@ private:
 
     std::vector<MessageInfo> m_dataList;
     std::vector<pf::Value> m_dictArray;
+    std::vector<double> m_rowHeights; // measured once per record
     MessagePagedList m_list{true};
     std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<QBRequesFailedView> m_failedView;

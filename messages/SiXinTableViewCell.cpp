@@ -2,7 +2,6 @@
 
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
-#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
@@ -65,10 +64,7 @@ std::string SiXinTableViewCell::ecodingEmojiWithString(const std::string& text) 
 }
 
 std::string SiXinTableViewCell::timeText(const std::string& createtime) {
-    const double when = QBServer::dateFromServerTime(createtime);
-    const pf::DateFormatter day("yyyy-MM-dd");
-    const bool today = day.format(when) == day.format(pf::Environment::current().now());
-    return pf::DateFormatter(today ? "HH:mm" : "MM-dd").format(when);
+    return QBUtil::rowTimeText(QBServer::dateFromServerTime(createtime));
 }
 
 std::string SiXinTableViewCell::countText(const std::string& unreadlettercount) {

@@ -90,8 +90,9 @@ void SiXinViewController::answered(const pf::Value& reply) {
     }
     m_list.banner()->setHidden(true);
     if (!m_list.ismoredata()) m_dataList.clear();
+    const size_t before = m_dataList.size();
     for (size_t i = 0; i < n; ++i) m_dataList.push_back(SixinInfo::infoWithDict(pf::element(list, i)));
-    m_list.table()->reloadData();
+    m_list.showRows(before, m_dataList.size());
 }
 
 void SiXinViewController::failed() {

@@ -82,12 +82,13 @@ void ZanListViewController::answered(const pf::Value& reply) {
         m_dataArray.clear();
         m_dataList.clear();
     }
+    const size_t before = m_dataList.size();
     for (size_t i = 0; i < n; ++i) {
         const pf::Value& entry = pf::element(list, i);
         m_dataArray.push_back(entry);
         m_dataList.push_back(ZanInfo::infoWithDict(entry));
     }
-    m_list.table()->reloadData();
+    m_list.showRows(before, m_dataList.size());
 }
 
 void ZanListViewController::failed() {

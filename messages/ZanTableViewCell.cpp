@@ -2,8 +2,6 @@
 
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
-#include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/Environment.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -72,10 +70,7 @@ std::string ZanTableViewCell::NSStringTransformation(const std::string& text) {
 }
 
 std::string ZanTableViewCell::timeText(const std::string& praisedate) {
-    const double when = QBServer::dateFromServerTime(praisedate);
-    const pf::DateFormatter day("yyyy-MM-dd");
-    const bool today = day.format(when) == day.format(pf::Environment::current().now());
-    return pf::DateFormatter(today ? "HH:mm" : "MM-dd").format(when);
+    return QBUtil::rowTimeText(QBServer::dateFromServerTime(praisedate));
 }
 
 void ZanTableViewCell::setInfo(ZanInfo info) {

@@ -90,7 +90,7 @@ std::string QBCommentRules::postFailureText(const pf::Value& reply) {
 }
 
 std::string QBCommentRules::dateText(const pf::Value& record) {
-    return pf::DateFormatter("MM-dd HH:mm").format(QBServer::dateFromServerTime(pf::textAt(record, "datetime")));
+    return pf::DateFormatter::shared("MM-dd HH:mm").format(QBServer::dateFromServerTime(pf::textAt(record, "datetime")));
 }
 
 std::string QBCommentRules::bodyText(const pf::Value& record) {

@@ -119,6 +119,10 @@ TEST_F(QBUtilTest, DateTextsEightHoursEastOfUTC) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(QBUtil::compareDate(c.date), c.text);
     }
+    // A list row shows the time on the local day, else the month and day.
+    EXPECT_EQ(QBUtil::rowTimeText(local(2026, 12, 14, 6, 30)), "06:30");
+    EXPECT_EQ(QBUtil::rowTimeText(local(2026, 12, 13, 23, 0)), "12-13");
+    EXPECT_EQ(QBUtil::rowTimeText(local(2025, 1, 2, 3, 4)), "01-02");
     EXPECT_EQ(QBUtil::formatDate(local(2026, 3, 5, 9, 8), true), "2026/03/05 09:08");
     EXPECT_EQ(QBUtil::formatDate(local(2026, 3, 5, 9, 8), false), "09:08");
     EXPECT_EQ(QBUtil::getLocalNowDateString(), "2026-12-14 07:00:00");

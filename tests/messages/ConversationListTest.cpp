@@ -8,6 +8,8 @@
 #include "messages/WDDirectMessagesViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
+#include "platform/net/HttpEngine.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,7 +32,7 @@ namespace conversation_list_test {
 
 constexpr const char* kPath = "/mivost/GetUnReadLetterList";
 
-std::string page(int pageNo, int rows) {
+std::string page(int pageNo, int rows, const std::string& avatarHost = "") {
     pf::Value r = pf::Value::object();
     r["result"] = 1000;
     r["letterlist"] = pf::Value::array();
@@ -41,6 +44,7 @@ std::string page(int pageNo, int rows) {
         l["msgtext"] = "letter";
         l["createtime"] = "0";
         l["unreadlettercount"] = i;
+        if (!avatarHost.empty()) l["singerimgurl"] = "http://" + avatarHost + "/face.png?u=" + std::to_string(i);
         r["letterlist"].push_back(l);
     }
     return pf::toJSON(r);
@@ -138,6 +142,44 @@ TEST(ConversationList, PagesComeOneRequestAtATimeAndAnEmptyNextPageIsKept) {
     ASSERT_TRUE(s.dragToEnd());
     s.settle();
     EXPECT_EQ(s.pagesAsked(), (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
+// A further page goes under the rows on screen: they keep their avatars meanwhile.
+TEST(ConversationList, AFurtherPageLeavesTheRowsOnScreenAsTheyWere) {
+    Scene s;
+    const std::string png = pf::Image::blank({56, 56}, 1, "face")->pngData().value_or("");
+    s.server.route("/face.png", tk::Reply::bytes(png, "image/png"));
+    s.setPage("1", tk::Reply::jsonText(page(1, 20, s.server.host())));
+    s.setPage("2", tk::Reply::jsonText(page(2, 20, s.server.host())));
+    s.open();
+    ASSERT_TRUE(s.runUntil([] { return pf::HttpEngine::current()->runningCount() == 0; }));
+    s.advance(0.001);
+    auto& table = *s.list->table();
+    const auto faces = [&] {
+        std::vector<std::string> names;
+        for (const auto& cell : table.visibleCells())
+            names.push_back(std::static_pointer_cast<SiXinTableViewCell>(cell)->faceImageView()->displayImageName());
+        return names;
+    };
+    const auto allShown = [&] {
+        const auto names = faces();
+        return !names.empty() && std::find(names.begin(), names.end(), "user_header_default.png") == names.end();
+    };
+    s.server.hold(kPath);
+    ASSERT_TRUE(s.dragToEnd());
+    ASSERT_TRUE(s.runUntil(allShown));
+    const double offset = table.contentOffset().y;
+    const auto before = faces();
+
+    s.server.release(kPath);
+    ASSERT_TRUE(s.runUntil([&] { return s.list->dataList().size() == 40u; }));
+    EXPECT_EQ(table.contentOffset().y, offset);
+    EXPECT_EQ(faces(), before);
+    EXPECT_TRUE(allShown());
+    EXPECT_EQ(table.numberOfRowsInSection(0), 40);
+    ASSERT_TRUE(s.dragToEnd());
+    s.settle();
+    EXPECT_NE(s.ui.findText("p2u19"), nullptr);
 }
 
 TEST(ConversationList, RefusalsAndFailuresToastAndKeepTheRows) {
