@@ -57,6 +57,7 @@ public:
     // QBWebViewWithImageDelegate
     void qbWebViewWithImageClicked(QBWebViewWithImage& view) override;
     // pf::ScrollViewDelegate
+    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
     void scrollViewWillBeginDragging(pf::ScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(pf::ScrollView& scrollView) override;
     void scrollViewDidEndScrollingAnimation(pf::ScrollView& scrollView) override;
@@ -66,6 +67,7 @@ private:
     std::shared_ptr<QBWebViewWithImage> makePage(int index, double width, double height);
     int currentPage() const;
     void wrapAround();
+    void requestNearPictures();
 
     QBContentList m_itemsArray;
     int m_number = 0;
