@@ -112,9 +112,13 @@ std::shared_ptr<QBWebViewWithImage> CarouselScrollView::makePage(int index, doub
 }
 
 void CarouselScrollView::requestNearPictures() {
-    // A page's picture is asked for once it or a page beside it is in view, not all at once.
+    // A page's picture is asked for once, when it or a page beside it comes into view, not all
+    // at once; one that failed is not asked again on every step of a drag.
+    m_pictureAsked.resize(m_imageViewsArray.size());
     const int p = currentPage();
     for (int i = std::max(0, p - 1); i <= p + 1 && static_cast<size_t>(i) < m_imageViewsArray.size(); ++i) {
+        if (m_pictureAsked[static_cast<size_t>(i)]) continue;
+        m_pictureAsked[static_cast<size_t>(i)] = true;
         m_imageViewsArray[static_cast<size_t>(i)]->startRequestImage();
     }
 }

@@ -73,6 +73,7 @@ private:
     int m_number = 0;
     std::shared_ptr<pf::ScrollView> m_scrollView;
     std::vector<std::shared_ptr<QBWebViewWithImage>> m_imageViewsArray;
+    std::vector<bool> m_pictureAsked;
     std::shared_ptr<pf::View> m_dotsView;
     std::vector<std::shared_ptr<pf::ImageView>> m_dots;
     std::weak_ptr<CarouselScrollViewViewDelegate> m_delegate;
