@@ -22,6 +22,8 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -88,12 +90,27 @@ public:
     }
     // The main thread's CPU seconds the commands and what they set going take until idle.
     double timed(const std::vector<std::string>& commands) {
+        perfControl("enable\n");
         const double start = threadSeconds();
         go(commands);
-        return threadSeconds() - start;
+        const double spent = threadSeconds() - start;
+        perfControl("disable\n");
+        return spent;
     }
 
 private:
+    // With OPERA_PERF_CTL naming perf record's control fifo (--control fifo:PATH -D -1), only
+    // the timed actions are sampled.
+    static void perfControl(const char* command) {
+        static FILE* fifo = [] {
+            const char* path = std::getenv("OPERA_PERF_CTL");
+            return path ? std::fopen(path, "w") : nullptr;
+        }();
+        if (!fifo) return;
+        std::fputs(command, fifo);
+        std::fflush(fifo);
+    }
+
     static inline const std::string kListDrag = "list-drag ";
 
     static pf::ScrollView& screenList() {

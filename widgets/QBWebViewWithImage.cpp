@@ -98,7 +98,7 @@ void QBWebViewWithImage::forImageData(const std::string& data) {
         return;
     }
     // Unkept, the picture is shown all the same and asked for again next time.
-    if (!pf::Files::writeAtomic(m_path, data)) pf::devLog("picture file could not be written");
+    if (!pf::Files::writeCached(m_path, data)) pf::devLog("picture file could not be written");
     show(picture);
 }
 

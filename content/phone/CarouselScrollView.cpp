@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetric.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -58,6 +59,7 @@ void CarouselScrollView::build(const pf::Rect& frame) {
         m_imageViewsArray.push_back(page);
     }
     addSubview(m_scrollView);
+    requestNearPictures();
 
     for (int i = 0; i < m_number; ++i) {
         auto dot = pf::ImageView::create({kDotSide + kDotStep * i, 0, kDotSide, kDotSide});
@@ -77,7 +79,6 @@ std::shared_ptr<QBWebViewWithImage> CarouselScrollView::makePage(int index, doub
     page->imageView()->setClipsToBounds(true);
     page->imageView()->setContentMode(pf::ContentMode::ScaleFill);
     page->setDelegate(sharedSelf<CarouselScrollView>());
-    page->startRequestImage();
 
     auto title = pf::Label::create({10, pad ? 300.0 : 183.0, width - 10, pad ? 26.0 : 17.0});
     title->setName("carouselTitle");
@@ -108,6 +109,18 @@ std::shared_ptr<QBWebViewWithImage> CarouselScrollView::makePage(int index, doub
     page->addSubview(title);
     page->addSubview(tagLabel);
     return page;
+}
+
+void CarouselScrollView::requestNearPictures() {
+    // A page's picture is asked for once, when it or a page beside it comes into view, not all
+    // at once; one that failed is not asked again on every step of a drag.
+    m_pictureAsked.resize(m_imageViewsArray.size());
+    const int p = currentPage();
+    for (int i = std::max(0, p - 1); i <= p + 1 && static_cast<size_t>(i) < m_imageViewsArray.size(); ++i) {
+        if (m_pictureAsked[static_cast<size_t>(i)]) continue;
+        m_pictureAsked[static_cast<size_t>(i)] = true;
+        m_imageViewsArray[static_cast<size_t>(i)]->startRequestImage();
+    }
 }
 
 int CarouselScrollView::currentPage() const {
@@ -149,6 +162,8 @@ void CarouselScrollView::qbWebViewWithImageClicked(QBWebViewWithImage& view) {
 void CarouselScrollView::scrollViewWillBeginDragging(pf::ScrollView&) {
     if (m_animationTimer) m_animationTimer->invalidate();
 }
+
+void CarouselScrollView::scrollViewDidScroll(pf::ScrollView&) { requestNearPictures(); }
 
 void CarouselScrollView::scrollViewDidEndDecelerating(pf::ScrollView&) { wrapAround(); }
 

@@ -57,6 +57,7 @@ public:
     // QBWebViewWithImageDelegate
     void qbWebViewWithImageClicked(QBWebViewWithImage& view) override;
     // pf::ScrollViewDelegate
+    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
     void scrollViewWillBeginDragging(pf::ScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(pf::ScrollView& scrollView) override;
     void scrollViewDidEndScrollingAnimation(pf::ScrollView& scrollView) override;
@@ -66,11 +67,13 @@ private:
     std::shared_ptr<QBWebViewWithImage> makePage(int index, double width, double height);
     int currentPage() const;
     void wrapAround();
+    void requestNearPictures();
 
     QBContentList m_itemsArray;
     int m_number = 0;
     std::shared_ptr<pf::ScrollView> m_scrollView;
     std::vector<std::shared_ptr<QBWebViewWithImage>> m_imageViewsArray;
+    std::vector<bool> m_pictureAsked;
     std::shared_ptr<pf::View> m_dotsView;
     std::vector<std::shared_ptr<pf::ImageView>> m_dots;
     std::weak_ptr<CarouselScrollViewViewDelegate> m_delegate;

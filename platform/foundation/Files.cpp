@@ -32,7 +32,7 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
 }
 
 // Writes bytes to a new private temporary file beside path; its name, or nullopt.
-std::optional<std::string> writeTemporary(const std::string& path, std::string_view bytes) {
+std::optional<std::string> writeTemporary(const std::string& path, std::string_view bytes, bool durable = true) {
     fs::path target(path);
     if (target.has_parent_path() && !Files::isDirectory(target.parent_path().string())) {
         if (!Files::createDirectories(target.parent_path().string())) return std::nullopt;
@@ -54,7 +54,7 @@ std::optional<std::string> writeTemporary(const std::string& path, std::string_v
         at += n;
         left -= static_cast<size_t>(n);
     }
-    if (ok && ::fsync(fd.get()) != 0) ok = false;
+    if (ok && durable && ::fsync(fd.get()) != 0) ok = false;
     if (!fd.close()) ok = false;
     if (ok) return temp;
     ::unlink(temp.c_str());
@@ -105,8 +105,12 @@ std::optional<std::string> Files::readFile(const std::string& path) {
     return std::move(contents.bytes);
 }
 
-bool Files::writeAtomic(const std::string& path, std::string_view bytes) {
-    auto temp = writeTemporary(path, bytes);
+bool Files::writeAtomic(const std::string& path, std::string_view bytes) { return replaceWith(path, bytes, true); }
+
+bool Files::writeCached(const std::string& path, std::string_view bytes) { return replaceWith(path, bytes, false); }
+
+bool Files::replaceWith(const std::string& path, std::string_view bytes, bool durable) {
+    auto temp = writeTemporary(path, bytes, durable);
     if (!temp) return false;
     if (::rename(temp->c_str(), path.c_str()) == 0) return true;
     ::unlink(temp->c_str());

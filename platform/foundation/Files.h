@@ -33,6 +33,9 @@ public:
     [[nodiscard]] static FileContents readContents(const std::string& path, uint64_t maxBytes = UINT64_MAX);
     // Creates missing parent folders (0700). False on failure, leaving any old file intact.
     [[nodiscard]] static bool writeAtomic(const std::string& path, std::string_view bytes);
+    // Like writeAtomic without waiting for the disk: for copies that are fetched again when
+    // they are missing or do not read (a crash may leave one empty).
+    [[nodiscard]] static bool writeCached(const std::string& path, std::string_view bytes);
     // Like writeAtomic, but never over a file that is there: false then.
     [[nodiscard]] static bool writeNew(const std::string& path, std::string_view bytes);
     // Removes the temporary files a write to path left behind when the process died within
@@ -56,6 +59,9 @@ public:
     // A file name for outside input: the name itself when it matches [A-Za-z0-9_-]{1,64},
     // else its MD5 hex.
     static std::string safeName(std::string_view name);
+
+private:
+    static bool replaceWith(const std::string& path, std::string_view bytes, bool durable);
 };
 
 } // namespace pf

@@ -106,7 +106,7 @@ std::optional<std::string> ImageDownloadCache::cachedData(const std::string& url
 }
 
 bool ImageDownloadCache::store(const std::string& url, const std::string& bytes) {
-    return Files::writeAtomic(pathFor(url), bytes);
+    return Files::writeCached(pathFor(url), bytes);
 }
 
 uint64_t ImageDownloadCache::diskSize() const {

@@ -61,6 +61,18 @@ TEST(Files, AtomicPrivateWritesAndFolderHelpers) {
     EXPECT_TRUE(pf::Files::removeRecursive(tmp + "/never-there"));
 }
 
+TEST(Files, CachedCopiesReplaceWholeAndFailWithoutHarm) {
+    tk::TestEnvironment te;
+    const std::string file = pf::Paths::tmp() + "/pictures/p.png";
+    ASSERT_TRUE(pf::Files::writeCached(file, "first"));
+    ASSERT_TRUE(pf::Files::writeCached(file, std::string(70000, 'y')));
+    EXPECT_EQ(pf::Files::readFile(file), std::string(70000, 'y'));
+    EXPECT_EQ(modeOf(file), 0600);
+    EXPECT_FALSE(pf::Files::writeCached(file + "/under-a-file", "x"));
+    // Nothing but the copy is left beside it.
+    ASSERT_EQ(pf::Files::directoryEntrySizes(pf::Paths::tmp() + "/pictures").size(), 1u);
+}
+
 TEST(Files, SafeNamesForOutsideInput) {
     EXPECT_EQ(pf::Files::safeName("a1-B_2"), "a1-B_2");
     for (const std::string& bad : std::vector<std::string>{"", "../etc", "a b", "a.jpg", std::string(65, 'a')}) {

@@ -1,12 +1,16 @@
 #include "content/phone/CarouselScrollView.h"
 #include "content/phone/CategoryPalette.h"
+#include "data/QBServer.h"
 #include "data/QBUtil.h"
+#include "platform/net/HttpEngine.h"
 #include "platform/ui/Label.h"
+#include "testkit/FakeServer.h"
 #include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,7 @@ struct Taps : CarouselScrollViewViewDelegate {
 };
 
 struct Scene : tk::TestScene {
+    using tk::TestScene::TestScene;
     std::shared_ptr<CarouselScrollView> show(const QBContentList& items, int n) {
         auto c = CarouselScrollView::initWithFrame({0, 0, 320, 217}, items, n);
         c->setDelegate(taps);
@@ -82,6 +87,33 @@ TEST(Carousel, ThreeItemsWrapBothWaysAndTapsReportTheItemShown) {
 
     EXPECT_EQ(s.taps->ids, (std::vector<int>{3, 1, 2}));
     EXPECT_EQ(s.taps->views.back(), c->imageViewsArray()[2].get());
+}
+
+TEST(Carousel, PicturesAreAskedForAsTheirPagesComeNearView) {
+    tk::FakeServer server;
+    Scene s{{.serverHost = server.host()}};
+    QBContentList items = wrapped(4);
+    for (const auto& item : items) {
+        auto& n = *std::get<std::shared_ptr<QBNews>>(item);
+        n.newsImageGuid = "p" + std::to_string(n.newsID);
+        n.newsImageUrl = QBServer::imageURL(n.newsImageGuid);
+    }
+    auto c = s.show(items, 4);
+    auto asked = [&] {
+        std::set<std::string> names;
+        for (const auto& r : server.requests()) {
+            const auto at = r.target.find("fileName=");
+            if (at != std::string::npos) names.insert(r.target.substr(at + 9, 2));
+        }
+        return names;
+    };
+    auto settled = [] { return pf::HttpEngine::current()->runningCount() == 0; };
+    // The first page, and the copy of the last beside it.
+    ASSERT_TRUE(s.runUntil(settled));
+    EXPECT_EQ(asked(), (std::set<std::string>{"p4", "p1", "p2"}));
+    ASSERT_TRUE(s.ui.swipeToPage(*c->scrollView(), 2));
+    ASSERT_TRUE(s.runUntil(settled));
+    EXPECT_EQ(asked(), (std::set<std::string>{"p4", "p1", "p2", "p3"}));
 }
 
 TEST(Carousel, TurningOnTheClockWrapsWhenTheAnimationEnds) {
