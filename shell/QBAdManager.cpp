@@ -61,7 +61,12 @@ pf::Value QBAdManager::getLocalAdImageInfo() const {
 
 std::shared_ptr<pf::Image> QBAdManager::getLocalAdImageData() const {
     auto bytes = pf::Files::readFile(picturePath());
-    return bytes ? pf::Image::fromData(*bytes) : nullptr;
+    if (!bytes) return nullptr;
+    if (auto shown = m_shown.lock(); shown && *bytes == m_shownBytes) return shown;
+    auto picture = pf::Image::fromData(*bytes);
+    m_shown = picture;
+    m_shownBytes = picture ? std::move(*bytes) : std::string();
+    return picture;
 }
 
 void QBAdManager::getImageWithUrlString(const std::string& url) {

@@ -55,4 +55,8 @@ private:
     int m_currentRequest = 0;
     // The chosen entry, written once its picture is stored.
     pf::Value m_pendingEntry;
+    // The picture last handed out and its bytes: the home and the news screen cover the
+    // launch with it one after the other, and it is decoded once while either shows it.
+    mutable std::string m_shownBytes;
+    mutable std::weak_ptr<pf::Image> m_shown;
 };

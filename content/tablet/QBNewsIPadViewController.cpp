@@ -263,11 +263,15 @@ void QBNewsIPadViewController::loadSubView() {
     m_searchResultsView->setDelegate(std::static_pointer_cast<WaterflowViewDelegate>(self));
     m_searchResultsView->setName("searchResultsView");
     root->insertSubview(m_searchResultsView, 0); // behind everything while no search shows
+}
 
+const std::shared_ptr<QBRequesFailedView>& QBNewsIPadViewController::requestFailedView() {
+    if (m_requestFailedView) return m_requestFailedView;
     m_requestFailedView = QBRequesFailedView::initWithFrame({108, 70, 916, 698}, true);
     m_requestFailedView->setBackgroundColor(QBUtil::colorWithRed(245, 245, 245));
     m_requestFailedView->setHidden(true);
-    root->addSubview(m_requestFailedView);
+    view()->insertSubview(m_requestFailedView, 0);
+    return m_requestFailedView;
 }
 
 void QBNewsIPadViewController::getCategory() {
@@ -299,28 +303,13 @@ void QBNewsIPadViewController::loadSubViewWithCategoryArray(const std::vector<QB
     const double h = m_contentScrollView->frame().height();
     auto self = sharedSelf<QBNewsIPadViewController>();
     const size_t n = categories.size();
+    m_pagesSeen.assign(n, false);
     for (size_t i = 0; i < n; ++i) {
         const QBCategory& category = categories[i];
-        const pf::Rect frame{static_cast<double>(i) * w, 0, w, h};
-        if (n >= 2 && i == n - 2) {
-            m_voteScreen = QBIPadVoteMainViewController::initWithNibName("QBIPadVoteMainViewController");
-            m_voteScreen->view()->setFrame(frame);
-            m_voteScreen->setViewController(self);
-            addChildViewController(m_voteScreen);
-            m_contentScrollView->addSubview(m_voteScreen->view());
-            continue;
-        }
-        if (n >= 1 && i == n - 1) {
-            m_wallpaperScreen = QBIPadBizhiViewController::initWithNibName("QBIPadBizhiViewController");
-            m_wallpaperScreen->view()->setFrame(frame);
-            m_wallpaperScreen->setViewController(self);
-            addChildViewController(m_wallpaperScreen);
-            m_contentScrollView->addSubview(m_wallpaperScreen->view());
-            continue;
-        }
+        if (n >= 2 && i >= n - 2) continue; // the hosted screens come when first shown
         PageState state;
         state.category = category;
-        auto pageView = pf::View::create(frame);
+        auto pageView = pf::View::create({static_cast<double>(i) * w, 0, w, h});
         if (category.categoryName == kPadVideoName) {
             pageView->setName("videoPage");
             m_movieSegment = QBMovieSegmentView::initWithTitleArray({});
@@ -347,6 +336,47 @@ void QBNewsIPadViewController::loadSubViewWithCategoryArray(const std::vector<QB
         }
         m_contentScrollView->addSubview(pageView);
         m_indexAndTableViewMaps[padKey(category.categoryID)] = std::move(state);
+    }
+}
+
+void QBNewsIPadViewController::revealShownPages() {
+    if (!m_contentScrollView || m_pagesSeen.empty()) return;
+    const double w = m_contentScrollView->frame().width();
+    if (w <= 0) return;
+    const double x = m_contentScrollView->contentOffset().x;
+    const double last = static_cast<double>(m_pagesSeen.size() - 1);
+    const auto first = static_cast<size_t>(std::clamp(std::floor(x / w), 0.0, last));
+    const auto end = static_cast<size_t>(std::clamp(std::ceil((x + w) / w) - 1, 0.0, last));
+    for (size_t i = first; i <= end; ++i) revealPage(i);
+}
+
+void QBNewsIPadViewController::revealPage(size_t index) {
+    if (index >= m_pagesSeen.size() || m_pagesSeen[index]) return;
+    m_pagesSeen[index] = true;
+    const size_t n = m_pagesSeen.size();
+    if (n >= 2 && index >= n - 2) {
+        const double w = m_contentScrollView->frame().width();
+        const pf::Rect frame{static_cast<double>(index) * w, 0, w, m_contentScrollView->frame().height()};
+        auto self = sharedSelf<QBNewsIPadViewController>();
+        std::shared_ptr<pf::ViewController> hosted;
+        if (index == n - 2) {
+            m_voteScreen = QBIPadVoteMainViewController::initWithNibName("QBIPadVoteMainViewController");
+            m_voteScreen->setViewController(self);
+            hosted = m_voteScreen;
+        } else {
+            m_wallpaperScreen = QBIPadBizhiViewController::initWithNibName("QBIPadBizhiViewController");
+            m_wallpaperScreen->setViewController(self);
+            hosted = m_wallpaperScreen;
+        }
+        hosted->view()->setFrame(frame);
+        addChildViewController(hosted);
+        m_contentScrollView->addSubview(hosted->view());
+        return;
+    }
+    const std::string& id = m_categorysArray[index].categoryID;
+    if (PageState* state = page(id)) {
+        state->shown = true;
+        reloadPage(id);
     }
 }
 
@@ -560,11 +590,12 @@ void QBNewsIPadViewController::forwardToViewWithCategoryID(int categoryID, const
 }
 
 void QBNewsIPadViewController::showRequestFailedView() {
-    m_requestFailedView->setHidden(false);
+    requestFailedView()->setHidden(false);
     view()->bringSubviewToFront(m_requestFailedView.get());
 }
 
 void QBNewsIPadViewController::hideRequestFailedView() {
+    if (!m_requestFailedView) return;
     m_requestFailedView->setHidden(true);
     view()->sendSubviewToBack(m_requestFailedView.get());
 }
@@ -620,7 +651,7 @@ const QBContentList* QBNewsIPadViewController::listOf(const std::string& categor
 
 int QBNewsIPadViewController::tableViewNumberOfRowsInSection(pf::TableView& tableView, int) {
     const PageState* state = pageShowing(tableView);
-    const QBContentList* list = state ? listOf(state->category.categoryID) : nullptr;
+    const QBContentList* list = state && state->shown ? listOf(state->category.categoryID) : nullptr;
     return list ? static_cast<int>(list->size()) : 0;
 }
 
@@ -673,6 +704,7 @@ void QBNewsIPadViewController::cellItemButtonClick(pf::Button& sender) {
 // MARK: Scrolling, refresh and further pages
 
 void QBNewsIPadViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
+    if (&scrollView == m_contentScrollView.get()) revealShownPages();
     if (PageState* state = shownPage()) state->headerView->nivRefreshScrollViewDidScroll(scrollView);
 }
 
@@ -828,6 +860,7 @@ void QBNewsIPadViewController::categoriesArrived(const pf::Value& reply) {
     loadNavigateBarWithCategoryArray(m_categorysArray);
     loadContentScrollViewWithCategoryArray(m_categorysArray);
     loadSubViewWithCategoryArray(m_categorysArray);
+    revealShownPages();
     loadSearchView();
     getNewsList();
     getVideosList();
@@ -906,7 +939,7 @@ void QBNewsIPadViewController::networkError(const Outstanding& what) {
     if (what.purpose == Purpose::Categories || (what.purpose != Purpose::MorePage && empty)) {
         std::weak_ptr<QBNewsIPadViewController> weak = sharedSelf<QBNewsIPadViewController>();
         const bool categories = what.purpose == Purpose::Categories;
-        m_requestFailedView->setRefreshButtonBlock([weak, id, categories] {
+        requestFailedView()->setRefreshButtonBlock([weak, id, categories] {
             auto self = weak.lock();
             if (!self) return;
             if (categories) self->getCategory();
@@ -1465,7 +1498,7 @@ void QBNewsIPadViewController::themeArrived(int themeIndex, bool more, const pf:
 
 void QBNewsIPadViewController::themeFailed(int themeIndex) {
     std::weak_ptr<QBNewsIPadViewController> weak = sharedSelf<QBNewsIPadViewController>();
-    m_requestFailedView->setRefreshButtonBlock([weak, themeIndex] {
+    requestFailedView()->setRefreshButtonBlock([weak, themeIndex] {
         if (auto self = weak.lock()) self->getSpecialVidoListWithIndex(themeIndex);
     });
     showRequestFailedView();
@@ -1494,6 +1527,9 @@ double QBNewsIPadViewController::flowViewHeightForCellAtIndexPath(WaterflowView&
 
 int QBNewsIPadViewController::flowViewNumberOfCells(WaterflowView& flowView) {
     if (&flowView == m_searchResultsView.get()) return static_cast<int>(m_searchListArray.size());
+    for (const auto& [key, state] : m_indexAndTableViewMaps) {
+        if (state.flowView.get() == &flowView && !state.shown) return 0;
+    }
     return static_cast<int>(shownVideos().size());
 }
 
@@ -1702,7 +1738,7 @@ void QBNewsIPadViewController::requestsearchResultsDidFailed(pf::HttpRequest& re
     if (!m_searchListArray.empty()) return;
     std::weak_ptr<QBNewsIPadViewController> weak = sharedSelf<QBNewsIPadViewController>();
     const int categoryID = what.categoryID;
-    m_requestFailedView->setRefreshButtonBlock([weak, categoryID] {
+    requestFailedView()->setRefreshButtonBlock([weak, categoryID] {
         auto self = weak.lock();
         if (!self) return;
         self->getSearchResultWithCategoryID(categoryID);
@@ -1810,8 +1846,7 @@ void QBNewsIPadViewController::openComments(const std::optional<QBContentItem>& 
     std::shared_ptr<QBCommentViewController_iPad> overlay;
     if (pf::Environment::current().device().systemVersionNumber() < 7.0)
         overlay = QBCommentViewController_iPad_iOS6::initWithNibName(QBCommentViewController_iPad_iOS6::kLayoutName);
-    else
-        overlay = QBCommentViewController_iPad::initWithNibName(QBCommentViewController_iPad::kLayoutName);
+    else overlay = QBCommentViewController_iPad::initWithNibName(QBCommentViewController_iPad::kLayoutName);
     std::weak_ptr<QBNewsIPadViewController> weak = sharedSelf<QBNewsIPadViewController>();
     std::weak_ptr<QBCommentViewController_iPad> weakOverlay = overlay;
     overlay->setCloseButtonBlock([weak, weakOverlay] {

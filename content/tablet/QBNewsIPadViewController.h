@@ -123,7 +123,8 @@ public:
         std::shared_ptr<NIVRefreshTableHeaderView> headerView;
         std::shared_ptr<pf::WebView> webView;
         QBCategory category;
-        int page = 1; // the last list page asked for
+        int page = 1;       // the last list page asked for
+        bool shown = false; // its rows and cards are made once the page has been in sight
         PaneAction commentAction = PaneAction::None;
         PaneAction shareAction = PaneAction::None;
     };
@@ -291,7 +292,8 @@ public:
     const std::shared_ptr<QBLoadingView>& searchingView() const { return m_searchingView; }
     const std::shared_ptr<pf::View>& blackTranslucenceView() const { return m_blackTranslucenceView; }
     const std::shared_ptr<WaterflowView>& searchResultsView() const { return m_searchResultsView; }
-    const std::shared_ptr<QBRequesFailedView>& requestFailedView() const { return m_requestFailedView; }
+    // The cover offered when a list cannot be fetched, made when first needed.
+    const std::shared_ptr<QBRequesFailedView>& requestFailedView();
     const std::shared_ptr<NIVRefreshTableHeaderView>& headerView() const { return m_headerView; }
     const std::shared_ptr<WaterflowView>& flowView() const { return m_flowView; }
     const std::shared_ptr<QBMovieSegmentView>& movieSegment() const { return m_movieSegment; }
@@ -364,6 +366,9 @@ private:
     DescriptionRequest takeDescription(pf::HttpRequest& request);
     void presentShareSheet();
     void scrollToPage(int index, bool animated);
+    // Fills the pages the pager shows for the first time; the hosted screens are made then.
+    void revealShownPages();
+    void revealPage(size_t index);
 
     void send(const std::string& url, int tag, const std::string& categoryID, Purpose purpose);
     void sendContents(const std::string& categoryID, int pageNo, int tag, Purpose purpose);
@@ -436,5 +441,6 @@ private:
     std::shared_ptr<pf::Button> m_searchButton;
     std::shared_ptr<QBIPadVoteMainViewController> m_voteScreen;
     std::shared_ptr<QBIPadBizhiViewController> m_wallpaperScreen;
+    std::vector<bool> m_pagesSeen; // by pager index
     std::shared_ptr<QBCommentViewController_iPad> m_commentScreen;
 };
