@@ -377,6 +377,9 @@ void QBNewsIPadViewController::revealPage(size_t index) {
     if (PageState* state = page(id)) {
         state->shown = true;
         reloadPage(id);
+        // Filled at once: the page is coming into sight.
+        if (state->flowView) state->flowView->layoutIfNeeded();
+        if (state->tableView) state->tableView->layoutIfNeeded();
     }
 }
 

@@ -147,6 +147,24 @@ TEST(Advertisement, ANewEntryWhosePictureFailsLeavesTheOldPairAsItWas) {
     }
 }
 
+// The home and then the news tab cover the launch with the stored picture: one decoding
+// serves both, and a replaced picture is read anew.
+TEST(Advertisement, TheStoredPictureIsSharedWhileShownAndReadAnewWhenReplaced) {
+    AdScene s(true);
+    ASSERT_TRUE(pf::Files::writeAtomic(QBAdManager::picturePath(), pictureBytes(20000)));
+    auto manager = QBAdManager::sharedAdManager();
+    const auto first = manager->getLocalAdImageData();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(manager->getLocalAdImageData(), first);
+    ASSERT_TRUE(pf::Files::writeAtomic(QBAdManager::picturePath(), pictureBytes(20000, 16)));
+    const auto replaced = manager->getLocalAdImageData();
+    ASSERT_TRUE(replaced);
+    EXPECT_NE(replaced, first);
+    EXPECT_EQ(replaced->size().width, 16);
+    ASSERT_TRUE(pf::Files::writeAtomic(QBAdManager::picturePath(), "not a picture"));
+    EXPECT_FALSE(manager->getLocalAdImageData());
+}
+
 TEST(Advertisement, BadListRepliesWriteNothing) {
     for (const char* body : {R"({"result":"1001","advertisementlist":[]})", "no json", R"({"result":"1000"})",
                              R"({"result":"1000","advertisementlist":{"devicetype":"iphone5"}})",

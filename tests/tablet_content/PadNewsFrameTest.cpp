@@ -121,7 +121,13 @@ TEST(PadNewsFrame, CategoriesBuildTheStripThePagesAndTheFirstRequests) {
     EXPECT_FALSE(video->tableView);
     EXPECT_EQ(video->flowView->frame(), pf::Rect(20, 64, 876, 634));
     EXPECT_EQ(video->headerView->frame(), pf::Rect(0, -634, 876, 634));
-    ASSERT_TRUE(s.news->voteScreen() && s.news->wallpaperScreen());
+    // The two hosted screens come with their pages' first sight.
+    EXPECT_FALSE(s.news->voteScreen() || s.news->wallpaperScreen());
+    s.showPage(5);
+    ASSERT_TRUE(s.news->voteScreen());
+    EXPECT_FALSE(s.news->wallpaperScreen());
+    s.showPage(6);
+    ASSERT_TRUE(s.news->wallpaperScreen());
     EXPECT_EQ(s.news->voteScreen()->view()->frame(), pf::Rect(916 * 5, 0, 916, 698));
     EXPECT_EQ(s.news->wallpaperScreen()->view()->frame(), pf::Rect(916 * 6, 0, 916, 698));
     EXPECT_FALSE(s.news->pageFor("6"));
@@ -132,7 +138,9 @@ TEST(PadNewsFrame, OnlyTheHeadlineCategoryLeavesTheTwoLocalPages) {
     s.open();
     EXPECT_EQ(names(s.news->categorysArray()), (std::vector<std::string>{"投票", "壁纸"}));
     EXPECT_EQ(s.news->contentScrollView()->contentSize().width, 916.0 * 2);
-    EXPECT_TRUE(s.news->voteScreen() && s.news->wallpaperScreen());
+    EXPECT_TRUE(s.news->voteScreen()); // the first page, in sight
+    s.showPage(1);
+    EXPECT_TRUE(s.news->wallpaperScreen());
     // The news, video and poem first pages are asked for whatever the list holds.
     EXPECT_EQ(s.asked(), (std::vector<std::string>{"1:1", "2:1", "3:1", "category"}));
 }

@@ -2,6 +2,7 @@
 
 #include "content/phone/ContentItemFields.h"
 #include "content/tablet/IPadNewsCell.h"
+#include "platform/net/HttpEngine.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableView.h"
 #include "widgets/CustomAlertView.h"
@@ -209,7 +210,35 @@ TEST(PadNewsList, ServerCategoryIdsThatEqualOtherTagsKeepTheirOwnReplies) {
     EXPECT_EQ(ids(*s.news->otherList("100")), range(10, 3));
     EXPECT_EQ(ids(*s.news->otherList("997")), range(20, 2));
     EXPECT_TRUE(s.news->videoListArray().empty());
+    s.showPage(3);
     EXPECT_EQ(s.table("100")->numberOfRowsInSection(0), 3);
+}
+
+// A page's row pictures are asked for when the page first comes into sight, not before.
+TEST(PadNewsRows, RowPicturesAreAskedForWhenTheirPageComesIntoSight) {
+    PadNewsScene s;
+    auto page = [&](const std::string& category, int id) {
+        return R"({"result":"1000","method":"contents","list":[{"contentsid":)" + std::to_string(id) +
+               R"(,"contentstitle":"条目","categoryid":)" + category + R"(,"attachment":{"attachmentimgurl":")" +
+               s.server.url("/pic/" + std::to_string(id) + "?a=1") + R"("}}]})";
+    };
+    s.set("c1:1", tk::Reply::jsonText(page("1", 10)));
+    s.set("c3:1", tk::Reply::jsonText(page("3", 30)));
+    s.set("c7:1", tk::Reply::jsonText(page("7", 70)));
+    s.open();
+    auto asked = [&] {
+        EXPECT_TRUE(s.runUntil([] { return pf::HttpEngine::current()->runningCount() == 0; }));
+        std::vector<std::string> out;
+        for (const auto& r : s.server.requests())
+            if (r.path.rfind("/pic/", 0) == 0) out.push_back(r.path);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(asked(), (std::vector<std::string>{"/pic/10"}));
+    s.showPage(2);
+    EXPECT_EQ(asked(), (std::vector<std::string>{"/pic/10", "/pic/30"}));
+    EXPECT_EQ(s.table("3")->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(s.table("7")->numberOfRowsInSection(0), 0);
 }
 
 TEST(PadNewsRows, GeometryCountsAndTaps) {
@@ -218,6 +247,11 @@ TEST(PadNewsRows, GeometryCountsAndTaps) {
     s.set("c3:1", tk::Reply::jsonText(contents("3", 200, 1)));
     s.set("c7:1", tk::Reply::jsonText(contents("7", 400, 1)));
     s.open();
+    // A page's rows come with its first sight; the poem and item pages are seen, then left.
+    EXPECT_EQ(s.table("3")->numberOfRowsInSection(0), 0);
+    s.showPage(2);
+    s.showPage(3);
+    s.showPage(0);
     s.news->opened.clear();
     auto& table = *s.table("1");
     EXPECT_EQ(table.rectForRowAtIndexPath(pf::IndexPath::forRow(1, 0)).height(), 256);
