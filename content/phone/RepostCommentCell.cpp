@@ -39,14 +39,13 @@ RepostCommentCell::initWithStyle(pf::TableViewCellStyle style, const std::string
         holder->setBackgroundColor(pf::Color::whiteColor());
         holder->layer().setCornerRadius(18);
         holder->setClipsToBounds(true);
-        cell->m_headerImageView = QBWebViewWithImage::initWithFrame({0, 0, 36, 36}, headerImageViewUrl,
-                                                                     headerImageViewGuid);
+        cell->m_headerImageView =
+            QBWebViewWithImage::initWithFrame({0, 0, 36, 36}, headerImageViewUrl, headerImageViewGuid);
         cell->m_headerImageView->setMaxWidth(36);
         cell->m_headerImageView->layer().setCornerRadius(18);
         cell->m_headerImageView->setClipsToBounds(true);
         holder->addSubview(cell->m_headerImageView);
         content->addSubview(holder);
-        cell->m_headerImageView->startRequestImage();
     }
     if (showVerifiedImageView) {
         cell->m_verifiedImageView = pf::ImageView::create({34, 39, 14, 14});
@@ -104,6 +103,12 @@ RepostCommentCell::initWithStyle(pf::TableViewCellStyle style, const std::string
     }
     cell->setFrame({0, 0, repostCellWidth(), cell->m_height});
     return cell;
+}
+
+void RepostCommentCell::didMoveToWindow() {
+    pf::TableViewCell::didMoveToWindow();
+    // A page's rows are built at once; only those shown ask for their avatars.
+    if (window() && m_headerImageView) m_headerImageView->startRequestImage();
 }
 
 void RepostCommentCell::showJubaoButton() {

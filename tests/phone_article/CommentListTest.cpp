@@ -4,11 +4,12 @@
 #include "data/WDUserManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
+#include "platform/net/HttpEngine.h"
 #include "platform/ui/ActionSheet.h"
-#include "platform/ui/SystemDialog.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SystemDialog.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "testkit/FakeServer.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,14 @@ namespace comment_list_test {
 constexpr int kUser = 20417;
 
 pf::Value record(int id, int user) {
-    return {{"commentid", id},         {"userid", user},          {"username", "戏迷" + std::to_string(id)},
-            {"userimgurl", ""},        {"userimgguid", ""},       {"remark", "第" + std::to_string(id) + "条"},
-            {"isusername", ""},        {"datetime", "1425261600000"}};
+    return {{"commentid", id},
+            {"userid", user},
+            {"username", "戏迷" + std::to_string(id)},
+            {"userimgurl", ""},
+            {"userimgguid", ""},
+            {"remark", "第" + std::to_string(id) + "条"},
+            {"isusername", ""},
+            {"datetime", "1425261600000"}};
 }
 
 // Page n of a thread of `total` comments, ids from 1000 down; the sample user wrote id 999.
@@ -52,10 +59,9 @@ struct Scene : tk::TestScene {
         total = comments;
         auto token = std::make_shared<int>(0);
         observer = token;
-        pf::NotificationCenter::defaultCenter().addObserver(token, QBCommentRules::kCountNotification,
-                                                            [this](const pf::Notification& n) {
-                                                                counts.push_back(n.userInfo);
-                                                            });
+        pf::NotificationCenter::defaultCenter().addObserver(
+            token, QBCommentRules::kCountNotification,
+            [this](const pf::Notification& n) { counts.push_back(n.userInfo); });
     }
     void open(const std::string& count = "25") {
         list = QBFollowUpViewController::initWithNibName(QBFollowUpViewController::kLayoutName);
@@ -65,7 +71,10 @@ struct Scene : tk::TestScene {
         window->setRootViewController(nav);
         settle();
     }
-    void settle() { ASSERT_TRUE(runUntil([&] { return list->runningRequestCount() == 0; })); advance(0.01); }
+    void settle() {
+        ASSERT_TRUE(runUntil([&] { return list->runningRequestCount() == 0; }));
+        advance(0.01);
+    }
     void login() { WDUserManager::setLocalUserInfo({{"sid", std::to_string(kUser)}, {"pkey", "k3y"}}); }
     bool shows(const std::string& text) const { return ui.findText(text) != nullptr; }
     std::shared_ptr<pf::ActionSheet> sheet() const {
@@ -134,7 +143,9 @@ TEST(CommentList, AFailedFirstLoadShowsTheFailureViewInFrontUntilAPageArrives) {
     auto failed = s.list->requestFailedView();
     EXPECT_FALSE(failed->isHidden());
     const auto& views = s.list->view()->subviews();
-    const auto at = [&](const std::shared_ptr<pf::View>& v) { return std::find(views.begin(), views.end(), v) - views.begin(); };
+    const auto at = [&](const std::shared_ptr<pf::View>& v) {
+        return std::find(views.begin(), views.end(), v) - views.begin();
+    };
     EXPECT_GT(at(failed), at(s.list->table()));
     EXPECT_TRUE(s.shows(QBCommentRules::kNetworkText));
     EXPECT_FALSE(s.list->isLoading());
@@ -341,8 +352,8 @@ TEST(CommentList, DeletingAnOwnCommentRemovesItsRowAndCountsDown) {
         s.total = 3;
         // The sample user wrote the second comment.
         server.route("/mivost/comment", "comment", [](const tk::RecordedRequest&) {
-            return tk::Reply::json({{"result", "1000"},
-                                    {"commentlist", {record(1000, 5), record(999, kUser), record(998, 6)}}});
+            return tk::Reply::json(
+                {{"result", "1000"}, {"commentlist", {record(1000, 5), record(999, kUser), record(998, 6)}}});
         });
         s.open("3");
         EXPECT_FALSE(s.list->cellArray()[0]->deleteCommentButton()->isEnabled());
@@ -406,6 +417,44 @@ TEST(CommentList, AnswersAfterTheScreenHasGoneReachNobody) {
     server.release("/mivost/comment");
     s.advance(1);
     EXPECT_TRUE(s.counts.empty());
+}
+
+TEST(CommentList, OnlyTheRowsShownAskForTheirAvatars) {
+    tk::FakeServer server;
+    Scene s(server, 20);
+    server.route("/mivost/comment", "comment", [&server](const tk::RecordedRequest&) {
+        pf::Value list = pf::Value::array();
+        for (int i = 0; i < 20; ++i) {
+            pf::Value r = record(1000 - i, 100 + i);
+            r["userimgurl"] = server.url("/avatar?row=" + std::to_string(i));
+            list.push_back(r);
+        }
+        return tk::Reply::json({{"result", "1000"}, {"commentlist", list}});
+    });
+    server.route("/avatar", tk::Reply::empty(404));
+    auto askedRows = [&] {
+        s.runUntil([] { return pf::HttpEngine::current()->runningCount() == 0; });
+        std::vector<int> rows;
+        for (const auto& r : server.requests()) {
+            if (r.path == "/avatar") rows.push_back(std::stoi(r.queryValue("row")));
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    s.open();
+    auto& table = *s.list->table();
+    const auto first = askedRows();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), 0);
+    EXPECT_LT(first.size(), 20u);
+    for (int row : first)
+        EXPECT_LT(table.rectForRowAtIndexPath(pf::IndexPath::forRow(row, 0)).y(), table.bounds().height());
+
+    table.setContentOffset({0, table.contentSize().height - table.bounds().height()});
+    table.layoutIfNeeded();
+    const auto scrolled = askedRows();
+    EXPECT_EQ(scrolled.back(), 19);
+    EXPECT_EQ(std::set<int>(scrolled.begin(), scrolled.end()).size(), scrolled.size()); // each asked once
 }
 
 } // namespace comment_list_test
