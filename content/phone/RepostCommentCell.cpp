@@ -39,8 +39,8 @@ RepostCommentCell::initWithStyle(pf::TableViewCellStyle style, const std::string
         holder->setBackgroundColor(pf::Color::whiteColor());
         holder->layer().setCornerRadius(18);
         holder->setClipsToBounds(true);
-        cell->m_headerImageView =
-            QBWebViewWithImage::initWithFrame({0, 0, 36, 36}, headerImageViewUrl, headerImageViewGuid);
+        cell->m_headerImageView = QBWebViewWithImage::initWithFrame({0, 0, 36, 36}, headerImageViewUrl,
+                                                                     headerImageViewGuid);
         cell->m_headerImageView->setMaxWidth(36);
         cell->m_headerImageView->layer().setCornerRadius(18);
         cell->m_headerImageView->setClipsToBounds(true);

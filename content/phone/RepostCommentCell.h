@@ -41,7 +41,7 @@ public:
                   bool showVerifiedImageView, const std::string& name, const std::string& info, const std::string& date,
                   bool dateShowUp);
 
-    // The avatar is asked for once the row is first in a window.
+    // The avatar is asked for when the row comes into a window.
     void didMoveToWindow() override;
 
     void showJubaoButton();

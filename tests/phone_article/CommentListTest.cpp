@@ -6,10 +6,10 @@
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpEngine.h"
 #include "platform/ui/ActionSheet.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/SystemDialog.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "testkit/FakeServer.h"
@@ -34,14 +34,9 @@ namespace comment_list_test {
 constexpr int kUser = 20417;
 
 pf::Value record(int id, int user) {
-    return {{"commentid", id},
-            {"userid", user},
-            {"username", "戏迷" + std::to_string(id)},
-            {"userimgurl", ""},
-            {"userimgguid", ""},
-            {"remark", "第" + std::to_string(id) + "条"},
-            {"isusername", ""},
-            {"datetime", "1425261600000"}};
+    return {{"commentid", id},         {"userid", user},          {"username", "戏迷" + std::to_string(id)},
+            {"userimgurl", ""},        {"userimgguid", ""},       {"remark", "第" + std::to_string(id) + "条"},
+            {"isusername", ""},        {"datetime", "1425261600000"}};
 }
 
 // Page n of a thread of `total` comments, ids from 1000 down; the sample user wrote id 999.
@@ -59,9 +54,10 @@ struct Scene : tk::TestScene {
         total = comments;
         auto token = std::make_shared<int>(0);
         observer = token;
-        pf::NotificationCenter::defaultCenter().addObserver(
-            token, QBCommentRules::kCountNotification,
-            [this](const pf::Notification& n) { counts.push_back(n.userInfo); });
+        pf::NotificationCenter::defaultCenter().addObserver(token, QBCommentRules::kCountNotification,
+                                                            [this](const pf::Notification& n) {
+                                                                counts.push_back(n.userInfo);
+                                                            });
     }
     void open(const std::string& count = "25") {
         list = QBFollowUpViewController::initWithNibName(QBFollowUpViewController::kLayoutName);
@@ -71,10 +67,7 @@ struct Scene : tk::TestScene {
         window->setRootViewController(nav);
         settle();
     }
-    void settle() {
-        ASSERT_TRUE(runUntil([&] { return list->runningRequestCount() == 0; }));
-        advance(0.01);
-    }
+    void settle() { ASSERT_TRUE(runUntil([&] { return list->runningRequestCount() == 0; })); advance(0.01); }
     void login() { WDUserManager::setLocalUserInfo({{"sid", std::to_string(kUser)}, {"pkey", "k3y"}}); }
     bool shows(const std::string& text) const { return ui.findText(text) != nullptr; }
     std::shared_ptr<pf::ActionSheet> sheet() const {
@@ -143,9 +136,7 @@ TEST(CommentList, AFailedFirstLoadShowsTheFailureViewInFrontUntilAPageArrives) {
     auto failed = s.list->requestFailedView();
     EXPECT_FALSE(failed->isHidden());
     const auto& views = s.list->view()->subviews();
-    const auto at = [&](const std::shared_ptr<pf::View>& v) {
-        return std::find(views.begin(), views.end(), v) - views.begin();
-    };
+    const auto at = [&](const std::shared_ptr<pf::View>& v) { return std::find(views.begin(), views.end(), v) - views.begin(); };
     EXPECT_GT(at(failed), at(s.list->table()));
     EXPECT_TRUE(s.shows(QBCommentRules::kNetworkText));
     EXPECT_FALSE(s.list->isLoading());
@@ -352,8 +343,8 @@ TEST(CommentList, DeletingAnOwnCommentRemovesItsRowAndCountsDown) {
         s.total = 3;
         // The sample user wrote the second comment.
         server.route("/mivost/comment", "comment", [](const tk::RecordedRequest&) {
-            return tk::Reply::json(
-                {{"result", "1000"}, {"commentlist", {record(1000, 5), record(999, kUser), record(998, 6)}}});
+            return tk::Reply::json({{"result", "1000"},
+                                    {"commentlist", {record(1000, 5), record(999, kUser), record(998, 6)}}});
         });
         s.open("3");
         EXPECT_FALSE(s.list->cellArray()[0]->deleteCommentButton()->isEnabled());
