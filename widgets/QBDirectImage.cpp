@@ -1,7 +1,6 @@
 #include "widgets/QBDirectImage.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/ui/ImageDownloadCache.h"
 
 namespace {
 constexpr const char* kLoadFailed = "图片加载失败,失败原因:";
@@ -28,16 +27,8 @@ std::shared_ptr<QBDirectImage> QBDirectImage::initWithFrame(const pf::Rect& fram
 void QBDirectImage::setImageUrl(const std::string& url) {
     if (url == m_imageUrl) return;
     m_imageUrl = url;
-    std::weak_ptr<QBDirectImage> weak = sharedSelf<QBDirectImage>();
-    pf::ImageDownloadCache::current()->fetch(url, [weak, url](std::optional<std::string> bytes) {
-        auto self = weak.lock();
-        // A picture for an address the view no longer shows is not put in.
-        if (!self || self->m_imageUrl != url) return;
-        auto picture = bytes ? pf::Image::fromData(*bytes) : nullptr;
-        if (!picture) {
-            pf::devLog(std::string(kLoadFailed) + (bytes ? "not a picture" : "download failed"));
-            return;
-        }
-        self->m_headImage->setImage(picture);
+    // Through the image view's remote picture: decoded once per address, kept at the size shown.
+    m_headImage->setImageWithURL(url, m_headImage->image(), [](const pf::ImagePtr& picture, const std::string& error) {
+        if (!picture) pf::devLog(std::string(kLoadFailed) + error);
     });
 }

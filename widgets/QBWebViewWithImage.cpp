@@ -5,6 +5,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/ui/RemoteImageSlot.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
@@ -69,7 +70,8 @@ std::string QBWebViewWithImage::cachePathFor(const std::string& guid, const std:
 void QBWebViewWithImage::startRequestImage() {
     if (m_isRequesting || m_requestImageSuccessed) return;
     if (auto bytes = pf::Files::readFile(m_path)) {
-        if (auto picture = pf::Image::fromData(*bytes)) {
+        // Every row showing the picture shares one decoding.
+        if (auto picture = pf::RemotePictures::current().picture(m_path, *bytes)) {
             show(picture);
             return;
         }
@@ -91,7 +93,7 @@ void QBWebViewWithImage::forImageData(const std::string& data) {
         pf::devLog("data is not image");
         return;
     }
-    auto picture = pf::Image::fromData(data);
+    auto picture = pf::RemotePictures::current().picture(m_path, data);
     if (!picture) {
         pf::devLog("data is not image");
         if (auto d = liveDelegate()) d->qbWebViewWithImageLoadFailed();

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/RemoteImageSlot.h"
 #include "widgets/QBWebViewWithImage.h"
 
 WDWebViewWithImage::WDWebViewWithImage(Token token, const pf::Rect& frame, std::string url, std::string guid)
@@ -45,7 +46,7 @@ void WDWebViewWithImage::setUrl(const std::string& url, const std::string& guid)
 void WDWebViewWithImage::startRequestImage() {
     if (m_isRequesting) return;
     if (auto bytes = pf::Files::readFile(m_path)) {
-        if (auto picture = pf::Image::fromData(*bytes)) {
+        if (auto picture = pf::RemotePictures::current().picture(m_path, *bytes)) {
             show(picture);
             return;
         }
@@ -58,7 +59,9 @@ void WDWebViewWithImage::startRequestImage() {
 void WDWebViewWithImage::forImageData(const std::string& data) {
     auto keep = sharedSelf<View>();
     m_isRequesting = false;
-    auto picture = data.size() > QBWebViewWithImage::kShortestPicture ? pf::Image::fromData(data) : nullptr;
+    auto picture = data.size() > QBWebViewWithImage::kShortestPicture
+                       ? pf::RemotePictures::current().picture(m_path, data)
+                       : nullptr;
     if (!picture) {
         pf::devLog("data is not image");
         return;

@@ -46,7 +46,6 @@ RepostCommentCell::initWithStyle(pf::TableViewCellStyle style, const std::string
         cell->m_headerImageView->setClipsToBounds(true);
         holder->addSubview(cell->m_headerImageView);
         content->addSubview(holder);
-        cell->m_headerImageView->startRequestImage();
     }
     if (showVerifiedImageView) {
         cell->m_verifiedImageView = pf::ImageView::create({34, 39, 14, 14});
@@ -104,6 +103,12 @@ RepostCommentCell::initWithStyle(pf::TableViewCellStyle style, const std::string
     }
     cell->setFrame({0, 0, repostCellWidth(), cell->m_height});
     return cell;
+}
+
+void RepostCommentCell::didMoveToWindow() {
+    pf::TableViewCell::didMoveToWindow();
+    // A page's rows are built at once; only those shown ask for their avatars.
+    if (window() && m_headerImageView) m_headerImageView->startRequestImage();
 }
 
 void RepostCommentCell::showJubaoButton() {

@@ -41,6 +41,9 @@ public:
                   bool showVerifiedImageView, const std::string& name, const std::string& info, const std::string& date,
                   bool dateShowUp);
 
+    // The avatar is asked for when the row comes into a window.
+    void didMoveToWindow() override;
+
     void showJubaoButton();
     void showheadiamgeButton();
     void commentButtonClick();

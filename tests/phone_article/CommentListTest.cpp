@@ -4,6 +4,7 @@
 #include "data/WDUserManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
+#include "platform/net/HttpEngine.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/SystemDialog.h"
 #include "platform/ui/TabBarController.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -406,6 +408,44 @@ TEST(CommentList, AnswersAfterTheScreenHasGoneReachNobody) {
     server.release("/mivost/comment");
     s.advance(1);
     EXPECT_TRUE(s.counts.empty());
+}
+
+TEST(CommentList, OnlyTheRowsShownAskForTheirAvatars) {
+    tk::FakeServer server;
+    Scene s(server, 20);
+    server.route("/mivost/comment", "comment", [&server](const tk::RecordedRequest&) {
+        pf::Value list = pf::Value::array();
+        for (int i = 0; i < 20; ++i) {
+            pf::Value r = record(1000 - i, 100 + i);
+            r["userimgurl"] = server.url("/avatar?row=" + std::to_string(i));
+            list.push_back(r);
+        }
+        return tk::Reply::json({{"result", "1000"}, {"commentlist", list}});
+    });
+    server.route("/avatar", tk::Reply::empty(404));
+    auto askedRows = [&] {
+        s.runUntil([] { return pf::HttpEngine::current()->runningCount() == 0; });
+        std::vector<int> rows;
+        for (const auto& r : server.requests()) {
+            if (r.path == "/avatar") rows.push_back(std::stoi(r.queryValue("row")));
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    s.open();
+    auto& table = *s.list->table();
+    const auto first = askedRows();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), 0);
+    EXPECT_LT(first.size(), 20u);
+    for (int row : first)
+        EXPECT_LT(table.rectForRowAtIndexPath(pf::IndexPath::forRow(row, 0)).y(), table.bounds().height());
+
+    table.setContentOffset({0, table.contentSize().height - table.bounds().height()});
+    table.layoutIfNeeded();
+    const auto scrolled = askedRows();
+    EXPECT_EQ(scrolled.back(), 19);
+    EXPECT_EQ(std::set<int>(scrolled.begin(), scrolled.end()).size(), scrolled.size()); // each asked once
 }
 
 } // namespace comment_list_test
