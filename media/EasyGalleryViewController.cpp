@@ -259,7 +259,7 @@ int64_t EasyGalleryViewController::numberImagesInGallery(FTGalleryView&) { retur
 
 QBStage EasyGalleryViewController::galleryImage(FTGalleryView&, size_t index) {
     const double day = dayOfPage(static_cast<int64_t>(index));
-    auto found = m_dataDic.find(m_keyFormatter.format(day));
+    auto found = m_dataDic.find(pf::DateFormatter::shared("yyyy-MM-dd").format(day));
     if (found != m_dataDic.end()) return found->second;
     QBStage empty;
     empty.date = day;

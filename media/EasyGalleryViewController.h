@@ -81,5 +81,4 @@ private:
     int m_oldselectindex = 0;
     std::shared_ptr<pf::Label> m_monthlabel;
     std::shared_ptr<pf::View> m_monthBottomView;
-    pf::DateFormatter m_keyFormatter{"yyyy-MM-dd"};
 };

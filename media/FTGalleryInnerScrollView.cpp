@@ -131,13 +131,26 @@ int FTGalleryInnerScrollView::rowCount() const {
     return std::clamp(m_qbstage.showcount, 0, listed);
 }
 
+const FTGalleryInnerScrollView::Measured& FTGalleryInnerScrollView::measured(int row) const {
+    if (m_measured.size() != static_cast<size_t>(rowCount())) m_measured.assign(static_cast<size_t>(rowCount()), {});
+    auto& slot = m_measured[static_cast<size_t>(row)];
+    if (!slot) {
+        const QBShow& show = m_qbstage.showlist[static_cast<size_t>(row)];
+        const double x = pageScreenWidth();
+        slot = Measured{wrappedHeight(show.title, 18, x / 320 * 270),
+                        show.url.empty() ? 0 : wrappedHeight(show.url, 15, x / 320 * 253),
+                        wrappedHeight(cityAndTheater(show), 15, x / 320 * 253)};
+    }
+    return *slot;
+}
+
 double FTGalleryInnerScrollView::rowHeight(int row) const {
     if (row < 0 || row >= rowCount()) return 0;
     const QBShow& show = m_qbstage.showlist[static_cast<size_t>(row)];
-    const double x = pageScreenWidth();
-    float height = static_cast<float>(wrappedHeight(show.title, 18, x / 320 * 270)) + 15.0f;
-    if (!show.url.empty()) height += static_cast<float>(wrappedHeight(show.url, 15, x / 320 * 253)) + 5.0f;
-    height += static_cast<float>(wrappedHeight(cityAndTheater(show), 15, x / 320 * 253)) + 5.0f;
+    const Measured& m = measured(row);
+    float height = static_cast<float>(m.title) + 15.0f;
+    if (!show.url.empty()) height += static_cast<float>(m.url) + 5.0f;
+    height += static_cast<float>(m.place) + 5.0f;
     height += 30.0f;
     return height;
 }
@@ -170,14 +183,15 @@ std::shared_ptr<pf::TableViewCell> FTGalleryInnerScrollView::makeCell(int row, c
 
     if (row == 0) content->addSubview(rowLine({0, 0, lineWidth, 1}, lineBlue()));
 
-    const double ht = wrappedHeight(show.title, 18, x / 320 * 270);
+    const Measured& m = measured(row);
+    const double ht = m.title;
     auto title = rowLabel({0, 10, x / 320 * 270, ht}, show.title, 18, pf::Color::black());
     title->setName("titleLabel");
     content->addSubview(title);
     double y = 10 + ht + 5;
 
     if (!show.url.empty()) {
-        const double hu = wrappedHeight(show.url, 15, x / 320 * 253);
+        const double hu = m.url;
         content->addSubview(rowMark(kLinkPicture, {2, y + 5, 11, 11}));
         auto url = rowLabel({17, y, cellWidth - 17, hu}, show.url, 15, pf::Color::rgb(46, 188, 240));
         url->setName("urlLabel");
@@ -186,7 +200,7 @@ std::shared_ptr<pf::TableViewCell> FTGalleryInnerScrollView::makeCell(int row, c
     }
 
     const std::string place = cityAndTheater(show);
-    const double hc = wrappedHeight(place, 15, x / 320 * 253);
+    const double hc = m.place;
     content->addSubview(rowMark(kAddressPicture, {2, y + 4, 10, 12}));
     auto address = rowLabel({17, y, cellWidth - 17, hc}, place, 15, rowGrey());
     address->setName("addressLabel");

@@ -15,7 +15,9 @@
 #include "platform/ui/ViewController.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class FTGalleryInnerScrollView : public pf::ScrollView, public pf::TableViewDataSource, public pf::TableViewDelegate {
 public:
@@ -26,7 +28,10 @@ public:
     static std::shared_ptr<FTGalleryInnerScrollView> initWithFrame(const pf::Rect& frame);
 
     const QBStage& qbstage() const { return m_qbstage; }
-    void setQbstage(QBStage stage) { m_qbstage = std::move(stage); }
+    void setQbstage(QBStage stage) {
+        m_qbstage = std::move(stage);
+        m_measured.clear();
+    }
     std::weak_ptr<pf::ViewController> controller() const { return m_controller; }
     void setController(std::weak_ptr<pf::ViewController> controller) { m_controller = std::move(controller); }
     std::weak_ptr<FTGalleryInnerScrollViewDelegate> eventDelegate() const { return m_eventDelegate; }
@@ -59,8 +64,14 @@ private:
     int rowCount() const;
     std::shared_ptr<pf::TableViewCell> makeCell(int row, const std::string& identifier) const;
     void reportTouch();
+    // The wrapped heights of a row's title, address and place, measured once per stage.
+    struct Measured {
+        double title = 0, url = 0, place = 0;
+    };
+    const Measured& measured(int row) const;
 
     QBStage m_qbstage;
+    mutable std::vector<std::optional<Measured>> m_measured;
     std::weak_ptr<pf::ViewController> m_controller;
     std::weak_ptr<FTGalleryInnerScrollViewDelegate> m_eventDelegate;
     std::shared_ptr<pf::ImageView> m_background;

@@ -1,5 +1,7 @@
 #include "media/VRQCalendarMonthHeaderCell.h"
 
+#include "platform/foundation/Environment.h"
+
 namespace {
 const pf::Color kMonthBandColor = pf::Color::rgb(213, 213, 213);
 } // namespace
@@ -20,8 +22,13 @@ void VRQCalendarMonthHeaderCell::createHeaderLabels() {
 
 const pf::DateFormatter& VRQCalendarMonthHeaderCell::monthDateFormatter() {
     if (!m_monthDateFormatter) {
-        m_monthDateFormatter.emplace(pf::DateFormatter::dateFormatFromTemplate("yyyyLLLL", "zh_CN"),
-                                     calendar().effectiveLocale(), calendar().zone());
+        const std::string locale = calendar().effectiveLocale();
+        const std::string& zone = calendar().zone();
+        m_monthDateFormatter = pf::Environment::current().shared<pf::DateFormatter>(
+            "VRQCalendarMonthHeaderCell:" + locale + "|" + zone, [&] {
+                return std::make_shared<pf::DateFormatter>(
+                    pf::DateFormatter::dateFormatFromTemplate("yyyyLLLL", "zh_CN"), locale, zone);
+            });
     }
     return *m_monthDateFormatter;
 }

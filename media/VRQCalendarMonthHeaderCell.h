@@ -19,7 +19,8 @@ public:
     static double cellHeight() { return 65; }
 
     const std::vector<std::shared_ptr<pf::Label>>& headerLabels() const { return m_headerLabels; }
-    // The template "yyyyLLLL" of "zh_CN" in the device's locale, made on first use.
+    // The template "yyyyLLLL" of "zh_CN" in the device's locale, made once per environment,
+    // locale and zone.
     const pf::DateFormatter& monthDateFormatter();
 
     void setFirstOfMonth(double date) override;
@@ -31,5 +32,5 @@ private:
     void createHeaderLabels();
 
     std::vector<std::shared_ptr<pf::Label>> m_headerLabels;
-    std::optional<pf::DateFormatter> m_monthDateFormatter;
+    std::shared_ptr<const pf::DateFormatter> m_monthDateFormatter;
 };

@@ -4,12 +4,14 @@
 #include "media/VRQCalendarViewDelegate.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "widgets/UIButtonBadgelet.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 const pf::Color kNotThisMonthTitleColor = pf::Color::rgb(163, 163, 163);
@@ -24,25 +26,53 @@ std::shared_ptr<VRQCalendarRowCell> VRQCalendarRowCell::initWithCalendar(const G
     return cell;
 }
 
-const pf::DateFormatter& VRQCalendarRowCell::yyyymmddFormatter() {
-    if (!m_yyyymmddFormatter) m_yyyymmddFormatter.emplace(kStageDayFormat, "", calendar().zone());
-    return *m_yyyymmddFormatter;
-}
+// The texts and fields of days in one locale and zone, kept for the environment: every row
+// shows seven days, rows come and go with each month scrolled to, and ICU formatting costs far
+// more than a lookup.
+class VRQCalendarDays {
+public:
+    struct Day {
+        std::string title; // the day of the month
+        std::string label; // the long date, for accessibility
+        std::string key;   // the stage dictionary's key
+        pf::DateComponents components;
+    };
 
-const pf::DateFormatter& VRQCalendarRowCell::dayFormatter() {
-    if (!m_dayFormatter) m_dayFormatter.emplace("d", calendar().effectiveLocale(), calendar().zone());
-    return *m_dayFormatter;
-}
-
-const pf::DateFormatter& VRQCalendarRowCell::accessibilityFormatter() {
-    if (!m_accessibilityFormatter) {
-        pf::DateFormatter f;
-        f.setLocale(calendar().effectiveLocale());
-        f.setTimeZone(calendar().zone());
-        f.setDateStyle(pf::DateFormatterStyle::Long);
-        m_accessibilityFormatter.emplace(std::move(f));
+    VRQCalendarDays(const std::string& locale, const std::string& zone)
+        : m_title("d", locale, zone), m_key(kStageDayFormat, "", zone) {
+        m_label.setLocale(locale);
+        m_label.setTimeZone(zone);
+        m_label.setDateStyle(pf::DateFormatterStyle::Long);
     }
-    return *m_accessibilityFormatter;
+
+    static std::shared_ptr<VRQCalendarDays> of(const GregorianCalendar& calendar) {
+        const std::string locale = calendar.effectiveLocale();
+        const std::string zone = calendar.zone().empty() ? pf::TimeZone::defaultZone() : calendar.zone();
+        return pf::Environment::current().shared<VRQCalendarDays>(
+            "VRQCalendarDays:" + locale + "|" + zone, [&] { return std::make_shared<VRQCalendarDays>(locale, zone); });
+    }
+
+    const Day& day(double date, const GregorianCalendar& calendar) {
+        auto found = m_days.find(date);
+        if (found != m_days.end()) return found->second;
+        if (m_days.size() >= kMostDays) m_days.clear();
+        Day d{m_title.format(date), m_label.format(date), m_key.format(date), calendar.components(date)};
+        return m_days.emplace(date, std::move(d)).first->second;
+    }
+
+private:
+    static constexpr size_t kMostDays = 4096; // some eleven years of days
+
+    pf::DateFormatter m_title;
+    pf::DateFormatter m_label;
+    pf::DateFormatter m_key;
+    std::unordered_map<double, Day> m_days;
+};
+
+VRQCalendarDays& VRQCalendarRowCell::days() {
+    // Looked up again for each week: the device's locale or zone may have changed meanwhile.
+    m_days = VRQCalendarDays::of(calendar());
+    return *m_days;
 }
 
 const pf::DateComponents& VRQCalendarRowCell::todayDateComponents() {
@@ -147,13 +177,15 @@ void VRQCalendarRowCell::setBeginningDate(double date) {
     const pf::DateComponents& today = todayDateComponents();
     std::shared_ptr<VRQCalendarView> view = calendarView();
     std::shared_ptr<VRQCalendarViewDelegate> delegate = view ? view->delegate() : nullptr;
+    VRQCalendarDays& texts = days();
     double day = date;
     for (size_t i = 0; i < m_dayButtons.size(); ++i) {
         if (i > 0) day = calendar().addDays(date, static_cast<int>(i));
         pf::Button& button = *m_dayButtons[i];
         pf::Button& grey = *m_notThisMonthButtons[i];
-        const std::string title = dayFormatter().format(day);
-        const std::string label = accessibilityFormatter().format(day);
+        const VRQCalendarDays::Day& shown = texts.day(day, calendar());
+        const std::string& title = shown.title;
+        const std::string& label = shown.label;
         button.setTitle(title);
         button.setAccessibilityLabel(label);
         grey.setTitle(title);
@@ -161,7 +193,7 @@ void VRQCalendarRowCell::setBeginningDate(double date) {
         button.setHidden(false);
         grey.setHidden(true);
 
-        const pf::DateComponents c = calendar().components(day);
+        const pf::DateComponents& c = shown.components;
         if (c.month != month) {
             grey.setHidden(false);
             button.setHidden(true);
@@ -176,7 +208,7 @@ void VRQCalendarRowCell::setBeginningDate(double date) {
             button.setEnabled(allowed);
         }
 
-        const std::string key = yyyymmddFormatter().format(day);
+        const std::string& key = shown.key;
         pf::devLog(key + "----");
         int count = 0;
         if (m_stageDataDic) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class VRQCalendarDays;
+
 class VRQCalendarRowCell : public VRQCalendarCell {
 public:
     VRQCalendarRowCell(Token token, const GregorianCalendar& calendar, std::string reuseIdentifier)
@@ -49,9 +51,7 @@ public:
     void layoutViewsForColumnAtIndex(unsigned column, pf::Rect rect) override;
 
 private:
-    const pf::DateFormatter& yyyymmddFormatter();
-    const pf::DateFormatter& dayFormatter();
-    const pf::DateFormatter& accessibilityFormatter();
+    VRQCalendarDays& days();
     const pf::DateComponents& todayDateComponents();
     int64_t monthOfBeginningDate();
 
@@ -67,9 +67,7 @@ private:
     bool m_bottomRow = false;
     std::optional<double> m_beginningDate;
     std::shared_ptr<const QBStageDays> m_stageDataDic;
-    std::optional<pf::DateFormatter> m_yyyymmddFormatter;
-    std::optional<pf::DateFormatter> m_dayFormatter;
-    std::optional<pf::DateFormatter> m_accessibilityFormatter;
+    std::shared_ptr<VRQCalendarDays> m_days;
     std::vector<std::shared_ptr<pf::Button>> m_dayButtons;
     std::vector<std::shared_ptr<pf::Button>> m_notThisMonthButtons;
     std::shared_ptr<pf::Button> m_todayButton;

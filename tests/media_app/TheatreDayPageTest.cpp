@@ -92,6 +92,13 @@ TEST(TheatreDayPage, RowHeightsFollowTheTextMetric) {
     const double extraLines = metricHeight(longTitle, 18, 270) / pf::TextMetric::lineHeight(18) - 1;
     EXPECT_GT(extraLines, 0);
     EXPECT_DOUBLE_EQ(s.page->rowHeight(2) - s.page->rowHeight(1), extraLines * pf::TextMetric::lineHeight(18));
+
+    // The page given another day measures that day's shows, not the rows it measured before.
+    s.showDay({show(longTitle, "http://example.org/show/2"), show("霸王别姬", "")});
+    EXPECT_DOUBLE_EQ(s.page->rowHeight(0), metricHeight(longTitle, 18, 270) + 15 +
+                                               metricHeight("http://example.org/show/2", 15, 253) + 5 +
+                                               metricHeight("北京-长安大戏院", 15, 253) + 5 + 30);
+    EXPECT_EQ(s.page->rowHeight(2), 0);
 }
 
 TEST(TheatreDayPage, RowsShowTheirMarksTextsAndLines) {

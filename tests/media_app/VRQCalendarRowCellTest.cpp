@@ -228,4 +228,33 @@ TEST(VRQCalendarRowCell, BadgesFindTheirDayWhateverTheDeviceLocale) {
     }
 }
 
+TEST(VRQCalendarRowCell, ACalendarMadeAfterTheDeviceChangesLanguageOrZoneFollowsIt) {
+    // Day texts are kept for the run: a later calendar must not show the earlier settings'.
+    CalendarScene s;
+    QBStage stage;
+    stage.showcount = 4;
+    s.stages->emplace("2026-12-09", stage);
+    struct Case {
+        std::string locale, zone, label;
+    };
+    for (const Case& c :
+         {Case{"en_US", "Asia/Shanghai", "December 9, 2026"}, Case{"fr_FR", "Asia/Shanghai", "9 décembre 2026"},
+          Case{"fr_FR", "Pacific/Kiritimati", "9 décembre 2026"}}) {
+        SCOPED_TRACE(c.locale + " " + c.zone);
+        pf::Locale::setCurrent(c.locale);
+        pf::TimeZone::setDefault(c.zone);
+        auto view = s.make(day(2026, 12, 1), day(2026, 12, 31));
+        auto title = std::dynamic_pointer_cast<VRQCalendarMonthHeaderCell>(s.table().cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->accessibilityLabel(), "2026年12月");
+        auto row = view->cellForRowAtDate(day(2026, 12, 9));
+        ASSERT_TRUE(row);
+        const auto column = static_cast<size_t>(pf::Calendar::daysBetween(*row->beginningDate(), day(2026, 12, 9)));
+        EXPECT_EQ(row->dayButtons()[column]->currentTitle(), "9");
+        EXPECT_EQ(row->dayButtons()[column]->accessibilityLabel(), c.label);
+        EXPECT_EQ(badgeText(*row->dayButtons()[column]), "4");
+        s.view->removeFromSuperview();
+    }
+}
+
 } // namespace vrq_calendar_row_cell_test
