@@ -5,6 +5,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/ui/RemoteImageSlot.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
@@ -86,20 +87,27 @@ void QBWebViewWithImage::startRequestImage() {
 
 void QBWebViewWithImage::forImageData(const std::string& data) {
     auto keep = sharedSelf<View>();
-    m_isRequesting = false;
     if (data.size() <= kShortestPicture) {
+        m_isRequesting = false;
         pf::devLog("data is not image");
         return;
     }
-    auto picture = pf::Image::fromData(data);
-    if (!picture) {
-        pf::devLog("data is not image");
-        if (auto d = liveDelegate()) d->qbWebViewWithImageLoadFailed();
-        return;
-    }
-    // Unkept, the picture is shown all the same and asked for again next time.
-    if (!pf::Files::writeCached(m_path, data)) pf::devLog("picture file could not be written");
-    show(picture);
+    // Decoded off the main thread; the request counts as running till then, so none starts again.
+    auto bytes = std::make_shared<const std::string>(data);
+    std::weak_ptr<QBWebViewWithImage> weak = sharedSelf<QBWebViewWithImage>();
+    pf::RemotePictures::current().decodeUnkept(bytes, [weak, bytes](const pf::ImagePtr& picture) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->m_isRequesting = false;
+        if (!picture) {
+            pf::devLog("data is not image");
+            if (auto d = self->liveDelegate()) d->qbWebViewWithImageLoadFailed();
+            return;
+        }
+        // Unkept, the picture is shown all the same and asked for again next time.
+        if (!pf::Files::writeCached(self->m_path, *bytes)) pf::devLog("picture file could not be written");
+        self->show(picture);
+    });
 }
 
 void QBWebViewWithImage::requestDidFailed() {

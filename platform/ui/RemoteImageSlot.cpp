@@ -55,6 +55,12 @@ void RemotePictures::decode(const std::string& url, std::string bytes, ShownPixe
     m_decoding[url] = decoding;
 }
 
+void RemotePictures::decodeUnkept(std::shared_ptr<const std::string> bytes, std::function<void(ImagePtr)> done) {
+    m_queue.decode({}, std::move(bytes), [done = std::move(done)](ImageDecodeQueue::Decoded result) {
+        if (done) done(result.picture);
+    });
+}
+
 void RemotePictures::decoded(const std::string& url, const std::shared_ptr<Decoding>& decoding,
                              ImageDecodeQueue::Decoded result) {
     if (auto it = m_decoding.find(url); it != m_decoding.end() && it->second == decoding) m_decoding.erase(it);

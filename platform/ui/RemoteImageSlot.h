@@ -43,6 +43,9 @@ public:
     // a later turn, decoded on the worker (and reduced there for a view showing it over
     // `shown` pixels, when given). Asks for one address and bytes while its decode runs share it.
     void decode(const std::string& url, std::string bytes, ShownPixels shown, std::function<void(ImagePtr)> done);
+    // Bytes of no address, decoded on the worker into a picture kept nowhere; `done` runs on
+    // a later turn, unless the environment ends first.
+    void decodeUnkept(std::shared_ptr<const std::string> bytes, std::function<void(ImagePtr)> done);
     size_t decodesInFlight() const { return m_queue.inFlight(); }
     // What a view showing the picture over `shown` pixels keeps: a copy reduced to that size
     // when the picture has twice as many pixels or more along each side (its own decoded
