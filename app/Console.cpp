@@ -25,6 +25,7 @@
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RemoteImageSlot.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SystemDialog.h"
@@ -146,7 +147,8 @@ void Console::letTimePass(double seconds) {
 bool Console::isIdle(size_t requestsBefore) {
     auto& loop = pf::Environment::current().runLoop();
     return loop.pendingTasks() == 0 && pf::Animator::shared().runningCount() == 0 &&
-           pf::HttpEngine::current()->runningCount() <= requestsBefore;
+           pf::HttpEngine::current()->runningCount() <= requestsBefore &&
+           pf::RemotePictures::current().decodesInFlight() == 0;
 }
 
 void Console::settle(size_t requestsBefore) {

@@ -2,8 +2,9 @@
 // The whole application on the bundled sample server's data (on loopback, on its own thread),
 // phone or tablet, on the virtual clock, driven by the console's commands as a person would.
 // An action is timed as the main thread's CPU time from the command until the application is
-// idle again (nothing posted, no animation, no request in flight): the loop's own work, not
-// the wait for replies, which the server's thread and the network spend.
+// idle again (nothing posted, no animation, no request or picture decode in flight): the loop's
+// own work, not the wait for replies and decodes, which the server's and the decoder's threads
+// spend.
 #include "app/AppDelegateFactory.h"
 #include "app/Console.h"
 #include "driver/UIDriver.h"
@@ -11,6 +12,7 @@
 #include "platform/net/HttpEngine.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/RemoteImageSlot.h"
 #include "platform/ui/ScrollView.h"
 #include "sample/SampleServer.h"
 #include "testkit/TestEnvironment.h"
@@ -129,20 +131,17 @@ private:
         tk::UIDriver().drag(list, {from.x, from.y - dy});
     }
 
-    static bool idle() {
-        auto& loop = pf::Environment::current().runLoop();
-        return loop.pendingTasks() == 0 && pf::HttpEngine::current()->runningCount() == 0 &&
-               pf::Animator::shared().runningCount() == 0;
+    static bool quiet() {
+        return pf::Environment::current().runLoop().pendingTasks() == 0 &&
+               pf::HttpEngine::current()->runningCount() == 0 && pf::RemotePictures::current().decodesInFlight() == 0;
     }
-    // Replies are waited for (the loop sleeps meanwhile); a reply's work may start more, and
-    // animations need their virtual time.
+    static bool idle() { return quiet() && pf::Animator::shared().runningCount() == 0; }
+    // Replies and decodes are waited for (the loop sleeps meanwhile); a reply's work may start
+    // more, and animations need their virtual time.
     void settle() {
         auto& loop = m_env.env().runLoop();
         for (int round = 0; round < 40; ++round) {
-            loop.runUntil([] {
-                return pf::Environment::current().runLoop().pendingTasks() == 0 &&
-                       pf::HttpEngine::current()->runningCount() == 0;
-            });
+            loop.runUntil(quiet);
             if (idle()) return;
             loop.advance(0.1);
         }

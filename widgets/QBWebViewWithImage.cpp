@@ -88,20 +88,28 @@ void QBWebViewWithImage::startRequestImage() {
 
 void QBWebViewWithImage::forImageData(const std::string& data) {
     auto keep = sharedSelf<View>();
-    m_isRequesting = false;
     if (data.size() <= kShortestPicture) {
+        m_isRequesting = false;
         pf::devLog("data is not image");
         return;
     }
-    auto picture = pf::RemotePictures::current().picture(m_path, data);
-    if (!picture) {
-        pf::devLog("data is not image");
-        if (auto d = liveDelegate()) d->qbWebViewWithImageLoadFailed();
-        return;
-    }
-    // Unkept, the picture is shown all the same and asked for again next time.
-    if (!pf::Files::writeCached(m_path, data)) pf::devLog("picture file could not be written");
-    show(picture);
+    // Decoded off the main thread; the request counts as running till then, so none starts again.
+    // Every row showing the picture shares one decoding, kept by the cache file's path.
+    auto bytes = std::make_shared<const std::string>(data);
+    std::weak_ptr<QBWebViewWithImage> weak = sharedSelf<QBWebViewWithImage>();
+    pf::RemotePictures::current().decode(m_path, data, nullptr, [weak, bytes](const pf::ImagePtr& picture) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->m_isRequesting = false;
+        if (!picture) {
+            pf::devLog("data is not image");
+            if (auto d = self->liveDelegate()) d->qbWebViewWithImageLoadFailed();
+            return;
+        }
+        // Unkept, the picture is shown all the same and asked for again next time.
+        if (!pf::Files::writeCached(self->m_path, *bytes)) pf::devLog("picture file could not be written");
+        self->show(picture);
+    });
 }
 
 void QBWebViewWithImage::requestDidFailed() {

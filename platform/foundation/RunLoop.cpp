@@ -13,6 +13,13 @@
 
 namespace pf {
 
+namespace {
+// The longest wait of one source while another is busy too.
+constexpr double kSharedWait = 0.005;
+// Settled work may set more going, which is settled too, up to this many times a turn.
+constexpr size_t kSettleRounds = 16;
+} // namespace
+
 void Timer::invalidate() {
     if (!m_valid) return;
     auto keep = shared_from_this(); // the loop's schedule may hold the last reference
@@ -259,8 +266,11 @@ bool RunLoop::fireDueTimers() {
 
 void RunLoop::pollSources(double maxWait) {
     auto sources = m_sources;
-    bool anyBusy = false;
-    for (auto* s : sources) anyBusy = anyBusy || s->busy();
+    size_t busy = 0;
+    for (auto* s : sources) busy += s->busy() ? 1 : 0;
+    const bool anyBusy = busy > 0;
+    // A source waiting cannot hear another's news: with several busy, none waits long.
+    if (busy > 1) maxWait = std::min(maxWait, kSharedWait);
     for (auto* s : sources) {
         if (std::find(m_sources.begin(), m_sources.end(), s) == m_sources.end()) continue;
         s->poll(s->busy() ? maxWait : 0);
@@ -268,6 +278,18 @@ void RunLoop::pollSources(double maxWait) {
     }
     if (!anyBusy && maxWait > 0) {
         std::this_thread::sleep_for(std::chrono::duration<double>(std::min(maxWait, 0.05)));
+    }
+}
+
+void RunLoop::settleSources() {
+    for (size_t round = 0; round < kSettleRounds; ++round) {
+        bool delivered = false;
+        for (auto* s : std::vector<RunLoopSource*>(m_sources)) {
+            if (std::find(m_sources.begin(), m_sources.end(), s) != m_sources.end())
+                delivered = s->settle() || delivered;
+        }
+        if (!delivered) return;
+        runTasks();
     }
 }
 
@@ -280,6 +302,7 @@ bool RunLoop::turn(double maxWait) {
     }
     pollSources(wait);
     runTasks();
+    if (m_clock.isVirtual()) settleSources();
     return cut;
 }
 

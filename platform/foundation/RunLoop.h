@@ -57,7 +57,7 @@ private:
     std::function<void()> m_call; // a delayed call's, held as given: no wrapper to allocate
 };
 
-// Something the loop polls for events (the HTTP engine).
+// Something the loop polls for events (the HTTP engine, picture decodes).
 class RunLoopSource {
 public:
     virtual ~RunLoopSource() = default;
@@ -65,6 +65,10 @@ public:
     virtual void poll(double maxWait) = 0;
     // Whether anything is under way (an idle source is polled without waiting).
     virtual bool busy() const = 0;
+    // Under a virtual clock, at the end of each turn: work that always ends soon by itself
+    // (decodes on a worker) is waited for and delivered, so that what a turn set going is
+    // done when the turn ends, however loaded the machine. True when something was delivered.
+    virtual bool settle() { return false; }
 };
 
 class RunLoop {
@@ -157,6 +161,7 @@ private:
     void unschedule(Timer& timer);
     void reportCut(std::string_view what);
     void pollSources(double maxWait);
+    void settleSources();
     void waitReal(double seconds);
 
     Clock& m_clock;

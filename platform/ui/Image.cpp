@@ -174,6 +174,7 @@ uint8_t toByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v,
 
 std::atomic<size_t> g_decodedBytes{0};
 std::atomic<uint64_t> g_decodes{0};
+thread_local uint64_t t_decodes = 0;
 std::atomic<uint64_t> g_serials{0};
 
 // Each pixel of the copy averages the block of source pixels it covers (no side larger than the
@@ -229,6 +230,7 @@ std::optional<DecodedBytes> decodeBytes(std::string_view bytes) {
     if (!decodedSizeFits(format, w, h, bytes.size())) return std::nullopt;
     int dw = 0, dh = 0;
     ++g_decodes;
+    ++t_decodes;
     CHandle<stbi_uc, &stbi_image_free> decoded(stbi_load_from_memory(data, len, &dw, &dh, &channels, 4));
     if (!decoded || dw != w || dh != h) return std::nullopt;
     std::vector<uint8_t> pixels(decoded.get(), decoded.get() + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -268,6 +270,8 @@ void Image::Pixels::set(std::vector<uint8_t> bytes) {
 size_t Image::decodedBytesHeld() { return g_decodedBytes; }
 
 uint64_t Image::decodeCount() { return g_decodes; }
+
+uint64_t Image::decodeCountOnThisThread() { return t_decodes; }
 
 size_t Image::bytesHeld() const { return m_pixels.get().size() + (m_sourceBytes ? m_sourceBytes->size() : 0); }
 
@@ -468,6 +472,15 @@ std::shared_ptr<Image> Image::reducedTo(int pixelWidth, int pixelHeight) const {
     auto reduced = std::make_shared<Image>(pixelWidth, pixelHeight, scale, std::move(out), m_name, std::string());
     reduced->m_missing = m_missing;
     return reduced;
+}
+
+std::optional<std::pair<int, int>> Image::pixelsToShow(Size shown) const {
+    if (isEmpty() || !(shown.width > 0) || !(shown.height > 0)) return std::nullopt;
+    // One factor for both sides keeps the picture's proportions and its size in points.
+    const double k = std::max(shown.width / m_width, shown.height / m_height);
+    if (!(k <= 0.5)) return std::nullopt;
+    return std::pair{std::max(1, static_cast<int>(std::lround(m_width * k))),
+                     std::max(1, static_cast<int>(std::lround(m_height * k)))};
 }
 
 std::shared_ptr<Image> Image::resizable(const EdgeInsets& caps) const {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pf {
@@ -70,8 +71,10 @@ public:
     bool holdsPixels() const { return m_decoded && !m_pixels.get().empty(); }
     // Bytes of decoded pixels held by all pictures of the process.
     static size_t decodedBytesHeld();
-    // How many times the process has decoded picture bytes.
+    // How many times the process has decoded picture bytes, and how many of those the
+    // calling thread did.
     static uint64_t decodeCount();
+    static uint64_t decodeCountOnThisThread();
     // Decoded pixels held and encoded bytes kept by this picture.
     size_t bytesHeld() const;
     // Whether the picture was decoded from exactly these bytes.
@@ -91,6 +94,10 @@ public:
     // A copy of fewer pixels, each the average of the area it covers, at the scale that keeps
     // the size in points. nullptr when either side is not between 1 and the picture's own.
     std::shared_ptr<Image> reducedTo(int pixelWidth, int pixelHeight) const;
+    // The pixels of the copy a view showing the picture over `shown` pixels keeps: that size,
+    // the proportions kept, when the picture has twice as many pixels or more along each
+    // side; nullopt when the picture itself serves.
+    std::optional<std::pair<int, int>> pixelsToShow(Size shown) const;
 
     // Stretchable caps: the same picture with insets that stay unscaled when stretched.
     std::shared_ptr<Image> resizable(const EdgeInsets& caps) const;

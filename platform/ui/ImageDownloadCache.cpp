@@ -90,15 +90,20 @@ void ImageDownloadCache::downloadEnded(const std::string& url, std::optional<std
     if (it == m_downloads.end()) return;
     auto download = it->second;
     m_downloads.erase(it);
-    // Kept for good only when it is a picture: an error page served with a success status
-    // would otherwise stand for the picture from then on. Decoded where the views that asked
-    // will find it.
-    if (bytes && RemotePictures::current().picture(url, *bytes) && !store(url, *bytes)) {
-        devLog("The picture cache could not keep " + url + "; it is downloaded again when asked");
-    }
+    // The views among those waiting ask for the decode first, with the sizes they show it at.
     for (auto& done : download->waiting) {
         if (done) done(bytes);
     }
+    if (!bytes) return;
+    // Kept for good only when it is a picture: an error page served with a success status
+    // would otherwise stand for the picture from then on. The check shares the views' decode.
+    auto kept = std::make_shared<const std::string>(*bytes);
+    RemotePictures::current().decode(
+        url, std::move(*bytes), nullptr, [weak = weak_from_this(), url, kept](const ImagePtr& picture) {
+            auto cache = weak.lock();
+            if (!cache || !picture || cache->store(url, *kept)) return;
+            devLog("The picture cache could not keep " + url + "; it is downloaded again when asked");
+        });
 }
 
 std::optional<std::string> ImageDownloadCache::cachedData(const std::string& url) const {

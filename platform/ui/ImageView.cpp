@@ -39,7 +39,18 @@ void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, Re
             self->m_remotePicture = std::move(image);
             self->fitRemotePicture();
         },
-        std::move(completion));
+        std::move(completion), shownPixels());
+}
+
+RemotePictures::ShownPixels ImageView::shownPixels() const {
+    const Rect box = bounds();
+    if (!(box.width() > 0) || !(box.height() > 0)) return nullptr;
+    const ContentMode mode = contentMode();
+    const double scale = Screen::mainScreen().scale();
+    return [box, mode, scale](Size picture) {
+        const Size shown = placedPicture(picture, box, mode).size;
+        return Size{shown.width * scale, shown.height * scale};
+    };
 }
 
 void ImageView::setFrame(const Rect& frame) {
@@ -86,9 +97,9 @@ Rect ImageView::placedPicture(Size size, const Rect& box, ContentMode mode) {
 }
 
 void ImageView::fitRemotePicture() {
-    const Size shown = placedPicture(m_remotePicture->size(), bounds(), contentMode()).size;
-    const double scale = Screen::mainScreen().scale();
-    m_image = RemotePictures::current().forShownPixels(m_remotePicture, {shown.width * scale, shown.height * scale});
+    const auto shown = shownPixels();
+    m_image = shown ? RemotePictures::current().forShownPixels(m_remotePicture, shown(m_remotePicture->size()))
+                    : m_remotePicture;
 }
 
 void ImageView::didMoveToWindow() {

@@ -15,7 +15,16 @@ constexpr const char* kDownloadFailed = "the picture could not be downloaded";
 constexpr const char* kUndecodable = "the reply is not a picture";
 } // namespace
 
+std::shared_ptr<RemotePictures> RemotePictures::create() { return std::make_shared<RemotePictures>(Token{}); }
+
 RemotePictures& RemotePictures::current() { return *Environment::current().service<RemotePictures>(); }
+
+RemotePictures::RemotePictures(Token) : m_queue(Environment::current().runLoop()) {}
+
+std::string RemotePictures::reducedKey(const Image& picture, int width, int height) {
+    return picture.name() + "\n" + std::to_string(picture.serial()) + "\n" + std::to_string(width) + "x" +
+           std::to_string(height);
+}
 
 ImagePtr RemotePictures::picture(const std::string& url, const std::string& bytes) {
     if (auto kept = m_cache.find(url); kept && kept->isDecodedFrom(bytes)) return kept;
@@ -25,17 +34,54 @@ ImagePtr RemotePictures::picture(const std::string& url, const std::string& byte
     return decoded;
 }
 
+void RemotePictures::decode(const std::string& url, std::string bytes, ShownPixels shown,
+                            std::function<void(ImagePtr)> done) {
+    if (auto kept = m_cache.find(url); kept && kept->isDecodedFrom(bytes)) {
+        if (done) done(kept);
+        return;
+    }
+    if (auto it = m_decoding.find(url); it != m_decoding.end() && *it->second->job->bytes == bytes) {
+        // When the worker is past reducing, the view reduces as it places the picture.
+        if (shown) m_queue.addShown(*it->second->job, std::move(shown));
+        it->second->waiting.push_back(std::move(done));
+        return;
+    }
+    auto decoding = std::make_shared<Decoding>();
+    decoding->waiting.push_back(std::move(done));
+    decoding->job = m_queue.decode(
+        url, std::make_shared<const std::string>(std::move(bytes)),
+        [this, url, decoding](ImageDecodeQueue::Decoded result) { decoded(url, decoding, std::move(result)); });
+    if (shown) m_queue.addShown(*decoding->job, std::move(shown));
+    m_decoding[url] = decoding;
+}
+
+void RemotePictures::decodeUnkept(std::shared_ptr<const std::string> bytes, std::function<void(ImagePtr)> done) {
+    m_queue.decode({}, std::move(bytes), [done = std::move(done)](ImageDecodeQueue::Decoded result) {
+        if (done) done(result.picture);
+    });
+}
+
+void RemotePictures::decoded(const std::string& url, const std::shared_ptr<Decoding>& decoding,
+                             ImageDecodeQueue::Decoded result) {
+    if (auto it = m_decoding.find(url); it != m_decoding.end() && it->second == decoding) m_decoding.erase(it);
+    const ImagePtr& picture = result.picture;
+    if (picture) {
+        for (const auto& reduced : result.reduced) {
+            const std::string key = reducedKey(*picture, reduced->pixelWidth(), reduced->pixelHeight());
+            m_cache.insert(key, reduced, key.size() + reduced->bytesHeld());
+        }
+        m_cache.insert(url, picture, url.size() + picture->bytesHeld());
+    }
+    for (const auto& done : decoding->waiting) {
+        if (done) done(picture);
+    }
+}
+
 ImagePtr RemotePictures::forShownPixels(const ImagePtr& picture, Size shown) {
-    if (!picture || picture->isEmpty() || !(shown.width > 0) || !(shown.height > 0)) return picture;
-    const int w = picture->pixelWidth();
-    const int h = picture->pixelHeight();
-    // One factor for both sides keeps the picture's proportions and its size in points.
-    const double k = std::max(shown.width / w, shown.height / h);
-    if (!(k <= 0.5)) return picture;
-    const int rw = std::max(1, static_cast<int>(std::lround(w * k)));
-    const int rh = std::max(1, static_cast<int>(std::lround(h * k)));
-    const std::string key = picture->name() + "\n" + std::to_string(picture->serial()) + "\n" + std::to_string(rw) +
-                            "x" + std::to_string(rh);
+    const auto side = picture ? picture->pixelsToShow(shown) : std::nullopt;
+    if (!side) return picture;
+    const auto [rw, rh] = *side;
+    const std::string key = reducedKey(*picture, rw, rh);
     if (auto kept = m_cache.find(key)) return kept;
     auto reduced = picture->reducedTo(rw, rh);
     if (!reduced) return picture;
@@ -48,18 +94,26 @@ ImagePtr RemotePictures::forShownPixels(const ImagePtr& picture, Size shown) {
     return reduced;
 }
 
-void RemoteImageSlot::load(const std::string& url, std::function<void(ImagePtr)> put,
-                           RemoteImageCompletion completion) {
+void RemoteImageSlot::load(const std::string& url, std::function<void(ImagePtr)> put, RemoteImageCompletion completion,
+                           RemotePictures::ShownPixels shown) {
     m_ask = std::make_shared<int>(0);
     m_url = url;
     std::weak_ptr<int> ask = m_ask;
-    ImageDownloadCache::current()->fetch(
-        url, [ask, url, put = std::move(put), completion = std::move(completion)](std::optional<std::string> bytes) {
-            if (ask.expired()) return;
-            ImagePtr image = bytes ? RemotePictures::current().picture(url, *bytes) : nullptr;
-            if (image && put) put(image);
-            if (completion) completion(image, image ? std::string() : bytes ? kUndecodable : kDownloadFailed);
-        });
+    ImageDownloadCache::current()->fetch(url, [ask, url, put = std::move(put), completion = std::move(completion),
+                                               shown = std::move(shown)](std::optional<std::string> bytes) mutable {
+        if (ask.expired()) return;
+        if (!bytes) {
+            if (completion) completion(nullptr, kDownloadFailed);
+            return;
+        }
+        RemotePictures::current().decode(
+            url, std::move(*bytes), std::move(shown),
+            [ask, put = std::move(put), completion = std::move(completion)](const ImagePtr& image) {
+                if (ask.expired()) return;
+                if (image && put) put(image);
+                if (completion) completion(image, image ? std::string() : kUndecodable);
+            });
+    });
 }
 
 void RemoteImageSlot::cancel() {

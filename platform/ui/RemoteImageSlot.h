@@ -5,11 +5,14 @@
 // it showed before.
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageDecodeQueue.h"
 #include "platform/ui/ImageMemoryCache.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace pf {
 
@@ -18,17 +21,32 @@ namespace pf {
 using RemoteImageCompletion = std::function<void(const ImagePtr& image, const std::string& error)>;
 
 // Remote pictures of the environment decoded once per address, and their copies reduced to
-// the size views show them, in one memory cache bounded by bytes.
+// the size views show them, in one memory cache bounded by bytes. Used on the main thread
+// only; decodes run on its queue's worker.
 class RemotePictures {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     static constexpr size_t kMaxBytes = size_t{16} << 20;
+    using ShownPixels = ImageDecodeQueue::ShownPixels;
 
-    static std::shared_ptr<RemotePictures> create() { return std::make_shared<RemotePictures>(); }
+    static std::shared_ptr<RemotePictures> create();
     static RemotePictures& current();
+    explicit RemotePictures(Token);
 
     // The picture the bytes from url hold, named by the address; decoded only when the one
     // kept for url came from other bytes. nullptr when the bytes are no picture.
     ImagePtr picture(const std::string& url, const std::string& bytes);
+    // The same, answered at once when the picture kept for url came from these bytes, else on
+    // a later turn, decoded on the worker (and reduced there for a view showing it over
+    // `shown` pixels, when given). Asks for one address and bytes while its decode runs share it.
+    void decode(const std::string& url, std::string bytes, ShownPixels shown, std::function<void(ImagePtr)> done);
+    // Bytes of no address, decoded on the worker into a picture kept nowhere; `done` runs on
+    // a later turn, unless the environment ends first.
+    void decodeUnkept(std::shared_ptr<const std::string> bytes, std::function<void(ImagePtr)> done);
+    size_t decodesInFlight() const { return m_queue.inFlight(); }
     // What a view showing the picture over `shown` pixels keeps: a copy reduced to that size
     // when the picture has twice as many pixels or more along each side (its own decoded
     // pixels are then dropped), else the picture itself.
@@ -36,14 +54,25 @@ public:
     size_t bytes() const { return m_cache.bytes(); }
 
 private:
+    struct Decoding {
+        std::shared_ptr<ImageDecodeQueue::Job> job;
+        std::vector<std::function<void(ImagePtr)>> waiting;
+    };
+    static std::string reducedKey(const Image& picture, int width, int height);
+    void decoded(const std::string& url, const std::shared_ptr<Decoding>& decoding, ImageDecodeQueue::Decoded result);
+
     ImageMemoryCache m_cache{kMaxBytes};
+    std::unordered_map<std::string, std::shared_ptr<Decoding>> m_decoding; // by address
+    ImageDecodeQueue m_queue;                                              // last: joined first
 };
 
 class RemoteImageSlot {
 public:
     // Asks for the picture at url; `put` places it once it is in. An ask whose slot is gone,
-    // cancelled or asked again is dropped: neither `put` nor the completion runs.
-    void load(const std::string& url, std::function<void(ImagePtr)> put, RemoteImageCompletion completion);
+    // cancelled or asked again is dropped: neither `put` nor the completion runs. `shown`,
+    // when given, lets the decode make the copy the view keeps.
+    void load(const std::string& url, std::function<void(ImagePtr)> put, RemoteImageCompletion completion,
+              RemotePictures::ShownPixels shown = nullptr);
     // Drops the pending ask: a picture set by hand wins over one still on its way.
     void cancel();
     // The address last asked for, empty after a cancel.

@@ -13,3 +13,8 @@
 
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include <stb_image_resize.h>
+
+// Pictures are decoded on worker threads too: each thread needs its own failure reason.
+#ifndef STBI_THREAD_LOCAL
+#error "stb_image must keep its state per thread"
+#endif

@@ -1,6 +1,10 @@
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpEngine.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageDecodeQueue.h"
 #include "platform/ui/ImageDownloadCache.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/RemoteImageSlot.h"
@@ -246,23 +250,30 @@ TEST(RemotePicturesDecodedOnce, AListWhoseRowsShowOnePictureDecodesItOnce) {
     EXPECT_EQ(pf::Image::decodeCount() - before, 1u);
 }
 
-// A 640-pixel picture, red on its left half and blue on its right, in views of about 36 points.
-TEST(RemotePicturesAtShownSize, APictureMuchLargerThanItsViewIsKeptAtTheViewsSizeAndDrawsTheSame) {
-    constexpr int kSide = 640;
+// A picture of kHalvesSide pixels, red on its left half and blue on its right.
+constexpr int kHalvesSide = 640;
+std::string halvesPng() {
     const pf::Color red = pf::Color::rgb(200, 30, 40);
     const pf::Color blue = pf::Color::rgb(20, 30, 240);
-    const pf::ImagePtr placeholder = pf::Image::withColor(pf::Color::rgb(9, 9, 9));
-    tk::FakeServer server;
-    std::vector<uint8_t> halves(size_t{kSide} * kSide * 4);
+    std::vector<uint8_t> halves(size_t{kHalvesSide} * kHalvesSide * 4);
     for (size_t i = 0; i < halves.size(); i += 4) {
-        const pf::Color& c = (i / 4) % kSide < kSide / 2 ? red : blue;
+        const pf::Color& c = (i / 4) % kHalvesSide < kHalvesSide / 2 ? red : blue;
         halves[i] = static_cast<uint8_t>(c.red);
         halves[i + 1] = static_cast<uint8_t>(c.green);
         halves[i + 2] = static_cast<uint8_t>(c.blue);
         halves[i + 3] = 255;
     }
-    const std::string png = pf::Image(kSide, kSide, 1, halves, "", "").pngData().value();
-    server.route("/big.png", tk::Reply::bytes(png, "image/png"));
+    return pf::Image(kHalvesSide, kHalvesSide, 1, halves, "", "").pngData().value();
+}
+
+// A 640-pixel picture, red on its left half and blue on its right, in views of about 36 points.
+TEST(RemotePicturesAtShownSize, APictureMuchLargerThanItsViewIsKeptAtTheViewsSizeAndDrawsTheSame) {
+    constexpr int kSide = kHalvesSide;
+    const pf::Color red = pf::Color::rgb(200, 30, 40);
+    const pf::Color blue = pf::Color::rgb(20, 30, 240);
+    const pf::ImagePtr placeholder = pf::Image::withColor(pf::Color::rgb(9, 9, 9));
+    tk::FakeServer server;
+    server.route("/big.png", tk::Reply::bytes(halvesPng(), "image/png"));
     const std::string url = server.url("/big.png");
     tk::TestScene s{{.serverHost = server.host()}};
     const uint64_t before = pf::Image::decodeCount();
@@ -326,6 +337,90 @@ TEST(RemotePicturesKept, TheCacheStaysWithinItsBytesAndAPictureOutOfItDecodesAga
     const auto other = pictures.picture("http://pictures/0", pngOf(pf::Color::rgb(4, 5, 6)));
     ASSERT_TRUE(other);
     EXPECT_EQ(other->pixelAt(0, 0), pf::Color::rgb(4, 5, 6));
+}
+
+TEST_F(RemoteImageTest, PicturesAreDecodedAndReducedOffTheMainThreadAndInByTheStandardWait) {
+    server.route("/big.png", tk::Reply::bytes(halvesPng(), "image/png"));
+    const std::string url = server.url("/big.png");
+    const uint64_t before = pf::Image::decodeCount();
+    const uint64_t onMain = pf::Image::decodeCountOnThisThread();
+    // Two views of one size and one of another ask while the download runs.
+    std::vector<std::shared_ptr<pf::ImageView>> views;
+    for (double side : {36.0, 36.0, 72.0}) {
+        auto view = pf::ImageView::create({0, 0, side, side});
+        view->setImageWithURL(url, placeholder);
+        views.push_back(view);
+    }
+    ASSERT_TRUE(te.runUntil([] { return pf::HttpEngine::current()->runningCount() == 0; }));
+    const double scale = pf::Screen::mainScreen().scale();
+    for (const auto& view : views) {
+        ASSERT_NE(view->image(), placeholder);
+        EXPECT_EQ(view->image()->pixelWidth(), static_cast<int>(std::lround(view->bounds().width() * scale)));
+        EXPECT_EQ(view->image()->size(), (pf::Size{kHalvesSide, kHalvesSide}));
+        EXPECT_EQ(view->image()->pixelAt(2, 2), red);
+    }
+    EXPECT_EQ(views[0]->image(), views[1]->image());
+    EXPECT_EQ(pf::Image::decodeCount() - before, 1u);
+    EXPECT_EQ(pf::Image::decodeCountOnThisThread(), onMain);
+    EXPECT_EQ(pf::RemotePictures::current().decodesInFlight(), 0u);
+    EXPECT_TRUE(pf::ImageDownloadCache::current()->cachedData(url));
+}
+
+// The bytes are on disk, so an ask is answered on the next turn; a task posted after it runs in
+// that turn too, while the decode is on the worker.
+TEST_F(RemoteImageTest, AnAskDroppedWhileItsPictureIsDecodedNeverTakesTheLateAnswer) {
+    struct Case {
+        const char* name;
+        std::function<void(std::shared_ptr<pf::ImageView>&, const pf::ImagePtr&)> drop;
+    };
+    const std::string other = server.url("/other.png");
+    for (const Case& c : {Case{"set by hand", [](auto&view, const auto&own) { view->setImage(own); }},
+                          Case{"view gone", [](auto&view, const auto&) { view.reset(); }},
+                          Case{"asked again", [&](auto&view, const auto&) { view->setImageWithURL(other); }}}) {
+        SCOPED_TRACE(c.name);
+        const std::string url = server.url(std::string("/") + c.name + ".png");
+        ASSERT_TRUE(pf::ImageDownloadCache::current()->store(url, pngOf(red)));
+        auto view = pf::ImageView::create({0, 0, 40, 40});
+        const std::weak_ptr<pf::ImageView> weak = view;
+        const auto own = pf::Image::withColor(blue);
+        Completions done;
+        const uint64_t before = pf::Image::decodeCount();
+        view->setImageWithURL(url, placeholder, done.record());
+        size_t inFlight = 0;
+        te.env().runLoop().post([&] {
+            inFlight = pf::RemotePictures::current().decodesInFlight();
+            c.drop(view, own);
+        });
+        te.advance(0);
+        EXPECT_EQ(inFlight, 1u);
+        EXPECT_EQ(pf::Image::decodeCount() - before, 1u);
+        EXPECT_TRUE(done.calls.empty());
+        if (auto alive = weak.lock()) {
+            EXPECT_NE(alive->displayImageName(), url);
+            EXPECT_NE(alive->imageURL(), url);
+        }
+    }
+}
+
+TEST(ImageDecodeQueueOnTheRealClock, ATurnWaitsForTheDecodeAndAQueueGoneDropsItsAnswers) {
+    const std::string png = pngOf(pf::Color::rgb(1, 2, 3));
+    pf::RealClock clock;
+    pf::RunLoop loop(clock);
+    std::vector<std::string> answers;
+    {
+        pf::ImageDecodeQueue queue(loop);
+        queue.decode("first", std::make_shared<const std::string>(png),
+                     [&](pf::ImageDecodeQueue::Decoded d) { answers.push_back(d.picture ? d.picture->name() : "-"); });
+        EXPECT_TRUE(queue.busy());
+        // Nothing else is under way: one turn waits for the decode, however long it takes.
+        loop.runOnce(60);
+        EXPECT_EQ(answers, std::vector<std::string>{"first"});
+        EXPECT_FALSE(queue.busy());
+        queue.decode("second", std::make_shared<const std::string>(png),
+                     [&](pf::ImageDecodeQueue::Decoded) { answers.emplace_back("second"); });
+    }
+    loop.runOnce(0);
+    EXPECT_EQ(answers, std::vector<std::string>{"first"});
 }
 
 } // namespace remote_image_test

@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestScene.h"
@@ -90,7 +91,10 @@ TEST_F(QBWebViewWithImageTest, AsksForThePixelWidthOfTheScreenModeAndCachesUnder
         const std::string guid = "g" + std::to_string(static_cast<int>(c.screenHeight * c.scale));
         auto view = make({0, 0, 100, 80}, guid);
         EXPECT_EQ(view->width(), c.width);
+        const uint64_t decodedHere = pf::Image::decodeCountOnThisThread();
         ASSERT_TRUE(load(*view));
+        // The reply was decoded off the main thread.
+        EXPECT_EQ(pf::Image::decodeCountOnThisThread(), decodedHere);
         EXPECT_EQ(server.lastRequest().queryValue("width"), std::to_string(c.width));
         EXPECT_EQ(server.lastRequest().queryValue("fileName"), guid + ".jpg");
         EXPECT_EQ(view->path(), tmpFile(guid + "." + std::to_string(c.width)));

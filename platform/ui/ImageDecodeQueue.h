@@ -1,0 +1,92 @@
+#pragma once
+// Picture bytes decoded on a worker thread, and reduced there to the sizes views show them at.
+// The worker gets the bytes and hands back new pictures no one else holds; the run loop
+// delivers them on the main thread, which alone places them. While decodes are under way the
+// queue is busy: the loop neither sleeps past a finished one nor counts as idle.
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pf {
+
+class ImageDecodeQueue final : public RunLoopSource {
+public:
+    // The pixels a view shows a picture of the given size in points over. Runs on the worker:
+    // it may use only what it holds by value.
+    using ShownPixels = std::function<Size(Size pictureSize)>;
+    struct Decoded {
+        ImagePtr picture;              // nullptr when the bytes are no picture
+        std::vector<ImagePtr> reduced; // copies at the smaller sizes shown; the picture's
+                                       // own pixels are then dropped
+    };
+    class Job;
+
+    // At most this many decodes are handed to the worker at once; later asks wait their turn.
+    static constexpr size_t kMaxHanded = 32;
+
+    explicit ImageDecodeQueue(RunLoop& loop);
+    ~ImageDecodeQueue() override; // the worker stops and is joined; answers still due are dropped
+    ImageDecodeQueue(const ImageDecodeQueue&) = delete;
+    ImageDecodeQueue& operator=(const ImageDecodeQueue&) = delete;
+
+    // Decodes the bytes into a picture named `name`; `done` runs on the main thread, on a
+    // later turn of the loop.
+    std::shared_ptr<Job> decode(std::string name, std::shared_ptr<const std::string> bytes,
+                                std::function<void(Decoded)> done);
+    // Asks the running job for a copy at a size shown too; false when the worker is past
+    // reducing it.
+    bool addShown(Job& job, ShownPixels shown);
+    // Decodes asked for and not yet delivered.
+    size_t inFlight() const { return m_inFlight; }
+
+    void poll(double maxWait) override;
+    bool busy() const override { return m_inFlight > 0; }
+    bool settle() override;
+
+private:
+    void hand(std::shared_ptr<Job> job);
+    bool deliver(); // true when something was delivered
+    void work();
+
+    RunLoop& m_loop;
+    size_t m_inFlight = 0;                      // main thread
+    size_t m_handed = 0;                        // main thread: given to the worker, not delivered
+    std::deque<std::shared_ptr<Job>> m_backlog; // main thread: waiting for room
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake; // the worker: a job or the stop
+    std::condition_variable m_done; // the main thread: a job done
+    std::deque<std::shared_ptr<Job>> m_queue;
+    std::deque<std::shared_ptr<Job>> m_finished;
+    bool m_stop = false;
+    std::thread m_worker; // started by the first decode
+};
+
+class ImageDecodeQueue::Job {
+public:
+    Job(std::string named, std::shared_ptr<const std::string> from, std::function<void(Decoded)> then)
+        : name(std::move(named)), bytes(std::move(from)), done(std::move(then)) {}
+
+    const std::string name;
+    const std::shared_ptr<const std::string> bytes;
+
+private:
+    friend class ImageDecodeQueue;
+    std::function<void(Decoded)> done; // main thread only
+    // Under the queue's mutex until the worker hands the job back.
+    std::vector<ShownPixels> shown;
+    bool reducing = false;
+    Decoded decoded;
+};
+
+} // namespace pf
