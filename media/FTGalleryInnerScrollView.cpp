@@ -126,7 +126,14 @@ void FTGalleryInnerScrollView::build() {
     addSubview(m_uitableView);
 }
 
+void FTGalleryInnerScrollView::setListsRows(bool lists) {
+    if (lists == m_listsRows) return;
+    m_listsRows = lists;
+    m_uitableView->reloadData();
+}
+
 int FTGalleryInnerScrollView::rowCount() const {
+    if (!m_listsRows) return 0;
     const int listed = static_cast<int>(std::min<size_t>(m_qbstage.showlist.size(), std::numeric_limits<int>::max()));
     return std::clamp(m_qbstage.showcount, 0, listed);
 }

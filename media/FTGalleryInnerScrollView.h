@@ -32,6 +32,10 @@ public:
         m_qbstage = std::move(stage);
         m_measured.clear();
     }
+    // A page far from view keeps its day but lists no rows: the rows' cells, texts and heights
+    // are what a page costs. Changing it reloads the table.
+    bool listsRows() const { return m_listsRows; }
+    void setListsRows(bool lists);
     std::weak_ptr<pf::ViewController> controller() const { return m_controller; }
     void setController(std::weak_ptr<pf::ViewController> controller) { m_controller = std::move(controller); }
     std::weak_ptr<FTGalleryInnerScrollViewDelegate> eventDelegate() const { return m_eventDelegate; }
@@ -72,6 +76,7 @@ private:
 
     QBStage m_qbstage;
     mutable std::vector<std::optional<Measured>> m_measured;
+    bool m_listsRows = true;
     std::weak_ptr<pf::ViewController> m_controller;
     std::weak_ptr<FTGalleryInnerScrollViewDelegate> m_eventDelegate;
     std::shared_ptr<pf::ImageView> m_background;

@@ -79,6 +79,7 @@ void FTGalleryView::setupSubviews() {
         page->setClipsToBounds(true);
         page->setBackgroundColor(backgroundColor());
         page->setEventDelegate(weakSelf<FTGalleryView>());
+        page->setListsRows(false);
         m_scrollView->addSubview(page);
         m_innerScrollViews.push_back(page);
     }
@@ -117,6 +118,19 @@ void FTGalleryView::layoutSubviewsWithSizeChecking(bool sizeChecking, bool anima
     m_scrollView->setContentSize({pitch * static_cast<double>(pageCount()), size.height});
     m_passDidScroll = true;
     m_scrollView->setContentOffset({pitch * static_cast<double>(m_contentOffsetIndex), 0}, animated);
+    listRowsNearView();
+}
+
+void FTGalleryView::listRowsNearView() {
+    // Before the first layout pass the pages have no frames yet.
+    if (!m_scrollView || pageWidth() <= 0) return;
+    const pf::Rect view = m_scrollView->bounds();
+    const double from = view.x() - pagePitch();
+    const double to = view.maxX() + pagePitch();
+    for (const auto& page : m_innerScrollViews) {
+        const pf::Rect frame = page->frame();
+        page->setListsRows(frame.maxX() > from && frame.x() < to);
+    }
 }
 
 void FTGalleryView::reloadData() {
@@ -132,6 +146,7 @@ void FTGalleryView::reloadData() {
         m_pageControl->setNumberOfPages(pageControlNumber(count));
         m_pageControl->setCurrentPage(pageControlNumber(m_currentImageIndex));
     }
+    listRowsNearView();
 }
 
 void FTGalleryView::setImageAtIndex(int64_t index, FTGalleryInnerScrollView& page) {
@@ -150,7 +165,8 @@ void FTGalleryView::setImageAtIndex(int64_t index, FTGalleryInnerScrollView& pag
         page.titlelabel()->setText(title);
     }
     page.setQbstage(std::move(stage));
-    page.uitableView()->reloadData();
+    // The day's rows wait until the page comes near the view.
+    page.setListsRows(false);
     page.setController(std::dynamic_pointer_cast<pf::ViewController>(delegate));
     page.setZoomScale(1);
     page.setContentOffset({0, 0});
@@ -175,9 +191,10 @@ void FTGalleryView::scrollViewDidScroll(pf::ScrollView& scrollView) {
     if (&scrollView != m_scrollView.get()) return;
     if (m_passDidScroll) {
         m_passDidScroll = false;
-        return;
+    } else {
+        trackScroll();
     }
-    trackScroll();
+    listRowsNearView();
 }
 
 bool FTGalleryView::trackScroll() {
@@ -222,6 +239,7 @@ void FTGalleryView::scrollEnded() {
     auto keep = sharedSelf<FTGalleryView>();
     for (int64_t steps = pageCount() + 1; steps > 0 && trackScroll(); --steps) {
     }
+    listRowsNearView();
     if (auto delegate = m_delegate.lock()) delegate->pageScrollDidEnd(*this);
 }
 

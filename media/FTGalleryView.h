@@ -8,6 +8,9 @@
 // Each scroll notification moves the current page by one page at most; later ones catch up.
 // The platform moves an animated or decelerating scroll in one step, so when such a scroll
 // ends the gallery catches up the pages its frames would have stepped through, then reports.
+//
+// Every page holds its day and title, but only the pages in view or within a page of them
+// list their shows: a page makes its rows when it comes that near.
 #include "media/FTGalleryInnerScrollView.h"
 #include "media/FTGalleryInnerScrollViewDelegate.h"
 #include "media/FTGalleryViewDelegate.h"
@@ -76,6 +79,8 @@ private:
     pf::Rect scrollViewFrame() const;
     pf::Size pageSize() const;
     void setImageAtIndex(int64_t index, FTGalleryInnerScrollView& page);
+    // Only the pages in view and those within a page of them list their rows.
+    void listRowsNearView();
     // One page of the scroll tracking; false when the offset is within a page of the index.
     bool trackScroll();
     void scrollEnded();

@@ -80,8 +80,14 @@ TEST(TheatreDayBrowser, PagesStepByDaysAndMissingDaysAreEmpty) {
     }
     EXPECT_EQ(gallery.currentPage(), 50);
     EXPECT_EQ(gallery.innerScrollViews()[50]->titlelabel()->text(), "2015/03/08 星期日");
-    EXPECT_EQ(gallery.innerScrollViews()[52]->uitableView()->numberOfRowsInSection(0), 1);
     EXPECT_EQ(s.browser->galleryImage(gallery, 30).showlist.size(), 0u);
+    // Two pages off, the page holds its day; one step toward it and it lists the show.
+    const auto twoOff = gallery.innerScrollViews()[52];
+    EXPECT_EQ(twoOff->qbstage().showcount, 1);
+    auto& scroll = *gallery.scrollView();
+    ASSERT_TRUE(s.ui.drag(scroll, {gallery.pagePitch() * 51, 0}));
+    s.ui.settle(scroll);
+    EXPECT_EQ(twoOff->uitableView()->numberOfRowsInSection(0), 1);
 }
 
 TEST(TheatreDayBrowser, StripAndFirstMarksOnPhoneAndTablet) {

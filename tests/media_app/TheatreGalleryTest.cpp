@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,12 +24,19 @@ public:
         ++asked;
         QBStage stage;
         stage.date = kFirstDay + 86400.0 * static_cast<double>(index);
+        if (listed) {
+            stage.showcount = 1;
+            stage.showlist.push_back({});
+            stage.showlist.back().title = "锁麟囊";
+        }
         return stage;
     }
     void galleryDidStopSlideShow(FTGalleryView&) override {}
     void pageScrollDidEnd(FTGalleryView&) override { ++ends; }
 
     int64_t count = 101;
+    // Each day lists one show.
+    bool listed = false;
     int asked = 0;
     int ends = 0;
 };
@@ -48,6 +56,17 @@ struct GalleryScene : tk::TestScene {
     std::string slotTitle(size_t k) const { return gallery->innerScrollViews()[k]->titlelabel()->text(); }
     std::string dayTitle(int day) const {
         return pf::DateFormatter("yyyy/MM/dd EEEE", "zh_CN").format(Days::kFirstDay + 86400.0 * day);
+    }
+    // The days whose pages list their show, in order.
+    std::vector<int64_t> listingDays() const {
+        std::vector<int64_t> out;
+        for (const auto& page : gallery->innerScrollViews()) {
+            if (page->uitableView()->numberOfRowsInSection(0) > 0) {
+                out.push_back(static_cast<int64_t>((page->qbstage().date - Days::kFirstDay) / 86400));
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
     }
     void dragTo(double x) {
         auto& scroll = *gallery->scrollView();
@@ -87,6 +106,40 @@ TEST(TheatreGallery, GeometryOnPhoneAndTablet) {
                       (pf::Rect{c.pitch * page + 10, 0, c.pageWidth, c.scrollFrame.height()}));
         }
         EXPECT_TRUE(s.gallery->pageControl()->isHidden());
+    }
+}
+
+TEST(TheatreGallery, OnlyPagesInViewOrNextToItListTheirShows) {
+    struct Case {
+        bool tablet;
+        int64_t start;
+        std::vector<int64_t> atStart, afterStep, afterJump;
+    };
+    const Case cases[] = {
+        {false, 50, {49, 50, 51}, {50, 51, 52}, {19, 20, 21}},
+        {true, 49, {48, 49, 50, 51, 52}, {49, 50, 51, 52, 53}, {19, 20, 21, 22, 23}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tablet ? "tablet" : "phone");
+        GalleryScene s(c.tablet);
+        s.days->listed = true;
+        s.start(c.start);
+        EXPECT_EQ(s.listingDays(), c.atStart);
+        // Every page holds its day but the one before the first on the tablet.
+        const auto& pages = s.gallery->innerScrollViews();
+        EXPECT_EQ(
+            std::count_if(pages.begin(), pages.end(), [](const auto& page) { return page->qbstage().showcount == 1; }),
+            c.tablet ? 100 : 101);
+        s.dragTo(s.gallery->pagePitch() * static_cast<double>(c.start + 1));
+        EXPECT_EQ(s.listingDays(), c.afterStep);
+        auto& scroll = *s.gallery->scrollView();
+        s.ui.endDrag(scroll);
+        s.ui.settle(scroll);
+        s.gallery->setCurrentPage(20, false);
+        EXPECT_EQ(s.listingDays(), c.afterJump);
+        auto row = s.gallery->innerScrollViews()[50]->uitableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 0));
+        ASSERT_TRUE(row);
+        EXPECT_FALSE(s.ui.findAll([&](const pf::View& v) { return &v == row.get(); }).empty());
     }
 }
 
