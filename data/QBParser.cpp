@@ -48,10 +48,10 @@ Kind kindOfCategory(int64_t category) {
     }
 }
 
-// Per-call state: one date formatter for the whole reply.
+// One date formatter for every reply: an ICU formatter costs far more to build than to use.
 class Reader {
 public:
-    Reader() : m_display("yyyy/MM/dd") {}
+    Reader() : m_display(pf::DateFormatter::shared("yyyy/MM/dd")) {}
 
     std::string displayDate(const pf::Value& time) const {
         return m_display.format(QBParser::dateFromJsonStr(pf::text(time)));
@@ -192,7 +192,7 @@ public:
     }
 
 private:
-    pf::DateFormatter m_display;
+    const pf::DateFormatter& m_display;
 };
 
 std::vector<QBShow> shows(const pf::Value& list) {
@@ -216,7 +216,7 @@ std::vector<QBShow> shows(const pf::Value& list) {
 
 QBStageDays stages(const pf::Value& content) {
     QBStageDays days;
-    pf::DateFormatter dayKey("yyyy-MM-dd");
+    const pf::DateFormatter& dayKey = pf::DateFormatter::shared("yyyy-MM-dd");
     const pf::Value& list = pf::member(content, "countlist");
     for (size_t i = 0, n = pf::count(list); i < n; ++i) {
         const pf::Value& e = pf::element(list, i);
