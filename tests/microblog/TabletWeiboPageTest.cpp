@@ -14,6 +14,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
+#include "platform/net/HttpEngine.h"
 #include "platform/services/WeiboClient.h"
 #include "platform/services/WeiboRequest.h"
 #include "platform/ui/AlertView.h"
@@ -318,7 +319,11 @@ TEST(TabletWeiboPage, APullWithDirectionZeroAsksPageOneTheAccountsAndTheUserInfo
         Stage stage;
         auto page = stage.open();
         stage.advance(0.5);
-        ASSERT_TRUE(stage.runUntil([&] { return !page->paging().isRequesting(); }));
+        // The opening's own requests all in first, so none of them counts as the pull's.
+        ASSERT_TRUE(stage.runUntil([&] {
+            return !page->paging().isRequesting() && pf::HttpEngine::current()->runningCount() == 0 &&
+                   QBSinaWeiboManager::shareSinaWeiboManager()->weibo()->runningRequests().empty();
+        }));
         const size_t before = stage.server.requests().size();
         page->nivRefreshTableDidTriggerRefresh(direction);
         size_t lists = 0, accounts = 0, users = 0;
