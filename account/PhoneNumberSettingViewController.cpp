@@ -32,8 +32,6 @@ namespace {
 const pf::Device& numberDevice() { return pf::Environment::current().device(); }
 bool numberFromSeven() { return numberDevice().systemVersionNumber() >= 7.0; }
 
-std::string numberCountdownTitle(int seconds) { return "发送验证码(" + std::to_string(seconds) + ")"; }
-
 // Tells the page whether a reply belongs to the code request or to the update.
 class NumberReplyRelay : public QBServiceManagerDelegate {
 public:
@@ -55,7 +53,7 @@ private:
 
 PhoneNumberSettingViewController::~PhoneNumberSettingViewController() {
     stopTimers();
-    if (m_codeCheck) m_codeCheck->cancel();
+    m_check.cancel();
     if (m_codeManager) m_codeManager->cancel();
     if (m_serviceManager) m_serviceManager->cancel();
 }
@@ -107,6 +105,7 @@ void PhoneNumberSettingViewController::addForm(const std::shared_ptr<pf::View>& 
     m_sendVerifyButton->addTarget(self, &PhoneNumberSettingViewController::sendVerifyCodeButtonClick,
                                   pf::ControlEvent::TouchUpInside);
     form->addSubview(m_sendVerifyButton);
+    m_countdown.setButton(m_sendVerifyButton);
     m_submitButton = pf::Button::create(pf::ButtonType::Custom, {x, y + 2 * 54 + 10, width, 40});
     m_submitButton->setName("submitButton");
     m_submitButton->setTitle("提交");
@@ -164,15 +163,13 @@ void PhoneNumberSettingViewController::didMoveToParentViewController(pf::ViewCon
     // Off the stack, whichever way: a late reply reaches nobody.
     if (parent) return;
     stopTimers();
-    if (m_codeCheck) m_codeCheck->cancel();
-    m_codeCheck.reset();
+    m_check.cancel();
     m_codeManager->cancel();
     m_serviceManager->cancel();
 }
 
 void PhoneNumberSettingViewController::stopTimers() {
-    if (m_countDownTimer) m_countDownTimer->invalidate();
-    m_countDownTimer.reset();
+    m_countdown.stop();
     if (m_closeTimer) m_closeTimer->invalidate();
     m_closeTimer.reset();
 }
@@ -198,25 +195,17 @@ void PhoneNumberSettingViewController::hideLoadingView() { m_loadingView->setHid
 
 // MARK: Code and countdown
 
-void PhoneNumberSettingViewController::forgetAcceptedCode() {
-    m_verifyCodeIsRight = false;
-    m_verifiedPhone.clear();
-    m_verifyCode.clear();
-}
-
 void PhoneNumberSettingViewController::sendVerifyCodeButtonClick() {
     m_haveGetVerifyCode = false;
-    forgetAcceptedCode();
+    m_check.forget();
     const std::string phone = m_phoneField->text();
     auto validator = PRMValidateTools::create();
     if (!validator->validatePhoneNumber(phone)) return showDialog(validator->phoneNumberError());
     m_sendVerifyButton->setEnabled(false);
     m_isGetVerifyCode = true;
     sendCodeRequest(phone, QBAccountRequests::sidOf(WDUserManager::localUserInfo()));
-    m_totalSecound = kCountdownSeconds;
-    if (m_countDownTimer) m_countDownTimer->invalidate();
     std::weak_ptr<PhoneNumberSettingViewController> weak = sharedSelf<PhoneNumberSettingViewController>();
-    m_countDownTimer = pf::Environment::current().runLoop().scheduleTimer(1.0, true, [weak](pf::Timer&) {
+    m_countdown.start([weak] {
         if (auto me = weak.lock()) me->countDownTime();
     });
 }
@@ -226,22 +215,10 @@ void PhoneNumberSettingViewController::sendCodeRequest(const std::string& phone,
 }
 
 void PhoneNumberSettingViewController::countDownTime() {
-    if (m_totalSecound != 1) {
-        --m_totalSecound;
-        m_sendVerifyButton->setTitle(numberCountdownTitle(m_totalSecound), pf::ControlState::Disabled);
-        return;
-    }
-    resetCountdown();
+    if (!m_countdown.tick()) resetCountdown();
 }
 
-void PhoneNumberSettingViewController::resetCountdown() {
-    if (m_countDownTimer) m_countDownTimer->invalidate();
-    m_countDownTimer.reset();
-    m_totalSecound = kCountdownSeconds;
-    m_sendVerifyButton->setEnabled(true);
-    m_sendVerifyButton->setTitle("发送验证码");
-    m_sendVerifyButton->setTitle(numberCountdownTitle(kCountdownSeconds), pf::ControlState::Disabled);
-}
+void PhoneNumberSettingViewController::resetCountdown() { m_countdown.reset(); }
 
 // MARK: Submit
 
@@ -252,26 +229,19 @@ void PhoneNumberSettingViewController::submitButtonClick() {
     if (!validator->validatePhoneNumber(phone)) return showDialog(validator->phoneNumberError());
     const std::string code = m_codeField->text();
     if (code.empty()) return showDialog("请输入验证码");
-    // An accepted code proves only the number it was checked with.
-    if (m_verifyCodeIsRight && m_verifiedPhone != phone) forgetAcceptedCode();
-    if (m_verifyCodeIsRight) {
+    if (m_check.holdsFor(phone)) {
         showLoadingView();
         m_phoneNumber = phone;
         m_isChangePhoneNumber = true;
         const pf::Value record = WDUserManager::localUserInfo();
-        QBAccountRequests::send(*m_serviceManager,
-                                QBAccountRequests::updateBoundNumber(WDUserManager::getUserPkey().value_or(""),
-                                                                     QBAccountRequests::sidOf(record), phone,
-                                                                     m_verifyCode));
+        QBAccountRequests::send(*m_serviceManager, QBAccountRequests::updateBoundNumber(
+                                                       WDUserManager::getUserPkey().value_or(""),
+                                                       QBAccountRequests::sidOf(record), phone, m_check.code()));
     } else if (m_haveGetVerifyCode) {
         showLoadingView();
-        m_checkingPhone = phone;
-        m_checkingCode = code;
-        if (m_codeCheck) m_codeCheck->cancel();
-        m_codeCheck = pf::HttpRequest::requestWithURL(QBAccountRequests::phoneCodeVerify(code, phone).url());
-        m_codeCheck->setDelegate(
+        m_check.start(
+            phone, code,
             std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<PhoneNumberSettingViewController>()));
-        m_codeCheck->startAsynchronous();
     } else {
         showToast("未收到验证码，请点击发送验证码");
     }
@@ -279,25 +249,13 @@ void PhoneNumberSettingViewController::submitButtonClick() {
 
 void PhoneNumberSettingViewController::requestFinished(pf::HttpRequest& request) {
     hideLoadingView();
-    const std::string result =
-        QBAccountRequests::resultOf(pf::parseJSON(request.responseString()).value_or(pf::Value()));
-    m_codeCheck.reset();
-    if (result == "1000") {
-        // Only while the number it was checked with stays typed.
-        if (m_checkingPhone != m_phoneField->text()) return;
-        m_verifyCodeIsRight = true;
-        m_verifiedPhone = m_checkingPhone;
-        m_verifyCode = m_checkingCode;
-        submitButtonClick();
-    } else if (result == "1007") {
-        showToast("验证码输入有误");
-    } else if (result == "1019") {
-        showToast("验证码已经失效，请重新点击发送验证码");
-    }
+    std::string refusal;
+    if (m_check.finished(request, m_phoneField->text(), refusal)) submitButtonClick();
+    else if (!refusal.empty()) showToast(refusal);
 }
 
 void PhoneNumberSettingViewController::requestFailed(pf::HttpRequest&) {
-    m_codeCheck.reset();
+    m_check.failed();
     hideLoadingView();
     showToast("网络连接失败");
 }

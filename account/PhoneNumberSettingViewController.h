@@ -4,6 +4,8 @@
 // the number stored. The code request and the update travel on request managers of their own,
 // so one's reply is never taken for the other's. An accepted code holds only for the number it
 // was checked with. The tablet page differs only where its hooks say.
+#include "account/PhoneCodeCheck.h"
+#include "account/SendCodeCountdown.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
@@ -29,7 +31,7 @@ class PhoneNumberSettingViewController : public pf::ViewController,
                                          public pf::TextFieldDelegate,
                                          public pf::HttpRequestDelegate {
 public:
-    static constexpr int kCountdownSeconds = 60;
+    static constexpr int kCountdownSeconds = SendCodeCountdown::kSeconds;
     static constexpr double kCloseDelay = 1.0;
 
     explicit PhoneNumberSettingViewController(Token token) : pf::ViewController(token) {}
@@ -64,8 +66,8 @@ public:
     const std::shared_ptr<pf::Button>& sendVerifyButton() const { return m_sendVerifyButton; }
     const std::shared_ptr<pf::View>& settingView() const { return m_settingView; }
     const std::shared_ptr<QBLoadingView>& loadingView() const { return m_loadingView; }
-    int totalSecound() const { return m_totalSecound; }
-    bool verifyCodeIsRight() const { return m_verifyCodeIsRight; }
+    int totalSecound() const { return m_countdown.seconds(); }
+    bool verifyCodeIsRight() const { return m_check.accepted(); }
     bool haveGetVerifyCode() const { return m_haveGetVerifyCode; }
 
 protected:
@@ -85,7 +87,6 @@ protected:
 
 private:
     void resetCountdown();
-    void forgetAcceptedCode();
     void stopTimers();
 
     std::shared_ptr<pf::TextField> m_phoneField;
@@ -98,21 +99,14 @@ private:
 
     bool m_isGetVerifyCode = false;
     bool m_haveGetVerifyCode = false;
-    bool m_verifyCodeIsRight = false;
     bool m_isChangePhoneNumber = false;
-    int m_totalSecound = kCountdownSeconds;
     std::string m_phoneNumber;
-    // The number and code of the check running, and of the accepted one.
-    std::string m_checkingPhone;
-    std::string m_checkingCode;
-    std::string m_verifiedPhone;
-    std::string m_verifyCode;
+    PhoneCodeCheck m_check;
+    SendCodeCountdown m_countdown;
 
-    std::shared_ptr<pf::Timer> m_countDownTimer;
     std::shared_ptr<pf::Timer> m_closeTimer;
     std::shared_ptr<QBServiceManager> m_codeManager;
     std::shared_ptr<QBServiceManager> m_serviceManager;
     std::shared_ptr<QBServiceManagerDelegate> m_codeRelay;
     std::shared_ptr<QBServiceManagerDelegate> m_updateRelay;
-    std::shared_ptr<pf::HttpRequest> m_codeCheck;
 };

@@ -208,6 +208,20 @@ int64_t QBAccountRequests::sidOf(const pf::Value& v) {
 
 std::string QBAccountRequests::resultOf(const pf::Value& reply) { return QBServer::resultText(reply).value_or(""); }
 
+std::string QBAccountRequests::textOf(const pf::Value& v, const char* key) {
+    if (!v.is_object()) return {};
+    auto it = v.find(key);
+    if (it == v.end()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number()) return it->dump();
+    return {};
+}
+
+pf::Value QBAccountRequests::storedRecord() {
+    pf::Value record = WDUserManager::localUserInfo();
+    return record.is_object() ? record : pf::Value::object();
+}
+
 pf::Value QBAccountRequests::recordWithModels(pf::Value record, const pf::Value& models) {
     if (!pf::isObject(models)) return record;
     if (!pf::isObject(record)) record = pf::Value::object();

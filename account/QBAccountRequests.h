@@ -102,6 +102,10 @@ public:
     static int64_t sidOf(const pf::Value& v);
     // The reply's result as text; "" for a reply that is not JSON or has none.
     static std::string resultOf(const pf::Value& reply);
+    // A member as text: a text as itself, a number as written, "" for anything else.
+    static std::string textOf(const pf::Value& v, const char* key);
+    // The stored login record, an object even when nothing is stored.
+    static pf::Value storedRecord();
 
     // The login record updated from the profile object "models": sid only when present,
     // the city as the no-city text when empty. Anything but an object changes nothing.

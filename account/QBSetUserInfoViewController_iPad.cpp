@@ -37,20 +37,6 @@ constexpr double kSetInfoRowX = 90;
 constexpr double kSetInfoRowWidth = 320;
 constexpr double kSetInfoPicture = 75;
 
-std::string setInfoText(const pf::Value& v, const char* key) {
-    if (!v.is_object()) return {};
-    auto it = v.find(key);
-    if (it == v.end()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number()) return it->dump();
-    return {};
-}
-
-pf::Value setInfoRecord() {
-    pf::Value record = WDUserManager::localUserInfo();
-    return record.is_object() ? record : pf::Value::object();
-}
-
 template <class T>
 void setInfoTap(const std::shared_ptr<pf::View>& view, const std::shared_ptr<T>& self, void (T::*method)()) {
     auto tap = pf::TapGestureRecognizer::create();
@@ -186,9 +172,8 @@ void QBSetUserInfoViewController_iPad::viewDidLoad() {
     if (WDShareManager::sharedWDShareManager()->tencentQQIsLogin())
         m_nickNameInputTextfield->setText(WDUserManager::userTencentQQName().value_or(""));
     const pf::Rect holder = m_defaultSetInfoHeadpic->frame();
-    m_setUserInfoHeadpic = pf::ImageView::create({holder.midX() - kSetInfoPicture / 2,
-                                                  holder.midY() - kSetInfoPicture / 2, kSetInfoPicture,
-                                                  kSetInfoPicture});
+    m_setUserInfoHeadpic = pf::ImageView::create(
+        {holder.midX() - kSetInfoPicture / 2, holder.midY() - kSetInfoPicture / 2, kSetInfoPicture, kSetInfoPicture});
     m_setUserInfoHeadpic->setName("setUserInfoHeadpic");
     m_setUserInfoHeadpic->layer().setCornerRadius(kSetInfoPicture / 2);
     m_setUserInfoHeadpic->layer().setMasksToBounds(true);
@@ -251,7 +236,7 @@ void QBSetUserInfoViewController_iPad::tapInMyCitySetting() {
 
 void QBSetUserInfoViewController_iPad::doneButtonClick() {
     showBox(m_submitView, true);
-    m_localUserInfo = setInfoRecord();
+    m_localUserInfo = QBAccountRequests::storedRecord();
     const std::string name = m_nickNameInputTextfield->text();
     const std::string city = m_cityNameLabel->text();
     auto refuse = [this](const std::string& text) {
@@ -305,9 +290,9 @@ void QBSetUserInfoViewController_iPad::register_() {
         return;
     }
     m_pending.registWithWbqq = true;
-    QBAccountRequests::send(*m_serviceManager, QBAccountRequests::setSinger(static_cast<QBOutsideAccountType>(
-                                                                                m_outsideType),
-                                                                            *token, *accountID, profile));
+    QBAccountRequests::send(
+        *m_serviceManager,
+        QBAccountRequests::setSinger(static_cast<QBOutsideAccountType>(m_outsideType), *token, *accountID, profile));
 }
 
 // MARK: Replies
@@ -315,7 +300,7 @@ void QBSetUserInfoViewController_iPad::register_() {
 void QBSetUserInfoViewController_iPad::requestDidFinished(const pf::Value& reply) {
     showBox(m_submitView, false);
     showBox(m_uploadView, false);
-    m_localUserInfo = setInfoRecord();
+    m_localUserInfo = QBAccountRequests::storedRecord();
     const std::string result = QBAccountRequests::resultOf(reply);
     if (m_pending.validateUsername) {
         m_pending.validateUsername = false;
@@ -349,7 +334,7 @@ void QBSetUserInfoViewController_iPad::requestDidFinished(const pf::Value& reply
 
 void QBSetUserInfoViewController_iPad::finishRegistration(const pf::Value& reply, bool outside) {
     m_localUserInfo["sid"] = QBAccountRequests::sidOf(reply);
-    m_localUserInfo["pkey"] = setInfoText(reply, "pkey");
+    m_localUserInfo["pkey"] = QBAccountRequests::textOf(reply, "pkey");
     if (!outside) {
         m_localUserInfo["phone"] = m_phoneNumber;
         m_localUserInfo["password"] = m_password;

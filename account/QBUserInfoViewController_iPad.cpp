@@ -48,15 +48,6 @@ constexpr double kUserPageRowWidth = 320;
 constexpr double kUserPageRowHeight = 44;
 constexpr double kUserPagePicture = 75;
 
-std::string userPageText(const pf::Value& v, const char* key) {
-    if (!v.is_object()) return {};
-    auto it = v.find(key);
-    if (it == v.end()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number()) return it->dump();
-    return {};
-}
-
 // The page the stack now shows, else the key window.
 void userPageLogoutToast(const std::weak_ptr<pf::NavigationController>& stack, const std::string& text) {
     std::shared_ptr<pf::View> host;
@@ -229,11 +220,11 @@ void QBUserInfoViewController_iPad::viewDidLoad() {
     // Loading proper.
     root->addSubview(m_uploadingView);
     const pf::Value record = WDUserManager::localUserInfo();
-    m_usernameLabel->setText(userPageText(record, "singername"));
+    m_usernameLabel->setText(QBAccountRequests::textOf(record, "singername"));
     m_usernameLabel->setFont(pf::Font::systemFont(13));
     makeHeadpicView();
     m_cityTextLabel->setFont(pf::Font::systemFont(15));
-    WDMyCitySettingViewController::fitCityLabel(*m_cityTextLabel, userPageText(record, "myCity"));
+    WDMyCitySettingViewController::fitCityLabel(*m_cityTextLabel, QBAccountRequests::textOf(record, "myCity"));
     m_logoutButton->layer().setCornerRadius(4);
     m_logoutButton->setBackgroundColor(QBUtil::colorWithRed(202, 202, 202));
     m_sixinButton->layer().setCornerRadius(4);
@@ -246,7 +237,7 @@ void QBUserInfoViewController_iPad::viewDidLoad() {
 
 void QBUserInfoViewController_iPad::makeHeadpicView() {
     if (m_userHeadpicImageView) m_userHeadpicImageView->removeFromSuperview();
-    const std::string guid = userPageText(WDUserManager::localUserInfo(), "headpicguid");
+    const std::string guid = QBAccountRequests::textOf(WDUserManager::localUserInfo(), "headpicguid");
     const pf::Rect holder = m_defaultUserHeadpicImageView->frame();
     const pf::Rect frame{holder.midX() - kUserPagePicture / 2, holder.midY() - kUserPagePicture / 2, kUserPagePicture,
                          kUserPagePicture};
@@ -281,7 +272,7 @@ void QBUserInfoViewController_iPad::requestMarkData() {
     WDHttpTool::GetWithUrlString(
         QBServer::contentURL("GetAllUnreadedInfoCount"),
         QBParams{{"currentuserid", std::to_string(QBAccountRequests::sidOf(record))},
-                 {"pkey", userPageText(record, "pkey")}},
+                 {"pkey", QBAccountRequests::textOf(record, "pkey")}},
         [weak](const pf::Value& reply) {
             if (auto me = weak.lock()) me->markDic(reply);
         },
@@ -351,7 +342,7 @@ void QBUserInfoViewController_iPad::pictureUploaded() {
     m_isUpdate = true;
     QBAccountRequests::send(*m_serviceManager,
                             QBAccountRequests::updateSingerHeadPicture(QBAccountRequests::sidOf(record),
-                                                                       userPageText(record, "pkey"),
+                                                                       QBAccountRequests::textOf(record, "pkey"),
                                                                        m_pictureFlow->imgGuid()));
 }
 

@@ -43,20 +43,6 @@ constexpr double kLoginPageX = 90;
 constexpr double kLoginPageWidth = 320;
 constexpr int kLoginSettingsTab = 6;
 
-std::string loginPageText(const pf::Value& v, const char* key) {
-    if (!v.is_object()) return {};
-    auto it = v.find(key);
-    if (it == v.end()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number()) return it->dump();
-    return {};
-}
-
-pf::Value loginPageRecord() {
-    pf::Value record = WDUserManager::localUserInfo();
-    return record.is_object() ? record : pf::Value::object();
-}
-
 template <class T>
 std::shared_ptr<pf::Button> loginPageButton(const std::shared_ptr<T>& self, const char* name, const pf::Rect& frame,
                                             const char* title, void (T::*method)()) {
@@ -229,10 +215,10 @@ void QBUserLoginViewController_ipad::refreshNotReadCount() {
 void QBUserLoginViewController_ipad::viewWillAppear(bool) {
     pf::Analytics::shared().beginLogPageView("lumo_ipad_user_nologin_in");
     if (!WDUserManager::isLogin()) return;
-    const pf::Value record = loginPageRecord();
+    const pf::Value record = QBAccountRequests::storedRecord();
     showWaiting(true);
     m_pending.loginVerify = true;
-    QBAccountRequests::send(*m_serviceManager, QBAccountRequests::loginCheck(loginPageText(record, "pkey"),
+    QBAccountRequests::send(*m_serviceManager, QBAccountRequests::loginCheck(QBAccountRequests::textOf(record, "pkey"),
                                                                              QBAccountRequests::sidOf(record)));
 }
 
@@ -289,7 +275,7 @@ void QBUserLoginViewController_ipad::tencentQQLoginSuccess() {
 }
 
 void QBUserLoginViewController_ipad::tencentQQgetUserInfo(const pf::Value& userInfo) {
-    WDUserManager::setUserTencentQQName(loginPageText(userInfo, "nickname"));
+    WDUserManager::setUserTencentQQName(QBAccountRequests::textOf(userInfo, "nickname"));
 }
 
 void QBUserLoginViewController_ipad::tencentQQLoginCancel() { pf::devLog("QQ login cancelled"); }
@@ -311,7 +297,7 @@ void QBUserLoginViewController_ipad::sinaweiboLoginSuccess() {
 void QBUserLoginViewController_ipad::sinaweiboLoginFailed() { showDialog("登录失败，请重试"); }
 
 void QBUserLoginViewController_ipad::sinaweiboReceivedUserNameSuccess(const pf::Value& user) {
-    WDUserManager::setUserSinaWeiboName(loginPageText(user, "screen_name"));
+    WDUserManager::setUserSinaWeiboName(QBAccountRequests::textOf(user, "screen_name"));
 }
 
 void QBUserLoginViewController_ipad::sendIsHaveSinger(int type, const std::string& token,
@@ -345,10 +331,10 @@ void QBUserLoginViewController_ipad::serveLoginVerify(const pf::Value& reply, co
     showWaiting(false);
     m_pending.loginVerify = false;
     if (result == "1000") {
-        pf::Value record = loginPageRecord();
-        record["pkey"] = loginPageText(reply, "pkey");
+        pf::Value record = QBAccountRequests::storedRecord();
+        record["pkey"] = QBAccountRequests::textOf(reply, "pkey");
         WDUserManager::setLocalUserInfo(record);
-        return sendGetUserInfo(QBAccountRequests::sidOf(reply), loginPageText(reply, "pkey"));
+        return sendGetUserInfo(QBAccountRequests::sidOf(reply), QBAccountRequests::textOf(reply, "pkey"));
     }
     showDialog("该账号已在其他设备上登录");
     endEveryLogin();
@@ -359,13 +345,13 @@ void QBUserLoginViewController_ipad::serveUserLogin(const pf::Value& reply, cons
     showWaiting(false);
     m_pending.userLogin = false;
     if (result == "1000") {
-        pf::Value record = loginPageRecord();
-        record["pkey"] = loginPageText(reply, "pkey");
+        pf::Value record = QBAccountRequests::storedRecord();
+        record["pkey"] = QBAccountRequests::textOf(reply, "pkey");
         record["phone"] = m_phoneNumber;
         record["password"] = m_password;
         record["isQQWeiboLogin"] = false;
         WDUserManager::setLocalUserInfo(record);
-        sendGetUserInfo(QBAccountRequests::sidOf(reply), loginPageText(reply, "pkey"));
+        sendGetUserInfo(QBAccountRequests::sidOf(reply), QBAccountRequests::textOf(reply, "pkey"));
     } else if (result == "1008") {
         showDialog("用户名或密码输入有误");
     } else if (result == "1010") {
@@ -395,11 +381,11 @@ void QBUserLoginViewController_ipad::serveValidate(const pf::Value& reply, const
     showWaiting(false);
     m_pending.validate = false;
     if (result == "1000") {
-        pf::Value record = loginPageRecord();
-        record["pkey"] = loginPageText(reply, "pkey");
+        pf::Value record = QBAccountRequests::storedRecord();
+        record["pkey"] = QBAccountRequests::textOf(reply, "pkey");
         record["isQQWeiboLogin"] = true;
         WDUserManager::setLocalUserInfo(record);
-        return sendGetUserInfo(QBAccountRequests::sidOf(reply), loginPageText(reply, "pkey"));
+        return sendGetUserInfo(QBAccountRequests::sidOf(reply), QBAccountRequests::textOf(reply, "pkey"));
     }
     // No user for this outside account yet: the form makes one.
     auto form = QBSetUserInfoViewController_iPad::initWithNibName("QBSetUserInfoViewController_iPad");

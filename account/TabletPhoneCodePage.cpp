@@ -51,8 +51,8 @@ void codePageBind(const std::shared_ptr<pf::Control>& control, const std::shared
 } // namespace
 
 TabletPhoneCodePage::~TabletPhoneCodePage() {
-    if (m_countDownTimer) m_countDownTimer->invalidate();
-    if (m_codeCheck) m_codeCheck->cancel();
+    m_countdown.stop();
+    m_check.cancel();
     if (m_serviceManager) {
         m_serviceManager->setDelegate({});
         m_serviceManager->cancel();
@@ -84,6 +84,7 @@ void TabletPhoneCodePage::buildForm(const FieldNames& names) {
     m_sendVerifyCodeButton->titleLabel()->setFont(pf::Font::systemFont(14));
     m_sendVerifyCodeButton->layer().setCornerRadius(4);
     codePageBind(m_sendVerifyCodeButton, self, &TabletPhoneCodePage::sendVerifyCodeButtonClick);
+    m_countdown.setButton(m_sendVerifyCodeButton);
     m_passwordField = codePageField(names.password, {kCodePageX, 200, kCodePageWidth, 40}, "密码", true);
     m_confirmField = codePageField(names.confirm, {kCodePageX, 255, kCodePageWidth, 40}, "确认密码", true);
     m_submitButton = pf::Button::create(pf::ButtonType::Custom, {kCodePageX, 320, kCodePageWidth, 40});
@@ -121,52 +122,26 @@ void TabletPhoneCodePage::tapInView() {
 
 // MARK: Code
 
-void TabletPhoneCodePage::forgetAcceptedCode() {
-    m_verifyCodeIsRight = false;
-    m_verifiedPhone.clear();
-    m_verifyCode.clear();
-}
-
 void TabletPhoneCodePage::sendVerifyCodeButtonClick() {
     m_haveVerifyCode = false;
-    forgetAcceptedCode();
+    m_check.forget();
     const std::string phone = m_phoneField->text();
     auto validator = PRMValidateTools::create();
     if (!validator->validatePhoneNumber(phone)) return showDialog(validator->phoneNumberError());
     m_sendVerifyCodeButton->setEnabled(false);
     m_isGetVerifyCode = true;
     QBAccountRequests::send(*m_serviceManager, QBAccountRequests::getVerifyCode2(phone, codeType()));
-    m_totalSecound = kCountdownSeconds;
-    if (m_countDownTimer) m_countDownTimer->invalidate();
     std::weak_ptr<TabletPhoneCodePage> weak = sharedSelf<TabletPhoneCodePage>();
-    m_countDownTimer = pf::Environment::current().runLoop().scheduleTimer(1.0, true, [weak](pf::Timer&) {
+    m_countdown.start([weak] {
         if (auto me = weak.lock()) me->countDownTime();
     });
 }
 
 void TabletPhoneCodePage::countDownTime() {
-    if (m_totalSecound != 1) {
-        --m_totalSecound;
-        m_sendVerifyCodeButton->setTitle("发送验证码(" + std::to_string(m_totalSecound) + ")",
-                                         pf::ControlState::Disabled);
-        return;
-    }
-    if (m_countDownTimer) m_countDownTimer->invalidate();
-    m_countDownTimer.reset();
-    m_totalSecound = kCountdownSeconds;
-    m_sendVerifyCodeButton->setEnabled(true);
-    m_sendVerifyCodeButton->setTitle("发送验证码");
+    if (!m_countdown.tick()) m_countdown.finish();
 }
 
-void TabletPhoneCodePage::resetCountdown() {
-    if (m_countDownTimer) m_countDownTimer->invalidate();
-    m_countDownTimer.reset();
-    m_totalSecound = kCountdownSeconds;
-    m_sendVerifyCodeButton->setEnabled(true);
-    m_sendVerifyCodeButton->setTitle("发送验证码");
-    m_sendVerifyCodeButton->setTitle("发送验证码(" + std::to_string(kCountdownSeconds) + ")",
-                                     pf::ControlState::Disabled);
-}
+void TabletPhoneCodePage::resetCountdown() { m_countdown.reset(); }
 
 void TabletPhoneCodePage::requestDidFinished(const pf::Value& reply) {
     if (!m_isGetVerifyCode) return serveOwn(reply);
@@ -205,39 +180,21 @@ void TabletPhoneCodePage::submit() {
     if (confirm.empty()) return showDialog("请确认密码");
     if (code.empty()) return showDialog("请输入验证码");
     if (password != confirm) return showDialog("两次密码输入不一致");
-    if (m_verifyCodeIsRight && m_verifiedPhone != phone) forgetAcceptedCode();
-    if (m_verifyCodeIsRight) return accepted(phone, password, m_verifyCode);
+    if (m_check.holdsFor(phone)) return accepted(phone, password, m_check.code());
     if (!m_haveVerifyCode) return showToast("未收到验证码，请点击发送验证码");
     checking(true);
-    m_checkingPhone = phone;
-    m_checkingCode = code;
-    if (m_codeCheck) m_codeCheck->cancel();
-    m_codeCheck = pf::HttpRequest::requestWithURL(QBAccountRequests::phoneCodeVerify(code, phone).url());
-    m_codeCheck->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<TabletPhoneCodePage>()));
-    m_codeCheck->startAsynchronous();
+    m_check.start(phone, code, std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<TabletPhoneCodePage>()));
 }
 
 void TabletPhoneCodePage::requestFinished(pf::HttpRequest& request) {
     checking(false);
-    const std::string result =
-        QBAccountRequests::resultOf(pf::parseJSON(request.responseString()).value_or(pf::Value()));
-    m_codeCheck.reset();
-    if (result == "1000") {
-        // Only for the number it was checked with, and only while that number stays typed.
-        if (m_checkingPhone != m_phoneField->text()) return;
-        m_verifyCodeIsRight = true;
-        m_verifiedPhone = m_checkingPhone;
-        m_verifyCode = m_checkingCode;
-        submit();
-    } else if (result == "1007") {
-        showToast("验证码输入有误");
-    } else if (result == "1019") {
-        showToast("验证码已经失效，请重新点击发送验证码");
-    }
+    std::string refusal;
+    if (m_check.finished(request, m_phoneField->text(), refusal)) submit();
+    else if (!refusal.empty()) showToast(refusal);
 }
 
 void TabletPhoneCodePage::requestFailed(pf::HttpRequest&) {
-    m_codeCheck.reset();
+    m_check.failed();
     checking(false);
     showToast("网络连接失败");
 }

@@ -3,6 +3,8 @@
 // password typed twice; the send-code button with its 60-second countdown; the code check
 // by the user server. An accepted code holds only for the number it was checked with: a
 // new code request or another number makes the next tap check again.
+#include "account/PhoneCodeCheck.h"
+#include "account/SendCodeCountdown.h"
 #include "data/QBServiceManager.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
@@ -15,13 +17,12 @@ namespace pf {
 class Button;
 class HttpRequest;
 class TextField;
-class Timer;
 class View;
 } // namespace pf
 
 class TabletPhoneCodePage : public pf::ViewController, public QBServiceManagerDelegate, public pf::HttpRequestDelegate {
 public:
-    static constexpr int kCountdownSeconds = 60;
+    static constexpr int kCountdownSeconds = SendCodeCountdown::kSeconds;
 
     explicit TabletPhoneCodePage(Token token) : pf::ViewController(token) {}
     ~TabletPhoneCodePage() override;
@@ -33,8 +34,8 @@ public:
 
     bool isGetVerifyCode() const { return m_isGetVerifyCode; }
     bool haveVerifyCode() const { return m_haveVerifyCode; }
-    bool verifyCodeIsRight() const { return m_verifyCodeIsRight; }
-    int totalSecound() const { return m_totalSecound; }
+    bool verifyCodeIsRight() const { return m_check.accepted(); }
+    int totalSecound() const { return m_countdown.seconds(); }
     const std::shared_ptr<pf::Button>& sendVerifyCodeButton() const { return m_sendVerifyCodeButton; }
 
     // QBServiceManagerDelegate: the code request first, then the page's own.
@@ -59,7 +60,6 @@ protected:
     void buildForm(const FieldNames& names);
     // The checks of the next step, then accepted(), the code check, or the toast.
     void submit();
-    void forgetAcceptedCode();
     void resetCountdown();
     void showDialog(const std::string& text);
     void showToast(const std::string& text);
@@ -79,12 +79,8 @@ protected:
     std::shared_ptr<pf::Button> m_sendVerifyCodeButton, m_submitButton;
 
 private:
-    std::shared_ptr<pf::HttpRequest> m_codeCheck;
-    std::shared_ptr<pf::Timer> m_countDownTimer;
+    PhoneCodeCheck m_check;
+    SendCodeCountdown m_countdown;
     bool m_isGetVerifyCode = false;
     bool m_haveVerifyCode = false;
-    bool m_verifyCodeIsRight = false;
-    int m_totalSecound = kCountdownSeconds;
-    // The number the accepted code holds for, and the one being checked.
-    std::string m_verifiedPhone, m_verifyCode, m_checkingPhone, m_checkingCode;
 };

@@ -77,15 +77,6 @@ bool setUserScreenMode(double w, double h) {
 bool setUserDigitsOnly(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
-std::string setUserText(const pf::Value& v, const char* key) {
-    if (!v.is_object()) return {};
-    auto it = v.find(key);
-    if (it == v.end()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number()) return it->dump();
-    return {};
-}
-
 template <class T>
 void setUserBind(const std::shared_ptr<pf::Control>& control, const std::shared_ptr<T>& self, void (T::*method)()) {
     std::weak_ptr<T> weak = self;
@@ -123,8 +114,8 @@ std::shared_ptr<pf::Button> setUserButton(const std::string& name, const pf::Rec
 
 WDSetUserInfoViewController::~WDSetUserInfoViewController() {
     pf::NotificationCenter::defaultCenter().removeObserver(m_messageObserver.get());
-    if (m_countDownTimer) m_countDownTimer->invalidate();
-    if (m_codeCheck) m_codeCheck->cancel();
+    m_countdown.stop();
+    m_check.cancel();
     if (m_serviceManager) m_serviceManager->cancel();
 }
 
@@ -285,6 +276,7 @@ void WDSetUserInfoViewController::buildRegistrationForm() {
     m_settingPhoneNumberInputTextField =
         setUserField("settingPhoneNumberInputTextField", {x, 20, fw - 110, 40}, "手机号");
     m_sendVerifyCodeButton = setUserButton("sendVerifyCodeButton", {w - 20 - 105, 20, 105, 40}, "发送验证码");
+    m_countdown.setButton(m_sendVerifyCodeButton);
     m_verifyCodeInputTextField = setUserField("verifyCodeInputTextField", {x, 70, fw, 40}, "验证码");
     m_settingPasswordInputTextField = setUserField("settingPasswordInputTextField", {x, 120, fw, 40}, "密码");
     m_settingConfirmPasswordInputTextField =
@@ -492,7 +484,7 @@ void WDSetUserInfoViewController::viewWillAppear(bool) {
             loadLoginSuccessView();
         } else if (record.contains("pkey")) {
             m_sid = sid;
-            m_pkey = setUserText(record, "pkey");
+            m_pkey = QBAccountRequests::textOf(record, "pkey");
             sendLoginCheck();
         } else if (record.contains("headpicguid") && record.contains("sex") && record.contains("singername") &&
                    record.contains("myCity")) {
@@ -540,11 +532,11 @@ void WDSetUserInfoViewController::loadLoginSuccessView() {
     const double top = QBNavgationbar::barFrame().height();
     const double tab = QBIPhoneTabbar::barHeight();
 
-    m_userNameLabel->setText(setUserText(record, "singername"));
+    m_userNameLabel->setText(QBAccountRequests::textOf(record, "singername"));
     m_userNameLabel->setFont(pf::Font::systemFont(14));
 
     if (m_loginSuccessHeadpic) m_loginSuccessHeadpic->removeFromSuperview();
-    const std::string guid = setUserText(record, "headpicguid");
+    const std::string guid = QBAccountRequests::textOf(record, "headpicguid");
     m_loginSuccessHeadpic = QBWebViewWithImage::initWithFrame({w / 2 - 40, m_defaultUserHeadpic->frame().y(), 80, 80},
                                                               QBAccountRequests::headPictureURL(guid), guid);
     m_loginSuccessHeadpic->setName("loginSuccessHeadpic");
@@ -555,7 +547,7 @@ void WDSetUserInfoViewController::loadLoginSuccessView() {
     m_loginSuccessHeadpic->layer().setMasksToBounds(true);
     m_loginSuccessHeadpic->startRequestImage();
 
-    const std::string city = setUserText(record, "myCity");
+    const std::string city = QBAccountRequests::textOf(record, "myCity");
     const double cityWidth = std::min(180.0, pf::TextMetric::width(city, pf::Font::systemFont(15)));
     m_loginSuccessCityNameLabel->setText(city);
     m_loginSuccessCityNameLabel->setFont(pf::Font::systemFont(15));
@@ -591,7 +583,7 @@ void WDSetUserInfoViewController::requestMarkData() {
     WDHttpTool::GetWithUrlString(
         QBServer::contentURL("GetAllUnreadedInfoCount"),
         QBParams{{"currentuserid", std::to_string(QBAccountRequests::sidOf(record))},
-                 {"pkey", setUserText(record, "pkey")}},
+                 {"pkey", QBAccountRequests::textOf(record, "pkey")}},
         [weak](const pf::Value& reply) {
             if (auto me = weak.lock()) me->markDic(reply);
         },
@@ -688,7 +680,7 @@ void WDSetUserInfoViewController::loadPhoneNumberAndPasswordSettingView() {
     for (const auto& f : {m_settingPhoneNumberInputTextField, m_verifyCodeInputTextField,
                           m_settingPasswordInputTextField, m_settingConfirmPasswordInputTextField})
         f->setText("");
-    forgetAcceptedCode();
+    m_check.forget();
     showSubview(v);
 }
 
@@ -763,7 +755,7 @@ void WDSetUserInfoViewController::tencentQQLoginSuccess() {
 }
 
 void WDSetUserInfoViewController::tencentQQgetUserInfo(const pf::Value& userInfo) {
-    WDUserManager::setUserTencentQQName(setUserText(userInfo, "nickname"));
+    WDUserManager::setUserTencentQQName(QBAccountRequests::textOf(userInfo, "nickname"));
     m_nickNameInputTextfield->setText(WDUserManager::userTencentQQName().value_or(""));
 }
 
@@ -777,7 +769,7 @@ void WDSetUserInfoViewController::sinaweiboLoginSuccess() {
 void WDSetUserInfoViewController::sinaweiboLoginFailed() { showDialog("登录失败，请重试"); }
 
 void WDSetUserInfoViewController::sinaweiboReceivedUserNameSuccess(const pf::Value& user) {
-    const std::string name = setUserText(user, "screen_name");
+    const std::string name = QBAccountRequests::textOf(user, "screen_name");
     WDUserManager::setUserSinaWeiboName(name);
     m_nickNameInputTextfield->setText(name);
 }
@@ -854,12 +846,12 @@ void WDSetUserInfoViewController::serveUserLogin(const pf::Value& reply, const s
     if (result == "1000") {
         pf::Value record = WDUserManager::localUserInfo();
         record["sid"] = QBAccountRequests::sidOf(reply);
-        record["pkey"] = setUserText(reply, "pkey");
+        record["pkey"] = QBAccountRequests::textOf(reply, "pkey");
         record["phone"] = m_loginPhoneNumber;
         record["password"] = m_loginPassword;
         record["isQQWeiboLogin"] = false;
         WDUserManager::setLocalUserInfo(record);
-        sendGetUserInfo(QBAccountRequests::sidOf(reply), setUserText(reply, "pkey"));
+        sendGetUserInfo(QBAccountRequests::sidOf(reply), QBAccountRequests::textOf(reply, "pkey"));
     } else if (result == "1008") {
         showDialog("用户名或密码输入有误");
     } else if (result == "1010") {
@@ -874,10 +866,10 @@ void WDSetUserInfoViewController::serveValidate(const pf::Value& reply, const st
     m_pending.validate = false;
     if (result == "1000") {
         pf::Value record = WDUserManager::localUserInfo();
-        record["pkey"] = setUserText(reply, "pkey");
+        record["pkey"] = QBAccountRequests::textOf(reply, "pkey");
         record["isQQWeiboLogin"] = true;
         WDUserManager::setLocalUserInfo(record);
-        sendGetUserInfo(QBAccountRequests::sidOf(reply), setUserText(reply, "pkey"));
+        sendGetUserInfo(QBAccountRequests::sidOf(reply), QBAccountRequests::textOf(reply, "pkey"));
     } else if (result == "1004") {
         m_isRegistUsePhoneNumber = false;
         openProfileForm();
@@ -890,9 +882,9 @@ void WDSetUserInfoViewController::serveLoginVerify(const pf::Value& reply, const
     m_pending.loginVerify = false;
     if (result == "1000") {
         pf::Value record = WDUserManager::localUserInfo();
-        record["pkey"] = setUserText(reply, "pkey");
+        record["pkey"] = QBAccountRequests::textOf(reply, "pkey");
         WDUserManager::setLocalUserInfo(record);
-        sendGetUserInfo(QBAccountRequests::sidOf(reply), setUserText(reply, "pkey"));
+        sendGetUserInfo(QBAccountRequests::sidOf(reply), QBAccountRequests::textOf(reply, "pkey"));
         return;
     }
     showDialog("该账号已在其他设备上登录");
@@ -982,15 +974,9 @@ void WDSetUserInfoViewController::forgetPasswordButtonClick() {
     loadPhoneNumberAndPasswordSettingView();
 }
 
-void WDSetUserInfoViewController::forgetAcceptedCode() {
-    m_verifyCodeIsRight = false;
-    m_verifiedPhone.clear();
-    m_verifyCode.clear();
-}
-
 void WDSetUserInfoViewController::sendVerifyCodeButtonClick() {
     m_haveGetVerifyCode = false;
-    forgetAcceptedCode();
+    m_check.forget();
     const std::string phone = m_settingPhoneNumberInputTextField->text();
     auto validator = PRMValidateTools::create();
     if (!validator->validatePhoneNumber(phone)) return showDialog(validator->phoneNumberError());
@@ -998,37 +984,17 @@ void WDSetUserInfoViewController::sendVerifyCodeButtonClick() {
     m_pending.getVerifyCode = true;
     send(QBAccountRequests::getVerifyCode2(phone, m_isForgetPassword ? QBAccountRequests::kCodeForRecovery
                                                                      : QBAccountRequests::kCodeForRegistration));
-    m_totalSecound = kCountdownSeconds;
-    if (m_countDownTimer) m_countDownTimer->invalidate();
     std::weak_ptr<WDSetUserInfoViewController> weak = sharedSelf<WDSetUserInfoViewController>();
-    m_countDownTimer = pf::Environment::current().runLoop().scheduleTimer(1.0, true, [weak](pf::Timer&) {
+    m_countdown.start([weak] {
         if (auto me = weak.lock()) me->countDownTime();
     });
 }
 
 void WDSetUserInfoViewController::countDownTime() {
-    if (m_totalSecound != 1) {
-        --m_totalSecound;
-        m_sendVerifyCodeButton->setTitle("发送验证码(" + std::to_string(m_totalSecound) + ")",
-                                         pf::ControlState::Disabled);
-        return;
-    }
-    if (m_countDownTimer) m_countDownTimer->invalidate();
-    m_countDownTimer.reset();
-    m_totalSecound = kCountdownSeconds;
-    m_sendVerifyCodeButton->setEnabled(true);
-    m_sendVerifyCodeButton->setTitle("发送验证码");
+    if (!m_countdown.tick()) m_countdown.finish();
 }
 
-void WDSetUserInfoViewController::resetCountdown() {
-    if (m_countDownTimer) m_countDownTimer->invalidate();
-    m_countDownTimer.reset();
-    m_totalSecound = kCountdownSeconds;
-    m_sendVerifyCodeButton->setEnabled(true);
-    m_sendVerifyCodeButton->setTitle("发送验证码");
-    m_sendVerifyCodeButton->setTitle("发送验证码(" + std::to_string(kCountdownSeconds) + ")",
-                                     pf::ControlState::Disabled);
-}
+void WDSetUserInfoViewController::resetCountdown() { m_countdown.reset(); }
 
 void WDSetUserInfoViewController::serveVerifyCode(const std::string& result) {
     m_pending.getVerifyCode = false;
@@ -1054,26 +1020,20 @@ void WDSetUserInfoViewController::nextStepButtonClick() {
     if (confirm.empty()) return showDialog("请确认密码");
     if (code.empty()) return showDialog("请输入验证码");
     if (password != confirm) return showDialog("两次密码输入不一致");
-    if (m_verifyCodeIsRight && m_verifiedPhone != phone) forgetAcceptedCode();
-    if (m_verifyCodeIsRight) {
+    if (m_check.holdsFor(phone)) {
         m_phoneNumber = phone;
         m_password = password;
         if (m_isForgetPassword) {
             m_pending.forgetPasswordUsePhoneNumber = true;
-            send(QBAccountRequests::forgetpassword(phone, password, m_verifyCode));
+            send(QBAccountRequests::forgetpassword(phone, password, m_check.code()));
         } else {
             m_isRegistUsePhoneNumber = true;
             openProfileForm();
         }
     } else if (m_haveGetVerifyCode) {
         showWaiting(m_loadWaitingView, true);
-        m_checkingPhone = phone;
-        m_checkingCode = code;
-        if (m_codeCheck) m_codeCheck->cancel();
-        m_codeCheck = pf::HttpRequest::requestWithURL(QBAccountRequests::phoneCodeVerify(code, phone).url());
-        m_codeCheck->setDelegate(
-            std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<WDSetUserInfoViewController>()));
-        m_codeCheck->startAsynchronous();
+        m_check.start(phone, code,
+                      std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<WDSetUserInfoViewController>()));
     } else {
         showToast("未收到验证码，请点击发送验证码");
     }
@@ -1081,25 +1041,13 @@ void WDSetUserInfoViewController::nextStepButtonClick() {
 
 void WDSetUserInfoViewController::requestFinished(pf::HttpRequest& request) {
     showWaiting(m_loadWaitingView, false);
-    const std::string result =
-        QBAccountRequests::resultOf(pf::parseJSON(request.responseString()).value_or(pf::Value()));
-    m_codeCheck.reset();
-    if (result == "1000") {
-        // Only for the number it was checked with, and only while that number stays typed.
-        if (m_checkingPhone != m_settingPhoneNumberInputTextField->text()) return;
-        m_verifyCodeIsRight = true;
-        m_verifiedPhone = m_checkingPhone;
-        m_verifyCode = m_checkingCode;
-        nextStepButtonClick();
-    } else if (result == "1007") {
-        showToast("验证码输入有误");
-    } else if (result == "1019") {
-        showToast("验证码已经失效，请重新点击发送验证码");
-    }
+    std::string refusal;
+    if (m_check.finished(request, m_settingPhoneNumberInputTextField->text(), refusal)) nextStepButtonClick();
+    else if (!refusal.empty()) showToast(refusal);
 }
 
 void WDSetUserInfoViewController::requestFailed(pf::HttpRequest&) {
-    m_codeCheck.reset();
+    m_check.failed();
     showWaiting(m_loadWaitingView, false);
     showToast("网络连接失败");
 }
@@ -1107,14 +1055,14 @@ void WDSetUserInfoViewController::requestFailed(pf::HttpRequest&) {
 void WDSetUserInfoViewController::serveForgetPassword(const std::string& result) {
     m_pending.forgetPasswordUsePhoneNumber = false;
     if (result != "1000") return;
-    forgetAcceptedCode();
+    m_check.forget();
     showDialog("找回密码成功");
     loadLoginView();
 }
 
 void WDSetUserInfoViewController::backToLoginButtonClick() {
     resetCountdown();
-    forgetAcceptedCode();
+    m_check.forget();
     (void)m_phoneNumberAndPasswordSettingView->endEditing(true);
     loadLoginView();
 }
@@ -1143,9 +1091,7 @@ void WDSetUserInfoViewController::textFieldDidBeginEditing(pf::TextField& textFi
 }
 
 void WDSetUserInfoViewController::textFieldDidEndEditing(pf::TextField& textField) {
-    if (&textField == m_settingPhoneNumberInputTextField.get() && m_verifyCodeIsRight &&
-        textField.text() != m_verifiedPhone)
-        forgetAcceptedCode();
+    if (&textField == m_settingPhoneNumberInputTextField.get()) (void)m_check.holdsFor(textField.text());
     if (&textField != m_settingPasswordInputTextField.get() &&
         &textField != m_settingConfirmPasswordInputTextField.get())
         return;
@@ -1212,7 +1158,7 @@ void WDSetUserInfoViewController::doneButtonClick() {
     }
     if (m_isRegistUsePhoneNumber) {
         m_pending.registWithoutWbqq = true;
-        send(QBAccountRequests::setSingerUser(profile, m_phoneNumber, m_password, m_verifyCode));
+        send(QBAccountRequests::setSingerUser(profile, m_phoneNumber, m_password, m_check.code()));
         return;
     }
     std::string token, accountID;
@@ -1252,7 +1198,7 @@ void WDSetUserInfoViewController::serveRegistration(const pf::Value& reply, cons
     if (result == "1000") {
         pf::Value record = WDUserManager::localUserInfo();
         record["sid"] = QBAccountRequests::sidOf(reply);
-        record["pkey"] = setUserText(reply, "pkey");
+        record["pkey"] = QBAccountRequests::textOf(reply, "pkey");
         if (!outside) {
             record["phone"] = m_phoneNumber;
             record["password"] = m_password;
@@ -1260,7 +1206,7 @@ void WDSetUserInfoViewController::serveRegistration(const pf::Value& reply, cons
         record["isQQWeiboLogin"] = outside;
         WDUserManager::setLocalUserInfo(record);
         m_password.clear();
-        forgetAcceptedCode();
+        m_check.forget();
         postBaiduPushInfo();
         loadLoginSuccessView();
         return;
@@ -1344,8 +1290,8 @@ void WDSetUserInfoViewController::objectStorageDidFinish(pf::ObjectStoragePut&, 
     const pf::Value record = WDUserManager::localUserInfo();
     if (m_isLogin) {
         m_pending.update = true;
-        send(QBAccountRequests::updateSingerHeadPicture(QBAccountRequests::sidOf(record), setUserText(record, "pkey"),
-                                                        m_imgGuid));
+        send(QBAccountRequests::updateSingerHeadPicture(QBAccountRequests::sidOf(record),
+                                                        QBAccountRequests::textOf(record, "pkey"), m_imgGuid));
     } else {
         loadSetUserInfoView();
     }

@@ -4,8 +4,10 @@
 // logged-in view. Every user-server request goes through the page's one manager; a reply
 // serves the first pending flag in a fixed order. An accepted SMS code holds only for the
 // number it was checked with.
+#include "account/PhoneCodeCheck.h"
 #include "account/QBAccountRequests.h"
 #include "account/QBSinaWeiboManagerDelegate.h"
+#include "account/SendCodeCountdown.h"
 #include "account/WDShareManager.h"
 #include "data/QBServiceManager.h"
 #include "platform/foundation/Value.h"
@@ -48,7 +50,7 @@ class WDSetUserInfoViewController : public pf::ViewController,
 public:
     static constexpr const char* kLogoutNotification = "islogout";
     static constexpr const char* kNoCityChosen = "请选择";
-    static constexpr int kCountdownSeconds = 60;
+    static constexpr int kCountdownSeconds = SendCodeCountdown::kSeconds;
     static constexpr int kNicknameLimit = 16;
 
     explicit WDSetUserInfoViewController(Token token) : pf::ViewController(token) {}
@@ -204,7 +206,6 @@ private:
     void sendGetUserInfo(int64_t sid, const std::string& pkey);
     void sendIsHaveSinger(int type, const std::string& token, const std::string& accountID);
     void endEveryLogin();
-    void forgetAcceptedCode();
     void resetCountdown();
     void countDownTime();
     void uploadToAliyunWithImage(const std::string& filePath, const std::string& fileName);
@@ -226,7 +227,6 @@ private:
     std::shared_ptr<WDShareManager> m_shareManager;
     std::shared_ptr<QBServiceManager> m_serviceManager;
     std::shared_ptr<pf::ObjectStorageClient> m_storage;
-    std::shared_ptr<pf::HttpRequest> m_codeCheck;
 
     std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<pf::View> m_tabbar;
@@ -267,7 +267,6 @@ private:
     bool m_isRegistUsePhoneNumber = false;
     bool m_canRegist = false;
     bool m_haveGetVerifyCode = false;
-    bool m_verifyCodeIsRight = false;
     // The outside account whose check answered "no account yet": the one a profile form
     // registers.
     int m_outsideType = 0;
@@ -275,12 +274,10 @@ private:
     int64_t m_sid = 0;
     std::string m_pkey;
     std::string m_loginPhoneNumber, m_loginPassword;
-    std::string m_phoneNumber, m_password, m_verifyCode;
-    // The number the accepted code was checked with, and the code being checked.
-    std::string m_verifiedPhone, m_checkingPhone, m_checkingCode;
+    std::string m_phoneNumber, m_password;
+    PhoneCodeCheck m_check;
     std::string m_imgGuid;
     pf::ImagePtr m_headpic;
-    std::shared_ptr<pf::Timer> m_countDownTimer;
-    int m_totalSecound = kCountdownSeconds;
+    SendCodeCountdown m_countdown;
     pf::Point m_currentContentOffset;
 };
