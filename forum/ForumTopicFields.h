@@ -5,6 +5,8 @@
 // stay null.
 #include "platform/foundation/Value.h"
 
+#include <nlohmann/json.hpp>
+
 struct ForumTopicFields {
     pf::Value topicid;
     pf::Value topictitle;
