@@ -1,31 +1,9 @@
 #pragma once
 // A topic the signed-in user published, filled from one "topiclist" entry to fill its row.
-// Each field keeps the value as the entry holds it (a number stays a number); keys the
-// model does not name are ignored and missing ones stay null.
-#include "platform/foundation/Value.h"
+// Keys the model does not name are ignored.
+#include "forum/ForumTopicFields.h"
 
-#include <nlohmann/json.hpp>
-
-struct FabiaoInfo {
-    pf::Value topicid;
-    pf::Value topictitle;
-    pf::Value topiccontent;
-    pf::Value userid;
-    pf::Value username;
-    pf::Value userimgurl;
-    pf::Value userimgguid;
-    pf::Value userimgformat;
-    pf::Value uploadimgurl;
-    pf::Value uploadimgguid;
-    pf::Value uploadimgformat;
-    pf::Value praisecount;
-    pf::Value commentcount;
-    pf::Value ispraise;
-    pf::Value datetime;
-    pf::Value totopstatus;
-    pf::Value colstatus;
-    pf::Value loginusername;
-    pf::Value loginuserimgurl;
+struct FabiaoInfo : ForumTopicFields {
     pf::Value unreadtopiccommentcount;
     pf::Value dic;
 

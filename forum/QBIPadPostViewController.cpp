@@ -48,9 +48,12 @@ std::shared_ptr<QBIPadPostViewController> QBIPadPostViewController::initWithNibN
     return c;
 }
 
-void QBIPadPostViewController::observeKeyboard() { TopicPostForm::observeKeyboard(sharedSelf<QBIPadPostViewController>()); }
+void QBIPadPostViewController::observeKeyboard() {
+    TopicPostForm::observeKeyboard(sharedSelf<QBIPadPostViewController>());
+}
 
-std::shared_ptr<pf::Button> QBIPadPostViewController::makeButton(const pf::Rect& frame, void (QBIPadPostViewController::*action)()) {
+std::shared_ptr<pf::Button> QBIPadPostViewController::makeButton(const pf::Rect& frame,
+                                                                 void (QBIPadPostViewController::*action)()) {
     return TopicPostForm::makeButton(sharedSelf<QBIPadPostViewController>(), frame, action);
 }
 
@@ -61,7 +64,8 @@ void QBIPadPostViewController::viewDidLoad() {
 
 void QBIPadPostViewController::loadData() {
     m_aliClient = TopicPostForm::makeStorageClient();
-    m_aliClient->setDelegate(std::static_pointer_cast<pf::ObjectStorageDelegate>(sharedSelf<QBIPadPostViewController>()));
+    m_aliClient->setDelegate(
+        std::static_pointer_cast<pf::ObjectStorageDelegate>(sharedSelf<QBIPadPostViewController>()));
     m_imageGuid = QBUtil::get_uuid();
 }
 
@@ -73,8 +77,8 @@ void QBIPadPostViewController::loadSubviews() {
     root->setBackgroundColor(pf::Color::clear());
 
     // What the layout file holds: the panel, its two buttons and the title.
-    m_infoBottomView = pf::View::create({(1024 - kPanelWidth) / 2, (kIPadPostScreenHeight - kPanelHeight) / 2,
-                                         kPanelWidth, kPanelHeight});
+    m_infoBottomView = pf::View::create(
+        {(1024 - kPanelWidth) / 2, (kIPadPostScreenHeight - kPanelHeight) / 2, kPanelWidth, kPanelHeight});
     m_infoBottomView->setName("infoBottomView");
     m_infoBottomView->setBackgroundColor(pf::Color::whiteColor());
     m_cancelButton = makeButton({28, 20, 60, 34}, &QBIPadPostViewController::cancelButtonClick);
@@ -98,10 +102,12 @@ void QBIPadPostViewController::loadSubviews() {
     m_titleTextField->setFont(pf::Font::systemFont(16));
     m_titleTextField->setDelegate(std::static_pointer_cast<pf::TextFieldDelegate>(self));
     m_titleBgView->addSubview(m_titleTextField);
-    for (const std::shared_ptr<pf::View>& v : std::vector<std::shared_ptr<pf::View>>{m_cancelButton, m_sendButton, heading, m_titleBgView})
+    for (const std::shared_ptr<pf::View>& v :
+         std::vector<std::shared_ptr<pf::View>>{m_cancelButton, m_sendButton, heading, m_titleBgView})
         m_infoBottomView->addSubview(v);
 
-    for (const std::shared_ptr<pf::View>& v : std::vector<std::shared_ptr<pf::View>>{m_infoBottomView, m_cancelButton, m_sendButton, m_titleBgView})
+    for (const std::shared_ptr<pf::View>& v :
+         std::vector<std::shared_ptr<pf::View>>{m_infoBottomView, m_cancelButton, m_sendButton, m_titleBgView})
         v->layer().setCornerRadius(3);
     m_titleBgView->layer().setBorderWidth(1);
     m_titleBgView->layer().setBorderColor(iPadPostBorderColour());
@@ -232,24 +238,9 @@ void QBIPadPostViewController::editPostViewWithDict(const pf::Value& topic) {
     m_infoPromptView->setHidden(true);
     const std::string url = pf::textAt(topic, "uploadimgurl");
     if (!url.empty()) {
-        m_imageGuid = pf::textAt(topic, "uploadimgguid");
-        m_keepsOldPicture = true;
         m_addImageView->setImageWithURL(url, pf::Image::named("PostImage_ipad.png"));
         m_deleteImageButton->setHidden(false);
-        // An ordinary request: the picture is handed over when it arrives.
-        m_pictureRequest = pf::HttpRequest::requestWithURL(url);
-        std::weak_ptr<QBIPadPostViewController> weak = sharedSelf<QBIPadPostViewController>();
-        const std::string guid = m_imageGuid;
-        m_pictureRequest->setCompletionBlock([weak, guid](pf::HttpRequest& request) {
-            auto me = weak.lock();
-            if (!me || !me->m_keepsOldPicture || me->m_imageGuid != guid) return;
-            auto picture = pf::Image::fromData(request.responseData());
-            if (!picture) return;
-            if (!TopicPostForm::writePicture(picture, TopicPostForm::picturePath(guid)))
-                pf::devLog("topic picture could not be written");
-            me->m_selectedImage = picture;
-        });
-        m_pictureRequest->startAsynchronous();
+        TopicPostForm::keepOldPicture(sharedSelf<QBIPadPostViewController>(), url, pf::textAt(topic, "uploadimgguid"));
     }
     m_isEdit = true;
 }
@@ -299,14 +290,7 @@ void QBIPadPostViewController::imagePickerControllerDidFinishPickingMediaWithInf
         if (auto host = hudong()) host->dismissViewControllerAnimated(true);
         m_cameraPicker.reset();
     }
-    auto picture = TopicPostForm::fittedPicture(info.originalImage);
-    if (picture) {
-        m_imageGuid = QBUtil::get_uuid();
-        m_selectedImage = picture;
-        m_keepsOldPicture = false;
-        m_imageIsUpload = false;
-        if (!TopicPostForm::writePicture(picture, TopicPostForm::picturePath(m_imageGuid)))
-            pf::devLog("topic picture could not be written");
+    if (auto picture = TopicPostForm::takePickedPicture(*this, info.originalImage)) {
         m_addImageView->setImage(picture);
         m_deleteImageButton->setHidden(false);
     }
@@ -494,7 +478,8 @@ void QBIPadPostViewController::reset() {
 // MARK: Keyboard
 
 void QBIPadPostViewController::layoutForKeyboard(bool up) {
-    const double panelY = up ? (iPadPostSystemVersion() >= 7.0 ? 40.0 : 20.0) : (kIPadPostScreenHeight - kPanelHeight) / 2;
+    const double panelY =
+        up ? (iPadPostSystemVersion() >= 7.0 ? 40.0 : 20.0) : (kIPadPostScreenHeight - kPanelHeight) / 2;
     std::weak_ptr<QBIPadPostViewController> weak = sharedSelf<QBIPadPostViewController>();
     pf::View::animate(TopicPostForm::kKeyboardAnimation, [weak, up, panelY] {
         auto me = weak.lock();

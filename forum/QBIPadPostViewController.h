@@ -116,6 +116,7 @@ public:
     bool istitlefeild() const { return m_istitlefeild; }
 
 private:
+    friend class TopicPostForm;
     void observeKeyboard();
     void loadData();
     void loadSubviews();

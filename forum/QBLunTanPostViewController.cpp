@@ -41,9 +41,12 @@ std::shared_ptr<QBLunTanPostViewController> QBLunTanPostViewController::initWith
     return c;
 }
 
-void QBLunTanPostViewController::observeKeyboard() { TopicPostForm::observeKeyboard(sharedSelf<QBLunTanPostViewController>()); }
+void QBLunTanPostViewController::observeKeyboard() {
+    TopicPostForm::observeKeyboard(sharedSelf<QBLunTanPostViewController>());
+}
 
-std::shared_ptr<pf::Button> QBLunTanPostViewController::makeButton(const pf::Rect& frame, void (QBLunTanPostViewController::*action)()) {
+std::shared_ptr<pf::Button> QBLunTanPostViewController::makeButton(const pf::Rect& frame,
+                                                                   void (QBLunTanPostViewController::*action)()) {
     return TopicPostForm::makeButton(sharedSelf<QBLunTanPostViewController>(), frame, action);
 }
 
@@ -161,25 +164,11 @@ void QBLunTanPostViewController::edit() {
     updateSendColor();
     const std::string url = pf::textAt(m_infoDictionary, "uploadimgurl");
     if (url.empty()) return;
-    m_imageGuid = pf::textAt(m_infoDictionary, "uploadimgguid");
     m_addImageButton->setImageWithURL(url, pf::ControlState::Normal, pf::Image::named("PostImage"));
     m_imageIsUpload = true;
-    m_keepsOldPicture = true;
     m_deleteButton->setHidden(false);
-    // An ordinary request: the picture is handed over when it arrives.
-    m_pictureRequest = pf::HttpRequest::requestWithURL(url);
-    std::weak_ptr<QBLunTanPostViewController> weak = sharedSelf<QBLunTanPostViewController>();
-    const std::string guid = m_imageGuid;
-    m_pictureRequest->setCompletionBlock([weak, guid](pf::HttpRequest& request) {
-        auto me = weak.lock();
-        if (!me || !me->m_keepsOldPicture || me->m_imageGuid != guid) return;
-        auto picture = pf::Image::fromData(request.responseData());
-        if (!picture) return;
-        if (!TopicPostForm::writePicture(picture, TopicPostForm::picturePath(guid)))
-            pf::devLog("topic picture could not be written");
-        me->m_selectedImage = picture;
-    });
-    m_pictureRequest->startAsynchronous();
+    TopicPostForm::keepOldPicture(sharedSelf<QBLunTanPostViewController>(), url,
+                                  pf::textAt(m_infoDictionary, "uploadimgguid"));
 }
 
 void QBLunTanPostViewController::textFieldDidBeginEditing(pf::TextField&) {
@@ -232,8 +221,8 @@ void QBLunTanPostViewController::faceBtn() {
 // MARK: Keyboard
 
 void QBLunTanPostViewController::resizeText(double keyboardHeight) {
-    const double height = lunTanPostDevice().screenHeight - keyboardHeight - kLunTanPostChrome - kCounterHeight -
-                          kPictureBarHeight;
+    const double height =
+        lunTanPostDevice().screenHeight - keyboardHeight - kLunTanPostChrome - kCounterHeight - kPictureBarHeight;
     std::weak_ptr<QBLunTanPostViewController> weak = sharedSelf<QBLunTanPostViewController>();
     pf::View::animate(TopicPostForm::kKeyboardAnimation, [weak, height] {
         auto me = weak.lock();
@@ -289,16 +278,10 @@ void QBLunTanPostViewController::actionSheetClickedButtonAtIndex(pf::ActionSheet
 void QBLunTanPostViewController::imagePickerControllerDidFinishPickingMediaWithInfo(pf::ImagePickerController&,
                                                                                     const pf::ImagePickerInfo& info) {
     dismissViewControllerAnimated(true);
-    auto picture = TopicPostForm::fittedPicture(info.originalImage);
+    auto picture = TopicPostForm::takePickedPicture(*this, info.originalImage);
     if (!picture) return;
-    m_imageGuid = QBUtil::get_uuid();
-    m_selectedImage = picture;
-    m_keepsOldPicture = false;
     m_addImageButton->setImage(picture);
     m_deleteButton->setHidden(false);
-    m_imageIsUpload = false;
-    if (!TopicPostForm::writePicture(picture, TopicPostForm::picturePath(m_imageGuid)))
-        pf::devLog("topic picture could not be written");
 }
 
 void QBLunTanPostViewController::imagePickerControllerDidCancel(pf::ImagePickerController&) {
@@ -355,7 +338,8 @@ void QBLunTanPostViewController::uploadTextData() {
     if (m_type != 1) {
         m_topicRequest = pf::HttpRequest::requestWithURL(TopicPostForm::insertTopicURL(text, title, guid));
         m_topicRequest->setRequestMethod("POST");
-        m_topicRequest->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBLunTanPostViewController>()));
+        m_topicRequest->setDelegate(
+            std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBLunTanPostViewController>()));
         m_topicRequest->startAsynchronous();
         return;
     }

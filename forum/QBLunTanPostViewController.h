@@ -113,6 +113,7 @@ public:
     bool bKeyBoardHide() const { return m_bKeyBoardHide; }
 
 private:
+    friend class TopicPostForm;
     void observeKeyboard();
     void edit();
     void send();

@@ -47,9 +47,7 @@ int TopicPostForm::remaining(int limit, const std::string& text) {
     return limit - static_cast<int>(pf::utf16Length(text));
 }
 
-pf::Color TopicPostForm::countColor(int remaining) {
-    return remaining < 0 ? pf::Color::red255() : pf::Color::black();
-}
+pf::Color TopicPostForm::countColor(int remaining) { return remaining < 0 ? pf::Color::red255() : pf::Color::black(); }
 
 pf::Color TopicPostForm::sendColor(const std::string& title, const std::string& text) {
     return !title.empty() && !text.empty() ? QBUtil::colorWithRed(207, 47, 32) : QBUtil::colorWithRed(135, 135, 135);
@@ -114,8 +112,8 @@ pf::ImagePtr TopicPostForm::fittedPicture(const pf::ImagePtr& picture) {
 bool TopicPostForm::isSafeGuid(const std::string& guid) {
     if (guid.empty() || guid.size() > 64) return false;
     for (char c : guid) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '-';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!ok) return false;
     }
     return true;
@@ -133,16 +131,18 @@ bool TopicPostForm::writePicture(const pf::ImagePtr& picture, const std::string&
 }
 
 std::shared_ptr<pf::ObjectStorageClient> TopicPostForm::makeStorageClient() {
-    return pf::ObjectStorageClient::create(pf::Config::text("storage.endpoint"), pf::Config::text("storage.accessKeyId"),
+    return pf::ObjectStorageClient::create(pf::Config::text("storage.endpoint"),
+                                           pf::Config::text("storage.accessKeyId"),
                                            pf::Config::text("storage.accessKeySecret"));
 }
 
 void TopicPostForm::upload(pf::ObjectStorageClient& client, const std::string& guid) {
-    client.putObject(pf::Config::text("storage.forumBucket"), guid + kPictureFormat, picturePath(guid),
-                     pf::ObjectMetadata{})
+    client
+        .putObject(pf::Config::text("storage.forumBucket"), guid + kPictureFormat, picturePath(guid),
+                   pf::ObjectMetadata{})
         ->start();
 }
 
-std::string TopicPostForm::getTime() {
-    return pf::DateFormatter("HH:mm").format(pf::Environment::current().now());
-}
+std::string TopicPostForm::newPictureGuid() { return QBUtil::get_uuid(); }
+
+std::string TopicPostForm::getTime() { return pf::DateFormatter("HH:mm").format(pf::Environment::current().now()); }

@@ -2,12 +2,14 @@
 // What the phone and tablet topic composers share: the limits and their checks, the two
 // topic requests, the picture's size, file and object key, and the send button's colours.
 #include "data/QBServer.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Keyboard.h"
 
 #include <memory>
 #include <string>
@@ -64,6 +66,7 @@ public:
     static std::shared_ptr<pf::ObjectStorageClient> makeStorageClient();
     // Starts the put of the guid's file under "<guid>.jpg" in the forum bucket.
     static void upload(pf::ObjectStorageClient& client, const std::string& guid);
+    static std::string newPictureGuid();
     // "HH:mm" of now.
     static std::string getTime();
 
@@ -79,6 +82,38 @@ public:
         center.addObserver(observer, pf::Keyboard::kWillHideNotification, [weak](const pf::Notification& n) {
             if (auto me = weak.lock()) me->keyboardWillHide(n);
         });
+    }
+    // An edited topic's picture: its guid is kept and the picture itself, fetched by an
+    // ordinary request, is handed over when it arrives unless it was deleted or replaced.
+    template <class Composer>
+    static void keepOldPicture(const std::shared_ptr<Composer>& composer, const std::string& url,
+                               const std::string& guid) {
+        composer->m_imageGuid = guid;
+        composer->m_keepsOldPicture = true;
+        composer->m_pictureRequest = pf::HttpRequest::requestWithURL(url);
+        std::weak_ptr<Composer> weak = composer;
+        composer->m_pictureRequest->setCompletionBlock([weak, guid](pf::HttpRequest& request) {
+            auto me = weak.lock();
+            if (!me || !me->m_keepsOldPicture || me->m_imageGuid != guid) return;
+            auto picture = pf::Image::fromData(request.responseData());
+            if (!picture) return;
+            if (!writePicture(picture, picturePath(guid))) pf::devLog("topic picture could not be written");
+            me->m_selectedImage = picture;
+        });
+        composer->m_pictureRequest->startAsynchronous();
+    }
+    // A picked picture, fitted, under a new guid and written to its file; null when nothing
+    // was picked.
+    template <class Composer>
+    static pf::ImagePtr takePickedPicture(Composer& composer, const pf::ImagePtr& original) {
+        auto picture = fittedPicture(original);
+        if (!picture) return nullptr;
+        composer.m_imageGuid = newPictureGuid();
+        composer.m_selectedImage = picture;
+        composer.m_keepsOldPicture = false;
+        composer.m_imageIsUpload = false;
+        if (!writePicture(picture, picturePath(composer.m_imageGuid))) pf::devLog("topic picture could not be written");
+        return picture;
     }
     // A custom button calling the composer's action while the composer lives.
     template <class Composer>
