@@ -24,7 +24,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
 #include "widgets/CommentInputViews.h"
-#include "widgets/CustomAlertView.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBAlertView.h"
 #include "widgets/QBLoadingView.h"
