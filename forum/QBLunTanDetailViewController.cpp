@@ -3,6 +3,7 @@
 #include "account/QBOtherPersonalCenterViewController.h"
 #include "account/QBShareView.h"
 #include "account/QBSinaWeiboManager.h"
+#include "content/phone/CommentThreadState.h"
 #include "content/phone/QBCommentRules.h"
 #include "content/phone/RepostCommentCell.h"
 #include "data/QBServer.h"
@@ -32,7 +33,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
 #include "shell/AppDelegate.h"
-#include "widgets/CustomAlertView.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
@@ -680,13 +680,7 @@ std::optional<double> QBLunTanDetailViewController::nivRefreshTableDataSourceLas
     return pf::Environment::current().now();
 }
 
-void QBLunTanDetailViewController::toast(const std::string& text) {
-    auto root = view();
-    const double y = pf::isPad() ? 354 : (detailHeight() - 60) / 2;
-    auto alert = CustomAlertView::initWithFrame({0, y, root->frame().width(), 60}, text);
-    root->addSubview(alert);
-    alert->show();
-}
+void QBLunTanDetailViewController::toast(const std::string& text) { comment_screen::toast(*view(), text, detailHeight()); }
 
 // MARK: Actions
 

@@ -20,12 +20,11 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
-#include "widgets/CustomAlertView.h"
+#include "widgets/CommentInputViews.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QBRequesFailedView.h"
-#include "widgets/CommentInputViews.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -61,9 +60,7 @@ void QBFollowUpViewController::observeKeyboard() {
                                   false, false, true);
 }
 
-int QBFollowUpViewController::topicID() const {
-    return static_cast<int>(pf::integerAt(m_infoDictionary, "topicid"));
-}
+int QBFollowUpViewController::topicID() const { return static_cast<int>(pf::integerAt(m_infoDictionary, "topicid")); }
 
 double QBFollowUpViewController::listHeight() const { return pf::isPad() ? 708 : followUpHeight() - 20 - 40; }
 
@@ -88,9 +85,9 @@ void QBFollowUpViewController::buildLayout() {
     m_bottomView = pf::View::create({0, 0, w, kFollowUpBarHeight});
     m_bottomView->setName("bottomView");
     m_bottomView->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
-    m_commentTextView = comment_input::field(
-        {10, 6, w - 80, 32}, "commentTextView", 15,
-        std::static_pointer_cast<pf::TextViewDelegate>(sharedSelf<QBFollowUpViewController>()));
+    m_commentTextView =
+        comment_input::field({10, 6, w - 80, 32}, "commentTextView", 15,
+                             std::static_pointer_cast<pf::TextViewDelegate>(sharedSelf<QBFollowUpViewController>()));
     m_bottomView->addSubview(m_commentTextView);
     m_promptTextView = comment_input::hint({10, 6, w - 80, 32}, "写跟帖", 15);
     m_bottomView->addSubview(m_promptTextView);
@@ -114,7 +111,7 @@ void QBFollowUpViewController::loadSubviews() {
 
     m_titleLabel->setText(pf::textAt(m_infoDictionary, "topictitle"));
     const std::string received = pf::textAt(m_infoDictionary, "topicCommentCount");
-    m_commentCount = static_cast<int>(pf::integer(pf::Value(received)));
+    m_thread.commentCount = static_cast<int>(pf::integer(pf::Value(received)));
     m_commentCountLabel->setText("(" + received + ")");
 
     m_deletingView = QBLoadingView::initWithTitleText("删除中...");
@@ -197,7 +194,7 @@ bool QBFollowUpViewController::takeRequest(pf::HttpRequest& request) {
     return true;
 }
 
-void QBFollowUpViewController::requestData() { start(QBCommentRules::pageRequest(topicID(), m_page), kPageTag); }
+void QBFollowUpViewController::requestData() { start(QBCommentRules::pageRequest(topicID(), m_thread.page), kPageTag); }
 
 void QBFollowUpViewController::requestFinished(pf::HttpRequest& request) {
     if (!takeRequest(request)) return;
@@ -212,7 +209,9 @@ void QBFollowUpViewController::requestFinished(pf::HttpRequest& request) {
     }
     switch (request.tag()) {
     case kPageTag: pageArrived(reply); break;
-    case kReportTag: toast(QBServer::isSuccess(reply) ? QBCommentRules::kReportedText : QBCommentRules::kReportFailedText); break;
+    case kReportTag:
+        toast(QBServer::isSuccess(reply) ? QBCommentRules::kReportedText : QBCommentRules::kReportFailedText);
+        break;
     default: break;
     }
 }
@@ -231,7 +230,7 @@ void QBFollowUpViewController::requestFailed(pf::HttpRequest& request) {
     }
     if (request.tag() != kPageTag) return;
     refreshDown();
-    if (m_cellArray.empty()) {
+    if (m_thread.cellArray.empty()) {
         std::weak_ptr<QBFollowUpViewController> weak = sharedSelf<QBFollowUpViewController>();
         m_requestFailedView->setRefreshButtonBlock([weak] {
             if (auto self = weak.lock()) self->requestData();
@@ -255,20 +254,20 @@ void QBFollowUpViewController::pageArrived(const pf::Value& reply) {
         pf::devLog("comment no data");
         return;
     }
-    if (m_page == 1) {
-        m_dataArray.clear();
-        m_cellArray.clear();
+    if (m_thread.page == 1) {
+        m_thread.dataArray.clear();
+        m_thread.cellArray.clear();
     }
-    m_page += 1;
+    m_thread.page += 1;
     appendRows(records);
-    m_commentCountLabel->setText("(" + std::to_string(m_commentCount) + ")");
+    m_commentCountLabel->setText("(" + std::to_string(m_thread.commentCount) + ")");
     m_table->reloadData();
 }
 
 void QBFollowUpViewController::appendRows(const pf::Value& records) {
-    QBCommentRules::appendRows(records, followUpWidth(), sharedSelf<QBFollowUpViewController>(),
-                               &QBFollowUpViewController::showReportSheet,
-                               &QBFollowUpViewController::deleteCommentButtonClick, m_dataArray, m_cellArray);
+    QBCommentRules::appendRows(
+        records, followUpWidth(), sharedSelf<QBFollowUpViewController>(), &QBFollowUpViewController::showReportSheet,
+        &QBFollowUpViewController::deleteCommentButtonClick, m_thread.dataArray, m_thread.cellArray);
 }
 
 void QBFollowUpViewController::postAnswered(const pf::Value& reply) {
@@ -278,11 +277,11 @@ void QBFollowUpViewController::postAnswered(const pf::Value& reply) {
         toast(failure);
         return;
     }
-    m_commentCount += 1;
-    QBCommentRules::postCount(m_commentCount, topicID());
+    m_thread.commentCount += 1;
+    QBCommentRules::postCount(m_thread.commentCount, topicID());
     toast(QBCommentRules::kPostedText);
     resetCommentBar();
-    m_page = QBCommentRules::trimForRefetch(m_dataArray, m_cellArray);
+    m_thread.page = QBCommentRules::trimForRefetch(m_thread.dataArray, m_thread.cellArray);
     m_table->reloadData();
     requestData();
 }
@@ -299,9 +298,9 @@ void QBFollowUpViewController::deleteAnswered(pf::HttpRequest& request, const pf
 
 void QBFollowUpViewController::deleteCommentWithCommentID(int commentID) {
     // A comment no longer listed leaves the count as it is.
-    if (!QBCommentRules::removeComment(commentID, m_dataArray, m_cellArray, m_table.get())) return;
-    m_commentCount -= 1;
-    QBCommentRules::postCount(m_commentCount, topicID());
+    if (!QBCommentRules::removeComment(commentID, m_thread.dataArray, m_thread.cellArray, m_table.get())) return;
+    m_thread.commentCount -= 1;
+    QBCommentRules::postCount(m_thread.commentCount, topicID());
 }
 
 // MARK: Sending
@@ -313,7 +312,7 @@ void QBFollowUpViewController::sendComment() {
         return;
     }
     showLoadingView();
-    const auto answered = QBCommentRules::answered(m_dataArray, m_isCommentClick, m_commentIndex);
+    const auto answered = QBCommentRules::answered(m_thread.dataArray, m_thread.isCommentClick, m_thread.commentIndex);
     start(QBCommentRules::postRequest(topicID(), answered.commentID, answered.userID, text), kPostTag);
 }
 
@@ -345,16 +344,19 @@ bool QBFollowUpViewController::textViewShouldChangeTextInRange(pf::TextView&, pf
 
 void QBFollowUpViewController::repostCommentCellCommentButtonDidClickWithReuseIdentifier(
     const std::string& reuseIdentifier) {
-    m_isCommentClick = true;
-    if (const int row = QBCommentRules::rowIndex(m_cellArray, reuseIdentifier); row >= 0) m_commentIndex = row;
+    m_thread.isCommentClick = true;
+    if (const int row = QBCommentRules::rowIndex(m_thread.cellArray, reuseIdentifier); row >= 0)
+        m_thread.commentIndex = row;
     m_commentTextView->becomeFirstResponder();
 }
 
 void QBFollowUpViewController::keyboardMoved(const pf::Notification& notification, bool hiding) {
     if (!m_table || !m_bottomView) return;
     const double keyboard =
-        hiding ? 0 : pf::Keyboard::rectFromValue(pf::member(notification.userInfo, pf::Keyboard::kBoundsUserInfoKey)).height();
-    if (hiding) m_isCommentClick = false;
+        hiding
+            ? 0
+            : pf::Keyboard::rectFromValue(pf::member(notification.userInfo, pf::Keyboard::kBoundsUserInfoKey)).height();
+    if (hiding) m_thread.isCommentClick = false;
     const double bar = m_bottomView->frame().height();
     const double tableHeight = listHeight() - bar - keyboard;
     auto table = m_table;
@@ -375,12 +377,12 @@ void QBFollowUpViewController::tableViewDidClick() { m_commentTextView->resignFi
 // MARK: Report and delete
 
 void QBFollowUpViewController::showReportSheet(int commentID) {
-    m_toReportCommentID = commentID;
+    m_thread.toReportCommentID = commentID;
     QBCommentRules::showReportSheet(sharedSelf<QBFollowUpViewController>(), kReportSheetTag, *view());
 }
 
 void QBFollowUpViewController::deleteCommentButtonClick(int commentID) {
-    m_toDeletCommentID = commentID;
+    m_thread.toDeletCommentID = commentID;
     QBCommentRules::showDeleteSheet(sharedSelf<QBFollowUpViewController>(), kDeleteSheetTag, *view());
 }
 
@@ -388,33 +390,33 @@ void QBFollowUpViewController::actionSheetClickedButtonAtIndex(pf::ActionSheet& 
     if (buttonIndex == sheet.cancelButtonIndex()) return;
     if (sheet.tag() == kReportSheetTag && buttonIndex >= 0 && buttonIndex < 4) {
         start(QBCommentRules::reportRequest(QBCommentRules::reportReasons()[static_cast<size_t>(buttonIndex)],
-                                            m_toReportCommentID),
+                                            m_thread.toReportCommentID),
               kReportTag);
     } else if (sheet.tag() == kDeleteSheetTag && buttonIndex == 0) {
         showDeletingView();
-        start(QBCommentRules::deleteRequest(m_toDeletCommentID), -1);
+        start(QBCommentRules::deleteRequest(m_thread.toDeletCommentID), -1);
     }
 }
 
 // MARK: The list
 
 int QBFollowUpViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) {
-    return static_cast<int>(m_cellArray.size());
+    return static_cast<int>(m_thread.cellArray.size());
 }
 
-std::shared_ptr<pf::TableViewCell> QBFollowUpViewController::tableViewCellForRowAtIndexPath(pf::TableView&,
-                                                                                           const pf::IndexPath& indexPath) {
+std::shared_ptr<pf::TableViewCell>
+QBFollowUpViewController::tableViewCellForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
-    if (row >= m_cellArray.size()) return pf::TableViewCell::create();
-    auto cell = m_cellArray[row];
-    QBCommentRules::showRow(*cell, m_dataArray[row], sharedSelf<QBFollowUpViewController>(),
-                            row + 1 >= m_cellArray.size(), pf::isPad() ? 1024 : followUpWidth());
+    if (row >= m_thread.cellArray.size()) return pf::TableViewCell::create();
+    auto cell = m_thread.cellArray[row];
+    QBCommentRules::showRow(*cell, m_thread.dataArray[row], sharedSelf<QBFollowUpViewController>(),
+                            row + 1 >= m_thread.cellArray.size(), pf::isPad() ? 1024 : followUpWidth());
     return cell;
 }
 
 double QBFollowUpViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
-    return row < m_cellArray.size() ? m_cellArray[row]->height() : 0;
+    return row < m_thread.cellArray.size() ? m_thread.cellArray[row]->height() : 0;
 }
 
 void QBFollowUpViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
@@ -433,43 +435,33 @@ void QBFollowUpViewController::scrollViewDidEndDragging(pf::ScrollView& scrollVi
 }
 
 void QBFollowUpViewController::nivRefreshTableDidTriggerRefresh(int) {
-    m_page = 1;
-    m_isLoading = true;
+    m_thread.page = 1;
+    m_thread.isLoading = true;
     requestData();
 }
 
-bool QBFollowUpViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isLoading; }
+bool QBFollowUpViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_thread.isLoading; }
 
 std::optional<double> QBFollowUpViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
     return pf::Environment::current().now();
 }
 
 void QBFollowUpViewController::refreshDown() {
-    m_isLoading = false;
+    m_thread.isLoading = false;
     if (m_tableHeaderView && m_table) m_tableHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
 }
 
 // MARK: Waiting and failure
 
 void QBFollowUpViewController::toast(const std::string& text) {
-    auto root = view();
-    const double y = pf::isPad() ? 354 : (followUpHeight() - 60) / 2;
-    auto alert = CustomAlertView::initWithFrame({0, y, root->frame().width(), 60}, text);
-    root->addSubview(alert);
-    alert->show();
+    comment_screen::toast(*view(), text, followUpHeight());
 }
 
-void QBFollowUpViewController::showLoadingView() {
-    m_loadingView->setHidden(false);
-    view()->bringSubviewToFront(m_loadingView.get());
-}
+void QBFollowUpViewController::showLoadingView() { comment_screen::showOver(*view(), *m_loadingView); }
 
 void QBFollowUpViewController::hideLoadingView() { m_loadingView->setHidden(true); }
 
-void QBFollowUpViewController::showDeletingView() {
-    m_deletingView->setHidden(false);
-    view()->bringSubviewToFront(m_deletingView.get());
-}
+void QBFollowUpViewController::showDeletingView() { comment_screen::showOver(*view(), *m_deletingView); }
 
 void QBFollowUpViewController::hideDeletingView() { m_deletingView->setHidden(true); }
 

@@ -2,6 +2,7 @@
 // The comment list of one content item, 20 a page, with pull-to-refresh and load-more, and a
 // comment bar for posting a comment or a reply; rows can be reported, and the user's own
 // deleted. Its count starts from the opener's and follows only its own posts and deletes.
+#include "content/phone/CommentThreadState.h"
 #include "content/phone/RepostCommentCellDelegate.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
@@ -93,13 +94,13 @@ public:
     // RepostCommentCellDelegate
     void repostCommentCellCommentButtonDidClickWithReuseIdentifier(const std::string& reuseIdentifier) override;
 
-    const std::vector<pf::Value>& dataArray() const { return m_dataArray; }
-    const std::vector<std::shared_ptr<RepostCommentCell>>& cellArray() const { return m_cellArray; }
-    int page() const { return m_page; }
-    int commentCount() const { return m_commentCount; }
-    int commentIndex() const { return m_commentIndex; }
-    bool isCommentClick() const { return m_isCommentClick; }
-    bool isLoading() const { return m_isLoading; }
+    const std::vector<pf::Value>& dataArray() const { return m_thread.dataArray; }
+    const std::vector<std::shared_ptr<RepostCommentCell>>& cellArray() const { return m_thread.cellArray; }
+    int page() const { return m_thread.page; }
+    int commentCount() const { return m_thread.commentCount; }
+    int commentIndex() const { return m_thread.commentIndex; }
+    bool isCommentClick() const { return m_thread.isCommentClick; }
+    bool isLoading() const { return m_thread.isLoading; }
     size_t runningRequestCount() const { return m_requests.size(); }
     const std::shared_ptr<pf::TableView>& table() const { return m_table; }
     const std::shared_ptr<pf::View>& headerView() const { return m_headerView; }
@@ -139,15 +140,7 @@ private:
     double listHeight() const;
 
     pf::Value m_infoDictionary = pf::Value::object();
-    std::vector<pf::Value> m_dataArray;
-    std::vector<std::shared_ptr<RepostCommentCell>> m_cellArray;
-    int m_page = 1;
-    int m_commentCount = 0;
-    int m_commentIndex = -1;
-    bool m_isCommentClick = false;
-    bool m_isLoading = true;
-    int m_toReportCommentID = 0;
-    int m_toDeletCommentID = 0;
+    CommentThreadState<RepostCommentCell> m_thread;
     std::vector<std::shared_ptr<pf::HttpRequest>> m_requests;
 
     std::shared_ptr<QBNavgationbar> m_bar;

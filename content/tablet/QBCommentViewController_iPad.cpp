@@ -19,15 +19,14 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Responder.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
-#include "platform/ui/Responder.h"
-#include "widgets/CustomAlertView.h"
+#include "widgets/CommentInputViews.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBAlertView.h"
 #include "widgets/QBLoadingView.h"
-#include "widgets/CommentInputViews.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,15 +48,17 @@ QBCommentViewController_iPad::~QBCommentViewController_iPad() {
     cancelRequests();
 }
 
-std::shared_ptr<QBCommentViewController_iPad> QBCommentViewController_iPad::initWithNibName(const std::string& nibName) {
+std::shared_ptr<QBCommentViewController_iPad>
+QBCommentViewController_iPad::initWithNibName(const std::string& nibName) {
     auto c = pf::ViewController::fromLayout<QBCommentViewController_iPad>(nibName);
     c->observeKeyboard();
     return c;
 }
 
 void QBCommentViewController_iPad::observeKeyboard() {
-    comment_input::followKeyboard(sharedSelf<QBCommentViewController_iPad>(), &QBCommentViewController_iPad::keyboardMoved,
-                                  kPadCommentShow, kPadCommentChange, kPadCommentHide);
+    comment_input::followKeyboard(sharedSelf<QBCommentViewController_iPad>(),
+                                  &QBCommentViewController_iPad::keyboardMoved, kPadCommentShow, kPadCommentChange,
+                                  kPadCommentHide);
 }
 
 int QBCommentViewController_iPad::topicID() const {
@@ -100,8 +101,8 @@ void QBCommentViewController_iPad::buildLayout() {
     m_commentCountLabel->setTextColor(QBUtil::colorWithRed(207, 47, 32));
     m_contentView->addSubview(m_commentCountLabel);
 
-    m_commentListTableView = pf::TableView::create({0, kListTop, kPanelWidth, h - kListTop - kBarHeight},
-                                                   pf::TableViewStyle::Plain);
+    m_commentListTableView =
+        pf::TableView::create({0, kListTop, kPanelWidth, h - kListTop - kBarHeight}, pf::TableViewStyle::Plain);
     m_commentListTableView->setName("commentListTableView");
     m_commentListTableView->setBackgroundColor(QBUtil::colorWithRed(245, 242, 242));
     m_contentView->addSubview(m_commentListTableView);
@@ -129,7 +130,7 @@ void QBCommentViewController_iPad::viewDidLoad() {
 void QBCommentViewController_iPad::loadSubviews() {
     auto self = sharedSelf<QBCommentViewController_iPad>();
     m_commentTitleLabel->setText(pf::textAt(m_infoDictionary, "topictitle"));
-    m_commentCount = static_cast<int>(pf::integer(pf::Value(pf::textAt(m_infoDictionary, "topicCommentCount"))));
+    m_thread.commentCount = static_cast<int>(pf::integer(pf::Value(pf::textAt(m_infoDictionary, "topicCommentCount"))));
     m_closeButton->addTarget(self, &QBCommentViewController_iPad::leftButtonClick, pf::ControlEvent::TouchUpInside);
 
     auto list = m_commentListTableView;
@@ -199,7 +200,7 @@ void QBCommentViewController_iPad::requestData() {
         old->setDelegate({});
         old->cancel();
     }
-    start(QBCommentRules::pageRequest(topicID(), m_page), kListTag);
+    start(QBCommentRules::pageRequest(topicID(), m_thread.page), kListTag);
 }
 
 void QBCommentViewController_iPad::requestFinished(pf::HttpRequest& request) {
@@ -257,27 +258,28 @@ void QBCommentViewController_iPad::pageArrived(const pf::Value& reply) {
         pf::devLog("comment no data");
         return;
     }
-    if (m_page == 1) {
-        m_dataArray.clear();
-        m_cellArray.clear();
+    if (m_thread.page == 1) {
+        m_thread.dataArray.clear();
+        m_thread.cellArray.clear();
     }
-    m_page += 1;
+    m_thread.page += 1;
     for (size_t i = 0; i < pf::count(records); ++i) {
         const pf::Value& record = pf::element(records, i);
         if (!pf::isObject(record)) continue;
-        m_dataArray.push_back(record);
-        m_cellArray.push_back(creatLunTanCommentCellWithInfo(record));
+        m_thread.dataArray.push_back(record);
+        m_thread.cellArray.push_back(creatLunTanCommentCellWithInfo(record));
     }
-    m_commentCountLabel->setText("(" + std::to_string(m_commentCount) + ")");
+    m_commentCountLabel->setText("(" + std::to_string(m_thread.commentCount) + ")");
     m_commentListTableView->reloadData();
 }
 
-std::shared_ptr<RepostiPadCommentCell> QBCommentViewController_iPad::creatLunTanCommentCellWithInfo(const pf::Value& info) {
+std::shared_ptr<RepostiPadCommentCell>
+QBCommentViewController_iPad::creatLunTanCommentCellWithInfo(const pf::Value& info) {
     const int id = QBCommentRules::commentID(info);
-    auto row = RepostiPadCommentCell::initWithStyle(
-        pf::TableViewCellStyle::Default, std::to_string(id), pf::textAt(info, "userimgurl"),
-        pf::textAt(info, "userimgguid"), false, pf::textAt(info, "username"), QBCommentRules::bodyText(info),
-        QBCommentRules::dateText(info), true);
+    auto row = RepostiPadCommentCell::initWithStyle(pf::TableViewCellStyle::Default, std::to_string(id),
+                                                    pf::textAt(info, "userimgurl"), pf::textAt(info, "userimgguid"),
+                                                    false, pf::textAt(info, "username"), QBCommentRules::bodyText(info),
+                                                    QBCommentRules::dateText(info), true);
     row->showJubaoButton();
     std::weak_ptr<QBCommentViewController_iPad> weak = sharedSelf<QBCommentViewController_iPad>();
     row->setHeadButtonBlock([weak, info] {
@@ -288,7 +290,8 @@ std::shared_ptr<RepostiPadCommentCell> QBCommentViewController_iPad::creatLunTan
     button->setFrame({0, 0, row->frame().width(), lineY});
     button->setTag(id);
     button->addTarget(
-        weak, [weak](pf::Control& sender) {
+        weak,
+        [weak](pf::Control& sender) {
             if (auto self = weak.lock()) self->deleteCommentButtonClick(static_cast<int>(sender.tag()));
         },
         pf::ControlEvent::TouchUpInside);
@@ -298,7 +301,8 @@ std::shared_ptr<RepostiPadCommentCell> QBCommentViewController_iPad::creatLunTan
     row->setJubaoButtonBlock([weak, id] {
         if (auto self = weak.lock()) self->showReportSheet(id);
     });
-    row->setDelegate(std::static_pointer_cast<RepostiPadCommentCellDelegate>(sharedSelf<QBCommentViewController_iPad>()));
+    row->setDelegate(
+        std::static_pointer_cast<RepostiPadCommentCellDelegate>(sharedSelf<QBCommentViewController_iPad>()));
     return row;
 }
 
@@ -330,18 +334,19 @@ void QBCommentViewController_iPad::sendComment() {
         return;
     }
     // A chosen comment no longer in the list makes a plain comment.
-    const auto answered = QBCommentRules::answered(m_dataArray, m_isCommentClick && m_commentIndex != -1, m_commentIndex);
+    const auto answered = QBCommentRules::answered(
+        m_thread.dataArray, m_thread.isCommentClick && m_thread.commentIndex != -1, m_thread.commentIndex);
     willSend();
     showLoadingView();
     const int sid = static_cast<int>(pf::integerAt(WDUserManager::localUserInfo(), "sid"));
-    auto request = pf::HttpRequest::requestWithURL(QBServer::url(QBServer::contentURL("insertcomment"),
-                                                                 {{"method", "insertcomment"},
-                                                                  {"contentsid", topicID()},
-                                                                  {"iscommentid", answered.commentID},
-                                                                  {"issid", answered.userID},
-                                                                  {"sid", sid},
-                                                                  remarkParam(text),
-                                                                  {"pkey", WDUserManager::getUserPkey().value_or("")}}));
+    auto request = pf::HttpRequest::requestWithURL(
+        QBServer::url(QBServer::contentURL("insertcomment"), {{"method", "insertcomment"},
+                                                              {"contentsid", topicID()},
+                                                              {"iscommentid", answered.commentID},
+                                                              {"issid", answered.userID},
+                                                              {"sid", sid},
+                                                              remarkParam(text),
+                                                              {"pkey", WDUserManager::getUserPkey().value_or("")}}));
     // Everything travels in the query; the body stays an empty form.
     request->setRequestMethod("POST");
     start(request, kPostTag);
@@ -354,23 +359,23 @@ void QBCommentViewController_iPad::postAnswered(const pf::Value& reply) {
         toast(result == "1011" ? QBCommentRules::kTooFrequentText : QBCommentRules::kPostFailedText);
         return;
     }
-    m_commentCount += 1;
-    QBCommentRules::postCount(m_commentCount, topicID());
+    m_thread.commentCount += 1;
+    QBCommentRules::postCount(m_thread.commentCount, topicID());
     toast(QBCommentRules::kPostedText);
     m_commentTextView->resignFirstResponder();
     m_commentTextView->setText("");
     setPromptShown(true);
-    const auto n = m_dataArray.size();
+    const auto n = m_thread.dataArray.size();
     const auto s = static_cast<size_t>(m_requestDataSize);
     if (n < s) {
-        m_page = 1;
+        m_thread.page = 1;
     } else if (n % s != 0) {
-        const size_t keep = s * static_cast<size_t>(std::max(0, m_page - 2));
+        const size_t keep = s * static_cast<size_t>(std::max(0, m_thread.page - 2));
         if (n > keep) {
-            m_dataArray.resize(keep);
-            m_cellArray.resize(std::min(m_cellArray.size(), keep));
+            m_thread.dataArray.resize(keep);
+            m_thread.cellArray.resize(std::min(m_thread.cellArray.size(), keep));
         }
-        m_page -= 1;
+        m_thread.page -= 1;
         m_commentListTableView->reloadData();
     }
     requestData();
@@ -387,7 +392,9 @@ bool QBCommentViewController_iPad::textViewShouldBeginEditing(pf::TextView&) {
     return false;
 }
 
-void QBCommentViewController_iPad::textViewDidChange(pf::TextView& textView) { setPromptShown(textView.text().empty()); }
+void QBCommentViewController_iPad::textViewDidChange(pf::TextView& textView) {
+    setPromptShown(textView.text().empty());
+}
 
 bool QBCommentViewController_iPad::textViewShouldChangeTextInRange(pf::TextView&, pf::TextRange,
                                                                    const std::string& replacement) {
@@ -398,11 +405,11 @@ bool QBCommentViewController_iPad::textViewShouldChangeTextInRange(pf::TextView&
 
 void QBCommentViewController_iPad::repostCommentCellCommentButtonDidClickWithReuseIdentifier(
     const std::string& reuseIdentifier) {
-    m_isCommentClick = true;
+    m_thread.isCommentClick = true;
     m_commentTextView->becomeFirstResponder();
-    for (size_t i = 0; i < m_cellArray.size(); ++i) {
-        if (m_cellArray[i]->reuseIdentifier() != reuseIdentifier) continue;
-        m_commentIndex = static_cast<int>(i);
+    for (size_t i = 0; i < m_thread.cellArray.size(); ++i) {
+        if (m_thread.cellArray[i]->reuseIdentifier() != reuseIdentifier) continue;
+        m_thread.commentIndex = static_cast<int>(i);
         break;
     }
 }
@@ -410,12 +417,12 @@ void QBCommentViewController_iPad::repostCommentCellCommentButtonDidClickWithReu
 // MARK: Report and delete
 
 void QBCommentViewController_iPad::showReportSheet(int commentID) {
-    m_toReportCommentID = commentID;
+    m_thread.toReportCommentID = commentID;
     QBCommentRules::showReportSheet(sharedSelf<QBCommentViewController_iPad>(), kReportSheetTag, *view());
 }
 
 void QBCommentViewController_iPad::deleteCommentButtonClick(int commentID) {
-    m_toDeletCommentID = commentID;
+    m_thread.toDeletCommentID = commentID;
     QBCommentRules::showDeleteSheet(sharedSelf<QBCommentViewController_iPad>(), kDeleteSheetTag, *view());
 }
 
@@ -423,11 +430,11 @@ void QBCommentViewController_iPad::actionSheetClickedButtonAtIndex(pf::ActionShe
     if (buttonIndex == sheet.cancelButtonIndex()) return;
     if (sheet.tag() == kReportSheetTag && buttonIndex >= 0 && buttonIndex < 4) {
         start(QBCommentRules::reportRequest(QBCommentRules::reportReasons()[static_cast<size_t>(buttonIndex)],
-                                            m_toReportCommentID),
+                                            m_thread.toReportCommentID),
               kReportTag);
     } else if (sheet.tag() == kDeleteSheetTag && buttonIndex == 0) {
         showDeletingView();
-        start(QBCommentRules::deleteRequest(m_toDeletCommentID), m_toDeletCommentID, true);
+        start(QBCommentRules::deleteRequest(m_thread.toDeletCommentID), m_thread.toDeletCommentID, true);
     }
 }
 
@@ -443,36 +450,36 @@ void QBCommentViewController_iPad::deleteAnswered(pf::HttpRequest& request, cons
 
 void QBCommentViewController_iPad::deleteCommentWithCommentID(int commentID) {
     // A comment no longer held changes nothing.
-    std::vector<std::shared_ptr<RepostiPadCommentCell>>& rows = m_cellArray;
-    auto it = std::find_if(m_dataArray.begin(), m_dataArray.end(),
+    std::vector<std::shared_ptr<RepostiPadCommentCell>>& rows = m_thread.cellArray;
+    auto it = std::find_if(m_thread.dataArray.begin(), m_thread.dataArray.end(),
                            [&](const pf::Value& r) { return QBCommentRules::commentID(r) == commentID; });
-    if (it == m_dataArray.end()) return;
-    const auto index = static_cast<size_t>(it - m_dataArray.begin());
-    m_dataArray.erase(it);
+    if (it == m_thread.dataArray.end()) return;
+    const auto index = static_cast<size_t>(it - m_thread.dataArray.begin());
+    m_thread.dataArray.erase(it);
     if (index < rows.size()) rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
     m_commentListTableView->deleteRowsAtIndexPaths({pf::IndexPath::forRow(static_cast<int>(index), 0)},
                                                    pf::TableViewRowAnimation::Left);
-    m_commentCount -= 1;
-    m_commentCountLabel->setText("(" + std::to_string(m_commentCount) + ")");
-    QBCommentRules::postCount(m_commentCount, topicID());
+    m_thread.commentCount -= 1;
+    m_commentCountLabel->setText("(" + std::to_string(m_thread.commentCount) + ")");
+    QBCommentRules::postCount(m_thread.commentCount, topicID());
 }
 
 // MARK: The list
 
 int QBCommentViewController_iPad::tableViewNumberOfRowsInSection(pf::TableView&, int) {
-    return static_cast<int>(m_cellArray.size());
+    return static_cast<int>(m_thread.cellArray.size());
 }
 
-std::shared_ptr<pf::TableViewCell> QBCommentViewController_iPad::tableViewCellForRowAtIndexPath(
-    pf::TableView&, const pf::IndexPath& indexPath) {
+std::shared_ptr<pf::TableViewCell>
+QBCommentViewController_iPad::tableViewCellForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
-    if (row >= m_cellArray.size()) return pf::TableViewCell::create();
-    return m_cellArray[row];
+    if (row >= m_thread.cellArray.size()) return pf::TableViewCell::create();
+    return m_thread.cellArray[row];
 }
 
 double QBCommentViewController_iPad::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
-    return row < m_cellArray.size() ? m_cellArray[row]->height() : 0;
+    return row < m_thread.cellArray.size() ? m_thread.cellArray[row]->height() : 0;
 }
 
 void QBCommentViewController_iPad::scrollViewDidScroll(pf::ScrollView& scrollView) {
@@ -492,19 +499,19 @@ void QBCommentViewController_iPad::scrollViewDidEndDragging(pf::ScrollView& scro
 }
 
 void QBCommentViewController_iPad::nivRefreshTableDidTriggerRefresh(int) {
-    m_page = 1;
-    m_isLoading = true;
+    m_thread.page = 1;
+    m_thread.isLoading = true;
     requestData();
 }
 
-bool QBCommentViewController_iPad::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isLoading; }
+bool QBCommentViewController_iPad::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_thread.isLoading; }
 
 std::optional<double> QBCommentViewController_iPad::nivRefreshTableDataSourceLastUpdated(pf::View&) {
     return pf::Environment::current().now();
 }
 
 void QBCommentViewController_iPad::refreshDown() {
-    m_isLoading = false;
+    m_thread.isLoading = false;
     if (m_tableHeaderView && m_commentListTableView)
         m_tableHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_commentListTableView);
 }
@@ -520,7 +527,7 @@ void QBCommentViewController_iPad::keyboardMoved(const pf::Notification& notific
     const double b = m_bottomView->frame().height();
     const double screen = padCommentScreenHeight();
     const double panel = m_contentView->frame().height();
-    if (kind == kPadCommentHide) m_isCommentClick = false;
+    if (kind == kPadCommentHide) m_thread.isCommentClick = false;
     auto list = m_commentListTableView;
     auto bar = m_bottomView;
     pf::View::animate(kKeyboardDuration, [list, bar, kind, k, b, screen, panel] {
@@ -559,23 +566,13 @@ void QBCommentViewController_iPad::touchesEnded(const pf::TouchSet& touches, con
 // MARK: Messages and waiting
 
 void QBCommentViewController_iPad::toast(const std::string& text) {
-    auto root = view();
-    const double y = pf::isPad() ? 354 : (padCommentScreenHeight() - 60) / 2;
-    auto alert = CustomAlertView::initWithFrame({0, y, root->frame().width(), 60}, text);
-    root->addSubview(alert);
-    alert->show();
+    comment_screen::toast(*view(), text, padCommentScreenHeight());
 }
 
-void QBCommentViewController_iPad::showLoadingView() {
-    m_loadingView->setHidden(false);
-    view()->bringSubviewToFront(m_loadingView.get());
-}
+void QBCommentViewController_iPad::showLoadingView() { comment_screen::showOver(*view(), *m_loadingView); }
 
 void QBCommentViewController_iPad::hideLoadingView() { m_loadingView->setHidden(true); }
 
-void QBCommentViewController_iPad::showDeletingView() {
-    m_deletingView->setHidden(false);
-    view()->bringSubviewToFront(m_deletingView.get());
-}
+void QBCommentViewController_iPad::showDeletingView() { comment_screen::showOver(*view(), *m_deletingView); }
 
 void QBCommentViewController_iPad::hideDeletingView() { m_deletingView->setHidden(true); }

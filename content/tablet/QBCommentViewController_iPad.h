@@ -4,6 +4,7 @@
 // refresh, drag past the end for more) and a comment bar. Rows can be answered, reported and,
 // when they are the user's own, deleted. Each opening makes a new overlay; closing it cancels
 // whatever it still waits for.
+#include "content/phone/CommentThreadState.h"
 #include "content/tablet/RepostiPadCommentCellDelegate.h"
 #include "data/QBServer.h"
 #include "platform/foundation/Value.h"
@@ -107,13 +108,13 @@ public:
     // RepostiPadCommentCellDelegate
     void repostCommentCellCommentButtonDidClickWithReuseIdentifier(const std::string& reuseIdentifier) override;
 
-    const std::vector<pf::Value>& dataArray() const { return m_dataArray; }
-    const std::vector<std::shared_ptr<RepostiPadCommentCell>>& cellArray() const { return m_cellArray; }
-    int page() const { return m_page; }
-    int commentCount() const { return m_commentCount; }
-    int commentIndex() const { return m_commentIndex; }
-    bool isCommentClick() const { return m_isCommentClick; }
-    bool isLoading() const { return m_isLoading; }
+    const std::vector<pf::Value>& dataArray() const { return m_thread.dataArray; }
+    const std::vector<std::shared_ptr<RepostiPadCommentCell>>& cellArray() const { return m_thread.cellArray; }
+    int page() const { return m_thread.page; }
+    int commentCount() const { return m_thread.commentCount; }
+    int commentIndex() const { return m_thread.commentIndex; }
+    bool isCommentClick() const { return m_thread.isCommentClick; }
+    bool isLoading() const { return m_thread.isLoading; }
     size_t runningRequestCount() const { return m_requests.size(); }
     const std::shared_ptr<pf::View>& contentView() const { return m_contentView; }
     const std::shared_ptr<pf::Label>& commentTitleLabel() const { return m_commentTitleLabel; }
@@ -156,17 +157,9 @@ private:
     int topicID() const;
 
     pf::Value m_infoDictionary = pf::Value::object();
+    CommentThreadState<RepostiPadCommentCell> m_thread;
     std::function<void()> m_closeButtonBlock;
-    std::vector<pf::Value> m_dataArray;
-    std::vector<std::shared_ptr<RepostiPadCommentCell>> m_cellArray;
-    int m_commentCount = 0;
-    int m_page = 1;
     int m_requestDataSize = 20;
-    bool m_isLoading = true;
-    bool m_isCommentClick = false;
-    int m_commentIndex = -1;
-    int m_toReportCommentID = 0;
-    int m_toDeletCommentID = 0;
     struct Running {
         std::shared_ptr<pf::HttpRequest> request;
         bool deletion = false;
