@@ -1,6 +1,6 @@
 #pragma once
-// The ten colours that mark an item's category on the phone (carousel tags, headline and
-// search rows), and the tag each kind of item shows: news, videos and poems by their kind,
+// The ten colours that mark an item's category (the phone's carousel tags, headline and
+// search rows, the tablet's list rows), and the tag each kind of item shows: news, videos and poems by their kind,
 // items of other categories by their category name and id.
 #include "data/QBContentItem.h"
 #include "platform/ui/Color.h"

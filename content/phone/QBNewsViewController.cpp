@@ -5,15 +5,15 @@
 #include "content/phone/QBHeadline4iPhoneCell.h"
 #include "content/phone/QBItem4iPhoneCell.h"
 #include "content/phone/QBNewsDetailViewController.h"
+#include "content/phone/QBSearchViewController.h"
 #include "content/phone/QBVideoCell.h"
 #include "content/phone/SpaCell.h"
-#include "media/QBBiZhiDetailViewController.h"
-#include "media/QBVoteViewController.h"
-#include "content/phone/QBSearchViewController.h"
 #include "data/QBParser.h"
 #include "data/QBServer.h"
 #include "data/QBServiceRequests.h"
 #include "data/QBUtil.h"
+#include "media/QBBiZhiDetailViewController.h"
+#include "media/QBVoteViewController.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
@@ -170,7 +170,6 @@ struct PageKeys {
 
 QBNewsViewController::~QBNewsViewController() {
     pf::NotificationCenter::defaultCenter().removeObserver(this);
-    for (const auto& r : m_requests) r.request->cancel();
     if (m_headlineCarouselScrollView) m_headlineCarouselScrollView->setDelegate({});
     if (m_newsCarouselScrollView) m_newsCarouselScrollView->setDelegate({});
     for (auto& [key, state] : m_indexAndTableViewMaps) {
@@ -534,14 +533,14 @@ QBNewsViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, c
     return contentRow(tableView, other->second.itemlist, row, false);
 }
 
-std::shared_ptr<pf::TableViewCell> QBNewsViewController::contentRow(pf::TableView& tableView,
-                                                                    const QBContentList& list, size_t row,
-                                                                    bool headline) {
+std::shared_ptr<pf::TableViewCell> QBNewsViewController::contentRow(pf::TableView& tableView, const QBContentList& list,
+                                                                    size_t row, bool headline) {
     if (row >= list.size()) return pf::TableViewCell::create();
     const QBContentItem& item = list[row];
     // Rows are refilled every time: items sharing a picture guid, or having none, must
     // still each show their own title and id.
-    const std::string identifier = headline ? QBHeadline4iPhoneCell::kReuseIdentifier : QBItem4iPhoneCell::kReuseIdentifier;
+    const std::string identifier =
+        headline ? QBHeadline4iPhoneCell::kReuseIdentifier : QBItem4iPhoneCell::kReuseIdentifier;
     auto cell = std::dynamic_pointer_cast<QBItem4iPhoneCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
     if (!cell) {
         if (headline) cell = QBHeadline4iPhoneCell::create(screenWidth(), true);
@@ -583,8 +582,8 @@ std::shared_ptr<pf::TableViewCell> QBNewsViewController::voteRow(pf::TableView& 
     cell->contentView()->addSubview(picture);
 
     const pf::Rect p = picture->frame();
-    const pf::Size titleSize =
-        pf::TextMetric::size(vote.toupiaoTitle, pf::Font::systemFont(15), {p.width(), 1e9}, pf::LineBreakMode::WordWrap);
+    const pf::Size titleSize = pf::TextMetric::size(vote.toupiaoTitle, pf::Font::systemFont(15), {p.width(), 1e9},
+                                                    pf::LineBreakMode::WordWrap);
     auto title = pf::Label::create({p.x(), p.y() + p.height() + 11, titleSize.width, titleSize.height});
     title->setNumberOfLines(0);
     title->setTextColor(pf::Color::black());
@@ -656,8 +655,8 @@ std::shared_ptr<pf::TableViewCell> QBNewsViewController::paperRow(size_t row) {
     const double scale = device.scale;
     const double pw = device.screenWidth * scale;
     const double ph = device.screenHeight * scale;
-    const bool onePixel = (pw == 320 && ph == 480) || (pw == 480 && ph == 320) || (pw == 1024 && ph == 768) ||
-                          (pw == 768 && ph == 1024);
+    const bool onePixel =
+        (pw == 320 && ph == 480) || (pw == 480 && ph == 320) || (pw == 1024 && ph == 768) || (pw == 768 && ph == 1024);
     auto line = pf::View::create({20, t.y() + t.height() - 1, v, onePixel ? 1.0 : 0.5});
     line->setBackgroundColor(QBUtil::colorWithRed(220, 220, 220));
     cell->contentView()->addSubview(line);
@@ -683,8 +682,7 @@ double QBNewsViewController::tableViewHeightForRowAtIndexPath(pf::TableView& tab
     return QBItem4iPhoneCell::kRowHeight;
 }
 
-void QBNewsViewController::tableViewDidSelectRowAtIndexPath(pf::TableView& tableView,
-                                                            const pf::IndexPath& indexPath) {
+void QBNewsViewController::tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
     auto nav = navigationController();
     if (!nav) return;
@@ -918,11 +916,7 @@ void QBNewsViewController::reloadTable(const std::string& categoryID) {
 // MARK: Requests
 
 void QBNewsViewController::send(const std::string& url, int tag, const std::string& categoryID, Purpose purpose) {
-    auto request = pf::HttpRequest::requestWithURL(url);
-    request->setTag(tag);
-    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBNewsViewController>()));
-    m_requests.push_back({request, categoryID, purpose});
-    request->startAsynchronous();
+    m_requests.send(url, tag, categoryID, purpose, sharedSelf<QBNewsViewController>());
 }
 
 void QBNewsViewController::sendContents(int pageNo, const std::string& categoryID, int tag, Purpose purpose) {
@@ -999,45 +993,15 @@ void QBNewsViewController::sendMorePage(const std::string& categoryID, int pageN
     }
 }
 
-std::vector<int64_t> QBNewsViewController::runningRequestTags() const {
-    std::vector<int64_t> tags;
-    for (const auto& r : m_requests) tags.push_back(r.request->tag());
-    return tags;
-}
+std::vector<int64_t> QBNewsViewController::runningRequestTags() const { return m_requests.tags(); }
 
-QBNewsViewController::Outstanding QBNewsViewController::takeOutstanding(pf::HttpRequest& request) {
-    for (auto it = m_requests.begin(); it != m_requests.end(); ++it) {
-        if (it->request.get() == &request) {
-            Outstanding what = std::move(*it);
-            m_requests.erase(it);
-            return what;
-        }
-    }
-    return {nullptr, "", Purpose::Categories};
-}
+void QBNewsViewController::requestFinished(pf::HttpRequest& request) { m_requests.finished(request, *this); }
 
-void QBNewsViewController::requestFinished(pf::HttpRequest& request) {
-    const Outstanding what = takeOutstanding(request);
-    if (!what.request) return;
+void QBNewsViewController::requestFailed(pf::HttpRequest& request) { m_requests.failed(request, *this); }
+
+void QBNewsViewController::replyArrived() {
     hideWaitingView();
     hideRequestFailedView();
-    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
-    if (!QBServer::isSuccess(reply)) {
-        serverError(what, reply);
-        return;
-    }
-    switch (what.purpose) {
-    case Purpose::Categories: categoriesArrived(reply); break;
-    case Purpose::FirstPage:
-    case Purpose::Refresh: firstPageArrived(what.categoryID, reply); break;
-    case Purpose::MorePage: morePageArrived(what.categoryID, reply); break;
-    }
-}
-
-void QBNewsViewController::requestFailed(pf::HttpRequest& request) {
-    const Outstanding what = takeOutstanding(request);
-    if (!what.request) return;
-    networkError(what);
 }
 
 void QBNewsViewController::categoriesArrived(const pf::Value& reply) {

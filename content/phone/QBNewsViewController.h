@@ -9,6 +9,7 @@
 // cannot be taken for another kind of request whatever is running meanwhile.
 #include "content/phone/CarouselScrollView.h"
 #include "content/phone/CarouselScrollViewViewDelegate.h"
+#include "content/phone/PurposedRequests.h"
 #include "data/QBBiZhi.h"
 #include "data/QBCategory.h"
 #include "data/QBContentItem.h"
@@ -56,7 +57,8 @@ class QBNewsViewController : public pf::ViewController,
                              public NIVRefreshTableDelegate,
                              public CarouselScrollViewViewDelegate,
                              public QBWebViewWithImageDelegate,
-                             public pf::HttpRequestDelegate {
+                             public pf::HttpRequestDelegate,
+                             private PurposedRequests::Replies {
 public:
     // Request tags: the category list, and the further pages of the six fixed pages. The
     // first pages of the fixed pages and every request of another category carry the
@@ -83,7 +85,7 @@ public:
     static constexpr int kRowPictureTag = 101;
 
     // What a request is for.
-    enum class Purpose { Categories, FirstPage, Refresh, MorePage };
+    using Purpose = PurposedRequests::Purpose;
 
     // One page of the pager.
     struct PageState {
@@ -227,11 +229,7 @@ public:
     void commentsCountDidChanged(const pf::Notification& notification);
 
 private:
-    struct Outstanding {
-        std::shared_ptr<pf::HttpRequest> request;
-        std::string categoryID; // "" for the category list
-        Purpose purpose;
-    };
+    using Outstanding = PurposedRequests::Outstanding;
 
     std::string currentCategoryID() const;
     PageState* page(const std::string& categoryID);
@@ -241,13 +239,14 @@ private:
     void sendContents(int pageNo, const std::string& categoryID, int tag, Purpose purpose);
     void sendFirstPage(const std::string& categoryID, Purpose purpose);
     void sendMorePage(const std::string& categoryID, int pageNo);
-    Outstanding takeOutstanding(pf::HttpRequest& request);
 
-    void categoriesArrived(const pf::Value& reply);
-    void firstPageArrived(const std::string& categoryID, const pf::Value& reply);
-    void morePageArrived(const std::string& categoryID, const pf::Value& reply);
-    void serverError(const Outstanding& what, const pf::Value& reply);
-    void networkError(const Outstanding& what);
+    // PurposedRequests::Replies
+    void replyArrived() override;
+    void categoriesArrived(const pf::Value& reply) override;
+    void firstPageArrived(const std::string& categoryID, const pf::Value& reply) override;
+    void morePageArrived(const std::string& categoryID, const pf::Value& reply) override;
+    void serverError(const Outstanding& what, const pf::Value& reply) override;
+    void networkError(const Outstanding& what) override;
     void finishHeader(const std::string& categoryID);
     void reloadPage(const std::string& categoryID);
     bool pageIsEmpty(const std::string& categoryID) const;
@@ -279,7 +278,7 @@ private:
     std::vector<QBBiZhi> m_bizhiArray;
     bool m_isRefreshing = false;
     bool m_isLoading = false;
-    std::vector<Outstanding> m_requests;
+    PurposedRequests m_requests;
 
     std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<pf::ScrollView> m_backgroundScrollView;

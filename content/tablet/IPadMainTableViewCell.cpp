@@ -1,25 +1,11 @@
 #include "content/tablet/IPadMainTableViewCell.h"
 
+#include "content/phone/CategoryPalette.h"
 #include "data/QBUtil.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextMetric.h"
-
-#include <array>
-
-namespace {
-constexpr std::array<std::array<int, 3>, 10> kPadMainTagColours{{{8, 185, 193},
-                                                                 {244, 80, 73},
-                                                                 {25, 194, 168},
-                                                                 {236, 140, 0},
-                                                                 {102, 177, 27},
-                                                                 {236, 106, 43},
-                                                                 {178, 241, 78},
-                                                                 {238, 170, 80},
-                                                                 {0, 174, 239},
-                                                                 {97, 80, 239}}};
-} // namespace
 
 std::shared_ptr<IPadMainTableViewCell> IPadMainTableViewCell::create() {
     auto cell = std::make_shared<IPadMainTableViewCell>(Token{}, kIdentifier);
@@ -68,9 +54,8 @@ void IPadMainTableViewCell::build() {
 }
 
 void IPadMainTableViewCell::reloadSubviewFrameWithCateID(int cateID) {
-    const auto& rgb = kPadMainTagColours[static_cast<size_t>(((cateID % 10) + 10) % 10)];
     m_cateLabel->layer().setCornerRadius(3);
-    m_cateLabel->setBackgroundColor(QBUtil::colorWithRed(rgb[0], rgb[1], rgb[2]));
+    m_cateLabel->setBackgroundColor(CategoryPalette::colorAt(cateID));
     const pf::Rect tag = m_cateLabel->frame();
     const double tagWidth = pf::TextMetric::width(m_cateLabel->text(), m_cateLabel->font());
     m_cateLabel->setFrame({tag.x(), tag.y(), tagWidth + 10, tag.height()});

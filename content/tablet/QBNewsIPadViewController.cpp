@@ -126,7 +126,6 @@ std::shared_ptr<pf::ImageView> padPicture(const pf::Rect& frame, const std::stri
 
 QBNewsIPadViewController::~QBNewsIPadViewController() {
     pf::NotificationCenter::defaultCenter().removeObserver(this);
-    for (const auto& r : m_requests) r.request->cancel();
     for (const auto& d : m_descriptions) d.request->cancel();
     for (const auto& r : m_searchRequests) r.request->cancel();
     for (const auto& timer : m_timers) timer->invalidate();
@@ -767,11 +766,7 @@ std::optional<double> QBNewsIPadViewController::nivRefreshTableDataSourceLastUpd
 // MARK: Requests
 
 void QBNewsIPadViewController::send(const std::string& url, int tag, const std::string& categoryID, Purpose purpose) {
-    auto request = pf::HttpRequest::requestWithURL(url);
-    request->setTag(tag);
-    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBNewsIPadViewController>()));
-    m_requests.push_back({request, categoryID, purpose});
-    request->startAsynchronous();
+    m_requests.send(url, tag, categoryID, purpose, sharedSelf<QBNewsIPadViewController>());
 }
 
 void QBNewsIPadViewController::sendContents(const std::string& categoryID, int pageNo, int tag, Purpose purpose) {
@@ -807,45 +802,15 @@ void QBNewsIPadViewController::getMoreOtherListWithCategory(const QBCategory& ca
     sendMorePage(category.categoryID, page);
 }
 
-std::vector<int64_t> QBNewsIPadViewController::runningRequestTags() const {
-    std::vector<int64_t> tags;
-    for (const auto& r : m_requests) tags.push_back(r.request->tag());
-    return tags;
-}
+std::vector<int64_t> QBNewsIPadViewController::runningRequestTags() const { return m_requests.tags(); }
 
-QBNewsIPadViewController::Outstanding QBNewsIPadViewController::takeOutstanding(pf::HttpRequest& request) {
-    for (auto it = m_requests.begin(); it != m_requests.end(); ++it) {
-        if (it->request.get() == &request) {
-            Outstanding what = std::move(*it);
-            m_requests.erase(it);
-            return what;
-        }
-    }
-    return {};
-}
+void QBNewsIPadViewController::requestFinished(pf::HttpRequest& request) { m_requests.finished(request, *this); }
 
-void QBNewsIPadViewController::requestFinished(pf::HttpRequest& request) {
-    const Outstanding what = takeOutstanding(request);
-    if (!what.request) return;
+void QBNewsIPadViewController::requestFailed(pf::HttpRequest& request) { m_requests.failed(request, *this); }
+
+void QBNewsIPadViewController::replyArrived() {
     hideLoadingView();
     hideRequestFailedView();
-    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
-    if (!QBServer::isSuccess(reply)) {
-        serverError(what, reply);
-        return;
-    }
-    switch (what.purpose) {
-    case Purpose::Categories: categoriesArrived(reply); break;
-    case Purpose::FirstPage:
-    case Purpose::Refresh: firstPageArrived(what.categoryID, reply); break;
-    case Purpose::MorePage: morePageArrived(what.categoryID, reply); break;
-    }
-}
-
-void QBNewsIPadViewController::requestFailed(pf::HttpRequest& request) {
-    const Outstanding what = takeOutstanding(request);
-    if (!what.request) return;
-    networkError(what);
 }
 
 void QBNewsIPadViewController::categoriesArrived(const pf::Value& reply) {

@@ -8,6 +8,7 @@
 // a reply cannot be taken for another request whatever else runs meanwhile. Only one
 // further-page request runs at a time on the screen.
 #include "account/QBShareViewDelegate.h"
+#include "content/phone/PurposedRequests.h"
 #include "content/tablet/QBMovieSegmentView.h"
 #include "content/tablet/QBMovieSegmentViewDelegate.h"
 #include "content/tablet/QBSearchView.h"
@@ -67,7 +68,8 @@ class QBNewsIPadViewController : public pf::ViewController,
                                  public pf::WebViewDelegate,
                                  public QBShareViewDelegate,
                                  public QBMovieSegmentViewDelegate,
-                                 public QBSearchViewDelegate {
+                                 public QBSearchViewDelegate,
+                                 private PurposedRequests::Replies {
 public:
     static constexpr double kCoverDelay = 0.001;
     static constexpr double kPageWidth = 916;
@@ -112,7 +114,7 @@ public:
     enum class PaneAction { None, News, Poem, Item, NoSuchItem };
 
     // What a request is for.
-    enum class Purpose { Categories, FirstPage, Refresh, MorePage };
+    using Purpose = PurposedRequests::Purpose;
 
     // One page of the pager (list pages and the video page).
     struct PageState {
@@ -340,11 +342,7 @@ private:
         bool more = false;
     };
 
-    struct Outstanding {
-        std::shared_ptr<pf::HttpRequest> request;
-        std::string categoryID; // "" for the category list
-        Purpose purpose = Purpose::Categories;
-    };
+    using Outstanding = PurposedRequests::Outstanding;
 
     PageState* page(const std::string& categoryID);
     PageState* shownPage();
@@ -374,13 +372,14 @@ private:
     void sendContents(const std::string& categoryID, int pageNo, int tag, Purpose purpose);
     void sendFirstPage(const std::string& categoryID, Purpose purpose);
     void sendMorePage(const std::string& categoryID, int pageNo);
-    Outstanding takeOutstanding(pf::HttpRequest& request);
 
-    void categoriesArrived(const pf::Value& reply);
-    void firstPageArrived(const std::string& categoryID, const pf::Value& reply);
-    void morePageArrived(const std::string& categoryID, const pf::Value& reply);
-    void serverError(const Outstanding& what, const pf::Value& reply);
-    void networkError(const Outstanding& what);
+    // PurposedRequests::Replies
+    void replyArrived() override;
+    void categoriesArrived(const pf::Value& reply) override;
+    void firstPageArrived(const std::string& categoryID, const pf::Value& reply) override;
+    void morePageArrived(const std::string& categoryID, const pf::Value& reply) override;
+    void serverError(const Outstanding& what, const pf::Value& reply) override;
+    void networkError(const Outstanding& what) override;
     void finishHeader(const std::string& categoryID);
     void reloadPage(const std::string& categoryID);
     void toast(const std::string& text);
@@ -420,7 +419,7 @@ private:
     std::optional<QBContentItem> m_toCommentItem;
     std::optional<QBContentItem> m_openedItem; // the last item given to an item pane with a page
     std::vector<DescriptionRequest> m_descriptions;
-    std::vector<Outstanding> m_requests;
+    PurposedRequests m_requests;
     std::vector<std::shared_ptr<pf::Timer>> m_timers;
 
     std::shared_ptr<pf::ScrollView> m_contentScrollView;
