@@ -31,8 +31,7 @@ std::shared_ptr<CommentListViewController> CommentListViewController::initWithNi
 }
 
 void CommentListViewController::viewDidLoad() {
-    m_dataList.clear();
-    m_rowHeights.clear();
+    m_comments.clear();
     requestData();
     MessageBarScreen::viewDidLoad();
     loadsubView();
@@ -67,28 +66,8 @@ void CommentListViewController::answered(const pf::Value& reply) {
     m_list.endPull();
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
         toast(0, "网络无法连接!");
-    } else {
-        const pf::Value& list = pf::member(reply, "topiccommentlist");
-        const size_t n = pf::isArray(list) ? pf::count(list) : 0;
-        if (n > 0) {
-            m_list.banner()->setHidden(true);
-        } else {
-            if (!m_list.ismoredata()) m_list.banner()->setHidden(false);
-            toast(1, "没有更多数据了");
-        }
-        if (!m_list.ismoredata()) {
-            m_dataArray.clear();
-            m_dataList.clear();
-            m_rowHeights.clear();
-        }
-        const size_t before = m_dataList.size();
-        for (size_t i = 0; i < n; ++i) {
-            const pf::Value& entry = pf::element(list, i);
-            m_dataArray.push_back(entry);
-            m_dataList.push_back(MessageInfo::infoWithDict(entry));
-            m_rowHeights.push_back(rowHeight(m_dataList.back().remark));
-        }
-        m_list.showRows(before, m_dataList.size());
+    } else if (m_comments.take(reply, m_list, &CommentListViewController::rowHeight) == 0) {
+        toast(1, "没有更多数据了");
     }
     if (m_list.takeWaitingPull()) nivRefreshTableDidTriggerRefresh(0);
 }
@@ -111,12 +90,11 @@ double CommentListViewController::rowHeight(const std::string& remark) {
 }
 
 int CommentListViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) {
-    return static_cast<int>(m_dataList.size());
+    return static_cast<int>(m_comments.infos.size());
 }
 
 double CommentListViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= m_dataList.size()) return 0;
-    return m_rowHeights[static_cast<size_t>(indexPath.row)];
+    return m_comments.heightAt(indexPath.row);
 }
 
 std::shared_ptr<pf::View> CommentListViewController::tableViewViewForHeaderInSection(pf::TableView&, int) {
@@ -131,25 +109,24 @@ CommentListViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableVi
     button->removeTarget(this);
     button->addTarget(sharedSelf<CommentListViewController>(), &CommentListViewController::HuifuBtnClick,
                       pf::ControlEvent::TouchUpInside);
-    if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < m_dataList.size())
-        cell->setInfo(m_dataList[static_cast<size_t>(indexPath.row)]);
+    if (m_comments.has(indexPath.row)) cell->setInfo(m_comments.infos[static_cast<size_t>(indexPath.row)]);
     return cell;
 }
 
 void CommentListViewController::tableViewDidSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= m_dataArray.size()) return;
+    if (!m_comments.has(indexPath.row)) return;
     auto detail = QBLunTanDetailViewController::initWithNibName("QBLunTanDetailViewController");
-    detail->setInfoDictionary(m_dataArray[static_cast<size_t>(indexPath.row)]);
+    detail->setInfoDictionary(m_comments.entries[static_cast<size_t>(indexPath.row)]);
     detail->setType(1);
     if (auto nav = navigationController()) nav->pushViewController(detail, true);
 }
 
 void CommentListViewController::HuifuBtnClick(pf::Button& button) {
     const int row = button.tag();
-    if (row < 0 || static_cast<size_t>(row) >= m_dataArray.size()) return;
+    if (!m_comments.has(row)) return;
     auto composer = UserPostViewController::create();
     composer->setType(1);
-    composer->setDic(m_dataArray[static_cast<size_t>(row)]);
+    composer->setDic(m_comments.entries[static_cast<size_t>(row)]);
     if (auto nav = navigationController()) nav->pushViewController(composer, true);
 }
 

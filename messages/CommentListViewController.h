@@ -5,6 +5,7 @@
 #include "messages/MessageBarScreen.h"
 #include "messages/MessageInfo.h"
 #include "messages/MessagePagedList.h"
+#include "messages/ReceivedComments.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -55,8 +56,8 @@ public:
     bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
     std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
-    const std::vector<MessageInfo>& dataList() const { return m_dataList; }
-    const std::vector<pf::Value>& dataArray() const { return m_dataArray; }
+    const std::vector<MessageInfo>& dataList() const { return m_comments.infos; }
+    const std::vector<pf::Value>& dataArray() const { return m_comments.entries; }
     int pageno() const { return m_list.pageno(); }
     bool ismoredata() const { return m_list.ismoredata(); }
     bool isRequesting() const { return m_list.isRequesting(); }
@@ -69,9 +70,7 @@ private:
     void failed();
     void toast(int type, const std::string& text);
 
-    std::vector<MessageInfo> m_dataList;
-    std::vector<pf::Value> m_dataArray;
-    std::vector<double> m_rowHeights; // measured once per record
+    ReceivedComments m_comments;
     MessagePagedList m_list{true};
     double m_width = 0;
 };

@@ -4,6 +4,7 @@
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
 #include "messages/CommentListViewController.h"
+#include "messages/CountBadge.h"
 #include "messages/SiXinViewController.h"
 #include "messages/WDMessageCenterViewController.h"
 #include "messages/ZanListViewController.h"
@@ -170,19 +171,7 @@ void MessageViewController::LableLoad() {
     }
 }
 
-void MessageViewController::labelBgWithLabel(pf::Label& label) {
-    label.setBackgroundColor(QBUtil::colorWithRed(255, 206, 11));
-    label.setClipsToBounds(true);
-    // A count back above zero shows its badge again.
-    label.setHidden(label.text() == "0");
-    if (pf::utf16Length(label.text()) >= 4) label.setText("...");
-    const size_t chars = pf::utf16Length(label.text());
-    const pf::Rect f = label.frame();
-    double width = label.sizeThatFits(f.size).width + 6.0 * static_cast<double>(chars);
-    if (chars == 1) width = f.height();
-    label.setFrame({f.midX() - width / 2, f.y(), width, f.height()});
-    label.layer().setCornerRadius(f.height() / 2);
-}
+void MessageViewController::labelBgWithLabel(pf::Label& label) { CountBadge::fitAboutCentre(label); }
 
 // MARK: Entries
 

@@ -109,27 +109,7 @@ void QBCommentListViewController_ipad::answered(const pf::Value& reply) {
     }
     m_list.endPull();
     m_failedView->setHidden(true);
-    const pf::Value& list = pf::member(reply, "topiccommentlist");
-    const size_t n = pf::isArray(list) ? pf::count(list) : 0;
-    if (n > 0) {
-        m_list.banner()->setHidden(true);
-    } else {
-        if (!m_list.ismoredata()) m_list.banner()->setHidden(false);
-        toast("没有数据");
-    }
-    if (!m_list.ismoredata()) {
-        m_dictArray.clear();
-        m_dataList.clear();
-        m_rowHeights.clear();
-    }
-    const size_t before = m_dataList.size();
-    for (size_t i = 0; i < n; ++i) {
-        const pf::Value& entry = pf::element(list, i);
-        m_dictArray.push_back(entry);
-        m_dataList.push_back(MessageInfo::infoWithDict(entry));
-        m_rowHeights.push_back(rowHeight(m_dataList.back().remark));
-    }
-    m_list.showRows(before, m_dataList.size());
+    if (m_comments.take(reply, m_list, &QBCommentListViewController_ipad::rowHeight) == 0) toast("没有数据");
     if (m_list.takeWaitingPull()) nivRefreshTableDidTriggerRefresh(0);
 }
 
@@ -152,14 +132,13 @@ double QBCommentListViewController_ipad::rowHeight(const std::string& remark) {
 }
 
 int QBCommentListViewController_ipad::tableViewNumberOfRowsInSection(pf::TableView&, int) {
-    return static_cast<int>(m_dataList.size());
+    return static_cast<int>(m_comments.infos.size());
 }
 
 double QBCommentListViewController_ipad::tableViewHeightForRowAtIndexPath(pf::TableView&,
                                                                           const pf::IndexPath& indexPath) {
-    if (m_dataList.empty()) return 145;
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= m_dataList.size()) return 0;
-    return m_rowHeights[static_cast<size_t>(indexPath.row)];
+    if (m_comments.infos.empty()) return 145;
+    return m_comments.heightAt(indexPath.row);
 }
 
 double QBCommentListViewController_ipad::tableViewHeightForHeaderInSection(pf::TableView&, int) { return 0.1; }
@@ -175,8 +154,7 @@ QBCommentListViewController_ipad::tableViewCellForRowAtIndexPath(pf::TableView& 
     button->removeTarget(this);
     button->addTarget(sharedSelf<QBCommentListViewController_ipad>(), &QBCommentListViewController_ipad::HuifuBtnClick,
                       pf::ControlEvent::TouchUpInside);
-    if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < m_dataList.size())
-        cell->setInfo(m_dataList[static_cast<size_t>(indexPath.row)]);
+    if (m_comments.has(indexPath.row)) cell->setInfo(m_comments.infos[static_cast<size_t>(indexPath.row)]);
     return cell;
 }
 
@@ -189,10 +167,10 @@ void QBCommentListViewController_ipad::tableViewDidSelectRowAtIndexPath(pf::Tabl
 
 void QBCommentListViewController_ipad::didSelectTopicRow(int row) {
     auto window = pf::Application::shared().keyWindow();
-    if (!window || row < 0 || static_cast<size_t>(row) >= m_dictArray.size()) return;
+    if (!window || !m_comments.has(row)) return;
     layCover();
     m_detailVC = QBIPadLuntanDetailViewController::create();
-    m_detailVC->setDataDictionary(m_dictArray[static_cast<size_t>(row)]);
+    m_detailVC->setDataDictionary(m_comments.entries[static_cast<size_t>(row)]);
     auto panel = m_detailVC->view();
     panel->setAlpha(0);
     window->addSubview(panel);
@@ -225,14 +203,14 @@ void QBCommentListViewController_ipad::fadeIn(const std::shared_ptr<pf::View>& p
 void QBCommentListViewController_ipad::HuifuBtnClick(pf::Button& button) {
     const int row = button.tag();
     auto window = pf::Application::shared().keyWindow();
-    if (!window || row < 0 || static_cast<size_t>(row) >= m_dataList.size()) return;
+    if (!window || !m_comments.has(row)) return;
     // A composer still open answers to nobody once it is replaced.
     if (m_huifuVC) m_huifuVC->cancelDelayedClose();
     layCover();
     m_huifuVC = QBHuiFuCommentController_ipad::create();
     m_huifuVC->setDelegate(
         std::static_pointer_cast<QBHuiFuCommentControllerDelegate>(sharedSelf<QBCommentListViewController_ipad>()));
-    m_huifuVC->setMessageInfo(m_dataList[static_cast<size_t>(row)]);
+    m_huifuVC->setMessageInfo(m_comments.infos[static_cast<size_t>(row)]);
     auto panel = m_huifuVC->view();
     const pf::Rect f = panel->frame();
     panel->setFrame({window->bounds().width() - f.width(), f.y(), f.width(), f.height()});

@@ -6,6 +6,7 @@
 #include "messages/MessageInfo.h"
 #include "messages/MessagePagedList.h"
 #include "messages/QBHuiFuCommentControllerDelegate.h"
+#include "messages/ReceivedComments.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -79,8 +80,8 @@ public:
     bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
     std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
-    const std::vector<MessageInfo>& dataList() const { return m_dataList; }
-    const std::vector<pf::Value>& dictArray() const { return m_dictArray; }
+    const std::vector<MessageInfo>& dataList() const { return m_comments.infos; }
+    const std::vector<pf::Value>& dictArray() const { return m_comments.entries; }
     int pageno() const { return m_list.pageno(); }
     bool ismoredata() const { return m_list.ismoredata(); }
     bool isRequesting() const { return m_list.isRequesting(); }
@@ -99,9 +100,7 @@ private:
     void layCover();
     void fadeIn(const std::shared_ptr<pf::View>& panel);
 
-    std::vector<MessageInfo> m_dataList;
-    std::vector<pf::Value> m_dictArray;
-    std::vector<double> m_rowHeights; // measured once per record
+    ReceivedComments m_comments;
     MessagePagedList m_list{true};
     std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<QBRequesFailedView> m_failedView;

@@ -2,6 +2,7 @@
 
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
+#include "messages/CountBadge.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
@@ -88,16 +89,4 @@ void SiXinTableViewCell::setInfo(SixinInfo info) {
     }
 }
 
-void SiXinTableViewCell::labelBgWithLabel(pf::Label& label) {
-    label.setBackgroundColor(QBUtil::colorWithRed(255, 206, 11));
-    label.setClipsToBounds(true);
-    label.setHidden(label.text() == "0");
-    if (pf::utf16Length(label.text()) >= 4) label.setText("...");
-    const size_t chars = pf::utf16Length(label.text());
-    const pf::Rect f = label.frame();
-    double width = label.sizeThatFits(f.size).width + 6.0 * static_cast<double>(chars);
-    if (chars == 1) width = f.height();
-    label.setFrame({f.midX() - width / 2, f.y(), width, f.height()});
-    m_sixinLayout = width;
-    label.layer().setCornerRadius(f.height() / 2);
-}
+void SiXinTableViewCell::labelBgWithLabel(pf::Label& label) { m_sixinLayout = CountBadge::fitAboutCentre(label); }
