@@ -4,6 +4,7 @@
 // down to reload), a close and a share button; it lies over the embedding screen and fades
 // out on closing. Addresses and share actions are the phone page's.
 #include "account/QBShareViewDelegate.h"
+#include "media/VoteDetails.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -25,6 +26,7 @@ class QBIPadVoteDetailViewController : public pf::ViewController,
                                        public pf::WebViewDelegate,
                                        public pf::ScrollViewDelegate,
                                        public NIVRefreshTableDelegate,
+                                       public VoteDetails,
                                        public QBShareViewDelegate {
 public:
     static constexpr double kFadeDuration = 0.2;
@@ -37,14 +39,6 @@ public:
     ~QBIPadVoteDetailViewController() override;
     static std::shared_ptr<QBIPadVoteDetailViewController> initWithNibName(const std::string& nibName);
 
-    int32_t voteID() const { return m_voteID; }
-    void setVoteID(int32_t id) { m_voteID = id; }
-    bool isComplete() const { return m_isComplete; }
-    void setIsComplete(bool on) { m_isComplete = on; }
-    const std::string& voteTitle() const { return m_voteTitle; }
-    void setVoteTitle(std::string text) { m_voteTitle = std::move(text); }
-    const std::string& voteDescription() const { return m_voteDescription; }
-    void setVoteDescription(std::string text) { m_voteDescription = std::move(text); }
     const pf::ImagePtr& voteImage() const { return m_voteImage; }
     void setVoteImage(pf::ImagePtr image) { m_voteImage = std::move(image); }
 
@@ -82,10 +76,6 @@ private:
     void endRefresh();
     void toast(const std::string& text);
 
-    int32_t m_voteID = 0;
-    bool m_isComplete = false;
-    std::string m_voteTitle;
-    std::string m_voteDescription;
     pf::ImagePtr m_voteImage;
     bool m_isLoading = false;
     std::shared_ptr<pf::View> m_infoBottomView;

@@ -3,6 +3,7 @@
 // server under the bar, reloaded by pulling it down, with a share sheet for QQ, WeChat and
 // the microblog service. The tablet vote panel shares its addresses and share actions.
 #include "account/QBShareViewDelegate.h"
+#include "media/VoteDetails.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -24,6 +25,7 @@ class QBVoteViewController : public pf::ViewController,
                              public pf::WebViewDelegate,
                              public pf::ScrollViewDelegate,
                              public NIVRefreshTableDelegate,
+                             public VoteDetails,
                              public QBShareViewDelegate {
 public:
     static constexpr const char* kTitle = "投票";
@@ -36,14 +38,6 @@ public:
     // The five microblog observers are registered here.
     static std::shared_ptr<QBVoteViewController> initWithNibName(const std::string& nibName);
 
-    int32_t voteID() const { return m_voteID; }
-    void setVoteID(int32_t id) { m_voteID = id; }
-    bool isComplete() const { return m_isComplete; }
-    void setIsComplete(bool on) { m_isComplete = on; }
-    const std::string& voteTitle() const { return m_voteTitle; }
-    void setVoteTitle(std::string text) { m_voteTitle = std::move(text); }
-    const std::string& voteDescription() const { return m_voteDescription; }
-    void setVoteDescription(std::string text) { m_voteDescription = std::move(text); }
     const pf::ImagePtr& toShareImage() const { return m_toShareImage; }
     void setToShareImage(pf::ImagePtr image) { m_toShareImage = std::move(image); }
 
@@ -91,10 +85,6 @@ private:
     void endWaiting();
     void toast(const std::string& text);
 
-    int32_t m_voteID = 0;
-    bool m_isComplete = false;
-    std::string m_voteTitle;
-    std::string m_voteDescription;
     pf::ImagePtr m_toShareImage;
     bool m_isLoading = false;
     std::shared_ptr<QBNavgationbar> m_bar;
