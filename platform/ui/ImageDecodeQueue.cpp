@@ -15,6 +15,15 @@ ImageDecodeQueue::~ImageDecodeQueue() {
     }
     m_wake.notify_all();
     if (m_worker.joinable()) m_worker.join();
+    // Answers still due are dropped here, not with the jobs: a job's callback may hold what
+    // holds the job, and the pair would outlive the queue.
+    for (auto* jobs : {&m_backlog, &m_queue, &m_finished}) {
+        for (const auto& job : *jobs) {
+            job->done = nullptr;
+            job->shown.clear();
+        }
+        jobs->clear();
+    }
 }
 
 std::shared_ptr<ImageDecodeQueue::Job> ImageDecodeQueue::decode(std::string name,

@@ -423,4 +423,19 @@ TEST(ImageDecodeQueueOnTheRealClock, ATurnWaitsForTheDecodeAndAQueueGoneDropsIts
     EXPECT_EQ(answers, std::vector<std::string>{"first"});
 }
 
+// The environment may end with a decode under way: what its askers handed over is freed with it.
+TEST(ImageDecodeQueueOnTheRealClock, PicturesGoneWithADecodeUnderWayFreeWhatTheirAskersHold) {
+    tk::TestEnvironment te;
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> held = token;
+    {
+        auto pictures = pf::RemotePictures::create();
+        pictures->decode("http://pictures.example/a.png", pngOf(pf::Color::rgb(4, 5, 6)), nullptr,
+                         [token](const pf::ImagePtr&) {});
+        token.reset();
+        EXPECT_FALSE(held.expired());
+    }
+    EXPECT_TRUE(held.expired());
+}
+
 } // namespace remote_image_test
