@@ -2,6 +2,7 @@
 // The phone password page ("修改密码"): the old password and the new one twice, sent once they
 // pass the checks; one second after the server accepts it the page closes. The tablet page
 // differs only where its hooks say.
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -9,12 +10,6 @@
 #include <memory>
 #include <string>
 
-namespace pf {
-class Button;
-class TextField;
-class Timer;
-class View;
-} // namespace pf
 class QBLoadingView;
 class QBNavgationbar;
 class QBServiceManager;

@@ -1,11 +1,12 @@
 #pragma once
 // The user server's check of a typed SMS code. An accepted code holds only for the number it
 // was checked with, and only while that number stays typed.
+#include "platform/Forward.h"
+
 #include <memory>
 #include <string>
 
 namespace pf {
-class HttpRequest;
 class HttpRequestDelegate;
 } // namespace pf
 

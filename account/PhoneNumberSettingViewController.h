@@ -6,6 +6,7 @@
 // was checked with. The tablet page differs only where its hooks say.
 #include "account/PhoneCodeCheck.h"
 #include "account/SendCodeCountdown.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
@@ -15,13 +16,6 @@
 #include <memory>
 #include <string>
 
-namespace pf {
-class Button;
-class HttpRequest;
-class TextField;
-class Timer;
-class View;
-} // namespace pf
 class QBLoadingView;
 class QBNavgationbar;
 class QBServiceManager;

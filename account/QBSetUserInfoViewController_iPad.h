@@ -3,6 +3,7 @@
 // nickname, sex, city and an uploaded head picture; the nickname is checked with the user
 // server before the account is made. Replies serve the first pending flag in a fixed order.
 #include "data/QBServiceManager.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ViewController.h"
 
@@ -11,12 +12,6 @@
 #include <memory>
 #include <string>
 
-namespace pf {
-class Button;
-class ImageView;
-class Label;
-class TextField;
-} // namespace pf
 class QBLoadingView;
 class QBNavigationBaseViewController;
 class TabletHeadPictureFlow;

@@ -5,16 +5,12 @@
 // the phone adds a close button. A tap reports the title's position, then the sheet fades out
 // and leaves its view; the close button or a touch on the dimmed area closes it silently.
 #include "account/QBShareViewDelegate.h"
+#include "platform/Forward.h"
 #include "platform/ui/View.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace pf {
-class Button;
-class Label;
-} // namespace pf
 
 class QBShareView : public pf::View {
 public:

@@ -5,18 +5,13 @@
 #include "account/QBSinaWeiboManagerDelegate.h"
 #include "account/WDShareManager.h"
 #include "data/QBServiceManager.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <string>
 
-namespace pf {
-class Button;
-class ImageView;
-class Label;
-class View;
-} // namespace pf
 class QBLoadingView;
 class QBWebViewWithImage;
 class TabletHeadPictureFlow;

@@ -6,6 +6,7 @@
 #include "account/QBSinaWeiboManagerDelegate.h"
 #include "account/WDShareManager.h"
 #include "data/QBServiceManager.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ViewController.h"
 
@@ -13,13 +14,6 @@
 #include <memory>
 #include <string>
 
-namespace pf {
-class Button;
-class ImageView;
-class Label;
-class TextField;
-class View;
-} // namespace pf
 class QBLoadingView;
 class QBNavigationBaseViewController;
 

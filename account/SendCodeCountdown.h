@@ -1,13 +1,10 @@
 #pragma once
 // The send-code button's countdown: disabled for a minute after a code request, its title
 // counting the seconds down, enabled again at the end or when the request is refused.
+#include "platform/Forward.h"
+
 #include <functional>
 #include <memory>
-
-namespace pf {
-class Button;
-class Timer;
-} // namespace pf
 
 class SendCodeCountdown {
 public:

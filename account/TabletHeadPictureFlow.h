@@ -3,6 +3,7 @@
 // camera full screen from a presenter the page names, the library in a popover beside the
 // side bar, the picture reduced to 200 points and uploaded into object storage under a new
 // id. The page hears when an upload starts, ends and fails.
+#include "platform/Forward.h"
 #include "platform/services/ObjectStoragePut.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Geometry.h"
@@ -16,8 +17,6 @@
 namespace pf {
 class ObjectStorageClient;
 class PopoverController;
-class View;
-class ViewController;
 } // namespace pf
 
 class TabletHeadPictureFlow : public pf::ActionSheetDelegate,

@@ -6,19 +6,13 @@
 #include "account/PhoneCodeCheck.h"
 #include "account/SendCodeCountdown.h"
 #include "data/QBServiceManager.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <string>
-
-namespace pf {
-class Button;
-class HttpRequest;
-class TextField;
-class View;
-} // namespace pf
 
 class TabletPhoneCodePage : public pf::ViewController, public QBServiceManagerDelegate, public pf::HttpRequestDelegate {
 public:

@@ -3,6 +3,7 @@
 // open and saves it after one more availability check. The timer's checks travel on a request
 // manager of their own, so their replies can never be taken for a pending save's. The tablet
 // page differs only where its hooks say.
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -10,13 +11,6 @@
 #include <memory>
 #include <string>
 
-namespace pf {
-class Button;
-class Label;
-class TextField;
-class Timer;
-class View;
-} // namespace pf
 class QBLoadingView;
 class QBNavgationbar;
 class QBServiceManager;

@@ -4,6 +4,7 @@
 // to the server and the login record, or only hands it to a profile form not yet submitted.
 // Lookups and the save travel on request managers of their own, so a reply can never be
 // taken for the other kind's. The tablet page differs only where its hooks say.
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/services/LocationManager.h"
 #include "platform/ui/ViewController.h"
@@ -12,10 +13,6 @@
 #include <optional>
 #include <string>
 
-namespace pf {
-class Button;
-class Label;
-} // namespace pf
 class QBNavgationbar;
 class QBServiceManager;
 class QBServiceManagerDelegate;

@@ -10,6 +10,7 @@
 #include "account/SendCodeCountdown.h"
 #include "account/WDShareManager.h"
 #include "data/QBServiceManager.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/services/ObjectStoragePut.h"
@@ -23,15 +24,8 @@
 #include <string>
 
 namespace pf {
-class Button;
-class ImageView;
-class Label;
 class ObjectStorageClient;
 class RunLoop;
-class ScrollView;
-class TextField;
-class Timer;
-class View;
 } // namespace pf
 class QBNavgationbar;
 class QBLoadingView;

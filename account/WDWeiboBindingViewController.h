@@ -4,17 +4,13 @@
 // binding row in step while a user is logged in there. The tablet twin differs only where
 // its hooks say.
 #include "account/QBSinaWeiboManagerDelegate.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <string>
 
-namespace pf {
-class Button;
-class ImageView;
-class Label;
-} // namespace pf
 class QBNavgationbar;
 class WDSetUserInfoViewController;
 

@@ -4,6 +4,7 @@
 // waiting with the run loop going, opening a URL, the network, and the screen as text.
 #include "app/CommandTable.h"
 #include "driver/UIDriver.h"
+#include "platform/Forward.h"
 #include "platform/ui/Geometry.h"
 
 #include <chrono>
@@ -13,11 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace pf {
-class View;
-class ViewController;
-} // namespace pf
 
 namespace app {
 

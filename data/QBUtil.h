@@ -2,6 +2,7 @@
 // Small stateless helpers every screen shares: colours, date, duration and size texts, the
 // rich-text markup of microblog-style text, cellular detection, picture scaling, unique
 // file names. Dates are seconds since 1970; local means the default time zone.
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
@@ -12,7 +13,6 @@
 #include <string_view>
 
 namespace pf {
-class Image;
 class RichTextLabel;
 } // namespace pf
 

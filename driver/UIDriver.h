@@ -9,6 +9,7 @@
 // A driver made without a window works on the application's key window at each call; when
 // there is none, every call that needs it throws NoKeyWindow (dump() says so in its text
 // instead), so a test fails with that message rather than the process stopping.
+#include "platform/Forward.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
@@ -22,15 +23,9 @@
 #include <vector>
 
 namespace pf {
-class ImageView;
-class Image;
 class RichTextLabel;
-class ScrollView;
 class SystemDialog;
-class TableView;
-class TextField;
 class TextInput;
-class WebView;
 struct IndexPath;
 enum class MailComposeResult;
 enum class MoviePlaybackState;

@@ -2,16 +2,11 @@
 // A topic the signed-in user published: title with the badge of unread replies, content,
 // time and a rule, laid out in setInfo from the measured title and content.
 #include "forum/FabiaoInfo.h"
+#include "platform/Forward.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
 #include <string>
-
-namespace pf {
-class Label;
-class TableView;
-class View;
-} // namespace pf
 
 class FaBiaoTableViewCell : public pf::TableViewCell {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 // The display rules the forum's list rows share: count texts, the time of a row, shown
 // texts, the pinned mark, the unread badge and text measuring.
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Geometry.h"
 
@@ -8,13 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace pf {
-class ImageView;
-class Label;
-class TableView;
-class View;
-} // namespace pf
 
 class ForumRowStyle {
 public:

@@ -2,17 +2,11 @@
 // A topic of the general forum list: title, author, praise and reply counts, the pinned
 // mark and a bottom rule; 85 points high on the phone tab. Built once, filled by setInfo.
 #include "forum/HuaTiInfo.h"
+#include "platform/Forward.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
 #include <string>
-
-namespace pf {
-class ImageView;
-class Label;
-class TableView;
-class View;
-} // namespace pf
 
 class HuaTiTableViewCell : public pf::TableViewCell {
 public:

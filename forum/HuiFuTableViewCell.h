@@ -2,17 +2,11 @@
 // A topic the signed-in user replied to: a white box with the reply (replier, time, text)
 // over a grey box of the topic (title, author, counts, pinned mark), on a grey row.
 #include "forum/HuiFuInfo.h"
+#include "platform/Forward.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
 #include <string>
-
-namespace pf {
-class ImageView;
-class Label;
-class TableView;
-class View;
-} // namespace pf
 
 class HuiFuTableViewCell : public pf::TableViewCell {
 public:

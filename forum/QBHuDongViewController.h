@@ -5,6 +5,7 @@
 // timer refreshes the published and letter lists while a user is signed in. Rows open the
 // topic or the conversation; a published row can be swiped away, which deletes the topic.
 #include "messages/WDOtherSixinViewControllerDelegate.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -19,14 +20,6 @@
 #include <string>
 #include <vector>
 
-namespace pf {
-class Button;
-class HttpRequest;
-class Label;
-class TableView;
-class Timer;
-class View;
-} // namespace pf
 class NIVRefreshTableHeaderView;
 class QBIPhoneTabbar;
 class QBLoadingView;

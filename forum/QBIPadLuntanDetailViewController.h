@@ -7,6 +7,7 @@
 #include "account/QBShareViewDelegate.h"
 #include "content/tablet/RepostiPadCommentCellDelegate.h"
 #include "forum/QBIPadLuntanDetailViewControllerDelegate.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/ActionSheet.h"
@@ -25,17 +26,6 @@
 #include <utility>
 #include <vector>
 
-namespace pf {
-class Button;
-class Control;
-class HttpRequest;
-class Image;
-class ImageView;
-class Label;
-struct Notification;
-class TableView;
-class TextView;
-} // namespace pf
 class NIVRefreshTableHeaderView;
 class QBHudongViewController_iPad;
 class QBIPadLuntanReportViewController;

@@ -9,6 +9,7 @@
 #include "forum/QBIPadLuntanDetailViewControllerDelegate.h"
 #include "forum/QBIPadPostViewController.h"
 #include "messages/WDDirectMessagesViewControllerDelegate.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/Image.h"
@@ -25,14 +26,7 @@
 #include <vector>
 
 namespace pf {
-class Button;
 class GestureRecognizer;
-class HttpRequest;
-class ImageView;
-class Label;
-class TableView;
-class Timer;
-class View;
 } // namespace pf
 class NIVRefreshTableHeaderView;
 class QBHudongViewController_iPad;

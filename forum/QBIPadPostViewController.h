@@ -2,6 +2,7 @@
 // The tablet composer of a topic: a panel the tablet interaction tab lays over itself and
 // reuses for every topic, new or edited. Same limits, picture, requests as the phone's;
 // dialogs instead of toasts for the checks, and the outcomes told to its delegate.
+#include "platform/Forward.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
@@ -26,7 +27,6 @@
 #include <string>
 
 namespace pf {
-class HttpRequest;
 class ObjectStorageClient;
 } // namespace pf
 

@@ -7,6 +7,7 @@
 #include "content/phone/RepostCommentCellDelegate.h"
 #include "forum/QBLunTanPostViewController.h"
 #include "forum/TopicShare.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/ActionSheet.h"
@@ -24,15 +25,7 @@
 #include <vector>
 
 namespace pf {
-class Button;
 class GestureRecognizer;
-class HttpRequest;
-class Image;
-class ImageView;
-class Label;
-struct Notification;
-class TableView;
-class TextView;
 } // namespace pf
 class NIVRefreshTableHeaderView;
 class QBLoadingView;

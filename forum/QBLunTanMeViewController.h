@@ -3,6 +3,7 @@
 // with pull-down and load-more. Published topics can be deleted one by one or marked in edit
 // mode; a marked topic leaves the list only when the server confirms its deletion.
 #include "data/QBServiceManager.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -16,11 +17,6 @@
 #include <string>
 #include <vector>
 
-namespace pf {
-class Button;
-class HttpRequest;
-class TableView;
-} // namespace pf
 class NIVRefreshTableHeaderView;
 class QBLoadingView;
 class QBNavgationbar;

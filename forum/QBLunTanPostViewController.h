@@ -2,6 +2,7 @@
 // The phone composer of a topic: a title, a text with emoji and at most one picture, which
 // goes to object storage before the topic request. Writes a new topic (type 0) or edits the
 // user's own (type 1, the topic in infoDictionary, the outcome told to the delegate).
+#include "platform/Forward.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
@@ -25,7 +26,6 @@
 #include <string>
 
 namespace pf {
-class HttpRequest;
 class ObjectStorageClient;
 } // namespace pf
 

@@ -2,6 +2,7 @@
 // What the phone and tablet topic composers share: the limits and their checks, the two
 // topic requests, the picture's size, file and object key, and the send button's colours.
 #include "data/QBServer.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/HttpRequest.h"
@@ -17,9 +18,7 @@
 class TWEmojiKeyBoard;
 
 namespace pf {
-class Label;
 class ObjectStorageClient;
-class TextView;
 } // namespace pf
 
 class TopicPostForm {

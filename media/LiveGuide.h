@@ -6,16 +6,12 @@
 //
 // Today's date is read once per guide reply, so one cache never mixes two dates. A "time"
 // shorter than 16 characters or without digits at the hour and minute places counts as over.
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 
 #include <cstddef>
 #include <optional>
 #include <string>
-
-namespace pf {
-class TableView;
-class WebView;
-} // namespace pf
 
 class LiveGuide {
 public:

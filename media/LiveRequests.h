@@ -1,18 +1,13 @@
 #pragma once
 // The guide and programme page requests a live tab has running, and what their replies do
 // to it. A request is answered once; those still running when the tab goes are cancelled.
+#include "platform/Forward.h"
 #include "platform/net/HttpRequestDelegate.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace pf {
-class HttpRequest;
-class TableView;
-class WebView;
-} // namespace pf
 
 class LiveRequests {
 public:

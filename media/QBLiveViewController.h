@@ -9,6 +9,7 @@
 // Playback goes on after the tab disappears; only "LiveStopNotification" stops it.
 #include "media/LivePlayer.h"
 #include "media/LiveRequests.h"
+#include "platform/Forward.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -30,11 +31,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace pf {
-class HttpRequest;
-struct Notification;
-} // namespace pf
 
 class QBLiveViewController : public pf::ViewController,
                              public pf::TableViewDataSource,

@@ -9,6 +9,7 @@
 // "LiveStopNotification" only stops playback.
 #include "media/LivePlayer.h"
 #include "media/LiveRequests.h"
+#include "platform/Forward.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -28,11 +29,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace pf {
-class HttpRequest;
-struct Notification;
-} // namespace pf
 
 class QBLiveViewController_iPad : public pf::ViewController,
                                   public pf::TableViewDataSource,

@@ -2,6 +2,7 @@
 // A player screen on the layer-based audio-visual player, with its own controls: a start and
 // stop button, the loaded part under a position slider, the elapsed and the total time as
 // "mm:ss". No screen opens it yet: a caller sets videoUrl and presents it.
+#include "platform/Forward.h"
 #include "platform/media/AudioVisualPlayer.h"
 #include "platform/ui/ViewController.h"
 
@@ -9,8 +10,6 @@
 #include <string>
 
 namespace pf {
-class Button;
-class Label;
 class ProgressView;
 class Slider;
 } // namespace pf

@@ -3,18 +3,14 @@
 // title band with a back button, a play and pause button, a position slider and the elapsed
 // and total time. No screen opens it yet: a caller makes it, sets toPlayVideo and presents it.
 #include "data/QBVideo.h"
+#include "platform/Forward.h"
 #include "platform/media/MoviePlayerViewController.h"
 
 #include <memory>
 #include <string>
 
 namespace pf {
-class Button;
-class Control;
-class Label;
 class Slider;
-class Timer;
-class View;
 } // namespace pf
 class QBLoadingView;
 

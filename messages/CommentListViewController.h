@@ -6,6 +6,7 @@
 #include "messages/MessageInfo.h"
 #include "messages/MessagePagedList.h"
 #include "messages/ReceivedComments.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -15,12 +16,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace pf {
-class Button;
-class TableView;
-class View;
-} // namespace pf
 
 class CommentListViewController : public MessageBarScreen,
                                   public pf::TableViewDataSource,

@@ -3,6 +3,7 @@
 // bar narrowed to the list, and the paging state (page number, one request at a time, and on
 // the lists that ask for it a pull that waits for the page on its way).
 #include "data/WDHttpTool.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/UrlRequest.h"
 #include "platform/ui/Geometry.h"
@@ -12,10 +13,8 @@
 #include <string>
 
 namespace pf {
-class ScrollView;
 class TableViewDataSource;
 class TableViewDelegate;
-class View;
 } // namespace pf
 class MessageTableViewCell;
 class NIVRefreshTableDelegate;

@@ -4,18 +4,12 @@
 // text; a reply button at the right. Built as its layout file "MessageTableViewCell" lays it
 // out, as wide as the list it goes into.
 #include "messages/MessageInfo.h"
+#include "platform/Forward.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-
-namespace pf {
-class Button;
-class ImageView;
-class Label;
-class View;
-} // namespace pf
 
 class MessageTableViewCell : public pf::TableViewCell {
 public:

@@ -4,20 +4,13 @@
 // the four counts; an entry pushes its list. Tells the shell it is shown ("iscenter" "YES")
 // and, once popped, that it is not ("NO").
 #include "messages/MessageBarScreen.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 
 #include <array>
 #include <memory>
 #include <string>
-
-namespace pf {
-class Button;
-class HttpRequest;
-class ImageView;
-class Label;
-class View;
-} // namespace pf
 
 class MessageViewController : public MessageBarScreen, public pf::HttpRequestDelegate {
 public:

@@ -2,15 +2,11 @@
 // What the two system-message rows share: a background picture that shows the row's place in
 // its date's group, the title (black while unread, the text's colour once read) and the text.
 #include "data/CMMessage.h"
+#include "platform/Forward.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
 #include <string>
-
-namespace pf {
-class ImageView;
-class Label;
-} // namespace pf
 
 class NotificationRowCell : public pf::TableViewCell {
 public:

@@ -7,6 +7,7 @@
 #include "messages/MessagePagedList.h"
 #include "messages/QBHuiFuCommentControllerDelegate.h"
 #include "messages/ReceivedComments.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -18,11 +19,6 @@
 #include <string>
 #include <vector>
 
-namespace pf {
-class Button;
-class TableView;
-class View;
-} // namespace pf
 class NIVRefreshTableHeaderView;
 class QBHuiFuCommentController_ipad;
 class QBIPadLuntanDetailViewController;

@@ -4,6 +4,7 @@
 // a reply went through it tells its list at once and asks to be closed half a second later.
 #include "messages/MessageInfo.h"
 #include "messages/QBHuiFuCommentControllerDelegate.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/TextViewDelegate.h"
@@ -14,13 +15,6 @@
 #include <string>
 #include <vector>
 
-namespace pf {
-class Button;
-class HttpRequest;
-class Label;
-class TextView;
-class Timer;
-} // namespace pf
 class QBLoadingView;
 class QBNavgationbar;
 

@@ -1,15 +1,11 @@
 #pragma once
 // A row of the tablet message centre, built once for its entry (0 comments, 1 likes,
 // 2 letters, 3 system messages): icon, title, the unread badge `countLabel` and a separator.
+#include "platform/Forward.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
 #include <string>
-
-namespace pf {
-class ImageView;
-class Label;
-} // namespace pf
 
 class QBMessageListCell : public pf::TableViewCell {
 public:

@@ -3,16 +3,11 @@
 // last letter, the last letter and the badge of letters not yet read. Built as its layout file
 // "SiXinTableViewCell" lays it out, 80 points high.
 #include "messages/SixinInfo.h"
+#include "platform/Forward.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
 #include <string>
-
-namespace pf {
-class ImageView;
-class Label;
-class View;
-} // namespace pf
 
 class SiXinTableViewCell : public pf::TableViewCell {
 public:

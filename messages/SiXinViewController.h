@@ -6,6 +6,7 @@
 #include "messages/MessagePagedList.h"
 #include "messages/SixinInfo.h"
 #include "messages/WDDirectMessagesViewControllerDelegate.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -16,11 +17,6 @@
 #include <string>
 #include <vector>
 
-namespace pf {
-class Label;
-class TableView;
-class View;
-} // namespace pf
 class NIVRefreshTableHeaderView;
 class WDDirectMessagesViewController;
 

@@ -2,16 +2,11 @@
 // The tablet conversation row built in code: avatar, name, last letter, time and a badge
 // whose right edge meets the time's.
 #include "messages/SixinInfo.h"
+#include "platform/Forward.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
 #include <string>
-
-namespace pf {
-class ImageView;
-class Label;
-class TableView;
-} // namespace pf
 
 class SixinTableViewIpadCell : public pf::TableViewCell {
 public:

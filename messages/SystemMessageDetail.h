@@ -4,15 +4,10 @@
 // inside its content area `bottomView`.
 #include "data/CMMessage.h"
 #include "messages/MessageBarScreen.h"
+#include "platform/Forward.h"
 
 #include <memory>
 #include <string>
-
-namespace pf {
-class Label;
-class TextView;
-class View;
-} // namespace pf
 
 class SystemMessageDetail : public MessageBarScreen {
 public:

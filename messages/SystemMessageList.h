@@ -5,6 +5,7 @@
 // right-aligned below it, inside the content area `bottomView`.
 #include "data/CMMessage.h"
 #include "messages/MessageBarScreen.h"
+#include "platform/Forward.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "widgets/NIVRefreshTableDelegate.h"
@@ -14,10 +15,6 @@
 #include <string>
 #include <vector>
 
-namespace pf {
-class TableView;
-class View;
-} // namespace pf
 class NIVRefreshTableHeaderView;
 class QBLoadingView;
 

@@ -2,6 +2,7 @@
 // The phone composer that answers a received comment: a bar with "发送" over a text area with
 // its hint. It sends the forum's reply to that comment, naming its writer, and stays open
 // after a reply went through, ready for another.
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/TextViewDelegate.h"
@@ -12,12 +13,6 @@
 #include <string>
 #include <vector>
 
-namespace pf {
-class Button;
-class HttpRequest;
-class TextView;
-class View;
-} // namespace pf
 class QBNavgationbar;
 
 class UserPostViewController : public pf::ViewController, public pf::TextViewDelegate, public pf::HttpRequestDelegate {

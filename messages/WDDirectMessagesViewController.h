@@ -7,6 +7,7 @@
 #include "messages/WDDirectMessages.h"
 #include "messages/WDDirectMessagesViewControllerDelegate.h"
 #include "messages/WDOtherSixinViewControllerDelegate.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -22,14 +23,7 @@
 #include <vector>
 
 namespace pf {
-class Button;
 class DispatchQueue;
-class ImageView;
-class Label;
-class TableView;
-class TextView;
-class Timer;
-struct Notification;
 } // namespace pf
 class NIVRefreshTableHeaderView;
 class QBLoadingView;

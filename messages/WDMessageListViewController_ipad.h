@@ -3,6 +3,7 @@
 // system messages) with unread badges. Each time it comes into view it asks the server for
 // the four counts; a row pushes its list.
 #include "messages/MessageBarScreen.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -12,11 +13,6 @@
 #include <memory>
 #include <string>
 
-namespace pf {
-class HttpRequest;
-class Label;
-class TableView;
-} // namespace pf
 class QBMessageListCell;
 
 class WDMessageListViewController_ipad : public MessageBarScreen,

@@ -5,17 +5,10 @@
 #include "messages/MessageBarScreen.h"
 #include "messages/SixinInfo.h"
 #include "messages/WDOtherSixinViewControllerDelegate.h"
+#include "platform/Forward.h"
 
 #include <memory>
 #include <string>
-
-namespace pf {
-class Button;
-class ImageView;
-class Label;
-class Timer;
-class View;
-} // namespace pf
 
 class WDOtherSixinViewController : public MessageBarScreen {
 public:

@@ -5,6 +5,7 @@
 #include "messages/MessageBarScreen.h"
 #include "messages/MessagePagedList.h"
 #include "messages/ZanInfo.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -15,11 +16,6 @@
 #include <string>
 #include <vector>
 
-namespace pf {
-class Button;
-class TableView;
-class View;
-} // namespace pf
 class NIVRefreshTableHeaderView;
 
 class ZanListViewController : public MessageBarScreen,

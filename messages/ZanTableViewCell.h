@@ -3,17 +3,12 @@
 // the like, then the liked topic's title and text. Built as its layout file
 // "ZanTableViewCell" lays it out.
 #include "messages/ZanInfo.h"
+#include "platform/Forward.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-
-namespace pf {
-class Button;
-class ImageView;
-class Label;
-} // namespace pf
 
 class ZanTableViewCell : public pf::TableViewCell {
 public:

@@ -3,14 +3,12 @@
 // and what they open (picture viewer, comment composer) goes into the host's view, the in-app
 // browser being presented by the host. The host is any view controller; without one the
 // overlays have nowhere to appear and nothing is opened.
+#include "platform/Forward.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 
-namespace pf {
-class View;
-class ViewController;
-} // namespace pf
 class QBWebViewWithImage;
 class WeiboComposer;
 

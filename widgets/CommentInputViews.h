@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Forward.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Keyboard.h"
@@ -9,8 +10,6 @@
 #include <type_traits>
 
 namespace pf {
-class Button;
-class TextView;
 class TextViewDelegate;
 } // namespace pf
 

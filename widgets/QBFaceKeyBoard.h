@@ -3,6 +3,7 @@
 // composers. Three groups ("默认", "Emoji", "浪小花") chosen by buttons; each group is a paged
 // grid with a delete cell on every page. Taps go to the delegate as text: a face's code from
 // the bundle's face table, an emoji, or "delete".
+#include "platform/Forward.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/View.h"
@@ -11,10 +12,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace pf {
-class ScrollView;
-} // namespace pf
 
 class QBFaceKeyBoard : public pf::View, public pf::ScrollViewDelegate {
 public:

@@ -1,15 +1,11 @@
 #pragma once
 // A video row of a special theme: a white card with the video's picture and title.
 #include "data/ColumnInfo.h"
+#include "platform/Forward.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
 #include <string>
-
-namespace pf {
-class ImageView;
-class Label;
-} // namespace pf
 
 class ColumnTableViewCell : public pf::TableViewCell {
 public:

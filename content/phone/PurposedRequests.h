@@ -2,6 +2,7 @@
 // The list requests of a home screen, each remembered with what it is for (the category
 // list, a first page, a refresh or a further page of which category), so that a reply is
 // handled by its own kind whatever else is running meanwhile.
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <vector>
 
 namespace pf {
-class HttpRequest;
 class HttpRequestDelegate;
 } // namespace pf
 

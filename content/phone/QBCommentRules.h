@@ -2,6 +2,7 @@
 // What the two phone comment screens share: the comment requests, the result texts, the
 // count notification, the login prompt, the row built from one comment record, and the rule
 // that picks the page to fetch again after a post.
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 
 #include <cstddef>
@@ -13,10 +14,6 @@
 namespace pf {
 class ActionSheet;
 class ActionSheetDelegate;
-class HttpRequest;
-class TableView;
-class View;
-class ViewController;
 } // namespace pf
 class RepostCommentCell;
 class RepostCommentCellDelegate;

@@ -4,6 +4,7 @@
 // deleted. Its count starts from the opener's and follows only its own posts and deletes.
 #include "content/phone/CommentThreadState.h"
 #include "content/phone/RepostCommentCellDelegate.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/ActionSheet.h"
@@ -18,14 +19,6 @@
 #include <string>
 #include <vector>
 
-namespace pf {
-class Button;
-class HttpRequest;
-class Label;
-struct Notification;
-class TableView;
-class TextView;
-} // namespace pf
 class NIVRefreshTableHeaderView;
 class QBLoadingView;
 class QBNavgationbar;

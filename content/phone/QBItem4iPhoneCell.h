@@ -5,17 +5,12 @@
 // The row is refilled from its item every time a list hands it out, so a reused row never
 // shows another item's title, picture or id.
 #include "data/QBContentItem.h"
+#include "platform/Forward.h"
 #include "platform/ui/TableViewCell.h"
 #include "widgets/QBWebViewWithImage.h"
 
 #include <memory>
 #include <string>
-
-namespace pf {
-class Button;
-class ImageView;
-class Label;
-} // namespace pf
 
 class QBItem4iPhoneCell : public pf::TableViewCell {
 public:

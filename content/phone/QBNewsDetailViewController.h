@@ -12,6 +12,7 @@
 #include "data/ColumnInfo.h"
 #include "data/QBContentItem.h"
 #include "data/QBServiceManager.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/ActionSheet.h"
@@ -31,15 +32,6 @@
 #include <variant>
 #include <vector>
 
-namespace pf {
-class Button;
-class HttpRequest;
-class ImageView;
-class Label;
-class TextView;
-class WebView;
-struct Notification;
-} // namespace pf
 class NIVRefreshTableHeaderView;
 class QBLoadingView;
 class QBNavgationbar;

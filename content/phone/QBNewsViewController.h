@@ -14,6 +14,7 @@
 #include "data/QBCategory.h"
 #include "data/QBContentItem.h"
 #include "data/QBTouPiao.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/ScrollView.h"
@@ -41,12 +42,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace pf {
-class Button;
-class HttpRequest;
-struct Notification;
-} // namespace pf
 
 class QBNewsViewController : public pf::ViewController,
                              public QBNavgationbarDelegate,

@@ -7,6 +7,7 @@
 #include "content/phone/QBHeadline4iPhoneCell.h"
 #include "data/QBCategory.h"
 #include "data/QBContentItem.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/ImageView.h"
@@ -25,11 +26,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace pf {
-class Button;
-class HttpRequest;
-} // namespace pf
 
 class QBSearchViewController : public pf::ViewController,
                                public pf::TextFieldDelegate,

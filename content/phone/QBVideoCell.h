@@ -3,17 +3,13 @@
 // and a video icon with the title below it. The card is refilled whenever the grid hands it
 // out, so after a refresh it shows the video now at its position.
 #include "data/QBVideo.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "widgets/QBWebViewWithImage.h"
 #include "widgets/WaterflowCell.h"
 
 #include <memory>
 #include <string>
-
-namespace pf {
-class ImageView;
-class Label;
-} // namespace pf
 
 class QBVideoCell : public WaterflowCell {
 public:

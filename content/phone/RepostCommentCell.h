@@ -4,6 +4,7 @@
 // under everything else, so the other controls keep working when the owner disables it.
 // Used by the comment screens, the forum's topic replies and the microblog comments.
 #include "content/phone/RepostCommentCellDelegate.h"
+#include "platform/Forward.h"
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/TableViewCell.h"
 #include "widgets/QBWebViewWithImageDelegate.h"
@@ -12,11 +13,6 @@
 #include <memory>
 #include <string>
 
-namespace pf {
-class Button;
-class ImageView;
-class Label;
-} // namespace pf
 class QBWebViewWithImage;
 
 class RepostCommentCell : public pf::TableViewCell,

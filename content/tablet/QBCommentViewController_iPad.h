@@ -7,6 +7,7 @@
 #include "content/phone/CommentThreadState.h"
 #include "content/tablet/RepostiPadCommentCellDelegate.h"
 #include "data/QBServer.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/ActionSheet.h"
@@ -22,14 +23,6 @@
 #include <string>
 #include <vector>
 
-namespace pf {
-class Button;
-class HttpRequest;
-class Label;
-struct Notification;
-class TableView;
-class TextView;
-} // namespace pf
 class NIVRefreshTableHeaderView;
 class QBLoadingView;
 class QBOtherPersonalCenterViewController;

@@ -2,17 +2,13 @@
 // The strip of special themes over the tablet video grid: one button per theme title, the
 // chosen one lit, separators between the buttons while none is chosen.
 #include "content/tablet/QBMovieSegmentViewDelegate.h"
+#include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/View.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace pf {
-class Button;
-class Label;
-} // namespace pf
 
 class QBMovieSegmentView : public pf::View {
 public:

@@ -2,16 +2,13 @@
 // A tablet row of one news article built in code: its remote picture, the title below it, the
 // date below that and a thin separator. No screen creates it.
 #include "data/QBNews.h"
+#include "platform/Forward.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
 #include <string>
 #include <utility>
 
-namespace pf {
-class Label;
-class View;
-} // namespace pf
 class QBWebViewWithImage;
 
 class QBNewsIPadCell : public pf::TableViewCell {

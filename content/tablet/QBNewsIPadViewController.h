@@ -16,6 +16,7 @@
 #include "data/QBCategory.h"
 #include "data/QBContentItem.h"
 #include "data/QBVideo.h"
+#include "platform/Forward.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
@@ -47,11 +48,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace pf {
-class HttpRequest;
-struct Notification;
-} // namespace pf
 
 class QBCommentViewController_iPad;
 class QBIPadBizhiViewController;

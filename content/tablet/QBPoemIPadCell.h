@@ -3,17 +3,13 @@
 // abstract over several lines and the date; a separator below and a control over the whole
 // row that carries the poem's id. No screen creates it.
 #include "data/QBPoem.h"
+#include "platform/Forward.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
 #include <string>
 #include <utility>
 
-namespace pf {
-class Control;
-class Label;
-class View;
-} // namespace pf
 class QBWebViewWithImage;
 
 class QBPoemIPadCell : public pf::TableViewCell {

@@ -2,17 +2,12 @@
 // The tablet search bar: slides down from under the top bar with a text field and "取消",
 // and slides back (clearing the field) when hidden.
 #include "content/tablet/QBSearchViewDelegate.h"
+#include "platform/Forward.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/View.h"
 
 #include <memory>
 #include <string>
-
-namespace pf {
-class Button;
-class ImageView;
-class TextField;
-} // namespace pf
 
 class QBSearchView : public pf::View, public pf::TextFieldDelegate {
 public:

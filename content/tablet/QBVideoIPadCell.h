@@ -5,17 +5,12 @@
 // card shows any content item's picture and title under one button covering the card.
 #include "data/QBContentItem.h"
 #include "data/QBVideo.h"
+#include "platform/Forward.h"
 #include "widgets/QBWebViewWithImage.h"
 #include "widgets/WaterflowCell.h"
 
 #include <memory>
 #include <string>
-
-namespace pf {
-class Button;
-class ImageView;
-class Label;
-} // namespace pf
 
 class QBVideoIPadCell : public WaterflowCell {
 public:

@@ -5,19 +5,13 @@
 // Its delete button lies under everything else; whoever builds the row gives it a frame and
 // an action, so a tap anywhere but on the other controls reaches it.
 #include "content/tablet/RepostiPadCommentCellDelegate.h"
+#include "platform/Forward.h"
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-
-namespace pf {
-class Button;
-class ImageView;
-class Label;
-class View;
-} // namespace pf
 
 class RepostiPadCommentCell : public pf::TableViewCell, public pf::RichTextLabelDelegate {
 public:
