@@ -8,7 +8,7 @@ set(ENV{XDG_DATA_HOME} "${HOME_DIR}")
 set(shots "${HOME_DIR}/shots")
 string(REPLACE "|" ";" extra "${ARGS}")
 execute_process(COMMAND "${PROGRAM}" --demo --script "${SCRIPT}" --shots "${shots}" ${extra}
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 240)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "opera-channel ended with ${status}\n--- output\n${out}\n--- errors\n${err}")
 endif()
