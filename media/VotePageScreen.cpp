@@ -6,6 +6,7 @@
 #include "account/WDWeiXinShareManager.h"
 #include "data/QBServer.h"
 #include "data/WDUserManager.h"
+#include "media/ShareDialog.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -13,14 +14,10 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
-#include "widgets/QBAlertView.h"
-#include "widgets/QZAlertView.h"
 
 #include <functional>
 
 namespace {
-
-constexpr const char* kVoteNoWeChatText = "您需要安装微信客户端才能分享";
 
 QBParams votePageParams(int32_t voteID) { return {QBParam("voteid", voteID)}; }
 
@@ -113,24 +110,12 @@ const std::vector<std::string>& VotePageScreen::shareTitles() {
 
 void VotePageScreen::share(int buttonIndex, const std::string& link, const pf::ImagePtr& thumb,
                            const std::string& title, const std::string& description, bool tablet) {
-    auto dialog = [tablet](const std::string& text, const std::string& left, const std::optional<std::string>& right,
-                           std::function<void()> leftBlock) {
-        if (tablet) {
-            auto alert = QBAlertView::initWithText(text, left, right);
-            if (leftBlock) alert->setLeftBlock(std::move(leftBlock));
-            alert->show();
-        } else {
-            auto alert = QZAlertView::initWithText(text, left, right);
-            if (leftBlock) alert->setLeftBlock(std::move(leftBlock));
-            alert->show();
-        }
-    };
     if (buttonIndex == 0 || buttonIndex == 1) {
         WDShareManager::sharedWDShareManager()->tencentQQShareUrl(link, thumb, title, description, buttonIndex);
     } else if (buttonIndex == 2 || buttonIndex == 3) {
         auto wechat = WDWeiXinShareManager::sharedWeiXinShareManager();
         if (!wechat->weixinAppHasInstalled()) {
-            dialog(kVoteNoWeChatText, "确定", std::nullopt, {});
+            showShareDialog(tablet, kShareNoWeChatText, "确定", std::nullopt, {});
             return;
         }
         wechat->weixinShareWithUrl(link, thumb, title, description, buttonIndex - 2);
@@ -142,7 +127,7 @@ void VotePageScreen::share(int buttonIndex, const std::string& link, const pf::I
             return;
         }
         auto login = [] { QBSinaWeiboManager::shareSinaWeiboManager()->login(); };
-        if (tablet) dialog("您需要绑定新浪微博\n才能分享", "马上绑定", std::string("暂不绑定"), login);
-        else dialog("您需要登录微博才能分享", "马上登录", std::string("暂不登录"), login);
+        if (tablet) showShareDialog(true, "您需要绑定新浪微博\n才能分享", "马上绑定", std::string("暂不绑定"), login);
+        else showShareDialog(false, "您需要登录微博才能分享", "马上登录", std::string("暂不登录"), login);
     }
 }
