@@ -68,24 +68,9 @@ void QBIPadWeiboListViewController::loadData() {
 }
 
 void QBIPadWeiboListViewController::loadSubviews() {
-    auto self = sharedSelf<QBIPadWeiboListViewController>();
     const pf::Rect bounds = view()->bounds();
-    m_table = pf::TableView::create(bounds);
-    m_table->setName("weiboPadList");
-    m_table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
-    m_table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
-    m_table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
-    m_table->setContentInset({kHeaderInset, 0, 0, 0});
-    m_table->setContentOffset({0, -kHeaderInset});
-    view()->addSubview(m_table);
-
-    const pf::Rect t = m_table->frame();
-    m_refreshHeader = NIVRefreshTableHeaderView::initWithFrame({0, -t.height(), t.width(), t.height()});
-    m_refreshHeader->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
+    addTable(*view(), bounds, "weiboPadList");
     m_refreshHeader->setBackgroundColor(pf::Color::clear());
-    m_refreshHeader->setState(NIVRefreshTableHeaderView::kLoading);
-    m_refreshHeader->refreshLastUpdatedDate();
-    m_table->addSubview(m_refreshHeader);
 
     m_loadingView = QBLoadingView::initWithTitleText(kLoadingText, bounds);
     m_loadingView->setHidden(true);

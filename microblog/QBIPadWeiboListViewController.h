@@ -31,7 +31,6 @@ public:
     static constexpr const char* kBound = "新浪微博绑定成功:)";
     static constexpr int kPageSize = 20;
     static constexpr double kPictureDelay = 0.5;
-    static constexpr double kHeaderInset = 65;
     static constexpr double kWidth = 650;
     static constexpr double kHeight = 698;
 

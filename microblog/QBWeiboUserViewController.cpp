@@ -111,8 +111,7 @@ void QBWeiboUserViewController::loadData() {
     m_isLoading = true;
     m_currentPage = 1;
     m_requestSize = 20;
-    m_dataArray.clear();
-    m_weiboCellHeightArray.clear();
+    clearRows();
     m_friendId = std::to_string(pf::integerAt(m_userDictionary, "id"));
     manager->getIsFriendWithWeiboID(m_friendId);
 }
@@ -131,21 +130,7 @@ void QBWeiboUserViewController::loadSubviews() {
 
     const double barHeight = m_bar->frame().height();
     const double h = pad ? 708 : weiboUserScreenHeight() - 20 - 40;
-    m_table = pf::TableView::create({0, barHeight, w, h});
-    m_table->setName("weiboUserTable");
-    auto self = sharedSelf<QBWeiboUserViewController>();
-    m_table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
-    m_table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
-    m_table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
-    m_table->setContentInset({65, 0, 0, 0});
-    m_table->setContentOffset({0, -65});
-    view()->addSubview(m_table);
-
-    m_refreshHeader = NIVRefreshTableHeaderView::initWithFrame({0, -h, w, h});
-    m_refreshHeader->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    m_refreshHeader->setState(NIVRefreshTableHeaderView::kLoading);
-    m_refreshHeader->refreshLastUpdatedDate();
-    m_table->addSubview(m_refreshHeader);
+    addTable(*view(), {0, barHeight, w, h}, "weiboUserTable");
 
     m_loadingView = QBLoadingView::initWithTitleText(kLoadingText);
     m_loadingView->setHidden(true);

@@ -100,21 +100,7 @@ void QBWeiboiPadUserViewController::loadPanelSubviews() {
     view()->addSubview(m_weiboInfoView);
 
     const pf::Rect bounds = m_infoBgView->bounds();
-    m_table = pf::TableView::create(bounds);
-    m_table->setName("weiboUserTable");
-    auto self = sharedSelf<QBWeiboiPadUserViewController>();
-    m_table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
-    m_table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
-    m_table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
-    m_table->setContentInset({65, 0, 0, 0});
-    m_table->setContentOffset({0, -65});
-    m_infoBgView->addSubview(m_table);
-
-    m_refreshHeader = NIVRefreshTableHeaderView::initWithFrame({0, -bounds.height(), bounds.width(), bounds.height()});
-    m_refreshHeader->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    m_refreshHeader->setState(NIVRefreshTableHeaderView::kLoading);
-    m_refreshHeader->refreshLastUpdatedDate();
-    m_table->addSubview(m_refreshHeader);
+    addTable(*m_infoBgView, bounds, "weiboUserTable");
 
     m_loadingView = QBLoadingView::initWithTitleText(kLoadingText, m_weiboInfoView->frame());
     m_loadingView->setHidden(true);

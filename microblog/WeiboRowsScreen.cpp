@@ -15,6 +15,24 @@ WeiboRowsScreen::~WeiboRowsScreen() {
     if (m_refreshHeader) m_refreshHeader->setDelegate({});
 }
 
+void WeiboRowsScreen::addTable(pf::View& host, const pf::Rect& frame, const std::string& name) {
+    auto self = sharedSelf<WeiboRowsScreen>();
+    m_table = pf::TableView::create(frame);
+    m_table->setName(name);
+    m_table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
+    m_table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
+    m_table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
+    m_table->setContentInset({kHeaderInset, 0, 0, 0});
+    m_table->setContentOffset({0, -kHeaderInset});
+    host.addSubview(m_table);
+
+    m_refreshHeader = NIVRefreshTableHeaderView::initWithFrame({0, -frame.height(), frame.width(), frame.height()});
+    m_refreshHeader->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
+    m_refreshHeader->setState(NIVRefreshTableHeaderView::kLoading);
+    m_refreshHeader->refreshLastUpdatedDate();
+    m_table->addSubview(m_refreshHeader);
+}
+
 void WeiboRowsScreen::clearRows() {
     m_dataArray.clear();
     m_weiboCellHeightArray.clear();

@@ -29,6 +29,8 @@ class WeiboRowsScreen : public pf::ViewController,
                         public NIVRefreshTableDelegate {
 public:
     static constexpr const char* kCellIdentifier = "weiboCellIdentifier";
+    // How far the table stands open at the top for its refresh header.
+    static constexpr double kHeaderInset = 65;
 
     ~WeiboRowsScreen() override;
 
@@ -62,6 +64,9 @@ public:
 protected:
     explicit WeiboRowsScreen(Token token) : pf::ViewController(token) {}
 
+    // The table at `frame` in `host`, opened at the top for its refresh header, which starts
+    // out loading.
+    void addTable(pf::View& host, const pf::Rect& frame, const std::string& name);
     std::shared_ptr<WeiboCell> visibleCell(const std::string& identifier) const;
     void clearRows();
     void appendRow(const pf::Value& status);
