@@ -88,22 +88,17 @@ void StatusThreadScreen::sinaweiboGetRepostListFailed() { pageFailed(false); }
 
 // MARK: Tabs
 
-void StatusThreadScreen::reportLabelTaped() {
-    if (m_currentSelected == 0) return;
-    if (!statusThreadLoggedIn()) {
-        showSinaWeiboLoginAlertView();
-        return;
-    }
-    selectTab(0);
-}
+void StatusThreadScreen::reportLabelTaped() { chooseTab(0); }
 
-void StatusThreadScreen::commentLabelTaped() {
-    if (m_currentSelected == 1) return;
+void StatusThreadScreen::commentLabelTaped() { chooseTab(1); }
+
+void StatusThreadScreen::chooseTab(int tab) {
+    if (m_currentSelected == tab) return;
     if (!statusThreadLoggedIn()) {
         showSinaWeiboLoginAlertView();
         return;
     }
-    selectTab(1);
+    selectTab(tab);
 }
 
 // MARK: Table

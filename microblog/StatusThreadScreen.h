@@ -78,6 +78,7 @@ protected:
     int m_currentSelected = 1;
 
 private:
+    void chooseTab(int tab);
     void requestPage(bool comments);
     void pageArrived(bool comments, const pf::Value& items, int64_t total);
     void pageFailed(bool comments);
