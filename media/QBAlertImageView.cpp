@@ -8,8 +8,10 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "widgets/QBWebViewWithImage.h"
 
 pf::Rect QBAlertImageView::overlayFrame() {
     const auto& device = pf::Environment::current().device();
@@ -24,6 +26,21 @@ QBAlertImageView::QBAlertImageView(Token token, const pf::Rect& frame, std::stri
 
 QBAlertImageView::~QBAlertImageView() {
     if (m_serviceManager) m_serviceManager->setDelegate({});
+}
+
+std::shared_ptr<QBAlertImageView>
+QBAlertImageView::initWithTappedPicture(const std::shared_ptr<QBWebViewWithImage>& view,
+                                        const std::string& largeImageUrl) {
+    std::shared_ptr<pf::Image> small;
+    std::string guid;
+    if (view) {
+        if (view->imageView()) small = view->imageView()->image();
+        guid = view->guid();
+    }
+    auto viewer = initWithSmallImage(small, largeImageUrl, guid);
+    if (pf::Environment::current().device().systemVersionNumber() < 7.0)
+        viewer->setFrame({{viewer->frame().x(), 20}, viewer->frame().size});
+    return viewer;
 }
 
 std::shared_ptr<QBAlertImageView> QBAlertImageView::initWithSmallImage(const std::shared_ptr<pf::Image>& smallImage,

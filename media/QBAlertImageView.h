@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+class QBWebViewWithImage;
+
 class QBAlertImageView : public pf::View, public QBServiceManagerDelegate, public pf::ScrollViewDelegate {
 public:
     // Bodies this long or shorter are no picture.
@@ -36,6 +38,11 @@ public:
     static std::shared_ptr<QBAlertImageView> initWithSmallImage(const std::shared_ptr<pf::Image>& smallImage,
                                                                 const std::string& largeImageUrl,
                                                                 const std::string& largeImageGuid);
+    // The viewer of url starting from the picture a tapped status shows (if any), as the
+    // microblog screens open it over their window or host: before 7 that starts under the
+    // status bar.
+    static std::shared_ptr<QBAlertImageView> initWithTappedPicture(const std::shared_ptr<QBWebViewWithImage>& view,
+                                                                   const std::string& largeImageUrl);
 
     // The cache file of a large picture; empty without a guid.
     static std::string cachePathFor(const std::string& guid);

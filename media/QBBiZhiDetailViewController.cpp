@@ -6,6 +6,7 @@
 #include "account/WDWeiXinShareManager.h"
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
+#include "media/ShareDialog.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Files.h"
@@ -24,8 +25,6 @@
 #include "platform/ui/Screen.h"
 #include "shell/AppDelegate.h"
 #include "widgets/CustomAlertView.h"
-#include "widgets/QBAlertView.h"
-#include "widgets/QZAlertView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,7 +35,6 @@
 
 namespace {
 
-constexpr const char* kBizhiNoWeChatText = "您需要安装微信客户端才能分享";
 constexpr const char* kBizhiWeiboLoginText = "您需要绑定新浪微博\n才能分享此壁纸";
 
 // The screen's size from system 7; before it the status bar is taken off.
@@ -58,8 +56,8 @@ QBBiZhiDetailViewController::~QBBiZhiDetailViewController() {
     }
 }
 
-std::shared_ptr<pf::ScrollView> QBBiZhiDetailViewController::makeZoomScroll(
-    const pf::Rect& frame, std::weak_ptr<pf::ScrollViewDelegate> delegate) {
+std::shared_ptr<pf::ScrollView>
+QBBiZhiDetailViewController::makeZoomScroll(const pf::Rect& frame, std::weak_ptr<pf::ScrollViewDelegate> delegate) {
     auto scroll = pf::ScrollView::create(frame);
     scroll->setName("scroll");
     scroll->setDelegate(std::move(delegate));
@@ -124,25 +122,13 @@ pf::ImagePtr QBBiZhiDetailViewController::thumbImage(const pf::ImagePtr& image) 
 
 void QBBiZhiDetailViewController::shareOutside(int buttonIndex, const std::string& link, const pf::ImagePtr& image,
                                                bool tabletDialogs) {
-    auto dialog = [tabletDialogs](const std::string& text, const std::string& left,
-                                  const std::optional<std::string>& right, std::function<void()> leftBlock) {
-        if (tabletDialogs) {
-            auto alert = QBAlertView::initWithText(text, left, right);
-            if (leftBlock) alert->setLeftBlock(std::move(leftBlock));
-            alert->show();
-        } else {
-            auto alert = QZAlertView::initWithText(text, left, right);
-            if (leftBlock) alert->setLeftBlock(std::move(leftBlock));
-            alert->show();
-        }
-    };
     if (buttonIndex == 1 || buttonIndex == 2) {
         WDShareManager::sharedWDShareManager()->tencentQQShareUrl(link, thumbImage(image), kShareTitle, kShareDesc,
                                                                   buttonIndex - 1);
     } else if (buttonIndex == 3 || buttonIndex == 4) {
         auto wechat = WDWeiXinShareManager::sharedWeiXinShareManager();
         if (!wechat->weixinAppHasInstalled()) {
-            dialog(kBizhiNoWeChatText, "确定", std::nullopt, {});
+            showShareDialog(tabletDialogs, kShareNoWeChatText, "确定", std::nullopt, {});
             return;
         }
         wechat->weixinShareWithUrl(link, thumbImage(image), buttonIndex == 3 ? kShareTitle : kShareDesc, kShareDesc,
@@ -153,8 +139,8 @@ void QBBiZhiDetailViewController::shareOutside(int buttonIndex, const std::strin
             weibo->shareText(kShareDesc, link);
             return;
         }
-        dialog(kBizhiWeiboLoginText, "马上绑定", std::string("暂不绑定"),
-               [] { QBSinaWeiboManager::shareSinaWeiboManager()->login(); });
+        showShareDialog(tabletDialogs, kBizhiWeiboLoginText, "马上绑定", std::string("暂不绑定"),
+                        [] { QBSinaWeiboManager::shareSinaWeiboManager()->login(); });
     }
 }
 
@@ -180,17 +166,10 @@ QBBiZhiDetailViewController::mailComposer(const pf::ImagePtr& image,
 
 std::string QBBiZhiDetailViewController::mailResultText(pf::MailComposeResult result, const std::string& error) {
     switch (result) {
-    case pf::MailComposeResult::Cancelled:
-        pf::devLog("Mail send canceled...");
-        return {};
-    case pf::MailComposeResult::Saved:
-        pf::devLog("Mail saved...");
-        return {};
-    case pf::MailComposeResult::Sent:
-        return "邮件已发送";
-    case pf::MailComposeResult::Failed:
-        pf::devLog("Mail send errored: " + error + "...");
-        return "邮件发送失败";
+    case pf::MailComposeResult::Cancelled: pf::devLog("Mail send canceled..."); return {};
+    case pf::MailComposeResult::Saved: pf::devLog("Mail saved..."); return {};
+    case pf::MailComposeResult::Sent: return "邮件已发送";
+    case pf::MailComposeResult::Failed: pf::devLog("Mail send errored: " + error + "..."); return "邮件发送失败";
     }
     return {};
 }

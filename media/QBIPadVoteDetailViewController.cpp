@@ -1,9 +1,7 @@
 #include "media/QBIPadVoteDetailViewController.h"
 
-#include "account/QBShareView.h"
 #include "account/QBSinaWeiboManager.h"
 #include "data/WDUserManager.h"
-#include "media/QBVoteViewController.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -11,7 +9,6 @@
 #include "platform/services/Analytics.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/ScrollView.h"
 #include "widgets/CustomAlertView.h"
@@ -22,14 +19,6 @@ namespace {
 bool votePanelFromSeven() { return pf::Environment::current().device().systemVersionNumber() >= 7.0; }
 
 } // namespace
-
-QBIPadVoteDetailViewController::~QBIPadVoteDetailViewController() {
-    if (m_myWebView) {
-        m_myWebView->setDelegate({});
-        m_myWebView->stopLoading();
-    }
-    if (pf::Environment::exists()) pf::NotificationCenter::defaultCenter().removeObserver(this);
-}
 
 std::shared_ptr<QBIPadVoteDetailViewController>
 QBIPadVoteDetailViewController::initWithNibName(const std::string& nibName) {
@@ -90,10 +79,11 @@ void QBIPadVoteDetailViewController::buildPanel() {
     m_moreButton->addTarget(self, &QBIPadVoteDetailViewController::moreButtonClick, pf::ControlEvent::TouchUpInside);
     m_infoBottomView->addSubview(m_moreButton);
 
-    m_myWebView = pf::WebView::create({0, kPanelBarHeight, kPanelWidth, h - kPanelBarHeight});
-    m_myWebView->setName("myWebView");
-    m_myWebView->setDelegate(std::static_pointer_cast<pf::WebViewDelegate>(self));
-    m_infoBottomView->addSubview(m_myWebView);
+    auto page = pf::WebView::create({0, kPanelBarHeight, kPanelWidth, h - kPanelBarHeight});
+    page->setName("myWebView");
+    page->scrollView()->setBackgroundColor(pf::Color::whiteColor());
+    watchPage(page);
+    m_infoBottomView->addSubview(page);
 
     pf::Rect panel = m_infoBottomView->frame();
     panel.origin.x = root->bounds().width() - panel.width();
@@ -101,22 +91,10 @@ void QBIPadVoteDetailViewController::buildPanel() {
     m_infoBottomView->setFrame(panel);
     root->addSubview(m_infoBottomView);
 
-    auto scroll = m_myWebView->scrollView();
-    scroll->setDelegate(std::static_pointer_cast<pf::ScrollViewDelegate>(self));
-    scroll->setBackgroundColor(pf::Color::whiteColor());
-    if (!votePanelFromSeven()) {
-        for (const auto& sub : scroll->subviews())
-            if (std::dynamic_pointer_cast<pf::ImageView>(sub)) sub->setHidden(true);
-    }
+    auto scroll = m_webView->scrollView();
     scroll->setContentInset({kContentInset, 0, 0, 0});
     scroll->setContentOffset({0, -kContentInset});
-
-    const pf::Rect sb = scroll->bounds();
-    m_headerView =
-        NIVRefreshTableHeaderView::initWithFrame({0, -sb.height(), sb.width(), sb.height()}, nullptr, nullptr);
     m_headerView->setBackgroundColor(scroll->backgroundColor());
-    m_headerView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    scroll->addSubview(m_headerView);
     m_headerView->refreshLastUpdatedDate();
     m_headerView->setState(NIVRefreshTableHeaderView::kLoading);
 }
@@ -127,14 +105,14 @@ void QBIPadVoteDetailViewController::reloadData() {
     view();
     pf::Analytics::shared().beginLogPageView("lumo_ipad_hudong_vote_detail_in");
     pf::Analytics::shared().endLogPageView("lumo_ipad_hudong_vote_detail_out");
-    m_myWebView->loadRequest(QBVoteViewController::pageAddress(m_voteID, m_isComplete));
+    m_webView->loadRequest(pageAddress(m_voteID, m_isComplete));
 }
 
 void QBIPadVoteDetailViewController::closeButtonClick() {
     auto keep = sharedSelf<QBIPadVoteDetailViewController>();
-    m_myWebView->stopLoading();
-    m_myWebView->loadRequest(kEmptyPage);
-    endRefresh();
+    m_webView->stopLoading();
+    m_webView->loadRequest(kEmptyPage);
+    pageEnded();
     m_voteImage.reset();
     pf::View::animate(kFadeDuration, [this] { view()->setAlpha(0); });
 }
@@ -144,45 +122,10 @@ void QBIPadVoteDetailViewController::touchesEnded(const pf::TouchSet& touches, c
     if (touches.anyObject().locationInView(view().get()).x < m_infoBottomView->frame().x()) closeButtonClick();
 }
 
-void QBIPadVoteDetailViewController::endRefresh() {
-    m_isLoading = false;
-    m_headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_myWebView->scrollView());
-}
-
-void QBIPadVoteDetailViewController::webViewDidFinishLoad(pf::WebView&) { endRefresh(); }
-
-void QBIPadVoteDetailViewController::webViewDidFailLoadWithError(pf::WebView&, const pf::WebError&) { endRefresh(); }
-
-void QBIPadVoteDetailViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_headerView) m_headerView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
-void QBIPadVoteDetailViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_headerView) m_headerView->nivRefreshScrollViewDidEndDragging(scrollView);
-}
-
-void QBIPadVoteDetailViewController::nivRefreshTableDidTriggerRefresh(int) {
-    m_isLoading = true;
-    reloadData();
-}
-
-std::optional<double> QBIPadVoteDetailViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
-}
-
 // MARK: Sharing
 
-void QBIPadVoteDetailViewController::moreButtonClick() {
-    auto sheet = QBShareView::initWithShareTitlesArray(QBVoteViewController::shareTitles());
-    sheet->setDelegate(std::static_pointer_cast<QBShareViewDelegate>(sharedSelf<QBIPadVoteDetailViewController>()));
-    sheet->showInView(view());
-}
-
-void QBIPadVoteDetailViewController::shareViewDidSelecteWithButtonIndex(QBShareView&, int buttonIndex) {
-    if (buttonIndex < 0 || buttonIndex > 4) return;
-    const pf::ImagePtr thumb = m_voteImage ? m_voteImage : pf::Image::named(QBVoteViewController::kTabletThumbFallback);
-    QBVoteViewController::share(buttonIndex, QBVoteViewController::shareAddress(m_voteID, m_isComplete), thumb,
-                                m_voteTitle, m_voteDescription, true);
+pf::ImagePtr QBIPadVoteDetailViewController::shareThumb() {
+    return m_voteImage ? m_voteImage : pf::Image::named(kTabletThumbFallback);
 }
 
 void QBIPadVoteDetailViewController::toast(const std::string& text) {

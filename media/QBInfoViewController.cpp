@@ -1,9 +1,9 @@
 #include "media/QBInfoViewController.h"
 
-#include "data/QBParser.h"
 #include "data/QBServer.h"
 #include "media/EasyGalleryViewController.h"
 #include "media/GregorianCalendar.h"
+#include "media/StageDaysReply.h"
 #include "media/VRQTACalendarRowCell.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Environment.h"
@@ -132,15 +132,12 @@ void QBInfoViewController::UnHide() { infoPostIsCenter("NO"); }
 
 void QBInfoViewController::requestDidFinished(const pf::Value& reply) {
     hideLoadingView();
-    if (!QBServer::isSuccess(reply)) {
-        pf::devLog("error code = " + QBServer::resultText(reply).value_or("(null)"));
+    std::optional<QBStageDays> days = stageDaysInReply(reply);
+    if (!days) {
         showRequestFailedView();
         return;
     }
-    QBParsedContent parsed = QBParser::parseDataWithContent(reply);
-    QBStageDays days;
-    if (auto* stages = std::get_if<QBStageDays>(&parsed)) days = std::move(*stages);
-    buildCalendar(std::move(days));
+    buildCalendar(std::move(*days));
 }
 
 void QBInfoViewController::requestDidFailed() {

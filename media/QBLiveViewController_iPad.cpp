@@ -2,12 +2,7 @@
 
 #include "data/QBUtil.h"
 #include "media/LiveGuide.h"
-#include "media/LiveRequests.h"
 #include "platform/foundation/Environment.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/media/MediaNotifications.h"
-#include "platform/net/HttpRequest.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -15,7 +10,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "shell/AppDelegate.h"
 #include "shell/CustomIPadTabView.h"
 #include "shell/QBiPadTopBar.h"
 #include "widgets/QBAlertView.h"
@@ -67,14 +61,6 @@ std::shared_ptr<pf::View> livePadLine(const pf::Rect& frame, const pf::Color& co
 
 QBLiveViewController_iPad::~QBLiveViewController_iPad() {
     if (m_player) removeNotification();
-    if (m_liveTableView) {
-        m_liveTableView->setDelegate({});
-        m_liveTableView->setDataSource({});
-    }
-    if (m_jiemuWebView) {
-        m_jiemuWebView->setDelegate({});
-        m_jiemuWebView->scrollView()->setDelegate({});
-    }
 }
 
 std::shared_ptr<QBLiveViewController_iPad> QBLiveViewController_iPad::initWithNibName(const std::string& nibName) {
@@ -86,9 +72,7 @@ void QBLiveViewController_iPad::loadView() {
     auto root = pf::View::create({0, 0, 1024, kLivePadScreenHeight});
     root->setBackgroundColor(pf::Color::whiteColor());
     setView(root);
-    m_player = std::make_unique<LivePlayer>(pf::Size{kLivePadContentWidth, kLivePadContentWidth * 3 / 4});
-    m_player->playButton()->addTarget(sharedSelf<QBLiveViewController_iPad>(),
-                                      &QBLiveViewController_iPad::playButtonClick, pf::ControlEvent::TouchUpInside);
+    makePlayer({kLivePadContentWidth, kLivePadContentWidth * 3 / 4});
 }
 
 // MARK: Building
@@ -116,18 +100,18 @@ void QBLiveViewController_iPad::loadSubviews() {
     addPaneTitle(left->frame().x(), paneY, m, kLiveTitle);
     addPaneTitle(right->frame().x(), paneY, m, kProgramTitle);
 
-    m_liveTableView =
+    m_guideTable =
         pf::TableView::create({bar.x() + m, paneY + kLivePadTitleHeight, kLivePadContentWidth, kLivePadTableHeight},
                               pf::TableViewStyle::Plain);
-    m_liveTableView->setName("liveTableView");
-    m_liveTableView->setBackgroundColor(pf::Color::clear());
-    m_liveTableView->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
-    m_liveTableView->setShowsVerticalScrollIndicator(false);
-    m_liveTableView->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
-    m_liveTableView->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
-    root->addSubview(m_liveTableView);
+    m_guideTable->setName("liveTableView");
+    m_guideTable->setBackgroundColor(pf::Color::clear());
+    m_guideTable->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
+    m_guideTable->setShowsVerticalScrollIndicator(false);
+    m_guideTable->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
+    m_guideTable->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
+    root->addSubview(m_guideTable);
 
-    const pf::Rect table = m_liveTableView->frame();
+    const pf::Rect table = m_guideTable->frame();
     m_jiemuWebView =
         pf::WebView::create({table.x() + kLivePadContentWidth + 2 * m, table.y(), table.width(), table.height()});
     m_jiemuWebView->setName("jiemuWebView");
@@ -145,42 +129,13 @@ void QBLiveViewController_iPad::loadSubviews() {
     }
     root->addSubview(m_jiemuWebView);
 
-    auto header = [&](pf::ScrollView& scroll) {
-        const pf::Rect b = scroll.frame();
-        auto h = NIVRefreshTableHeaderView::initWithFrame({0, -b.height(), b.width(), b.height()}, nullptr, nullptr);
-        h->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-        scroll.addSubview(h);
-        return h;
-    };
-    m_liveHeaderView = header(*m_liveTableView);
-    m_jiemuHeaderView = header(*webScroll);
-
-    if (hasTodayLiveListData()) {
-        m_liveTableView->reloadData();
-        scheduleJump();
-        m_liveIsLoading = false;
-    } else {
-        // Moved before the header loads: a loading header holds the inset to its own 60.
-        m_liveTableView->setContentOffset({0, -kLoadingInset});
-        m_liveTableView->setContentInset({kLoadingInset, 0, 0, 0});
-        m_liveHeaderView->setState(NIVRefreshTableHeaderView::kLoading);
-        m_liveIsLoading = true;
-        requestLiveListData();
-    }
-
-    webScroll->setContentOffset({0, -kLoadingInset});
-    webScroll->setContentInset({kLoadingInset, 0, 0, 0});
-    m_jiemuHeaderView->setState(NIVRefreshTableHeaderView::kLoading);
-    m_jiemuIsLoading = true;
-    requestProgram();
-
-    // The rows' marks follow the clock; the timer lives as long as the run.
-    std::weak_ptr<pf::TableView> weakTable = m_liveTableView;
-    pf::Environment::current().runLoop().scheduleTimer(kRedrawInterval, true, [weakTable](pf::Timer&) {
-        if (auto t = weakTable.lock()) t->reloadData();
-    });
-
+    addRefreshHeaders();
+    startLoading();
     addNotification();
+}
+
+std::shared_ptr<NIVRefreshTableHeaderView> QBLiveViewController_iPad::makeRefreshHeader(const pf::Rect& frame) {
+    return NIVRefreshTableHeaderView::initWithFrame(frame, nullptr, nullptr);
 }
 
 void QBLiveViewController_iPad::addPaneTitle(double paneX, double paneY, double margin, const char* title) {
@@ -198,79 +153,7 @@ void QBLiveViewController_iPad::viewWillAppear(bool) { pf::Analytics::shared().b
 
 void QBLiveViewController_iPad::viewWillDisappear(bool) { pf::Analytics::shared().endLogPageView(kLivePadPageOut); }
 
-// MARK: Guide and programme page
-
-void QBLiveViewController_iPad::requestLiveListData() { send(LiveGuide::guideURL(), LiveGuide::guideTag()); }
-
-void QBLiveViewController_iPad::requestProgram() {
-    send(LiveGuide::programURL(m_jiemuWebView ? m_jiemuWebView->frame().width() : kLivePadContentWidth),
-         LiveGuide::programTag());
-}
-
-bool QBLiveViewController_iPad::hasTodayLiveListData() { return LiveGuide::hasTodayLiveListData(); }
-
-int QBLiveViewController_iPad::getStatusWithTime(const std::string& time, const std::optional<std::string>& nextTime) {
-    return LiveGuide::getStatusWithTime(time, nextTime);
-}
-
-int QBLiveViewController_iPad::getLiveIndex() { return LiveGuide::getLiveIndex(); }
-
-void QBLiveViewController_iPad::jump() {
-    if (m_liveTableView) LiveGuide::jump(*m_liveTableView);
-}
-
-void QBLiveViewController_iPad::scheduleJump() {
-    std::weak_ptr<QBLiveViewController_iPad> weak = sharedSelf<QBLiveViewController_iPad>();
-    pf::Environment::current().runLoop().after(kJumpDelay, [weak] {
-        if (auto live = weak.lock()) live->jump();
-    });
-}
-
-void QBLiveViewController_iPad::liveRefreshDone() {
-    m_liveIsLoading = false;
-    m_liveHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_liveTableView);
-}
-
-void QBLiveViewController_iPad::jiemuRefreshDone() {
-    m_jiemuIsLoading = false;
-    m_jiemuHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_jiemuWebView->scrollView());
-}
-
-void QBLiveViewController_iPad::send(const std::string& url, int tag) {
-    m_requests.send(url, tag,
-                    std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBLiveViewController_iPad>()));
-}
-
-void QBLiveViewController_iPad::requestEnded(int tag) {
-    if (tag == LiveGuide::guideTag()) {
-        liveRefreshDone();
-    } else if (tag == LiveGuide::programTag()) {
-        jiemuRefreshDone();
-    }
-}
-
-void QBLiveViewController_iPad::requestFinished(pf::HttpRequest& request) {
-    if (!m_requests.take(request)) return;
-    requestEnded(static_cast<int>(request.tag()));
-    std::weak_ptr<QBLiveViewController_iPad> weak = sharedSelf<QBLiveViewController_iPad>();
-    LiveRequests::handleReply(request, *m_liveTableView, *m_jiemuWebView, [weak] {
-        if (auto live = weak.lock()) live->scheduleJump();
-    });
-}
-
-void QBLiveViewController_iPad::requestFailed(pf::HttpRequest& request) {
-    if (!m_requests.take(request)) return;
-    requestEnded(static_cast<int>(request.tag()));
-    LiveRequests::logFailure(static_cast<int>(request.tag()));
-}
-
-void QBLiveViewController_iPad::webViewDidFinishLoad(pf::WebView& webView) { LiveGuide::runScript(webView); }
-
 // MARK: Rows
-
-int QBLiveViewController_iPad::tableViewNumberOfRowsInSection(pf::TableView&, int) {
-    return static_cast<int>(pf::count(LiveGuide::rows()));
-}
 
 std::shared_ptr<pf::TableViewCell>
 QBLiveViewController_iPad::tableViewCellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
@@ -322,98 +205,34 @@ double QBLiveViewController_iPad::tableViewHeightForRowAtIndexPath(pf::TableView
     return kLivePadRowHeight;
 }
 
-double QBLiveViewController_iPad::tableViewHeightForHeaderInSection(pf::TableView&, int) {
-    return m_player->movieView()->frame().height();
-}
-
-std::shared_ptr<pf::View> QBLiveViewController_iPad::tableViewViewForHeaderInSection(pf::TableView&, int) {
-    return m_player->movieView();
-}
-
 // MARK: Pull to refresh, per pane
 
+NIVRefreshTableHeaderView& QBLiveViewController_iPad::headerOf(const pf::ScrollView& scrollView) const {
+    return *m_refreshHeaders[scrollView.tag() == kProgramTag ? kProgramPane : kGuidePane];
+}
+
 void QBLiveViewController_iPad::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    (scrollView.tag() == kProgramTag ? m_jiemuHeaderView : m_liveHeaderView)->nivRefreshScrollViewDidScroll(scrollView);
+    headerOf(scrollView).nivRefreshScrollViewDidScroll(scrollView);
 }
 
 void QBLiveViewController_iPad::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    (scrollView.tag() == kProgramTag ? m_jiemuHeaderView : m_liveHeaderView)
-        ->nivRefreshScrollViewDidEndDragging(scrollView);
+    headerOf(scrollView).nivRefreshScrollViewDidEndDragging(scrollView);
 }
 
 void QBLiveViewController_iPad::nivRefreshTableDidTriggerRefresh(int) {}
 
 void QBLiveViewController_iPad::nivRefreshTableDidTriggerRefreshTag(int, int tag) {
-    if (tag == kProgramTag) {
-        m_jiemuIsLoading = true;
-        requestProgram();
-    } else {
-        m_liveIsLoading = true;
-        requestLiveListData();
-    }
+    refreshPane(tag == kProgramTag ? kProgramPane : kGuidePane);
 }
 
 bool QBLiveViewController_iPad::nivRefreshTableDataSourceIsLoading(pf::View& view) {
-    return &view == m_jiemuHeaderView.get() ? m_jiemuIsLoading : m_liveIsLoading;
+    return &view == m_refreshHeaders[kProgramPane].get() ? m_loading[kProgramPane] : m_loading[kGuidePane];
 }
 
 // MARK: Player
 
-void QBLiveViewController_iPad::playButtonClick() {
-    if (!QBUtil::isWorkWith3G()) {
-        play();
-        return;
-    }
+void QBLiveViewController_iPad::showCellularAlert(std::function<void()> play) {
     auto alert = QBAlertView::initWithText(kCellularText, kConfirmTitle, kCancelTitle);
-    std::weak_ptr<QBLiveViewController_iPad> weak = sharedSelf<QBLiveViewController_iPad>();
-    alert->setLeftBlock([weak] {
-        if (auto live = weak.lock()) live->play();
-    });
+    alert->setLeftBlock(std::move(play));
     alert->show();
-}
-
-void QBLiveViewController_iPad::play() { m_player->play(); }
-
-void QBLiveViewController_iPad::removeMPController() { m_player->removeMPController(); }
-
-void QBLiveViewController_iPad::showPlayButton() { m_player->showPlayButton(); }
-
-void QBLiveViewController_iPad::hidePlayButton() { m_player->hidePlayButton(); }
-
-// MARK: Observing
-
-void QBLiveViewController_iPad::addNotification() {
-    if (m_alreadyAddNotification) return;
-    m_alreadyAddNotification = true;
-    auto& center = pf::NotificationCenter::defaultCenter();
-    std::weak_ptr<QBLiveViewController_iPad> weak = sharedSelf<QBLiveViewController_iPad>();
-    center.addObserver(m_observerToken, pf::kMoviePlayerLoadStateDidChangeNotification,
-                       [weak](const pf::Notification&) {
-                           if (auto live = weak.lock()) live->m_player->loadStateDidChange();
-                       });
-    center.addObserver(m_observerToken, pf::kMoviePlayerPlaybackStateDidChangeNotification,
-                       [weak](const pf::Notification&) {
-                           if (auto live = weak.lock()) live->m_player->playbackStateDidChange();
-                       });
-    center.addObserver(m_observerToken, pf::kMoviePlayerPlaybackDidFinishNotification,
-                       [weak](const pf::Notification& n) {
-                           if (auto live = weak.lock()) live->m_player->playbackDidFinish(n.sender);
-                       });
-    center.addObserver(m_observerToken, AppDelegate::kLiveStopNotification, [weak](const pf::Notification&) {
-        if (auto live = weak.lock()) live->liveStopNotification();
-    });
-}
-
-void QBLiveViewController_iPad::liveStopNotification() {
-    removeMPController();
-    showPlayButton();
-}
-
-void QBLiveViewController_iPad::removeNotification() {
-    if (!m_alreadyAddNotification) return;
-    pf::NotificationCenter::defaultCenter().removeObserver(m_observerToken.get());
-    m_alreadyAddNotification = false;
-    removeMPController();
-    showPlayButton();
-    m_player->movieView()->bringSubviewToFront(m_player->playButton().get());
 }

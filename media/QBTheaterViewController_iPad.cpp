@@ -1,10 +1,10 @@
 #include "media/QBTheaterViewController_iPad.h"
 
-#include "data/QBParser.h"
 #include "data/QBServer.h"
 #include "data/QBServiceRequests.h"
 #include "media/FTGalleryInnerScrollView.h"
 #include "media/QBInfoViewController.h"
+#include "media/StageDaysReply.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
@@ -104,15 +104,11 @@ void QBTheaterViewController_iPad::hideLoadingView() { m_loadingView->setHidden(
 void QBTheaterViewController_iPad::requestFinished(pf::HttpRequest& request) {
     if (&request == m_request.get()) m_request.reset();
     hideLoadingView();
-    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
-    if (!QBServer::isSuccess(reply)) {
-        pf::devLog("error code = " + QBServer::resultText(reply).value_or("(null)"));
+    std::optional<QBStageDays> days = stageDaysInReply(QBServiceRequests::parseReply(request.responseString()));
+    if (!days) {
         showRequestFailedView();
         return;
     }
-    QBParsedContent parsed = QBParser::parseDataWithContent(reply);
-    QBStageDays days;
-    if (auto* stages = std::get_if<QBStageDays>(&parsed)) days = std::move(*stages);
 
     if (m_easyController) {
         if (auto old = m_easyController->viewIfLoaded()) old->removeFromSuperview();
@@ -120,7 +116,7 @@ void QBTheaterViewController_iPad::requestFinished(pf::HttpRequest& request) {
     }
     auto browser = EasyGalleryViewController::create();
     browser->setSelectDate(pf::Environment::current().now());
-    browser->setDataDic(std::move(days));
+    browser->setDataDic(std::move(*days));
     m_easyController = browser;
     auto browserView = browser->view();
     view()->addSubview(browserView);

@@ -1,49 +1,24 @@
 #include "media/QBVoteViewController.h"
 
-#include "account/QBShareView.h"
 #include "account/QBSinaWeiboManager.h"
-#include "account/WDShareManager.h"
-#include "account/WDWeiXinShareManager.h"
-#include "data/QBServer.h"
 #include "data/WDUserManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/services/Analytics.h"
-#include "platform/services/WeiboClient.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ScrollView.h"
 #include "shell/AppDelegate.h"
 #include "widgets/CustomAlertView.h"
-#include "widgets/NIVRefreshTableHeaderView.h"
-#include "widgets/QBAlertView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
-#include "widgets/QZAlertView.h"
-
-#include <functional>
-#include <optional>
 
 namespace {
 
-constexpr const char* kVoteNoWeChatText = "您需要安装微信客户端才能分享";
-
 bool voteFromSeven() { return pf::Environment::current().device().systemVersionNumber() >= 7.0; }
 
-QBParams voteParams(int32_t voteID) { return {QBParam("voteid", voteID)}; }
-
 } // namespace
-
-QBVoteViewController::~QBVoteViewController() {
-    if (m_webView) {
-        m_webView->setDelegate({});
-        m_webView->stopLoading();
-    }
-    if (pf::Environment::exists()) pf::NotificationCenter::defaultCenter().removeObserver(this);
-}
 
 std::shared_ptr<QBVoteViewController> QBVoteViewController::initWithNibName(const std::string& nibName) {
     auto c = pf::ViewController::fromLayout<QBVoteViewController>(nibName);
@@ -63,19 +38,6 @@ std::shared_ptr<QBVoteViewController> QBVoteViewController::initWithNibName(cons
     center.addObserver(self, QBSinaWeiboManager::kShareSuccessNotification, toastOn("微博分享成功"));
     center.addObserver(self, QBSinaWeiboManager::kShareFailedNotification, toastOn("微博分享失败"));
     return c;
-}
-
-// MARK: Addresses
-
-std::string QBVoteViewController::pageAddress(int32_t voteID, bool isComplete) {
-    if (isComplete) return shareAddress(voteID, true);
-    QBParams params = voteParams(voteID);
-    if (WDUserManager::isLogin()) params.emplace_back("userid", pf::text(WDUserManager::getUserID()));
-    return QBServer::url(QBServer::pageURL("votepage/index"), params);
-}
-
-std::string QBVoteViewController::shareAddress(int32_t voteID, bool isComplete) {
-    return QBServer::url(QBServer::pageURL(isComplete ? "votepage/complete" : "votepage/index"), voteParams(voteID));
 }
 
 // MARK: View
@@ -102,22 +64,10 @@ void QBVoteViewController::viewDidLoad() {
     root->addSubview(m_bar);
 
     const double barHeight = m_bar->frame().height();
-    m_webView = pf::WebView::create({0, m_bar->frame().maxY(), w, h - barHeight});
-    m_webView->setName("voteWebView");
-    m_webView->setDelegate(std::static_pointer_cast<pf::WebViewDelegate>(self));
-    auto scroll = m_webView->scrollView();
-    scroll->setDelegate(std::static_pointer_cast<pf::ScrollViewDelegate>(self));
-    if (!voteFromSeven()) {
-        for (const auto& sub : scroll->subviews())
-            if (std::dynamic_pointer_cast<pf::ImageView>(sub)) sub->setHidden(true);
-    }
-    root->addSubview(m_webView);
-
-    const pf::Rect sb = scroll->bounds();
-    m_headerView =
-        NIVRefreshTableHeaderView::initWithFrame({0, -sb.height(), sb.width(), sb.height()}, nullptr, nullptr);
-    m_headerView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    scroll->addSubview(m_headerView);
+    auto page = pf::WebView::create({0, m_bar->frame().maxY(), w, h - barHeight});
+    page->setName("voteWebView");
+    watchPage(page);
+    root->addSubview(page);
 
     loadPage();
 }
@@ -137,31 +87,9 @@ void QBVoteViewController::loadPage() {
     m_webView->loadRequest(pageAddress(m_voteID, m_isComplete));
 }
 
-void QBVoteViewController::endWaiting() {
+void QBVoteViewController::pageEnded() {
     m_loadingView->setHidden(true);
-    m_isLoading = false;
-    m_headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_webView->scrollView());
-}
-
-void QBVoteViewController::webViewDidFinishLoad(pf::WebView&) { endWaiting(); }
-
-void QBVoteViewController::webViewDidFailLoadWithError(pf::WebView&, const pf::WebError&) { endWaiting(); }
-
-void QBVoteViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_headerView) m_headerView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
-void QBVoteViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_headerView) m_headerView->nivRefreshScrollViewDidEndDragging(scrollView);
-}
-
-void QBVoteViewController::nivRefreshTableDidTriggerRefresh(int) {
-    m_isLoading = true;
-    loadPage();
-}
-
-std::optional<double> QBVoteViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
+    VotePageScreen::pageEnded();
 }
 
 // MARK: Actions
@@ -174,57 +102,9 @@ void QBVoteViewController::backButtonClick() {
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
-void QBVoteViewController::shareButtonClick() {
-    auto sheet = QBShareView::initWithShareTitlesArray(shareTitles());
-    sheet->setDelegate(std::static_pointer_cast<QBShareViewDelegate>(sharedSelf<QBVoteViewController>()));
-    sheet->showInView(view());
-}
-
-void QBVoteViewController::shareViewDidSelecteWithButtonIndex(QBShareView&, int buttonIndex) {
-    if (buttonIndex < 0 || buttonIndex > 4) return;
+pf::ImagePtr QBVoteViewController::shareThumb() {
     if (!m_toShareImage) m_toShareImage = pf::Image::named(kThumbFallback);
-    share(buttonIndex, shareAddress(m_voteID, m_isComplete), m_toShareImage, m_voteTitle, m_voteDescription, false);
-}
-
-const std::vector<std::string>& QBVoteViewController::shareTitles() {
-    static const std::vector<std::string> titles{"QQ好友", "QQ空间", "微信好友", "微信朋友圈", "新浪微博"};
-    return titles;
-}
-
-void QBVoteViewController::share(int buttonIndex, const std::string& link, const pf::ImagePtr& thumb,
-                                 const std::string& title, const std::string& description, bool tablet) {
-    auto dialog = [tablet](const std::string& text, const std::string& left, const std::optional<std::string>& right,
-                           std::function<void()> leftBlock) {
-        if (tablet) {
-            auto alert = QBAlertView::initWithText(text, left, right);
-            if (leftBlock) alert->setLeftBlock(std::move(leftBlock));
-            alert->show();
-        } else {
-            auto alert = QZAlertView::initWithText(text, left, right);
-            if (leftBlock) alert->setLeftBlock(std::move(leftBlock));
-            alert->show();
-        }
-    };
-    if (buttonIndex == 0 || buttonIndex == 1) {
-        WDShareManager::sharedWDShareManager()->tencentQQShareUrl(link, thumb, title, description, buttonIndex);
-    } else if (buttonIndex == 2 || buttonIndex == 3) {
-        auto wechat = WDWeiXinShareManager::sharedWeiXinShareManager();
-        if (!wechat->weixinAppHasInstalled()) {
-            dialog(kVoteNoWeChatText, "确定", std::nullopt, {});
-            return;
-        }
-        wechat->weixinShareWithUrl(link, thumb, title, description, buttonIndex - 2);
-    } else if (buttonIndex == 4) {
-        auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
-        const bool loggedIn = tablet ? weibo->isLogin() : (weibo->weibo() && weibo->weibo()->isAuthValid());
-        if (loggedIn) {
-            weibo->shareText(title, link);
-            return;
-        }
-        auto login = [] { QBSinaWeiboManager::shareSinaWeiboManager()->login(); };
-        if (tablet) dialog("您需要绑定新浪微博\n才能分享", "马上绑定", std::string("暂不绑定"), login);
-        else dialog("您需要登录微博才能分享", "马上登录", std::string("暂不登录"), login);
-    }
+    return m_toShareImage;
 }
 
 void QBVoteViewController::toast(const std::string& text) {

@@ -1,6 +1,6 @@
 #include "media/VRQCalendarCell.h"
 
-#include "media/VRQCalendarView.h"
+#include "media/VRQCalendarCellHost.h"
 #include "platform/foundation/Environment.h"
 
 #include <cmath>

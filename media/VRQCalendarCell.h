@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-class VRQCalendarView;
+class VRQCalendarCellHost;
 
 class VRQCalendarCell : public pf::TableViewCell {
 public:
@@ -41,8 +41,8 @@ public:
     // The longest week of the calendar, kept for the environment once asked.
     unsigned daysInWeek() const;
     const GregorianCalendar& calendar() const { return m_calendar; }
-    std::shared_ptr<VRQCalendarView> calendarView() const { return m_calendarView.lock(); }
-    void setCalendarView(std::weak_ptr<VRQCalendarView> view) { m_calendarView = std::move(view); }
+    std::shared_ptr<VRQCalendarCellHost> calendarView() const { return m_calendarView.lock(); }
+    void setCalendarView(std::weak_ptr<VRQCalendarCellHost> view) { m_calendarView = std::move(view); }
     const pf::Color& textColor() const { return m_textColor; }
     double columnSpacing() const { return m_columnSpacing; }
     pf::LanguageDirection layoutDirection() const { return m_layoutDirection; }
@@ -66,7 +66,7 @@ protected:
 private:
     std::optional<double> m_firstOfMonth;
     GregorianCalendar m_calendar;
-    std::weak_ptr<VRQCalendarView> m_calendarView;
+    std::weak_ptr<VRQCalendarCellHost> m_calendarView;
     pf::Color m_textColor;
     double m_columnSpacing = 0.5;
     pf::LanguageDirection m_layoutDirection = pf::LanguageDirection::LeftToRight;

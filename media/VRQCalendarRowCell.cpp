@@ -1,7 +1,6 @@
 #include "media/VRQCalendarRowCell.h"
 
-#include "media/VRQCalendarView.h"
-#include "media/VRQCalendarViewDelegate.h"
+#include "media/VRQCalendarCellHost.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/TimeZone.h"
@@ -175,8 +174,7 @@ void VRQCalendarRowCell::setBeginningDate(double date) {
 
     const int64_t month = monthOfBeginningDate();
     const pf::DateComponents& today = todayDateComponents();
-    std::shared_ptr<VRQCalendarView> view = calendarView();
-    std::shared_ptr<VRQCalendarViewDelegate> delegate = view ? view->delegate() : nullptr;
+    std::shared_ptr<VRQCalendarCellHost> host = calendarView();
     VRQCalendarDays& texts = days();
     double day = date;
     for (size_t i = 0; i < m_dayButtons.size(); ++i) {
@@ -203,9 +201,7 @@ void VRQCalendarRowCell::setBeginningDate(double date) {
             m_todayButton->setAccessibilityLabel(label);
             m_indexOfTodayButton = static_cast<int64_t>(i);
         } else {
-            const bool allowed =
-                !delegate || !delegate->answersShouldSelectDate() || delegate->calendarViewShouldSelectDate(*view, day);
-            button.setEnabled(allowed);
+            button.setEnabled(!host || host->allowsSelectingDate(day));
         }
 
         const std::string& key = shown.key;

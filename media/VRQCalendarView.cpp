@@ -41,8 +41,7 @@ void VRQCalendarView::setLastDate(double date) {
 
 void VRQCalendarView::setSelectedDate(double date) {
     const double day = m_calendar.startOfDay(date);
-    auto d = delegate();
-    if (d && d->answersShouldSelectDate() && !d->calendarViewShouldSelectDate(*this, day)) return;
+    if (!allowsSelectingDate(day)) return;
     if (auto previous = cellForRowAtDate(m_selectedDate)) previous->selectColumnForDate(std::nullopt);
     if (auto next = cellForRowAtDate(day)) next->selectColumnForDate(day);
     // Stored before the scroll: rows the scroll brings in are made at once and mark the day.
@@ -50,8 +49,12 @@ void VRQCalendarView::setSelectedDate(double date) {
     if (m_pagingEnabled && numberOfSections() > 0) {
         m_tableView->scrollToRowAtIndexPath({sectionForDate(day), 0}, pf::TableViewScrollPosition::Top, true);
     }
-    d = delegate();
-    if (d) d->calendarViewDidSelectDate(*this, day);
+    if (auto d = delegate()) d->calendarViewDidSelectDate(*this, day);
+}
+
+bool VRQCalendarView::allowsSelectingDate(double date) {
+    auto d = delegate();
+    return !d || !d->answersShouldSelectDate() || d->calendarViewShouldSelectDate(*this, date);
 }
 
 void VRQCalendarView::scrollToDate(double date, bool animated) {

@@ -6,6 +6,7 @@
 #include "data/QBStage.h"
 #include "media/GregorianCalendar.h"
 #include "media/VRQCalendarCell.h"
+#include "media/VRQCalendarCellHost.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/IndexPath.h"
@@ -21,7 +22,10 @@
 class VRQCalendarRowCell;
 class VRQCalendarViewDelegate;
 
-class VRQCalendarView : public pf::View, public pf::TableViewDataSource, public pf::TableViewDelegate {
+class VRQCalendarView : public pf::View,
+                        public pf::TableViewDataSource,
+                        public pf::TableViewDelegate,
+                        public VRQCalendarCellHost {
 public:
     explicit VRQCalendarView(Token token, const pf::Rect& frame);
     ~VRQCalendarView() override;
@@ -35,7 +39,7 @@ public:
     void setLastDate(double date);
     std::optional<double> selectedDate() const { return m_selectedDate; }
     // Selects the date's day (its midnight) unless the delegate refuses it.
-    void setSelectedDate(double date);
+    void setSelectedDate(double date) override;
     const GregorianCalendar& calendar() const { return m_calendar; }
     void setCalendar(GregorianCalendar calendar) { m_calendar = std::move(calendar); }
     // Handed to each week row when it is created, and only then.
@@ -46,8 +50,9 @@ public:
     bool pagingEnabled() const { return m_pagingEnabled; }
     void setPagingEnabled(bool on) { m_pagingEnabled = on; }
     // Read by the rows for their columns; the table itself is not inset.
-    pf::EdgeInsets contentInset() const { return m_contentInset; }
+    pf::EdgeInsets contentInset() const override { return m_contentInset; }
     void setContentInset(const pf::EdgeInsets& insets) { m_contentInset = insets; }
+    bool allowsSelectingDate(double date) override;
     const VRQCalendarCell::Class& headerCellClass() const { return m_headerCellClass; }
     void setHeaderCellClass(VRQCalendarCell::Class cls) { m_headerCellClass = std::move(cls); }
     const VRQCalendarCell::Class& rowCellClass() const { return m_rowCellClass; }

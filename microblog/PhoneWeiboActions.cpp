@@ -3,10 +3,7 @@
 #include "account/QBSinaWeiboManager.h"
 #include "media/QBAlertImageView.h"
 #include "microblog/QBCommentViewController.h"
-#include "platform/foundation/Environment.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -17,16 +14,7 @@
 namespace phone_weibo {
 
 void openPictureViewer(const std::shared_ptr<QBWebViewWithImage>& view, const std::string& url) {
-    std::shared_ptr<pf::Image> small;
-    std::string guid;
-    if (view) {
-        if (view->imageView()) small = view->imageView()->image();
-        guid = view->guid();
-    }
-    auto viewer = QBAlertImageView::initWithSmallImage(small, url, guid);
-    // Before 7 the window starts under the status bar.
-    if (pf::Environment::current().device().systemVersionNumber() < 7.0)
-        viewer->setFrame({{viewer->frame().x(), 20}, viewer->frame().size});
+    auto viewer = QBAlertImageView::initWithTappedPicture(view, url);
     if (auto window = pf::Application::shared().keyWindow()) window->addSubview(viewer);
 }
 

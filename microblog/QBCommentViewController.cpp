@@ -15,7 +15,5 @@ const WeiboComposer::Kind QBCommentViewController::kKind{false,
                                                          false};
 
 std::shared_ptr<QBCommentViewController> QBCommentViewController::initWithNibName(const std::string& nibName) {
-    auto composer = pf::ViewController::fromLayout<QBCommentViewController>(nibName);
-    composer->observeKeyboard();
-    return composer;
+    return fromLayoutWithKeyboard<QBCommentViewController>(nibName);
 }

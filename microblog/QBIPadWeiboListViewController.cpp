@@ -26,11 +26,6 @@ QBIPadWeiboListViewController::~QBIPadWeiboListViewController() {
         m_serviceManager->setDelegate({});
         m_serviceManager->cancel();
     }
-    if (m_headerView) m_headerView->setDelegate({});
-    if (m_table) {
-        m_table->setDelegate({});
-        m_table->setDataSource({});
-    }
     if (pf::Environment::exists()) pf::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -68,30 +63,14 @@ void QBIPadWeiboListViewController::loadData() {
     center.addObserver(observer, QBSinaWeiboManager::kUserNameSuccessNotification, [weak](const pf::Notification& n) {
         if (auto me = weak.lock()) me->sinaweiboReceivedUserNameSuccessNotification(n.object);
     });
-    m_dataArray.clear();
-    m_weiboCellHeightArray.clear();
+    clearRows();
     m_isLoading = true;
 }
 
 void QBIPadWeiboListViewController::loadSubviews() {
-    auto self = sharedSelf<QBIPadWeiboListViewController>();
     const pf::Rect bounds = view()->bounds();
-    m_table = pf::TableView::create(bounds);
-    m_table->setName("weiboPadList");
-    m_table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
-    m_table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
-    m_table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
-    m_table->setContentInset({kHeaderInset, 0, 0, 0});
-    m_table->setContentOffset({0, -kHeaderInset});
-    view()->addSubview(m_table);
-
-    const pf::Rect t = m_table->frame();
-    m_headerView = NIVRefreshTableHeaderView::initWithFrame({0, -t.height(), t.width(), t.height()});
-    m_headerView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    m_headerView->setBackgroundColor(pf::Color::clear());
-    m_headerView->setState(NIVRefreshTableHeaderView::kLoading);
-    m_headerView->refreshLastUpdatedDate();
-    m_table->addSubview(m_headerView);
+    addTable(*view(), bounds, "weiboPadList");
+    m_refreshHeader->setBackgroundColor(pf::Color::clear());
 
     m_loadingView = QBLoadingView::initWithTitleText(kLoadingText, bounds);
     m_loadingView->setHidden(true);
@@ -119,7 +98,7 @@ void QBIPadWeiboListViewController::hideLoadingView() {
 
 void QBIPadWeiboListViewController::refreshDone() {
     m_isLoading = false;
-    if (m_headerView && m_table) m_headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
+    if (m_refreshHeader && m_table) m_refreshHeader->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
     hideLoadingView();
 }
 
@@ -157,16 +136,8 @@ void QBIPadWeiboListViewController::requestDidFinished(const pf::Value& reply) {
         pf::devLog("request weibo data count error");
         failedToLoad();
     } else {
-        if (m_paging.replyArrived(true) == 1) {
-            m_dataArray.clear();
-            m_weiboCellHeightArray.clear();
-        }
-        // Rows are measured from their texts; the table builds cells only for the rows it shows.
-        for (const auto& status : statuses) {
-            m_dataArray.push_back(status);
-            const int row = static_cast<int>(m_dataArray.size()) - 1;
-            m_weiboCellHeightArray.push_back(WeiboCell::heightFor(WeiboCell::Layout::TabletList, cellContent(row)));
-        }
+        if (m_paging.replyArrived(true) == 1) clearRows();
+        for (const auto& status : statuses) appendRow(status);
         m_table->reloadData();
         std::weak_ptr<QBIPadWeiboListViewController> weak = sharedSelf<QBIPadWeiboListViewController>();
         auto& loop = pf::Environment::current().runLoop();
@@ -218,46 +189,6 @@ void QBIPadWeiboListViewController::reloadCellDataWithCell(WeiboCell& cell, int 
     cell.loadiPadCellIdentifier(cellContent(index, showLineView));
 }
 
-int QBIPadWeiboListViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) {
-    return static_cast<int>(m_dataArray.size());
-}
-
-double QBIPadWeiboListViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
-    const int row = indexPath.row;
-    if (row < 0 || static_cast<size_t>(row) >= m_weiboCellHeightArray.size()) return 0;
-    return m_weiboCellHeightArray[static_cast<size_t>(row)];
-}
-
-std::shared_ptr<pf::TableViewCell>
-QBIPadWeiboListViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView,
-                                                              const pf::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<WeiboCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
-    if (!cell) cell = WeiboCell::initWithStyle(pf::TableViewCellStyle::Default, kCellIdentifier);
-    reloadCellDataWithCell(*cell, indexPath.row);
-    for (const auto& picture : {cell->headerImageView(), cell->infoImageView(), cell->rePostInfoImageView()})
-        if (picture) picture->startRequestImage();
-    return cell;
-}
-
-void QBIPadWeiboListViewController::tableViewDidSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
-    enterWeiboMainViewWithIndex(indexPath.row);
-}
-
-std::shared_ptr<WeiboCell> QBIPadWeiboListViewController::visibleRow(const std::string& cellIdentifier) const {
-    if (!m_table) return nullptr;
-    for (const auto& cell : m_table->visibleCells())
-        if (auto row = std::dynamic_pointer_cast<WeiboCell>(cell); row && row->cellIdentifier() == cellIdentifier)
-            return row;
-    return nullptr;
-}
-
-int QBIPadWeiboListViewController::getIndex(const std::string& cellIdentifier) const {
-    auto row = visibleRow(cellIdentifier);
-    if (!row) return -1;
-    const auto path = m_table->indexPathForCell(row.get());
-    return path ? path->row : -1;
-}
-
 void QBIPadWeiboListViewController::enterWeiboMainViewWithIndex(int index) {
     if (index < 0 || static_cast<size_t>(index) >= m_dataArray.size() || !m_weiboInfoiPadViewController) return;
     auto host = hudong();
@@ -272,14 +203,7 @@ void QBIPadWeiboListViewController::enterWeiboMainViewWithIndex(int index) {
     tablet_weibo::showOnHost(host, detail->view());
 }
 
-void QBIPadWeiboListViewController::weiboCellRClabelDidSelectWithReuseIdentifier(const std::string& identifier) {
-    const int index = getIndex(identifier);
-    if (index >= 0) enterWeiboMainViewWithIndex(index);
-}
-
-void QBIPadWeiboListViewController::weiboCellRClabelDidSelectLinkWithURL(const std::string& url) {
-    tablet_weibo::presentWebLink(hudong(), url);
-}
+void QBIPadWeiboListViewController::followLink(const std::string& url) { tablet_weibo::presentWebLink(hudong(), url); }
 
 void QBIPadWeiboListViewController::weiboCellHeaderImageViewDidClickWithReuseIdentifier(const std::string& identifier) {
     const int index = getIndex(identifier);
@@ -292,17 +216,9 @@ void QBIPadWeiboListViewController::weiboCellHeaderImageViewDidClickWithReuseIde
                                         pf::member(m_dataArray[static_cast<size_t>(index)], "user"));
 }
 
-void QBIPadWeiboListViewController::weiboCellInfoImageViewDidClickWithReuseIdentifier(const std::string& identifier) {
-    const int index = getIndex(identifier);
-    if (index < 0 || static_cast<size_t>(index) >= m_dataArray.size()) return;
-    const pf::Value& status = m_dataArray[static_cast<size_t>(index)];
-    auto row = visibleRow(identifier);
-    std::string large = pf::textAt(status, "original_pic");
-    std::shared_ptr<QBWebViewWithImage> picture;
-    if (!large.empty()) picture = row->infoImageView();
-    else if (large = pf::textAt(pf::member(status, "retweeted_status"), "original_pic"); !large.empty())
-        picture = row->rePostInfoImageView();
-    tablet_weibo::openPictureViewer(hudong(), picture, large);
+void QBIPadWeiboListViewController::openPicture(const std::shared_ptr<QBWebViewWithImage>& picture,
+                                                const std::string& url) {
+    tablet_weibo::openPictureViewer(hudong(), picture, url);
 }
 
 // The rows have no comment button in this layout; a report from one changes nothing.
@@ -312,15 +228,11 @@ void QBIPadWeiboListViewController::weiboCellCommentButtonDidClickWithReuseIdent
 
 // MARK: Scrolling
 
-void QBIPadWeiboListViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_headerView) m_headerView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
 void QBIPadWeiboListViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) {
     if (!willDecelerate) requestCellHeaderImage();
     const double y = scrollView.contentOffset().y;
     if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height()) requestData();
-    if (m_headerView) m_headerView->nivRefreshScrollViewDidEndDragging(scrollView);
+    if (m_refreshHeader) m_refreshHeader->nivRefreshScrollViewDidEndDragging(scrollView);
 }
 
 void QBIPadWeiboListViewController::scrollViewDidEndDecelerating(pf::ScrollView&) { requestCellHeaderImage(); }
@@ -328,20 +240,6 @@ void QBIPadWeiboListViewController::scrollViewDidEndDecelerating(pf::ScrollView&
 void QBIPadWeiboListViewController::nivRefreshTableDidTriggerRefresh(int) {
     if (const int page = m_paging.beginRefresh()) send(page);
     m_isLoading = true;
-}
-
-std::optional<double> QBIPadWeiboListViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
-}
-
-// MARK: Pictures
-
-void QBIPadWeiboListViewController::requestCellHeaderImage() {
-    if (m_table) WeiboCell::startVisibleAvatars(*m_table);
-}
-
-void QBIPadWeiboListViewController::requestCellInfoImage() {
-    if (m_table) WeiboCell::startVisiblePictures(*m_table);
 }
 
 // MARK: Sign-in results

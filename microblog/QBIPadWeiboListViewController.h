@@ -6,14 +6,9 @@
 // hears the sign-in results from the manager's notifications.
 #include "data/QBServiceManager.h"
 #include "microblog/WeiboCell.h"
-#include "microblog/WeiboCellDelegate.h"
 #include "microblog/WeiboListPaging.h"
+#include "microblog/WeiboRowsScreen.h"
 #include "platform/foundation/Value.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
 
 #include <memory>
 #include <optional>
@@ -23,29 +18,23 @@
 class NIVRefreshTableHeaderView;
 class QBLoadingView;
 class QBRequesFailedView;
+class QBWebViewWithImage;
 class QBWeiboInfoiPadViewController;
 class QBWeiboiPadUserViewController;
 
-class QBIPadWeiboListViewController : public pf::ViewController,
-                                      public pf::TableViewDataSource,
-                                      public pf::TableViewDelegate,
-                                      public QBServiceManagerDelegate,
-                                      public WeiboCellDelegate,
-                                      public NIVRefreshTableDelegate {
+class QBIPadWeiboListViewController : public WeiboRowsScreen, public QBServiceManagerDelegate {
 public:
     static constexpr const char* kLayoutName = "QBIPadWeiboListViewController";
-    static constexpr const char* kCellIdentifier = "weiboCellIdentifier";
     static constexpr const char* kLoadingText = "加载中...";
     static constexpr const char* kUserPagePrompt = "您需要绑定新浪微博\n才能查看此用户的微博主页";
     static constexpr const char* kBindFailed = "新浪微博绑定失败:(";
     static constexpr const char* kBound = "新浪微博绑定成功:)";
     static constexpr int kPageSize = 20;
     static constexpr double kPictureDelay = 0.5;
-    static constexpr double kHeaderInset = 65;
     static constexpr double kWidth = 650;
     static constexpr double kHeight = 698;
 
-    explicit QBIPadWeiboListViewController(Token token) : pf::ViewController(token) {}
+    explicit QBIPadWeiboListViewController(Token token) : WeiboRowsScreen(token) { m_isLoading = true; }
     ~QBIPadWeiboListViewController() override;
     static std::shared_ptr<QBIPadWeiboListViewController> initWithNibName(const std::string& nibName = kLayoutName);
 
@@ -57,13 +46,10 @@ public:
     void loadData();
     void loadSubviews();
     void requestData();
-    void reloadCellDataWithCell(WeiboCell& cell, int index, bool showLineView = true);
+    void reloadCellDataWithCell(WeiboCell& cell, int index, bool showLineView = true) override;
     // What row `index` draws.
-    WeiboCell::Content cellContent(int index, bool showLineView = true) const;
-    int getIndex(const std::string& cellIdentifier) const;
+    WeiboCell::Content cellContent(int index, bool showLineView = true) const override;
     void enterWeiboMainViewWithIndex(int index);
-    void requestCellHeaderImage();
-    void requestCellInfoImage();
     void refreshDone();
     void showRequestFailedView();
     void showLoadingView();
@@ -73,26 +59,14 @@ public:
     void requestDidFinished(const pf::Value& reply) override;
     void requestDidFailed() override;
 
-    // Table.
-    int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
-    std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
-                                                                      const pf::IndexPath& indexPath) override;
-    double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
+    // Scrolling: a drag past the end asks for the next page.
     void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(pf::ScrollView& scrollView) override;
-
-    // Pull to refresh.
+    // Pull to refresh: held while a page is out.
     void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View&) override { return m_isLoading; }
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
-    // Rows.
+    // The author's avatar opens the user page; the rows have no comment button here.
     void weiboCellHeaderImageViewDidClickWithReuseIdentifier(const std::string& identifier) override;
-    void weiboCellInfoImageViewDidClickWithReuseIdentifier(const std::string& identifier) override;
-    void weiboCellRClabelDidSelectLinkWithURL(const std::string& url) override;
-    void weiboCellRClabelDidSelectWithReuseIdentifier(const std::string& identifier) override;
     void weiboCellCommentButtonDidClickWithReuseIdentifier(const std::string& identifier) override;
 
     // Manager notifications.
@@ -100,14 +74,10 @@ public:
     void sinaweiboReceivedUserNameFailedNotification();
     void sinaweiboReceivedUserNameSuccessNotification(const pf::Value& user);
 
-    const std::vector<pf::Value>& dataArray() const { return m_dataArray; }
-    const std::vector<double>& weiboCellHeightArray() const { return m_weiboCellHeightArray; }
     const WeiboListPaging& paging() const { return m_paging; }
     int currentPage() const { return m_paging.currentPage(); }
     bool isRequesting() const { return m_paging.isRequesting(); }
-    bool isLoading() const { return m_isLoading; }
-    const std::shared_ptr<pf::TableView>& table() const { return m_table; }
-    const std::shared_ptr<NIVRefreshTableHeaderView>& headerView() const { return m_headerView; }
+    const std::shared_ptr<NIVRefreshTableHeaderView>& headerView() const { return m_refreshHeader; }
     const std::shared_ptr<QBLoadingView>& loadingView() const { return m_loadingView; }
     const std::shared_ptr<QBRequesFailedView>& failedView() const { return m_failedView; }
     const std::shared_ptr<QBWeiboInfoiPadViewController>& weiboInfoiPadViewController() const {
@@ -122,16 +92,14 @@ private:
     void afterReplyApplied();
     void failedToLoad();
     void toast(const std::string& text);
-    std::shared_ptr<WeiboCell> visibleRow(const std::string& cellIdentifier) const;
+    WeiboCell::Layout cellLayout() const override { return WeiboCell::Layout::TabletList; }
+    void openRow(int row) override { enterWeiboMainViewWithIndex(row); }
+    void openPicture(const std::shared_ptr<QBWebViewWithImage>& picture, const std::string& url) override;
+    void followLink(const std::string& url) override;
 
     std::weak_ptr<pf::ViewController> m_hudong;
     std::shared_ptr<QBServiceManager> m_serviceManager;
     WeiboListPaging m_paging{kPageSize};
-    std::vector<pf::Value> m_dataArray;
-    std::vector<double> m_weiboCellHeightArray;
-    bool m_isLoading = true;
-    std::shared_ptr<pf::TableView> m_table;
-    std::shared_ptr<NIVRefreshTableHeaderView> m_headerView;
     std::shared_ptr<QBLoadingView> m_loadingView;
     std::shared_ptr<QBRequesFailedView> m_failedView;
     std::shared_ptr<QBWeiboInfoiPadViewController> m_weiboInfoiPadViewController;

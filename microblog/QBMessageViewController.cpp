@@ -15,7 +15,5 @@ const WeiboComposer::Kind QBMessageViewController::kKind{false,
                                                          true};
 
 std::shared_ptr<QBMessageViewController> QBMessageViewController::initWithNibName(const std::string& nibName) {
-    auto composer = pf::ViewController::fromLayout<QBMessageViewController>(nibName);
-    composer->observeKeyboard();
-    return composer;
+    return fromLayoutWithKeyboard<QBMessageViewController>(nibName);
 }

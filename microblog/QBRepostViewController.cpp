@@ -5,7 +5,5 @@ const WeiboComposer::Kind QBRepostViewController::kKind{
     nullptr, Option::CommentToo, Send::Repost, "repostLabel", false,      true};
 
 std::shared_ptr<QBRepostViewController> QBRepostViewController::initWithNibName(const std::string& nibName) {
-    auto composer = pf::ViewController::fromLayout<QBRepostViewController>(nibName);
-    composer->observeKeyboard();
-    return composer;
+    return fromLayoutWithKeyboard<QBRepostViewController>(nibName);
 }

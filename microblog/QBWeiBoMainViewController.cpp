@@ -44,12 +44,6 @@ QBWeiBoMainViewController::~QBWeiBoMainViewController() {
         m_table->setDelegate({});
         m_table->setDataSource({});
     }
-    if (!pf::Environment::exists()) return;
-    // The manager keeps its delegate unretained: let go of it if it is still this screen.
-    auto manager = QBSinaWeiboManager::shareSinaWeiboManager();
-    const auto current = manager->delegate();
-    const auto self = weak_from_this();
-    if (!current.owner_before(self) && !self.owner_before(current)) manager->setDelegate({});
 }
 
 std::shared_ptr<QBWeiBoMainViewController> QBWeiBoMainViewController::initWithNibName(const std::string& nibName) {
@@ -63,8 +57,6 @@ QBWeiBoMainViewController::forStatus(const pf::Value& status, const std::shared_
     c->setHeaderCell(headerCell);
     return c;
 }
-
-std::string QBWeiBoMainViewController::weiboID() const { return std::to_string(pf::integerAt(m_dataDictionary, "id")); }
 
 // MARK: Loading
 
@@ -132,50 +124,11 @@ void QBWeiBoMainViewController::viewWillDisappear(bool animated) {
 
 // MARK: Pages
 
-void QBWeiBoMainViewController::requestComments() { requestPage(true); }
-void QBWeiBoMainViewController::requestReposts() { requestPage(false); }
-
-void QBWeiBoMainViewController::requestPage(bool comments) {
-    auto manager = QBSinaWeiboManager::shareSinaWeiboManager();
-    bool& requesting = comments ? m_commentIsRequesting : m_repostIsRequesting;
-    const int64_t total = comments ? m_commentCount : m_repostCount;
-    const auto held = static_cast<int64_t>(comments ? m_commentDataArray.size() : m_repostDataArray.size());
-    if (!manager->isLogin() || requesting) return;
-    if (total != -1 && held >= total) return;
-    requesting = true;
-    int count = kPageSize;
-    if (total != -1 && total - held <= kPageSize) count = static_cast<int>(total - held);
-    if (comments) manager->getCommentListWithWeiboID(weiboID(), count, m_commentSinceID);
-    else manager->getRepostListWithWeiboID(weiboID(), count, m_repostSinceID);
-}
-
-void QBWeiBoMainViewController::pageArrived(bool comments, const pf::Value& items, int64_t total) {
-    (comments ? m_commentIsRequesting : m_repostIsRequesting) = false;
-    if (!items.is_array() || items.empty()) return;
-    (comments ? m_commentCount : m_repostCount) = total;
-    (comments ? m_commentSinceID : m_repostSinceID) = pf::integerAt(items.back(), "id");
-    auto& data = comments ? m_commentDataArray : m_repostDataArray;
+void QBWeiBoMainViewController::itemsArrived(bool comments, const pf::Value& items) {
     auto& cells = comments ? m_commentCellArray : m_repostCellArray;
-    for (const auto& item : items) {
-        data.push_back(item);
-        cells.push_back(creatWeiboCellWithInfo(item));
-    }
-    resetHeaderViewData();
+    for (const auto& item : items) cells.push_back(creatWeiboCellWithInfo(item));
     if (m_table) m_table->reloadData();
-    std::weak_ptr<QBWeiBoMainViewController> weak = sharedSelf<QBWeiBoMainViewController>();
-    pf::Environment::current().runLoop().after(kAvatarDelay, [weak] {
-        if (auto me = weak.lock()) me->requestCellHeaderImage();
-    });
 }
-
-void QBWeiBoMainViewController::sinaweiboGetCommentListSuccessed(const pf::Value& comments, int64_t totalNumber) {
-    pageArrived(true, comments, totalNumber);
-}
-void QBWeiBoMainViewController::sinaweiboGetCommentListFailed() { m_commentIsRequesting = false; }
-void QBWeiBoMainViewController::sinaweiboGetRepostListSuccessed(const pf::Value& reposts, int64_t totalNumber) {
-    pageArrived(false, reposts, totalNumber);
-}
-void QBWeiBoMainViewController::sinaweiboGetRepostListFailed() { m_repostIsRequesting = false; }
 
 std::shared_ptr<RepostCommentCell> QBWeiBoMainViewController::creatWeiboCellWithInfo(const pf::Value& item) {
     std::string date;
@@ -225,10 +178,10 @@ void QBWeiBoMainViewController::creatTitleView() {
         m_titleView->addSubview(label);
         return label;
     };
-    m_repostLabel = tab({20, 0, 200, 15}, weiboMainTabText(m_repostCount, "转发"), pf::Color::lightGray(),
+    m_repostLabel = tab({20, 0, 200, 15}, weiboMainTabText(repostCount(), "转发"), pf::Color::lightGray(),
                         &QBWeiBoMainViewController::reportLabelTaped);
     const pf::Rect r = m_repostLabel->frame();
-    m_commentLabel = tab({r.x() + r.width() + 5, r.y(), 200, r.height()}, weiboMainTabText(m_commentCount, "评论"),
+    m_commentLabel = tab({r.x() + r.width() + 5, r.y(), 200, r.height()}, weiboMainTabText(commentCount(), "评论"),
                          pf::Color::black(), &QBWeiBoMainViewController::commentLabelTaped);
 
     m_positionImageView = pf::ImageView::withImage(pf::Image::named(kMarkerPicture));
@@ -246,34 +199,16 @@ void QBWeiBoMainViewController::placeMarker() {
 
 void QBWeiBoMainViewController::resetHeaderViewData() {
     if (!m_titleView) return;
-    m_repostLabel->setText(weiboMainTabText(m_repostCount, "转发"));
+    m_repostLabel->setText(weiboMainTabText(repostCount(), "转发"));
     m_repostLabel->sizeToFit();
     const pf::Rect r = m_repostLabel->frame();
     m_commentLabel->setFrame({{r.x() + r.width() + 5, m_commentLabel->frame().y()}, m_commentLabel->frame().size});
-    m_commentLabel->setText(weiboMainTabText(m_commentCount, "评论"));
+    m_commentLabel->setText(weiboMainTabText(commentCount(), "评论"));
     m_commentLabel->sizeToFit();
     std::weak_ptr<QBWeiBoMainViewController> weak = sharedSelf<QBWeiBoMainViewController>();
     pf::View::animate(kTabAnimation, [weak] {
         if (auto me = weak.lock()) me->placeMarker();
     });
-}
-
-void QBWeiBoMainViewController::reportLabelTaped() {
-    if (m_currentSelected == 0) return;
-    if (!QBSinaWeiboManager::shareSinaWeiboManager()->isLogin()) {
-        showSinaWeiboLoginAlertView();
-        return;
-    }
-    selectTab(0);
-}
-
-void QBWeiBoMainViewController::commentLabelTaped() {
-    if (m_currentSelected == 1) return;
-    if (!QBSinaWeiboManager::shareSinaWeiboManager()->isLogin()) {
-        showSinaWeiboLoginAlertView();
-        return;
-    }
-    selectTab(1);
 }
 
 void QBWeiBoMainViewController::selectTab(int selected) {
@@ -292,11 +227,6 @@ void QBWeiBoMainViewController::selectTab(int selected) {
 }
 
 // MARK: Table
-
-int QBWeiBoMainViewController::tableViewNumberOfRowsInSection(pf::TableView&, int section) {
-    if (section == 0) return 0;
-    return static_cast<int>((m_currentSelected == 1 ? m_commentCellArray : m_repostCellArray).size());
-}
 
 std::shared_ptr<pf::TableViewCell>
 QBWeiBoMainViewController::tableViewCellForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
@@ -321,18 +251,6 @@ std::shared_ptr<pf::View> QBWeiBoMainViewController::tableViewViewForHeaderInSec
     if (section == 0) return m_headerCell;
     return m_titleView;
 }
-
-void QBWeiBoMainViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) {
-    if (!willDecelerate) requestCellHeaderImage();
-    if (!QBSinaWeiboManager::shareSinaWeiboManager()->isLogin()) return;
-    const double y = scrollView.contentOffset().y;
-    if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height()) {
-        if (m_currentSelected == 1) requestComments();
-        else requestReposts();
-    }
-}
-
-void QBWeiBoMainViewController::scrollViewDidEndDecelerating(pf::ScrollView&) { requestCellHeaderImage(); }
 
 // MARK: Taps
 

@@ -3,17 +3,14 @@
 // a two-tab bar of reposts and comments with their totals, and the chosen tab's list, both
 // fetched fifty at a time by count and since-id through the microblog manager while a
 // microblog login exists. Pushed by the phone timeline and the phone user page.
-#include "account/QBSinaWeiboManagerDelegate.h"
 #include "content/phone/RepostCommentCellDelegate.h"
+#include "microblog/StatusThreadScreen.h"
 #include "microblog/WeiboCellDelegate.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,10 +21,7 @@ class QBNavgationbar;
 class RepostCommentCell;
 class WeiboCell;
 
-class QBWeiBoMainViewController : public pf::ViewController,
-                                  public pf::TableViewDataSource,
-                                  public pf::TableViewDelegate,
-                                  public QBSinaWeiboManagerDelegate,
+class QBWeiBoMainViewController : public StatusThreadScreen,
                                   public WeiboCellDelegate,
                                   public RepostCommentCellDelegate {
 public:
@@ -41,9 +35,8 @@ public:
     static constexpr const char* kPageOut = "lumo_iphone_weibo_main_out";
     static constexpr int kPageSize = 50;
     static constexpr double kTabAnimation = 0.2;
-    static constexpr double kAvatarDelay = 0.5;
 
-    explicit QBWeiBoMainViewController(Token token) : pf::ViewController(token) {}
+    explicit QBWeiBoMainViewController(Token token) : StatusThreadScreen(token, kPageSize) {}
     ~QBWeiBoMainViewController() override;
     static std::shared_ptr<QBWeiBoMainViewController> initWithNibName(const std::string& nibName = kLayoutName);
     // What every opener does: a copy of the status and a phone status cell of it without a
@@ -51,8 +44,6 @@ public:
     static std::shared_ptr<QBWeiBoMainViewController> forStatus(const pf::Value& status,
                                                                 const std::shared_ptr<WeiboCell>& headerCell);
 
-    const pf::Value& dataDictionary() const { return m_dataDictionary; }
-    void setDataDictionary(pf::Value status) { m_dataDictionary = std::move(status); }
     const std::shared_ptr<WeiboCell>& headerCell() const { return m_headerCell; }
     void setHeaderCell(std::shared_ptr<WeiboCell> cell) { m_headerCell = std::move(cell); }
 
@@ -60,25 +51,17 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    void requestComments();
-    void requestReposts();
-    void requestCellHeaderImage();
-    void resetHeaderViewData();
-    void showSinaWeiboLoginAlertView();
-    void reportLabelTaped();
-    void commentLabelTaped();
+    void requestCellHeaderImage() override;
+    void resetHeaderViewData() override;
+    void showSinaWeiboLoginAlertView() override;
     void commentButtonClick();
 
     // Table.
-    int numberOfSectionsInTableView(pf::TableView&) override { return 2; }
-    int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
                                                                       const pf::IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
     double tableViewHeightForHeaderInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::View> tableViewViewForHeaderInSection(pf::TableView& tableView, int section) override;
-    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
-    void scrollViewDidEndDecelerating(pf::ScrollView& scrollView) override;
 
     // Header cell and rows.
     void weiboCellInfoImageViewDidClickWithReuseIdentifier(const std::string& identifier) override;
@@ -90,10 +73,6 @@ public:
     void sinaweiboLoginFailed() override;
     void sinaweiboReceivedUserNameSuccess(const pf::Value& user) override;
     void sinaweiboReceivedUserNameFailed() override;
-    void sinaweiboGetCommentListSuccessed(const pf::Value& comments, int64_t totalNumber) override;
-    void sinaweiboGetCommentListFailed() override;
-    void sinaweiboGetRepostListSuccessed(const pf::Value& reposts, int64_t totalNumber) override;
-    void sinaweiboGetRepostListFailed() override;
 
     const std::shared_ptr<QBNavgationbar>& bar() const { return m_bar; }
     const std::shared_ptr<pf::TableView>& table() const { return m_table; }
@@ -103,41 +82,22 @@ public:
     const std::shared_ptr<pf::ImageView>& positionImageView() const { return m_positionImageView; }
     const std::vector<std::shared_ptr<RepostCommentCell>>& repostCellArray() const { return m_repostCellArray; }
     const std::vector<std::shared_ptr<RepostCommentCell>>& commentCellArray() const { return m_commentCellArray; }
-    int64_t repostCount() const { return m_repostCount; }
-    int64_t commentCount() const { return m_commentCount; }
-    int64_t repostSinceID() const { return m_repostSinceID; }
-    int64_t commentSinceID() const { return m_commentSinceID; }
-    int currentSelected() const { return m_currentSelected; }
-    bool commentIsRequesting() const { return m_commentIsRequesting; }
-    bool repostIsRequesting() const { return m_repostIsRequesting; }
 
 private:
     void loadSubviews();
     void creatTitleView();
     std::shared_ptr<RepostCommentCell> creatWeiboCellWithInfo(const pf::Value& item);
-    void requestPage(bool comments);
-    void pageArrived(bool comments, const pf::Value& items, int64_t total);
-    void selectTab(int selected);
+    void itemsArrived(bool comments, const pf::Value& items) override;
+    void selectTab(int selected) override;
     void placeMarker();
     void followLink(const std::string& url);
     void showAlert(const std::string& text);
-    std::string weiboID() const;
 
-    pf::Value m_dataDictionary;
     std::shared_ptr<WeiboCell> m_headerCell;
     std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<pf::TableView> m_table;
-    std::vector<pf::Value> m_repostDataArray;
-    std::vector<pf::Value> m_commentDataArray;
     std::vector<std::shared_ptr<RepostCommentCell>> m_repostCellArray;
     std::vector<std::shared_ptr<RepostCommentCell>> m_commentCellArray;
-    int64_t m_repostCount = -1;
-    int64_t m_commentCount = -1;
-    int64_t m_repostSinceID = 0;
-    int64_t m_commentSinceID = 0;
-    int m_currentSelected = 1;
-    bool m_commentIsRequesting = false;
-    bool m_repostIsRequesting = false;
     std::shared_ptr<pf::View> m_titleView;
     std::shared_ptr<pf::Label> m_repostLabel;
     std::shared_ptr<pf::Label> m_commentLabel;

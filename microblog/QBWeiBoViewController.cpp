@@ -53,24 +53,9 @@ std::shared_ptr<pf::View> timelineDisc(const pf::Rect& frame, const pf::Color& c
 
 } // namespace
 
-QBWeiBoViewController::~QBWeiBoViewController() {
-    if (m_headerView) m_headerView->setDelegate({});
-    if (m_serviceManager) {
-        m_serviceManager->setDelegate({});
-        m_serviceManager->cancel();
-    }
-    if (!pf::Environment::exists()) return;
-    // The manager keeps its delegate unretained: let go of it if it is still this screen.
-    auto manager = QBSinaWeiboManager::shareSinaWeiboManager();
-    const auto current = manager->delegate();
-    const auto self = weak_from_this();
-    if (!current.owner_before(self) && !self.owner_before(current)) manager->setDelegate({});
-}
-
 std::shared_ptr<QBWeiBoViewController> QBWeiBoViewController::initWithNibName(const std::string& nibName) {
     auto c = pf::ViewController::fromLayout<QBWeiBoViewController>(nibName);
-    c->m_serviceManager = QBServiceManager::create();
-    c->m_serviceManager->setDelegate(std::static_pointer_cast<QBServiceManagerDelegate>(c));
+    c->makeServiceManager();
     return c;
 }
 
@@ -128,18 +113,7 @@ void QBWeiBoViewController::viewWillAppear(bool animated) {
     if (m_statusesArray.empty()) getWeiboLists();
 }
 
-void QBWeiBoViewController::showLoadingView() {
-    if (!m_loadingView) return;
-    m_loadingView->setHidden(false);
-    view()->bringSubviewToFront(m_loadingView.get());
-}
-
-void QBWeiBoViewController::hideLoadingView() {
-    if (m_loadingView) m_loadingView->setHidden(true);
-    m_reloading = false;
-    if (m_headerView && m_waterflowView)
-        m_headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_waterflowView);
-}
+pf::ScrollView* QBWeiBoViewController::pullArea() const { return m_waterflowView.get(); }
 
 // MARK: List
 
@@ -187,32 +161,7 @@ void QBWeiBoViewController::startPicturesLater() {
 
 // MARK: Cards
 
-void QBWeiBoViewController::clearStatuses() {
-    m_statusesArray.clear();
-    m_cellsArray.clear();
-    m_cardHeights.clear();
-}
-
-// A card's views are built when the grid first shows it; the grid needs only the heights of
-// the others, measured once here.
-void QBWeiBoViewController::appendStatus(const pf::Value& status) {
-    m_statusesArray.push_back(status);
-    m_cardHeights.push_back(cardHeight(status));
-    m_cellsArray.push_back(nullptr);
-}
-
-const std::vector<std::shared_ptr<QBWeiboCell>>& QBWeiBoViewController::cellsArray() {
-    for (size_t i = 0; i < m_cellsArray.size(); ++i) cardAt(i);
-    return m_cellsArray;
-}
-
-std::shared_ptr<QBWeiboCell> QBWeiBoViewController::cardAt(size_t index) {
-    auto& card = m_cellsArray[index];
-    if (!card) card = creatCellAtIndex(static_cast<int>(index));
-    return card;
-}
-
-double QBWeiBoViewController::cardHeight(const pf::Value& status) {
+double QBWeiBoViewController::cardHeight(const pf::Value& status) const {
     // creatCellAtIndex's sums, in its order, over the measured texts alone.
     const pf::Font font = pf::Font::systemFont(WeiboText::kFontSize);
     const double bodyB = 55 + WeiboText::textHeight(pf::textAt(status, "text"), 274, font);
@@ -358,27 +307,6 @@ std::shared_ptr<QBWeiboCell> QBWeiBoViewController::creatCellAtIndex(int index) 
     return cell;
 }
 
-int QBWeiBoViewController::flowViewNumberOfCells(WaterflowView&) { return static_cast<int>(m_cellsArray.size()); }
-
-std::shared_ptr<WaterflowCell> QBWeiBoViewController::flowViewCellAtIndexPath(WaterflowView& flowView,
-                                                                              const pf::IndexPath& indexPath) {
-    const int row = indexPath.row;
-    if (row < 0 || static_cast<size_t>(row) >= m_cellsArray.size()) return QBWeiboCell::initWithReuseIdentifier("");
-    const std::string identifier = std::to_string(pf::integerAt(m_statusesArray[static_cast<size_t>(row)], "id"));
-    if (auto recycled = flowView.dequeueReusableCellWithReuseIdentifier(identifier)) return recycled;
-    return cardAt(static_cast<size_t>(row));
-}
-
-double QBWeiBoViewController::flowViewHeightForCellAtIndexPath(WaterflowView&, const pf::IndexPath& indexPath) {
-    const int row = indexPath.row;
-    if (row < 0 || static_cast<size_t>(row) >= m_cardHeights.size()) return 0;
-    return m_cardHeights[static_cast<size_t>(row)];
-}
-
-void QBWeiBoViewController::flowViewDidSelectCellAtIndexPath(WaterflowView&, const pf::IndexPath& indexPath) {
-    openStatus(indexPath.row);
-}
-
 // MARK: Scrolling
 
 void QBWeiBoViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
@@ -395,11 +323,6 @@ void QBWeiBoViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView,
     if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height()) getWeiboLists();
 }
 
-void QBWeiBoViewController::scrollViewDidEndDecelerating(pf::ScrollView&) {
-    requestCellHeaderImage();
-    requestCellInfoImage();
-}
-
 void QBWeiBoViewController::nivRefreshTableDidTriggerRefresh(int) {
     showLoadingView();
     m_reloading = true;
@@ -410,20 +333,6 @@ void QBWeiBoViewController::nivRefreshTableDidTriggerRefresh(int) {
         m_isRequesting = false;
     }
     getWeiboLists();
-}
-
-std::optional<double> QBWeiBoViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
-}
-
-// MARK: Pictures
-
-void QBWeiBoViewController::requestCellHeaderImage() {
-    if (m_waterflowView) QBWeiboCell::startVisibleAvatars(*m_waterflowView);
-}
-
-void QBWeiBoViewController::requestCellInfoImage() {
-    if (m_waterflowView) QBWeiboCell::startVisiblePictures(*m_waterflowView, kCardTag);
 }
 
 // MARK: Taps
@@ -438,29 +347,15 @@ void QBWeiBoViewController::openStatus(int index) {
     if (auto nav = navigationController()) nav->pushViewController(detail, true);
 }
 
-void QBWeiBoViewController::richTextLabelDidTapOutsideLinks(pf::RichTextLabel& label) { openStatus(label.tag()); }
-
 void QBWeiBoViewController::richTextLabelDidSelectLinkWithURL(pf::RichTextLabel&, const std::string& url) {
     phone_weibo::presentWebLink(*this, url);
 }
 
-void QBWeiBoViewController::qbWebViewWithImageClicked(QBWebViewWithImage& view) {
-    const int index = view.tag();
-    if (index < 0 || static_cast<size_t>(index) >= m_statusesArray.size()) return;
-    const pf::Value& status = m_statusesArray[static_cast<size_t>(index)];
-    std::string large = pf::textAt(status, "original_pic");
-    if (large.empty()) large = pf::textAt(pf::member(status, "retweeted_status"), "original_pic");
-    phone_weibo::openPictureViewer(view.sharedSelf<QBWebViewWithImage>(), large);
+void QBWeiBoViewController::openPicture(QBWebViewWithImage& view, const std::string& url) {
+    phone_weibo::openPictureViewer(view.sharedSelf<QBWebViewWithImage>(), url);
 }
 
-void QBWeiBoViewController::comment(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= m_statusesArray.size()) return;
-    if (!QBSinaWeiboManager::shareSinaWeiboManager()->isLogin()) {
-        showSinaWeiboLoginAlertView();
-        return;
-    }
-    phone_weibo::pushCommentComposer(*this, pf::integerAt(m_statusesArray[static_cast<size_t>(index)], "id"));
-}
+void QBWeiBoViewController::openCommentComposer(int64_t weiboID) { phone_weibo::pushCommentComposer(*this, weiboID); }
 
 // MARK: Binding
 

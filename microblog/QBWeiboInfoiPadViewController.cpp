@@ -108,12 +108,6 @@ QBWeiboInfoiPadViewController::~QBWeiboInfoiPadViewController() {
         m_infoTableView->setDelegate({});
         m_infoTableView->setDataSource({});
     }
-    if (!pf::Environment::exists()) return;
-    // The manager keeps its delegate unretained: let go of it if it is still this panel.
-    auto manager = QBSinaWeiboManager::shareSinaWeiboManager();
-    const auto current = manager->delegate();
-    const auto self = weak_from_this();
-    if (!current.owner_before(self) && !self.owner_before(current)) manager->setDelegate({});
 }
 
 std::shared_ptr<QBWeiboInfoiPadViewController>
@@ -213,12 +207,12 @@ void QBWeiboInfoiPadViewController::loadSubviews() {
 
     auto self = sharedSelf<QBWeiboInfoiPadViewController>();
     m_reportLabelButton = pf::Button::create(pf::ButtonType::Custom);
-    m_reportLabelButton->addTarget(self, &QBWeiboInfoiPadViewController::reportLabelTaped,
-                                   pf::ControlEvent::TouchUpInside);
+    m_reportLabelButton->addTarget<StatusThreadScreen>(self, &StatusThreadScreen::reportLabelTaped,
+                                                       pf::ControlEvent::TouchUpInside);
     m_rcHeaderView->addSubview(m_reportLabelButton);
     m_commentLabelButton = pf::Button::create(pf::ButtonType::Custom);
-    m_commentLabelButton->addTarget(self, &QBWeiboInfoiPadViewController::commentLabelTaped,
-                                    pf::ControlEvent::TouchUpInside);
+    m_commentLabelButton->addTarget<StatusThreadScreen>(self, &StatusThreadScreen::commentLabelTaped,
+                                                        pf::ControlEvent::TouchUpInside);
     m_rcHeaderView->addSubview(m_commentLabelButton);
 
     resetData();
@@ -232,96 +226,32 @@ void QBWeiboInfoiPadViewController::loadSubviews() {
 // MARK: Showing a status
 
 void QBWeiboInfoiPadViewController::resetData() {
-    m_commentArray.clear();
-    m_repostArray.clear();
+    clearTabs();
     pf::Analytics::shared().beginLogPageView(kPageIn);
     pf::Analytics::shared().endLogPageView(kPageOut);
-    m_repostCount = -1;
-    m_commentCount = -1;
-    m_repostSinceID = 0;
-    m_commentSinceID = 0;
-    // A reply to a page asked for the previous status must not land in this one.
-    if (m_commentIsRequesting) ++m_staleComments;
-    if (m_repostIsRequesting) ++m_staleReposts;
-    m_commentIsRequesting = false;
-    m_repostIsRequesting = false;
     resetHeaderViewData();
     requestComments();
     requestReposts();
-}
-
-std::string QBWeiboInfoiPadViewController::statusID() const {
-    return std::to_string(pf::integerAt(m_dataDictionary, "id"));
 }
 
 std::string QBWeiboInfoiPadViewController::authorID() const {
     return std::to_string(pf::integerAt(pf::member(m_dataDictionary, "user"), "id"));
 }
 
-void QBWeiboInfoiPadViewController::requestComments() { requestPage(true); }
-void QBWeiboInfoiPadViewController::requestReposts() { requestPage(false); }
+// The host builds the panel before any status is chosen: nothing to ask for then.
+bool QBWeiboInfoiPadViewController::hasStatus() const {
+    return m_dataDictionary.is_object() && m_dataDictionary.contains("id");
+}
 
-void QBWeiboInfoiPadViewController::requestPage(bool comments) {
-    auto manager = QBSinaWeiboManager::shareSinaWeiboManager();
-    if (!manager->isLogin()) return;
-    // The host builds the panel before any status is chosen: nothing to ask for then.
-    if (!m_dataDictionary.is_object() || !m_dataDictionary.contains("id")) return;
-    bool& requesting = comments ? m_commentIsRequesting : m_repostIsRequesting;
-    if (requesting) return;
-    const int64_t total = comments ? m_commentCount : m_repostCount;
-    const auto held = static_cast<int64_t>(comments ? m_commentArray.size() : m_repostArray.size());
-    if (total != -1 && held >= total) return;
-    requesting = true;
-    int count = kPageSize;
-    if (total != -1 && total - held <= kPageSize) count = static_cast<int>(total - held);
-    manager->setDelegate(
+void QBWeiboInfoiPadViewController::aboutToAsk() {
+    QBSinaWeiboManager::shareSinaWeiboManager()->setDelegate(
         std::static_pointer_cast<QBSinaWeiboManagerDelegate>(sharedSelf<QBWeiboInfoiPadViewController>()));
-    if (comments) manager->getCommentListWithWeiboID(statusID(), count, m_commentSinceID);
-    else manager->getRepostListWithWeiboID(statusID(), count, m_repostSinceID);
-}
-
-void QBWeiboInfoiPadViewController::pageArrived(bool comments, const pf::Value& items, int64_t total) {
-    int& stale = comments ? m_staleComments : m_staleReposts;
-    if (stale > 0) {
-        --stale;
-        return;
-    }
-    (comments ? m_commentIsRequesting : m_repostIsRequesting) = false;
-    if (!items.is_array() || items.empty()) return;
-    (comments ? m_commentCount : m_repostCount) = total;
-    (comments ? m_commentSinceID : m_repostSinceID) = pf::integerAt(items.back(), "id");
-    auto& list = comments ? m_commentArray : m_repostArray;
-    for (const auto& item : items) list.push_back(item);
-    resetHeaderViewData();
-    afterDelay(&QBWeiboInfoiPadViewController::requestCellHeaderImage);
-}
-
-void QBWeiboInfoiPadViewController::afterDelay(void (QBWeiboInfoiPadViewController::*step)()) {
-    std::weak_ptr<QBWeiboInfoiPadViewController> weak = sharedSelf<QBWeiboInfoiPadViewController>();
-    pf::Environment::current().runLoop().after(kAvatarDelay, [weak, step] {
-        if (auto me = weak.lock()) ((*me).*step)();
-    });
-}
-
-void QBWeiboInfoiPadViewController::sinaweiboGetCommentListSuccessed(const pf::Value& comments, int64_t totalNumber) {
-    pageArrived(true, comments, totalNumber);
-}
-void QBWeiboInfoiPadViewController::sinaweiboGetRepostListSuccessed(const pf::Value& reposts, int64_t totalNumber) {
-    pageArrived(false, reposts, totalNumber);
-}
-void QBWeiboInfoiPadViewController::sinaweiboGetCommentListFailed() {
-    if (m_staleComments > 0) --m_staleComments;
-    else m_commentIsRequesting = false;
-}
-void QBWeiboInfoiPadViewController::sinaweiboGetRepostListFailed() {
-    if (m_staleReposts > 0) --m_staleReposts;
-    else m_repostIsRequesting = false;
 }
 
 // MARK: Tab header
 
 void QBWeiboInfoiPadViewController::resetHeaderViewData() {
-    m_repostLabel->setText(weiboInfoTabText("转发", m_repostCount));
+    m_repostLabel->setText(weiboInfoTabText("转发", repostCount()));
     m_repostLabel->sizeToFit();
     m_reportLabelButton->setFrame(m_repostLabel->frame());
     const pf::Rect r = m_repostLabel->frame();
@@ -330,7 +260,7 @@ void QBWeiboInfoiPadViewController::resetHeaderViewData() {
     m_verticalLabel->sizeToFit();
     const pf::Rect c = m_commentLabel->frame();
     m_commentLabel->setFrame({weiboInfoRight(*m_verticalLabel) + 5, c.y(), c.width(), c.height()});
-    m_commentLabel->setText(weiboInfoTabText("评论", m_commentCount));
+    m_commentLabel->setText(weiboInfoTabText("评论", commentCount()));
     m_commentLabel->sizeToFit();
     m_commentLabelButton->setFrame(m_commentLabel->frame());
     placeMarker();
@@ -342,18 +272,6 @@ void QBWeiboInfoiPadViewController::placeMarker() {
     const pf::Rect m = m_rcLineView->frame();
     const double x = (chosen->frame().x() - m_repostLabel->frame().x()) + chosen->frame().width() / 2 - m.width() / 2;
     m_rcLineView->setFrame({x, m.y(), m.width(), m.height()});
-}
-
-void QBWeiboInfoiPadViewController::reportLabelTaped() {
-    if (m_currentSelected == 0) return;
-    if (!passesLoginGate()) return;
-    selectTab(0);
-}
-
-void QBWeiboInfoiPadViewController::commentLabelTaped() {
-    if (m_currentSelected == 1) return;
-    if (!passesLoginGate()) return;
-    selectTab(1);
 }
 
 void QBWeiboInfoiPadViewController::selectTab(int selected) {
@@ -368,14 +286,9 @@ void QBWeiboInfoiPadViewController::selectTab(int selected) {
 
 // MARK: Table
 
-int QBWeiboInfoiPadViewController::tableViewNumberOfRowsInSection(pf::TableView&, int section) {
-    if (section == 0) return 0;
-    return static_cast<int>((m_currentSelected == 1 ? m_commentArray : m_repostArray).size());
-}
-
 double QBWeiboInfoiPadViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
     // The row's sums over its measured text: the table builds rows only for what it shows.
-    const auto& list = m_currentSelected == 1 ? m_commentArray : m_repostArray;
+    const auto& list = chosenItems();
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= list.size()) return 0;
     const pf::Value& item = list[static_cast<size_t>(indexPath.row)];
     return kWeiboInfoRowTextY +
@@ -387,7 +300,7 @@ double QBWeiboInfoiPadViewController::tableViewHeightForRowAtIndexPath(pf::Table
 std::shared_ptr<pf::TableViewCell>
 QBWeiboInfoiPadViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView,
                                                               const pf::IndexPath& indexPath) {
-    const auto& list = m_currentSelected == 1 ? m_commentArray : m_repostArray;
+    const auto& list = chosenItems();
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= list.size())
         return pf::TableViewCell::create(pf::TableViewCellStyle::Default, "");
     // Cells are kept per item: one made for this item is shown again as it is.
@@ -411,18 +324,6 @@ std::shared_ptr<pf::View> QBWeiboInfoiPadViewController::tableViewViewForHeaderI
     if (section == 0) return creatMainInfoView();
     return m_rcHeaderView;
 }
-
-void QBWeiboInfoiPadViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) {
-    if (!willDecelerate) requestCellHeaderImage();
-    if (!QBSinaWeiboManager::shareSinaWeiboManager()->isLogin()) return;
-    const double y = scrollView.contentOffset().y;
-    if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height()) {
-        if (m_currentSelected == 1) requestComments();
-        else requestReposts();
-    }
-}
-
-void QBWeiboInfoiPadViewController::scrollViewDidEndDecelerating(pf::ScrollView&) { requestCellHeaderImage(); }
 
 void QBWeiboInfoiPadViewController::requestCellHeaderImage() {
     for (const auto& cell : m_infoTableView->visibleCells())
@@ -533,7 +434,7 @@ std::shared_ptr<pf::View> QBWeiboInfoiPadViewController::creatMainInfoView() {
 }
 
 std::shared_ptr<pf::View> QBWeiboInfoiPadViewController::creatTableViewCellViewAtIndex(int index) {
-    const auto& list = m_currentSelected == 1 ? m_commentArray : m_repostArray;
+    const auto& list = chosenItems();
     if (index < 0 || static_cast<size_t>(index) >= list.size()) return nullptr;
     const pf::Value& item = list[static_cast<size_t>(index)];
     const pf::Value& user = pf::member(item, "user");

@@ -5,17 +5,14 @@
 // and close actions. A host page creates it once, keeps it at alpha 0 and, for each status,
 // makes it the manager's delegate, hands it the record and the host, sends resetData and
 // fades it in. Its overlays appear on the host (any view controller).
-#include "account/QBSinaWeiboManagerDelegate.h"
+#include "microblog/StatusThreadScreen.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
 #include "widgets/QBWebViewWithImageDelegate.h"
 
 #include <cstdint>
@@ -25,10 +22,7 @@
 
 class QBiPadCommentViewController;
 
-class QBWeiboInfoiPadViewController : public pf::ViewController,
-                                      public pf::TableViewDataSource,
-                                      public pf::TableViewDelegate,
-                                      public QBSinaWeiboManagerDelegate,
+class QBWeiboInfoiPadViewController : public StatusThreadScreen,
                                       public QBWebViewWithImageDelegate,
                                       public pf::RichTextLabelDelegate {
 public:
@@ -50,14 +44,11 @@ public:
     static constexpr int kPageSize = 20;
     static constexpr int kAvatarTag = 1001;
     static constexpr double kPanelWidth = 460;
-    static constexpr double kAvatarDelay = 0.5;
 
-    explicit QBWeiboInfoiPadViewController(Token token) : pf::ViewController(token) {}
+    explicit QBWeiboInfoiPadViewController(Token token) : StatusThreadScreen(token, kPageSize) {}
     ~QBWeiboInfoiPadViewController() override;
     static std::shared_ptr<QBWeiboInfoiPadViewController> initWithNibName(const std::string& nibName = kLayoutName);
 
-    const pf::Value& dataDictionary() const { return m_dataDictionary; }
-    void setDataDictionary(pf::Value status) { m_dataDictionary = std::move(status); }
     std::shared_ptr<pf::ViewController> hudong() const { return m_hudong.lock(); }
     void setHudong(const std::shared_ptr<pf::ViewController>& host) { m_hudong = host; }
 
@@ -68,30 +59,22 @@ public:
     void closeButtonClick();
     void commentButtonClick();
     void repostButtonClick();
-    void requestComments();
-    void requestReposts();
-    void requestCellHeaderImage();
-    void resetHeaderViewData();
-    void reportLabelTaped();
-    void commentLabelTaped();
+    void requestCellHeaderImage() override;
+    void resetHeaderViewData() override;
     void friendViewStartRequest();
     void friendButtonClick();
     void deleteFriendButtonClick();
     void refushFriendButtonClick();
-    void showSinaWeiboLoginAlertView();
+    void showSinaWeiboLoginAlertView() override;
     std::shared_ptr<pf::View> creatMainInfoView();
     std::shared_ptr<pf::View> creatTableViewCellViewAtIndex(int index);
 
     // Table.
-    int numberOfSectionsInTableView(pf::TableView&) override { return 2; }
-    int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
                                                                       const pf::IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
     double tableViewHeightForHeaderInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::View> tableViewViewForHeaderInSection(pf::TableView& tableView, int section) override;
-    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
-    void scrollViewDidEndDecelerating(pf::ScrollView& scrollView) override;
 
     // Pictures and links.
     void qbWebViewWithImageClicked(QBWebViewWithImage& view) override;
@@ -101,10 +84,6 @@ public:
     void sinaweiboLoginFailed() override;
     void sinaweiboReceivedUserNameSuccess(const pf::Value& user) override;
     void sinaweiboReceivedUserNameFailed() override;
-    void sinaweiboGetCommentListSuccessed(const pf::Value& comments, int64_t totalNumber) override;
-    void sinaweiboGetCommentListFailed() override;
-    void sinaweiboGetRepostListSuccessed(const pf::Value& reposts, int64_t totalNumber) override;
-    void sinaweiboGetRepostListFailed() override;
     void sinaweiboIsFriend(bool followedBy) override;
     void sinaweiboIsFriendRequestFailed() override;
     void sinaweiboCreatFriendSuccess() override;
@@ -112,15 +91,6 @@ public:
     void sinaweiboDeleteFriendSuccess() override;
     void sinaweiboDeleteFriendFailed() override;
 
-    const std::vector<pf::Value>& repostArray() const { return m_repostArray; }
-    const std::vector<pf::Value>& commentArray() const { return m_commentArray; }
-    int64_t repostCount() const { return m_repostCount; }
-    int64_t commentCount() const { return m_commentCount; }
-    int64_t repostSinceID() const { return m_repostSinceID; }
-    int64_t commentSinceID() const { return m_commentSinceID; }
-    int currentSelected() const { return m_currentSelected; }
-    bool commentIsRequesting() const { return m_commentIsRequesting; }
-    bool repostIsRequesting() const { return m_repostIsRequesting; }
     const std::shared_ptr<pf::View>& weiboInfoView() const { return m_weiboInfoView; }
     const std::shared_ptr<pf::TableView>& infoTableView() const { return m_infoTableView; }
     const std::shared_ptr<pf::View>& rcHeaderView() const { return m_rcHeaderView; }
@@ -128,36 +98,23 @@ public:
     const std::shared_ptr<pf::Label>& commentLabel() const { return m_commentLabel; }
     const std::shared_ptr<pf::ImageView>& rcLineView() const { return m_rcLineView; }
     const std::shared_ptr<pf::View>& friendView() const { return m_friendView; }
-    const std::shared_ptr<QBiPadCommentViewController>& commentViewController() const { return m_commentViewController; }
+    const std::shared_ptr<QBiPadCommentViewController>& commentViewController() const {
+        return m_commentViewController;
+    }
 
 private:
     void loadSubviews();
-    void requestPage(bool comments);
-    void pageArrived(bool comments, const pf::Value& items, int64_t total);
-    void selectTab(int selected);
+    bool hasStatus() const override;
+    void aboutToAsk() override;
+    void selectTab(int selected) override;
     void placeMarker();
     void showFriendButton(bool follows);
     void followChange(bool follow);
     bool passesLoginGate();
     void showAlert(const std::string& text);
-    void afterDelay(void (QBWeiboInfoiPadViewController::*step)());
-    std::string statusID() const;
     std::string authorID() const;
 
-    pf::Value m_dataDictionary;
     std::weak_ptr<pf::ViewController> m_hudong;
-    std::vector<pf::Value> m_repostArray;
-    std::vector<pf::Value> m_commentArray;
-    int64_t m_repostCount = -1;
-    int64_t m_commentCount = -1;
-    int64_t m_repostSinceID = 0;
-    int64_t m_commentSinceID = 0;
-    int m_currentSelected = 1;
-    bool m_commentIsRequesting = false;
-    bool m_repostIsRequesting = false;
-    // Page requests sent before the last reset whose replies are still due: dropped on arrival.
-    int m_staleComments = 0;
-    int m_staleReposts = 0;
     std::shared_ptr<pf::View> m_weiboInfoView;
     std::shared_ptr<pf::TableView> m_infoTableView;
     std::shared_ptr<pf::View> m_mcrView;

@@ -5,6 +5,7 @@
 #include "microblog/PhoneWeiboActions.h"
 #include "microblog/QBWeiBoMainViewController.h"
 #include "microblog/WeiboCell.h"
+#include "microblog/WeiboManagerRelease.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -42,18 +43,8 @@ std::shared_ptr<pf::Label> weiboUserLabel(const pf::Rect& frame, double size, co
 } // namespace
 
 QBWeiboUserViewController::~QBWeiboUserViewController() {
-    if (m_table) {
-        m_table->setDelegate({});
-        m_table->setDataSource({});
-    }
-    if (m_tableHeaderView) m_tableHeaderView->setDelegate({});
     if (m_avatarView) m_avatarView->setDelegate({});
-    if (!pf::Environment::exists()) return;
-    // The manager keeps its delegate unretained: let go of it if it is still this page.
-    auto manager = QBSinaWeiboManager::shareSinaWeiboManager();
-    const auto current = manager->delegate();
-    const auto self = weak_from_this();
-    if (!current.owner_before(self) && !self.owner_before(current)) manager->setDelegate({});
+    releaseWeiboManagerDelegate(weak_from_this());
 }
 
 std::shared_ptr<QBWeiboUserViewController> QBWeiboUserViewController::initWithNibName(const std::string& nibName) {
@@ -120,8 +111,7 @@ void QBWeiboUserViewController::loadData() {
     m_isLoading = true;
     m_currentPage = 1;
     m_requestSize = 20;
-    m_dataArray.clear();
-    m_weiboCellHeightArray.clear();
+    clearRows();
     m_friendId = std::to_string(pf::integerAt(m_userDictionary, "id"));
     manager->getIsFriendWithWeiboID(m_friendId);
 }
@@ -140,21 +130,7 @@ void QBWeiboUserViewController::loadSubviews() {
 
     const double barHeight = m_bar->frame().height();
     const double h = pad ? 708 : weiboUserScreenHeight() - 20 - 40;
-    m_table = pf::TableView::create({0, barHeight, w, h});
-    m_table->setName("weiboUserTable");
-    auto self = sharedSelf<QBWeiboUserViewController>();
-    m_table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
-    m_table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
-    m_table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
-    m_table->setContentInset({65, 0, 0, 0});
-    m_table->setContentOffset({0, -65});
-    view()->addSubview(m_table);
-
-    m_tableHeaderView = NIVRefreshTableHeaderView::initWithFrame({0, -h, w, h});
-    m_tableHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    m_tableHeaderView->setState(NIVRefreshTableHeaderView::kLoading);
-    m_tableHeaderView->refreshLastUpdatedDate();
-    m_table->addSubview(m_tableHeaderView);
+    addTable(*view(), {0, barHeight, w, h}, "weiboUserTable");
 
     m_loadingView = QBLoadingView::initWithTitleText(kLoadingText);
     m_loadingView->setHidden(true);
@@ -290,7 +266,7 @@ void QBWeiboUserViewController::hideLoadingview() { m_loadingView->setHidden(tru
 
 void QBWeiboUserViewController::refreshDown() {
     m_isLoading = false;
-    m_tableHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
+    m_refreshHeader->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
 }
 
 void QBWeiboUserViewController::getWeiboList() {
@@ -305,19 +281,11 @@ void QBWeiboUserViewController::sinaweiboGetWeiboListSuccess(const pf::Value& st
     refreshDown();
     hideLoadingview();
     if (!statuses.is_array() || statuses.empty()) return;
-    if (m_currentPage == 1) {
-        m_dataArray.clear();
-        m_weiboCellHeightArray.clear();
-    }
+    if (m_currentPage == 1) clearRows();
     ++m_currentPage;
     const int64_t owner = pf::integerAt(m_userDictionary, "id");
-    for (const auto& status : statuses) {
-        if (pf::integerAt(pf::member(status, "user"), "id") != owner) continue;
-        m_dataArray.push_back(status);
-        // Measured from the texts; the table builds cells only for the rows it shows.
-        const int row = static_cast<int>(m_dataArray.size()) - 1;
-        m_weiboCellHeightArray.push_back(WeiboCell::heightFor(cellLayout(), cellContent(row, true)));
-    }
+    for (const auto& status : statuses)
+        if (pf::integerAt(pf::member(status, "user"), "id") == owner) appendRow(status);
     m_table->reloadData();
     std::weak_ptr<QBWeiboUserViewController> weak = sharedSelf<QBWeiboUserViewController>();
     pf::Environment::current().runLoop().after(kPictureDelay, [weak] {
@@ -351,39 +319,8 @@ void QBWeiboUserViewController::reloadCellDataWithCell(WeiboCell& cell, int inde
 
 // MARK: Table
 
-int QBWeiboUserViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) {
-    return static_cast<int>(m_weiboCellHeightArray.size());
-}
-
-double QBWeiboUserViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= m_weiboCellHeightArray.size()) return 0;
-    return m_weiboCellHeightArray[static_cast<size_t>(indexPath.row)];
-}
-
-std::shared_ptr<pf::TableViewCell>
-QBWeiboUserViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<WeiboCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
-    if (!cell) {
-        cell = WeiboCell::initWithStyle(pf::TableViewCellStyle::Default, kCellIdentifier);
-        cell->setDelegate(std::static_pointer_cast<WeiboCellDelegate>(sharedSelf<QBWeiboUserViewController>()));
-    }
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= m_dataArray.size()) return cell;
-    reloadCellDataWithCell(*cell, indexPath.row, true);
-    for (const auto& picture : {cell->headerImageView(), cell->infoImageView(), cell->rePostInfoImageView()})
-        if (picture) picture->startRequestImage();
-    return cell;
-}
-
-void QBWeiboUserViewController::tableViewDidSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
-    enterWeiboMainViewWithDictionary(indexPath.row);
-}
-
-void QBWeiboUserViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_tableHeaderView) m_tableHeaderView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
 void QBWeiboUserViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_tableHeaderView) m_tableHeaderView->nivRefreshScrollViewDidEndDragging(scrollView);
+    if (m_refreshHeader) m_refreshHeader->nivRefreshScrollViewDidEndDragging(scrollView);
     const double y = scrollView.contentOffset().y;
     if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height()) getWeiboList();
 }
@@ -406,29 +343,7 @@ void QBWeiboUserViewController::nivRefreshTableDidTriggerRefresh(int) {
     getWeiboList();
 }
 
-std::optional<double> QBWeiboUserViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
-}
-
-void QBWeiboUserViewController::requestCellHeaderImage() { WeiboCell::startVisibleAvatars(*m_table); }
-
-void QBWeiboUserViewController::requestCellInfoImage() { WeiboCell::startVisiblePictures(*m_table); }
-
 // MARK: Taps
-
-std::shared_ptr<WeiboCell> QBWeiboUserViewController::visibleCell(const std::string& identifier) const {
-    for (const auto& c : m_table->visibleCells())
-        if (auto cell = std::dynamic_pointer_cast<WeiboCell>(c); cell && cell->cellIdentifier() == identifier)
-            return cell;
-    return nullptr;
-}
-
-int QBWeiboUserViewController::getIndex(const std::string& identifier) const {
-    auto cell = visibleCell(identifier);
-    if (!cell) return -1;
-    const auto path = m_table->indexPathForCell(cell.get());
-    return path ? path->row : -1;
-}
 
 void QBWeiboUserViewController::enterWeiboMainViewWithDictionary(int row) {
     if (row < 0 || static_cast<size_t>(row) >= m_dataArray.size()) return;
@@ -438,26 +353,11 @@ void QBWeiboUserViewController::enterWeiboMainViewWithDictionary(int row) {
     if (auto nav = navigationController()) nav->pushViewController(detail, true);
 }
 
-void QBWeiboUserViewController::weiboCellRClabelDidSelectWithReuseIdentifier(const std::string& identifier) {
-    const int row = getIndex(identifier);
-    if (row >= 0) enterWeiboMainViewWithDictionary(row);
-}
+void QBWeiboUserViewController::followLink(const std::string& url) { phone_weibo::presentWebLink(*this, url); }
 
-void QBWeiboUserViewController::weiboCellRClabelDidSelectLinkWithURL(const std::string& url) {
-    phone_weibo::presentWebLink(*this, url);
-}
-
-void QBWeiboUserViewController::weiboCellInfoImageViewDidClickWithReuseIdentifier(const std::string& identifier) {
-    const int row = getIndex(identifier);
-    if (row < 0 || static_cast<size_t>(row) >= m_dataArray.size()) return;
-    const pf::Value& status = m_dataArray[static_cast<size_t>(row)];
-    auto cell = visibleCell(identifier);
-    std::string large = pf::textAt(status, "original_pic");
-    std::shared_ptr<QBWebViewWithImage> picture;
-    if (!large.empty()) picture = cell->infoImageView();
-    else if (large = pf::textAt(pf::member(status, "retweeted_status"), "original_pic"); !large.empty())
-        picture = cell->rePostInfoImageView();
-    phone_weibo::openPictureViewer(picture, large);
+void QBWeiboUserViewController::openPicture(const std::shared_ptr<QBWebViewWithImage>& picture,
+                                            const std::string& url) {
+    phone_weibo::openPictureViewer(picture, url);
 }
 
 void QBWeiboUserViewController::weiboCellCommentButtonDidClickWithReuseIdentifier(const std::string& identifier) {
@@ -467,7 +367,11 @@ void QBWeiboUserViewController::weiboCellCommentButtonDidClickWithReuseIdentifie
         showSinaWeiboLoginAlertView();
         return;
     }
-    phone_weibo::pushCommentComposer(*this, pf::integerAt(m_dataArray[static_cast<size_t>(row)], "id"));
+    openCommentComposer(pf::integerAt(m_dataArray[static_cast<size_t>(row)], "id"));
+}
+
+void QBWeiboUserViewController::openCommentComposer(int64_t weiboID) {
+    phone_weibo::pushCommentComposer(*this, weiboID);
 }
 
 void QBWeiboUserViewController::showSinaWeiboLoginAlertView() {

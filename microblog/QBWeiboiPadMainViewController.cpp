@@ -67,11 +67,6 @@ int64_t padPageStatusID(const pf::Value& v) {
 } // namespace
 
 QBWeiboiPadMainViewController::~QBWeiboiPadMainViewController() {
-    if (m_serviceManager) {
-        m_serviceManager->setDelegate({});
-        m_serviceManager->cancel();
-    }
-    if (m_headerView) m_headerView->setDelegate({});
     if (m_waterflowView) {
         m_waterflowView->setDelegate({});
         m_waterflowView->setDataSource({});
@@ -79,18 +74,12 @@ QBWeiboiPadMainViewController::~QBWeiboiPadMainViewController() {
     if (m_myScrollView) m_myScrollView->setDelegate({});
     if (!pf::Environment::exists()) return;
     pf::NotificationCenter::defaultCenter().removeObserver(this);
-    // The manager keeps its delegate unretained: let go of it if it is still this page.
-    auto manager = QBSinaWeiboManager::shareSinaWeiboManager();
-    const auto current = manager->delegate();
-    const auto self = weak_from_this();
-    if (!current.owner_before(self) && !self.owner_before(current)) manager->setDelegate({});
 }
 
 std::shared_ptr<QBWeiboiPadMainViewController> QBWeiboiPadMainViewController::initWithNibName() {
     auto page = pf::ViewController::fromLayout<QBWeiboiPadMainViewController>("");
     page->takeManagerDelegate();
-    page->m_serviceManager = QBServiceManager::create();
-    page->m_serviceManager->setDelegate(std::static_pointer_cast<QBServiceManagerDelegate>(page));
+    page->makeServiceManager();
     page->observe();
     return page;
 }
@@ -222,18 +211,6 @@ void QBWeiboiPadMainViewController::loadIpadSubviews() {
     m_myScrollView->addSubview(padPageLine({grid.x() + 0.5, grid.y(), 1, grid.height()}, pf::Color::whiteColor()));
 }
 
-void QBWeiboiPadMainViewController::showLoadingView() {
-    if (!m_loadingView) return;
-    view()->bringSubviewToFront(m_loadingView.get());
-    m_loadingView->setHidden(false);
-}
-
-void QBWeiboiPadMainViewController::hideLoadingView() {
-    if (m_loadingView) m_loadingView->setHidden(true);
-    m_reloading = false;
-    if (m_headerView && m_myScrollView) m_headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_myScrollView);
-}
-
 // MARK: List
 
 void QBWeiboiPadMainViewController::getWeiboLists() {
@@ -263,18 +240,8 @@ void QBWeiboiPadMainViewController::requestDidFinished(const pf::Value& reply) {
         pf::devLog("request data count error");
         m_paging.replyArrived(false);
     } else {
-        if (m_paging.replyArrived(true) == 1) {
-            m_statusesArray.clear();
-            m_cellsArray.clear();
-            m_cardHeights.clear();
-        }
-        // A card's views are built when the grid first shows it; the grid needs only the
-        // heights of the others, measured once here.
-        for (const auto& status : statuses) {
-            m_statusesArray.push_back(status);
-            m_cardHeights.push_back(cardHeight(status));
-            m_cellsArray.push_back(nullptr);
-        }
+        if (m_paging.replyArrived(true) == 1) clearStatuses();
+        for (const auto& status : statuses) appendStatus(status);
         if (m_waterflowView) m_waterflowView->reloadData();
         requestCellHeaderImage();
         requestCellInfoImage();
@@ -288,25 +255,9 @@ void QBWeiboiPadMainViewController::requestDidFailed() {
     afterReplyApplied();
 }
 
-const pf::Value* QBWeiboiPadMainViewController::statusAt(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= m_statusesArray.size()) return nullptr;
-    return &m_statusesArray[static_cast<size_t>(index)];
-}
-
 // MARK: Cards
 
-const std::vector<std::shared_ptr<QBWeiboCell>>& QBWeiboiPadMainViewController::cellsArray() {
-    for (size_t i = 0; i < m_cellsArray.size(); ++i) cardAt(i);
-    return m_cellsArray;
-}
-
-std::shared_ptr<QBWeiboCell> QBWeiboiPadMainViewController::cardAt(size_t index) {
-    auto& card = m_cellsArray[index];
-    if (!card) card = creatCellAtIndex(static_cast<int>(index));
-    return card;
-}
-
-double QBWeiboiPadMainViewController::cardHeight(const pf::Value& status) {
+double QBWeiboiPadMainViewController::cardHeight(const pf::Value& status) const {
     // creatCellAtIndex's sums, in its order, over the measured texts alone.
     const pf::Font font = pf::Font::systemFont(kTextFontSize);
     double b = 68 + WeiboText::textHeight(pf::textAt(status, "text"), 347, font);
@@ -341,6 +292,7 @@ std::shared_ptr<QBWeiboCell> QBWeiboiPadMainViewController::creatCellAtIndex(int
     const double w = m_waterflowView ? m_waterflowView->frame().width() / 2 : 372;
 
     auto cell = QBWeiboCell::initWithReuseIdentifier(std::to_string(pf::integerAt(status, "idstr")));
+    cell->setBackgroundColor(pf::Color::clear());
     auto card = pf::View::create({0, 0, w, 0});
     card->setBackgroundColor(QBUtil::colorWithRed(241, 241, 241));
     card->setTag(kCardTag);
@@ -445,32 +397,6 @@ std::shared_ptr<QBWeiboCell> QBWeiboiPadMainViewController::creatCellAtIndex(int
     return cell;
 }
 
-int QBWeiboiPadMainViewController::flowViewNumberOfCells(WaterflowView&) {
-    return static_cast<int>(m_cellsArray.size());
-}
-
-std::shared_ptr<WaterflowCell> QBWeiboiPadMainViewController::flowViewCellAtIndexPath(WaterflowView& flowView,
-                                                                                      const pf::IndexPath& indexPath) {
-    const pf::Value* status = statusAt(indexPath.row);
-    if (!status || static_cast<size_t>(indexPath.row) >= m_cellsArray.size())
-        return QBWeiboCell::initWithReuseIdentifier("");
-    if (auto recycled = flowView.dequeueReusableCellWithReuseIdentifier(std::to_string(pf::integerAt(*status, "id"))))
-        return recycled;
-    auto card = cardAt(static_cast<size_t>(indexPath.row));
-    card->setBackgroundColor(pf::Color::clear());
-    return card;
-}
-
-double QBWeiboiPadMainViewController::flowViewHeightForCellAtIndexPath(WaterflowView&, const pf::IndexPath& indexPath) {
-    const int row = indexPath.row;
-    if (row < 0 || static_cast<size_t>(row) >= m_cardHeights.size()) return 0;
-    return m_cardHeights[static_cast<size_t>(row)];
-}
-
-void QBWeiboiPadMainViewController::flowViewDidSelectCellAtIndexPath(WaterflowView&, const pf::IndexPath& indexPath) {
-    enterQBWeiboInfoiPadViewController(indexPath.row);
-}
-
 // MARK: Scrolling
 
 void QBWeiboiPadMainViewController::scrollViewDidScroll(pf::ScrollView&) {
@@ -495,11 +421,6 @@ void QBWeiboiPadMainViewController::scrollViewDidEndDragging(pf::ScrollView& scr
     if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height()) getWeiboLists();
 }
 
-void QBWeiboiPadMainViewController::scrollViewDidEndDecelerating(pf::ScrollView&) {
-    requestCellHeaderImage();
-    requestCellInfoImage();
-}
-
 void QBWeiboiPadMainViewController::nivRefreshTableDidTriggerRefresh(int direction) {
     if (direction != 0) return;
     m_reloading = true;
@@ -507,20 +428,6 @@ void QBWeiboiPadMainViewController::nivRefreshTableDidTriggerRefresh(int directi
     if (const int page = m_paging.beginRefresh()) send(page);
     auto manager = QBSinaWeiboManager::shareSinaWeiboManager();
     if (manager->isLogin()) manager->getSinaWeiboUserInfo();
-}
-
-std::optional<double> QBWeiboiPadMainViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
-}
-
-// MARK: Pictures
-
-void QBWeiboiPadMainViewController::requestCellHeaderImage() {
-    if (m_waterflowView) QBWeiboCell::startVisibleAvatars(*m_waterflowView);
-}
-
-void QBWeiboiPadMainViewController::requestCellInfoImage() {
-    if (m_waterflowView) QBWeiboCell::startVisiblePictures(*m_waterflowView, kCardTag);
 }
 
 // MARK: Taps
@@ -537,21 +444,13 @@ void QBWeiboiPadMainViewController::enterQBWeiboInfoiPadViewController(int index
     tablet_weibo::showOnHost(sharedSelf<QBWeiboiPadMainViewController>(), detail->view());
 }
 
-void QBWeiboiPadMainViewController::richTextLabelDidTapOutsideLinks(pf::RichTextLabel& label) {
-    enterQBWeiboInfoiPadViewController(label.tag());
-}
-
 void QBWeiboiPadMainViewController::richTextLabelDidSelectLinkWithURL(pf::RichTextLabel&, const std::string& url) {
     tablet_weibo::presentWebLink(sharedSelf<QBWeiboiPadMainViewController>(), url);
 }
 
-void QBWeiboiPadMainViewController::qbWebViewWithImageClicked(QBWebViewWithImage& view) {
-    const pf::Value* status = statusAt(view.tag());
-    if (!status) return;
-    std::string large = pf::textAt(*status, "original_pic");
-    if (large.empty()) large = pf::textAt(pf::member(*status, "retweeted_status"), "original_pic");
+void QBWeiboiPadMainViewController::openPicture(QBWebViewWithImage& view, const std::string& url) {
     tablet_weibo::openPictureViewer(sharedSelf<QBWeiboiPadMainViewController>(), view.sharedSelf<QBWebViewWithImage>(),
-                                    large);
+                                    url);
 }
 
 bool QBWeiboiPadMainViewController::passesLoginGate() {
@@ -562,19 +461,13 @@ bool QBWeiboiPadMainViewController::passesLoginGate() {
 
 void QBWeiboiPadMainViewController::showSinaWeiboLoginAlertView() { tablet_weibo::askToLogIn(kLoginPrompt); }
 
-void QBWeiboiPadMainViewController::showCommentComposer(int64_t weiboID) {
+void QBWeiboiPadMainViewController::openCommentComposer(int64_t weiboID) {
     tablet_weibo::showCommentComposer(sharedSelf<QBWeiboiPadMainViewController>(), m_commentViewController, weiboID);
-}
-
-void QBWeiboiPadMainViewController::comment(int index) {
-    const pf::Value* status = statusAt(index);
-    if (!status || !passesLoginGate()) return;
-    showCommentComposer(pf::integerAt(*status, "id"));
 }
 
 void QBWeiboiPadMainViewController::weiboInfoiPadViewControllerCommentButtonClick(const pf::Notification& n) {
     if (!passesLoginGate()) return;
-    showCommentComposer(padPageStatusID(n.object));
+    openCommentComposer(padPageStatusID(n.object));
 }
 
 void QBWeiboiPadMainViewController::weiboInfoiPadViewControllerRepostButtonClick(const pf::Notification& n) {

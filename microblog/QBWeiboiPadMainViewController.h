@@ -4,29 +4,18 @@
 // list server, fifty a page. The page is the microblog manager's delegate and re-posts its
 // results for the accounts panel; it hosts the status detail, the composers and everything
 // the panels open. Its back button leaves the page the way it was opened.
-#include "account/QBSinaWeiboManagerDelegate.h"
-#include "data/QBServiceManager.h"
 #include "microblog/WeiboListPaging.h"
+#include "microblog/WeiboTimelineScreen.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
 #include "widgets/QBNavgationbarDelegate.h"
-#include "widgets/QBWebViewWithImageDelegate.h"
-#include "widgets/WaterflowViewDataSource.h"
-#include "widgets/WaterflowViewDelegate.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-class NIVRefreshTableHeaderView;
-class QBLoadingView;
-class QBNavgationbar;
 class QBWeiboCell;
 class QBWeiboInfoiPadViewController;
 class QBWeiboiPadFriendListViewController;
@@ -34,15 +23,7 @@ class QBiPadCommentViewController;
 class QBiPadRepostViewController;
 class WaterflowView;
 
-class QBWeiboiPadMainViewController : public pf::ViewController,
-                                      public QBNavgationbarDelegate,
-                                      public QBSinaWeiboManagerDelegate,
-                                      public NIVRefreshTableDelegate,
-                                      public QBServiceManagerDelegate,
-                                      public WaterflowViewDataSource,
-                                      public WaterflowViewDelegate,
-                                      public pf::RichTextLabelDelegate,
-                                      public QBWebViewWithImageDelegate {
+class QBWeiboiPadMainViewController : public WeiboTimelineScreen, public QBNavgationbarDelegate {
 public:
     static constexpr const char* kCommentNotification = "weiboInfoiPadViewControllerCommentButtonClick";
     static constexpr const char* kRepostNotification = "weiboInfoiPadViewControllerRepostButtonClick";
@@ -55,13 +36,12 @@ public:
     static constexpr const char* kRetweetedPicture = "weibo_retweeted.png";
     static constexpr const char* kCommentPicture = "comment.png";
     static constexpr int kScrollTag = 101;
-    static constexpr int kCardTag = 11;
     static constexpr int kPageSize = 50;
     static constexpr int kStartedPictures = 6;
     static constexpr double kFirstRequestDelay = 0.5;
     static constexpr double kTextFontSize = 18;
 
-    explicit QBWeiboiPadMainViewController(Token token) : pf::ViewController(token) {}
+    explicit QBWeiboiPadMainViewController(Token token) : WeiboTimelineScreen(token) {}
     ~QBWeiboiPadMainViewController() override;
     // Made as the manager's delegate, observing the three panel notifications.
     static std::shared_ptr<QBWeiboiPadMainViewController> initWithNibName();
@@ -71,44 +51,24 @@ public:
 
     void loadIpadSubviews();
     void getWeiboLists();
-    std::shared_ptr<QBWeiboCell> creatCellAtIndex(int index);
+    std::shared_ptr<QBWeiboCell> creatCellAtIndex(int index) override;
     std::shared_ptr<pf::RichTextLabel> parseText(const std::string& text, const pf::Rect& frame);
-    void requestCellHeaderImage();
-    void requestCellInfoImage();
-    void showLoadingView();
-    void hideLoadingView();
-    void showSinaWeiboLoginAlertView();
+    void showSinaWeiboLoginAlertView() override;
     void enterQBWeiboInfoiPadViewController(int index);
-    void comment(int index);
     void backButtonClick();
 
     // List server.
     void requestDidFinished(const pf::Value& reply) override;
     void requestDidFailed() override;
 
-    // Grid.
-    int flowViewNumberOfCells(WaterflowView& flowView) override;
-    std::shared_ptr<WaterflowCell> flowViewCellAtIndexPath(WaterflowView& flowView,
-                                                           const pf::IndexPath& indexPath) override;
+    // Grid: two columns inside the outer scroll area.
     int flowViewNumberOfColumns(WaterflowView&) override { return 2; }
     double flowViewMargin(WaterflowView&, int) override { return 0; }
-    double flowViewHeightForCellAtIndexPath(WaterflowView& flowView, const pf::IndexPath& indexPath) override;
-    void flowViewDidSelectCellAtIndexPath(WaterflowView& flowView, const pf::IndexPath& indexPath) override;
-
-    // Both scroll views.
     void scrollViewDidScroll(pf::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
-    void scrollViewDidEndDecelerating(pf::ScrollView& scrollView) override;
-
-    // Pull to refresh.
+    // Pull to refresh: held while a page is out, and the accounts panel reloads too.
     void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View&) override { return m_reloading; }
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
-
-    // Taps.
     void richTextLabelDidSelectLinkWithURL(pf::RichTextLabel& label, const std::string& url) override;
-    void richTextLabelDidTapOutsideLinks(pf::RichTextLabel& label) override;
-    void qbWebViewWithImageClicked(QBWebViewWithImage& view) override;
     void navgationbarSelectedAtIndex(int index) override;
 
     // Panel notifications.
@@ -129,17 +89,9 @@ public:
     void sinaweiboGetFriendListFailed() override;
     void sinaweiboGetFriendListSuccessed(const pf::Value& ids) override;
 
-    const std::vector<pf::Value>& statusesArray() const { return m_statusesArray; }
-    // The card of every status, each built on first use (the grid builds those it shows).
-    const std::vector<std::shared_ptr<QBWeiboCell>>& cellsArray();
     const WeiboListPaging& paging() const { return m_paging; }
     int currentPage() const { return m_paging.currentPage(); }
-    bool reloading() const { return m_reloading; }
-    const std::shared_ptr<QBNavgationbar>& bar() const { return m_bar; }
     const std::shared_ptr<pf::ScrollView>& myScrollView() const { return m_myScrollView; }
-    const std::shared_ptr<WaterflowView>& waterflowView() const { return m_waterflowView; }
-    const std::shared_ptr<QBLoadingView>& loadingView() const { return m_loadingView; }
-    const std::shared_ptr<NIVRefreshTableHeaderView>& headerView() const { return m_headerView; }
     const std::shared_ptr<QBWeiboiPadFriendListViewController>& friendListViewControlelr() const {
         return m_friendListViewControlelr;
     }
@@ -157,25 +109,17 @@ private:
     void afterReplyApplied();
     void takeManagerDelegate();
     bool passesLoginGate();
-    void showCommentComposer(int64_t weiboID);
     void post(const char* name, const pf::Value& object = {});
-    const pf::Value* statusAt(int index) const;
-    std::shared_ptr<QBWeiboCell> cardAt(size_t index);
-    static double cardHeight(const pf::Value& status);
+    double cardHeight(const pf::Value& status) const override;
+    void openStatus(int index) override { enterQBWeiboInfoiPadViewController(index); }
+    void openPicture(QBWebViewWithImage& view, const std::string& url) override;
+    void openCommentComposer(int64_t weiboID) override;
+    pf::ScrollView* pullArea() const override { return m_myScrollView.get(); }
 
-    std::shared_ptr<QBServiceManager> m_serviceManager;
     WeiboListPaging m_paging{kPageSize};
-    std::vector<pf::Value> m_statusesArray;
-    std::vector<std::shared_ptr<QBWeiboCell>> m_cellsArray; // null until the card is first needed
-    std::vector<double> m_cardHeights;                      // measured when the status arrives
-    bool m_reloading = false;
-    std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<pf::ScrollView> m_myScrollView;
-    std::shared_ptr<NIVRefreshTableHeaderView> m_headerView;
-    std::shared_ptr<WaterflowView> m_waterflowView;
     std::shared_ptr<QBWeiboiPadFriendListViewController> m_friendListViewControlelr;
     std::shared_ptr<QBWeiboInfoiPadViewController> m_weiboInfoiPadViewController;
     std::shared_ptr<QBiPadCommentViewController> m_commentViewController;
     std::shared_ptr<QBiPadRepostViewController> m_repostViewController;
-    std::shared_ptr<QBLoadingView> m_loadingView;
 };

@@ -100,22 +100,7 @@ void QBWeiboiPadUserViewController::loadPanelSubviews() {
     view()->addSubview(m_weiboInfoView);
 
     const pf::Rect bounds = m_infoBgView->bounds();
-    m_table = pf::TableView::create(bounds);
-    m_table->setName("weiboUserTable");
-    auto self = sharedSelf<QBWeiboiPadUserViewController>();
-    m_table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
-    m_table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
-    m_table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
-    m_table->setContentInset({65, 0, 0, 0});
-    m_table->setContentOffset({0, -65});
-    m_infoBgView->addSubview(m_table);
-
-    m_tableHeaderView =
-        NIVRefreshTableHeaderView::initWithFrame({0, -bounds.height(), bounds.width(), bounds.height()});
-    m_tableHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    m_tableHeaderView->setState(NIVRefreshTableHeaderView::kLoading);
-    m_tableHeaderView->refreshLastUpdatedDate();
-    m_table->addSubview(m_tableHeaderView);
+    addTable(*m_infoBgView, bounds, "weiboUserTable");
 
     m_loadingView = QBLoadingView::initWithTitleText(kLoadingText, m_weiboInfoView->frame());
     m_loadingView->setHidden(true);
@@ -269,30 +254,15 @@ void QBWeiboiPadUserViewController::enterWeiboMainViewWithDictionary(int row) {
     tablet_weibo::showOnHost(host, detailView);
 }
 
-void QBWeiboiPadUserViewController::weiboCellInfoImageViewDidClickWithReuseIdentifier(const std::string& identifier) {
-    const int row = getIndex(identifier);
-    if (row < 0 || static_cast<size_t>(row) >= m_dataArray.size()) return;
-    const pf::Value& status = m_dataArray[static_cast<size_t>(row)];
-    auto cell = visibleCell(identifier);
-    std::string large = pf::textAt(status, "original_pic");
-    std::shared_ptr<QBWebViewWithImage> picture;
-    if (!large.empty()) picture = cell->infoImageView();
-    else if (large = pf::textAt(pf::member(status, "retweeted_status"), "original_pic"); !large.empty())
-        picture = cell->rePostInfoImageView();
-    tablet_weibo::openPictureViewer(hudong(), picture, large);
+void QBWeiboiPadUserViewController::openPicture(const std::shared_ptr<QBWebViewWithImage>& picture,
+                                                const std::string& url) {
+    tablet_weibo::openPictureViewer(hudong(), picture, url);
 }
 
-void QBWeiboiPadUserViewController::weiboCellRClabelDidSelectLinkWithURL(const std::string& url) {
-    tablet_weibo::presentWebLink(hudong(), url);
+void QBWeiboiPadUserViewController::followLink(const std::string& url) { tablet_weibo::presentWebLink(hudong(), url); }
+
+void QBWeiboiPadUserViewController::openCommentComposer(int64_t weiboID) {
+    tablet_weibo::showCommentComposer(hudong(), m_commentViewController, weiboID);
 }
 
-void QBWeiboiPadUserViewController::weiboCellCommentButtonDidClickWithReuseIdentifier(const std::string& identifier) {
-    if (!QBSinaWeiboManager::shareSinaWeiboManager()->isLogin()) {
-        tablet_weibo::askToLogIn(kBindPrompt);
-        return;
-    }
-    const int row = getIndex(identifier);
-    if (row < 0 || static_cast<size_t>(row) >= m_dataArray.size()) return;
-    tablet_weibo::showCommentComposer(hudong(), m_commentViewController,
-                                      pf::integerAt(m_dataArray[static_cast<size_t>(row)], "id"));
-}
+void QBWeiboiPadUserViewController::showSinaWeiboLoginAlertView() { tablet_weibo::askToLogIn(kBindPrompt); }

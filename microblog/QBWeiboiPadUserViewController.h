@@ -10,6 +10,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -43,9 +44,7 @@ public:
     void weiboInfoiPadViewControllerCloseButtonClick();
 
     void enterWeiboMainViewWithDictionary(int row) override;
-    void weiboCellInfoImageViewDidClickWithReuseIdentifier(const std::string& identifier) override;
-    void weiboCellRClabelDidSelectLinkWithURL(const std::string& url) override;
-    void weiboCellCommentButtonDidClickWithReuseIdentifier(const std::string& identifier) override;
+    void showSinaWeiboLoginAlertView() override;
     void sinaweiboIsFriend(bool followedBy) override;
     void sinaweiboIsFriendRequestFailed() override;
     void sinaweiboGetWeiboListSuccess(const pf::Value& statuses) override;
@@ -65,6 +64,9 @@ protected:
     WeiboCell::Layout cellLayout() const override { return WeiboCell::Layout::TabletUser; }
     WeiboCell::Content cellContent(int index, bool showLineView) const override;
     void toast(const std::string& text) override;
+    void openPicture(const std::shared_ptr<QBWebViewWithImage>& picture, const std::string& url) override;
+    void followLink(const std::string& url) override;
+    void openCommentComposer(int64_t weiboID) override;
 
 private:
     void loadPanelSubviews();

@@ -1,11 +1,8 @@
 #include "microblog/TabletWeiboActions.h"
 
-#include "media/QBAlertImageView.h"
 #include "account/QBSinaWeiboManager.h"
+#include "media/QBAlertImageView.h"
 #include "microblog/WeiboComposer.h"
-#include "platform/foundation/Environment.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -29,20 +26,9 @@ void showOnHost(const std::shared_ptr<pf::ViewController>& host, const std::shar
     fadeIn(view);
 }
 
-void openPictureViewer(const std::shared_ptr<pf::ViewController>& host,
-                       const std::shared_ptr<QBWebViewWithImage>& view, const std::string& url) {
-    if (!host) return;
-    std::shared_ptr<pf::Image> small;
-    std::string guid;
-    if (view) {
-        if (view->imageView()) small = view->imageView()->image();
-        guid = view->guid();
-    }
-    auto viewer = QBAlertImageView::initWithSmallImage(small, url, guid);
-    // Before 7 the host's view starts under the status bar.
-    if (pf::Environment::current().device().systemVersionNumber() < 7.0)
-        viewer->setFrame({{viewer->frame().x(), 20}, viewer->frame().size});
-    host->view()->addSubview(viewer);
+void openPictureViewer(const std::shared_ptr<pf::ViewController>& host, const std::shared_ptr<QBWebViewWithImage>& view,
+                       const std::string& url) {
+    if (host) host->view()->addSubview(QBAlertImageView::initWithTappedPicture(view, url));
 }
 
 void presentWebLink(const std::shared_ptr<pf::ViewController>& host, const std::string& url) {
@@ -52,8 +38,8 @@ void presentWebLink(const std::shared_ptr<pf::ViewController>& host, const std::
     host->presentViewController(browser, true);
 }
 
-void showCommentComposer(const std::shared_ptr<pf::ViewController>& host, const std::shared_ptr<WeiboComposer>& composer,
-                         int64_t weiboID) {
+void showCommentComposer(const std::shared_ptr<pf::ViewController>& host,
+                         const std::shared_ptr<WeiboComposer>& composer, int64_t weiboID) {
     if (!host || !composer) return;
     auto hostView = host->view();
     hostView->addSubview(composer->view());

@@ -40,6 +40,19 @@ public:
         const char* placeholder; // the placeholder's name and text
         bool logsPage;           // phone comment analytics
         bool tintsBar;           // phone repost and invitation
+
+        // The same send as a tablet panel: no bar of its own, no page log.
+        constexpr Kind onTablet() const {
+            Kind panel = *this;
+            panel.tablet = true;
+            panel.title = "";
+            panel.boldTitle = false;
+            panel.leftPicture = nullptr;
+            panel.rightPicture = nullptr;
+            panel.logsPage = false;
+            panel.tintsBar = false;
+            return panel;
+        }
     };
 
     static constexpr const char* kBlankRepostText = "转发微博";
@@ -105,6 +118,13 @@ public:
 protected:
     // Registers the keyboard observers; the members' factories call it once made.
     void observeKeyboard();
+    // A member made from its layout, observing the keyboard.
+    template <class Member>
+    static std::shared_ptr<Member> fromLayoutWithKeyboard(const std::string& nibName) {
+        auto composer = pf::ViewController::fromLayout<Member>(nibName);
+        composer->observeKeyboard();
+        return composer;
+    }
 
 private:
     void buildEditor(const std::shared_ptr<pf::View>& host, const pf::Rect& textFrame);
