@@ -183,17 +183,7 @@ void TopicPostForm::focusMoved(bool onText, pf::View& pictureButton) {
 
 void TopicPostForm::toggleEmojiKeyBoard() {
     if (m_istitlefeild) return;
-    if (m_isEmojiKeyBoard) {
-        if (m_keyBoard) m_keyBoard->unbindKeyBoard();
-        m_isEmojiKeyBoard = false;
-    } else {
-        m_isEmojiKeyBoard = true;
-        if (!m_keyBoard) {
-            m_keyBoard = TWEmojiKeyBoard::create();
-            m_keyBoard->createEmojiKeyBoard();
-        }
-        m_keyBoard->bindKeyBoardWithTextField(m_infoTextView);
-    }
+    m_emoji.toggle(m_infoTextView);
     m_infoTextView->becomeFirstResponder();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "widgets/EmojiKeyboardSwitch.h"
 
 #include <cstdint>
 #include <memory>
@@ -85,11 +86,11 @@ public:
     const std::shared_ptr<pf::TextField>& titleTextField() const { return m_titleTextField; }
     const std::shared_ptr<pf::TextView>& infoTextView() const { return m_infoTextView; }
     const std::shared_ptr<pf::Label>& countLabel() const { return m_countLabel; }
-    const std::shared_ptr<TWEmojiKeyBoard>& keyBoard() const { return m_keyBoard; }
+    const std::shared_ptr<TWEmojiKeyBoard>& keyBoard() const { return m_emoji.keyboard(); }
     const std::string& imageGuid() const { return m_imageGuid; }
     const pf::ImagePtr& selectedImage() const { return m_selectedImage; }
     bool imageIsUpload() const { return m_imageIsUpload; }
-    bool isEmojiKeyBoard() const { return m_isEmojiKeyBoard; }
+    bool isEmojiKeyBoard() const { return m_emoji.isOn(); }
     bool istitlefeild() const { return m_istitlefeild; }
 
     // The trimmed title and the text checked, the user told of the first failure, else sent.
@@ -155,12 +156,11 @@ protected:
     std::shared_ptr<pf::Button> m_faceBtn;
     std::shared_ptr<pf::Button> m_deletePictureButton;
     std::shared_ptr<QBLoadingView> m_loadingView;
-    std::shared_ptr<TWEmojiKeyBoard> m_keyBoard;
+    EmojiKeyboardSwitch m_emoji;
     std::shared_ptr<pf::ObjectStorageClient> m_aliClient;
     std::string m_imageGuid;
     pf::ImagePtr m_selectedImage;
     bool m_imageIsUpload = false;
-    bool m_isEmojiKeyBoard = false;
     bool m_istitlefeild = false;
 
 private:
