@@ -42,6 +42,7 @@
 #include "shell/AppDelegate.h"
 #include "widgets/CustomAlertView.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
+#include "widgets/Overlays.h"
 #include "widgets/QBAlertView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QZAlertView.h"
@@ -400,7 +401,7 @@ void QBIPadLuntanViewController::reloadTable() {
     m_tables[3]->reloadData();
 }
 
-void QBIPadLuntanViewController::otherRequestFinished(pf::HttpRequest& request) {
+void QBIPadLuntanViewController::requestFinished(pf::HttpRequest& request) {
     const int list = static_cast<int>(request.tag());
     if (list < 0 || list >= kLists || m_listRequests[static_cast<size_t>(list)].get() != &request) return;
     auto kept = request.shared_from_this();
@@ -412,7 +413,7 @@ void QBIPadLuntanViewController::otherRequestFinished(pf::HttpRequest& request) 
     else if (result == "1010") showToast(kLoginExpired);
 }
 
-void QBIPadLuntanViewController::otherRequestFailed(pf::HttpRequest& request) {
+void QBIPadLuntanViewController::requestFailed(pf::HttpRequest& request) {
     const int list = static_cast<int>(request.tag());
     if (list < 0 || list >= kLists || m_listRequests[static_cast<size_t>(list)].get() != &request) return;
     auto kept = request.shared_from_this();
@@ -656,13 +657,7 @@ void QBIPadLuntanViewController::openLetterPanel(int row) {
     auto self = sharedSelf<QBIPadLuntanViewController>();
     if (m_coverView) m_coverView->removeFromSuperview();
     const pf::Rect screen = pf::isPad() ? pf::Rect{0, 0, 1024, 768} : window->bounds();
-    m_coverView = pf::View::create(screen);
-    m_coverView->setName("luntanCover");
-    m_coverView->setBackgroundColor(pf::Color::black());
-    m_coverView->setAlpha(0.5);
-    auto tap = pf::TapGestureRecognizer::create();
-    tap->addTarget(self, &QBIPadLuntanViewController::tapGR);
-    m_coverView->addGestureRecognizer(tap);
+    m_coverView = overlay::cover(screen, "luntanCover", self, &QBIPadLuntanViewController::tapGR);
     window->addSubview(m_coverView);
 
     // The view is made before the type is set, so the panel keeps the narrower width.
@@ -671,20 +666,13 @@ void QBIPadLuntanViewController::openLetterPanel(int row) {
     window->addSubview(panel);
     const pf::Rect f = panel->frame();
     panel->setFrame({screen.width() - f.width(), f.y(), f.width(), f.height()});
-    panel->setAlpha(0);
     m_directViewController->setType(1);
     m_directViewController->setUser(user);
     m_directViewController->setDelegate(std::static_pointer_cast<WDDirectMessagesViewControllerDelegate>(self));
-    std::weak_ptr<pf::View> weakPanel = panel;
     std::weak_ptr<WDDirectMessagesViewController> weakConversation = m_directViewController;
-    pf::View::animate(
-        kFadeDuration,
-        [weakPanel] {
-            if (auto p = weakPanel.lock()) p->setAlpha(1);
-        },
-        [weakConversation](bool) {
-            if (auto c = weakConversation.lock()) c->reloadData();
-        });
+    overlay::fadeIn(panel, kFadeDuration, [weakConversation] {
+        if (auto c = weakConversation.lock()) c->reloadData();
+    });
 }
 
 void QBIPadLuntanViewController::tapGR() {
@@ -692,15 +680,7 @@ void QBIPadLuntanViewController::tapGR() {
 }
 
 void QBIPadLuntanViewController::directMessagesViewControllerClose(WDDirectMessagesViewController&) {
-    std::weak_ptr<pf::View> weakCover = m_coverView;
-    pf::View::animate(
-        kFadeDuration,
-        [weakCover] {
-            if (auto c = weakCover.lock()) c->setAlpha(0);
-        },
-        [weakCover](bool) {
-            if (auto c = weakCover.lock()) c->removeFromSuperview();
-        });
+    if (m_coverView) overlay::fadeOutAndRemove(m_coverView, kFadeDuration);
     requestMarkData();
     m_pageArray[3] = 1;
     requestSixin();

@@ -12,6 +12,7 @@
 #include "messages/WDDirectMessagesViewControllerDelegate.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
+#include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/Image.h"
 
 #include <array>
@@ -30,6 +31,7 @@ class WDDirectMessagesViewController;
 class WDImageViewController;
 
 class QBIPadLuntanViewController : public TopicTablesScreen,
+                                   public pf::HttpRequestDelegate,
                                    public QBIPadPostViewControllerDelegate,
                                    public QBIPadLuntanDetailViewControllerDelegate,
                                    public WDDirectMessagesViewControllerDelegate {
@@ -79,6 +81,9 @@ public:
     void requestMyComment();
     void requestSixin();
     void requestMarkData();
+    // pf::HttpRequestDelegate: the list requests, by their tag.
+    void requestFinished(pf::HttpRequest& request) override;
+    void requestFailed(pf::HttpRequest& request) override;
 
     void changeShowWithIndex(int index);
     void refreshDone(int index);
@@ -124,8 +129,6 @@ public:
                                                                       const pf::IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    // The marker follows the front list while a table scrolls.
-    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
 
     int currentSelectedIndex() const { return m_front; }
     int page(int list) const { return m_pageArray.at(static_cast<size_t>(list)); }
@@ -157,9 +160,8 @@ private:
     void refresh() override;
     void loadMore(pf::ScrollView& scrollView) override;
     void deletionAnswered(Deletion outcome, const std::string& response) override;
-    // The list requests, by their tag.
-    void otherRequestFinished(pf::HttpRequest& request) override;
-    void otherRequestFailed(pf::HttpRequest& request) override;
+    // The marker follows the front list while a table scrolls.
+    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
     void loadData();
     void loadSubviews();
     void buildHeaderStrip();

@@ -40,16 +40,16 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
+    // A page of topics, answered through the QBServiceManagerDelegate.
     void requestData();
+    void requestDidFinished(const pf::Value& reply) override;
+    void requestDidFailed() override;
+    void refreshDown();
+    void reloadTable();
     // The loading view shows until every deletion is answered.
     void deleteTopicWithTopicDict(const pf::Value& topic, int row) override;
     void editButtonClick();
-    void refreshDown();
-    void reloadTable();
 
-    // QBServiceManagerDelegate
-    void requestDidFinished(const pf::Value& reply) override;
-    void requestDidFailed() override;
     // Table
     int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,

@@ -22,10 +22,7 @@ TopicTablesScreen::~TopicTablesScreen() {
     }
     for (auto& header : m_headers)
         if (header) header->setDelegate({});
-    for (const auto& request : m_deletions) {
-        request->setDelegate({});
-        request->cancel();
-    }
+    for (const auto& request : m_deletions) request->cancel();
 }
 
 NIVRefreshTableHeaderView* TopicTablesScreen::frontHeader() const {
@@ -95,15 +92,22 @@ void TopicTablesScreen::sendDeletion(const pf::Value& topic, int row, int64_t si
     pf::Value info = pf::Value::object();
     info["topicid"] = topicid;
     request->setUserInfo(info);
-    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<TopicTablesScreen>()));
+    std::weak_ptr<TopicTablesScreen> weak = sharedSelf<TopicTablesScreen>();
+    request->setCompletionBlock([weak](pf::HttpRequest& r) {
+        if (auto me = weak.lock()) me->deletionEnded(r, true);
+    });
+    request->setFailedBlock([weak](pf::HttpRequest& r) {
+        if (auto me = weak.lock()) me->deletionEnded(r, false);
+    });
     m_deletions.insert(request);
     request->startAsynchronous();
 }
 
-void TopicTablesScreen::requestFinished(pf::HttpRequest& request) {
+void TopicTablesScreen::deletionEnded(pf::HttpRequest& request, bool answered) {
     auto kept = request.shared_from_this();
-    if (!m_deletions.erase(kept)) {
-        otherRequestFinished(request);
+    if (!m_deletions.erase(kept)) return;
+    if (!answered) {
+        deletionAnswered(Deletion::Failed, {});
         return;
     }
     const auto reply = pf::parseJSON(request.responseString());
@@ -116,13 +120,4 @@ void TopicTablesScreen::requestFinished(pf::HttpRequest& request) {
         ForumRowStyle::removeTopic(m_rows[static_cast<size_t>(m_ownList)], *m_tables[static_cast<size_t>(m_ownList)],
                                    pf::integerAt(request.userInfo(), "topicid"));
     deletionAnswered(Deletion::Done, request.responseString());
-}
-
-void TopicTablesScreen::requestFailed(pf::HttpRequest& request) {
-    auto kept = request.shared_from_this();
-    if (!m_deletions.erase(kept)) {
-        otherRequestFailed(request);
-        return;
-    }
-    deletionAnswered(Deletion::Failed, {});
 }

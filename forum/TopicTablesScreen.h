@@ -5,7 +5,6 @@
 // page ask for and how a deletion's outcome is told.
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
-#include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -23,8 +22,7 @@ class NIVRefreshTableHeaderView;
 class TopicTablesScreen : public pf::ViewController,
                           public pf::TableViewDataSource,
                           public pf::TableViewDelegate,
-                          public NIVRefreshTableDelegate,
-                          public pf::HttpRequestDelegate {
+                          public NIVRefreshTableDelegate {
 public:
     enum class Deletion { Done, Refused, Failed };
 
@@ -51,9 +49,6 @@ public:
     void nivRefreshTableDidTriggerRefresh(int direction) override;
     bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
     std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
-    // Deletions are answered here; any other request goes to the hooks below.
-    void requestFinished(pf::HttpRequest& request) override;
-    void requestFailed(pf::HttpRequest& request) override;
 
 protected:
     // The front table's first page asked for again; its refresh flag is already set.
@@ -62,8 +57,6 @@ protected:
     virtual void loadMore(pf::ScrollView& scrollView) = 0;
     // A deletion answered; a deleted topic has already left its table.
     virtual void deletionAnswered(Deletion outcome, const std::string& response) = 0;
-    virtual void otherRequestFinished(pf::HttpRequest&) {}
-    virtual void otherRequestFailed(pf::HttpRequest&) {}
 
     // The "UpdateTopic" request of the topic as user `sid`.
     void sendDeletion(const pf::Value& topic, int row, int64_t sid);
@@ -82,6 +75,8 @@ protected:
     int m_ownList = -1;
 
 private:
+    void deletionEnded(pf::HttpRequest& request, bool answered);
+
     std::string m_deleteTitle;
     double m_loadMoreSlack;
     std::set<std::shared_ptr<pf::HttpRequest>> m_deletions;
