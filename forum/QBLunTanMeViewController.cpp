@@ -306,7 +306,7 @@ void QBLunTanMeViewController::editButtonClick() {
     m_editButton->setTitle("编辑");
     // Each marked topic is deleted on the server; its row goes when the server says so.
     for (const auto& topic : m_rows[0])
-        if (m_deleteDic.count(pf::integerAt(topic, "topicid"))) deleteTopicWithTopicDict(topic, 0);
+        if (m_deleteDic.count(pf::integerAt(topic, "topicid"))) sendDeletion(topic, 0, m_userID);
     m_deleteDic.clear();
     std::weak_ptr<QBLunTanMeViewController> weak = sharedSelf<QBLunTanMeViewController>();
     pf::Environment::current().runLoop().after(kRefreshDelay, [weak] {

@@ -46,7 +46,7 @@ public:
     void requestDidFailed() override;
     void refreshDown();
     void reloadTable();
-    // The loading view shows until every deletion is answered.
+    // A swiped row: the loading view shows until every deletion is answered.
     void deleteTopicWithTopicDict(const pf::Value& topic, int row) override;
     void editButtonClick();
 
