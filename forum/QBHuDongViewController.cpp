@@ -5,8 +5,8 @@
 #include "data/WDHttpTool.h"
 #include "data/WDUserManager.h"
 #include "forum/FaBiaoTableViewCell.h"
-#include "forum/ForumRowStyle.h"
 #include "forum/FabiaoInfo.h"
+#include "forum/ForumRowStyle.h"
 #include "forum/HuaTiInfo.h"
 #include "forum/HuaTiTableViewCell.h"
 #include "forum/HuiFuInfo.h"
@@ -52,11 +52,11 @@
 namespace {
 
 constexpr int kHudongMeTab = 4;
-constexpr const char* kHudongBandTexts[QBHuDongViewController::kLists] = {
-    "目前没有任何帖子", "您还没有发过任何帖子", "您还没有进行任何回复", "您还未进行私信聊天"};
+constexpr const char* kHudongBandTexts[QBHuDongViewController::kLists] = {"目前没有任何帖子", "您还没有发过任何帖子",
+                                                                          "您还没有进行任何回复", "您还未进行私信聊天"};
 constexpr const char* kHudongSegmentTitles[QBHuDongViewController::kLists] = {"话题", "已发表", "我回复", "私信"};
 constexpr const char* kHudongSegmentNames[QBHuDongViewController::kLists] = {"huatiButton", "fabiaoButton",
-                                                                            "huifuButton", "sixinButton"};
+                                                                             "huifuButton", "sixinButton"};
 
 int64_t hudongUserId() { return pf::integer(WDUserManager::getUserID()); }
 
@@ -68,22 +68,13 @@ void hudongPostCenter() {
 
 } // namespace
 
-QBHuDongViewController::QBHuDongViewController(Token token) : pf::ViewController(token) {}
+QBHuDongViewController::QBHuDongViewController(Token token) : TopicTablesScreen(token, kLists, "删除") {
+    m_ownList = 1;
+}
 
 QBHuDongViewController::~QBHuDongViewController() {
     if (m_refreshTimer) m_refreshTimer->invalidate();
     pf::NotificationCenter::defaultCenter().removeObserver(m_observerToken.get());
-    for (auto& table : m_tableArray) {
-        if (!table) continue;
-        table->setDataSource({});
-        table->setDelegate({});
-    }
-    for (auto& header : m_refreshHeaderViewArray)
-        if (header) header->setDelegate({});
-    for (const auto& request : m_deletions) {
-        request->setDelegate({});
-        request->cancel();
-    }
 }
 
 std::shared_ptr<QBHuDongViewController> QBHuDongViewController::initWithNibName(const std::string& nibName) {
@@ -96,7 +87,7 @@ double QBHuDongViewController::screenHeight() const { return pf::Environment::cu
 int QBHuDongViewController::listOfTag(int tag) { return tag >= 1 && tag <= kLists ? tag - 1 : 0; }
 
 bool QBHuDongViewController::isBusy() const {
-    return std::any_of(m_inFlight.begin(), m_inFlight.end(), [](int n) { return n > 0; }) || !m_deletions.empty();
+    return std::any_of(m_inFlight.begin(), m_inFlight.end(), [](int n) { return n > 0; }) || deletionsUnderWay();
 }
 
 // MARK: Start-up
@@ -110,8 +101,8 @@ void QBHuDongViewController::viewDidLoad() {
         auto me = weak.lock();
         if (!me) return;
         for (int i = 0; i < kLists; ++i) {
-            me->m_dataArray[static_cast<size_t>(i)].clear();
-            if (me->m_tableArray[static_cast<size_t>(i)]) me->m_tableArray[static_cast<size_t>(i)]->reloadData();
+            me->m_rows[static_cast<size_t>(i)].clear();
+            if (me->m_tables[static_cast<size_t>(i)]) me->m_tables[static_cast<size_t>(i)]->reloadData();
         }
     });
     center.addObserver(m_observerToken, QBIPhoneTabbar::kIsChangliaoNotification, [weak](const pf::Notification&) {
@@ -129,8 +120,8 @@ void QBHuDongViewController::viewDidLoad() {
 }
 
 void QBHuDongViewController::loadData() {
-    for (auto& list : m_dataArray) list.clear();
-    m_refreshStatus.fill(true);
+    for (auto& list : m_rows) list.clear();
+    m_refreshing.assign(kLists, true);
 }
 
 void QBHuDongViewController::requestData() {
@@ -149,8 +140,9 @@ void QBHuDongViewController::buildTitleView() {
     m_hudongTitleView = pf::View::create({0, 0, w, 40});
     m_hudongTitleView->setName("hudongTitleView");
     const double s = (w - 60) / kLists;
-    void (QBHuDongViewController::*actions[kLists])() = {&QBHuDongViewController::huati, &QBHuDongViewController::fabiao,
-                                                          &QBHuDongViewController::huifu, &QBHuDongViewController::sixin};
+    void (QBHuDongViewController::*actions[kLists])() = {
+        &QBHuDongViewController::huati, &QBHuDongViewController::fabiao, &QBHuDongViewController::huifu,
+        &QBHuDongViewController::sixin};
     for (int i = 0; i < kLists; ++i) {
         // Two points short of the title view, so the underline below them stays inside it.
         auto button = pf::Button::create(pf::ButtonType::Custom, {i * s, 0, s, 38});
@@ -205,7 +197,7 @@ void QBHuDongViewController::loadSubviews() {
         table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
         table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
         m_bottomView->addSubview(table);
-        m_tableArray[at] = table;
+        m_tables[at] = table;
 
         auto band = pf::View::create({0, 0, w, 60});
         band->setName("bgView" + std::to_string(i));
@@ -260,8 +252,8 @@ void QBHuDongViewController::loadSubviews() {
         header->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
         header->setState(2);
         header->refreshLastUpdatedDate();
-        m_tableArray[static_cast<size_t>(i)]->addSubview(header);
-        m_refreshHeaderViewArray[static_cast<size_t>(i)] = header;
+        m_tables[static_cast<size_t>(i)]->addSubview(header);
+        m_headers[static_cast<size_t>(i)] = header;
     }
 }
 
@@ -273,15 +265,15 @@ void QBHuDongViewController::viewWillAppear(bool animated) {
         if (m_refreshTimer) m_refreshTimer->setFireDate(pf::kDistantPast);
         m_page = 1;
         m_isLoadMore = false;
-        requestTopics(m_currentIndex);
-        m_tableArray[static_cast<size_t>(m_currentIndex)]->reloadData();
+        requestTopics(m_front);
+        m_tables[static_cast<size_t>(m_front)]->reloadData();
         return;
     }
-    m_currentIndex = 0;
+    m_front = 0;
     m_page = 1;
     m_isLoadMore = false;
     requestLunTanData();
-    m_tableArray[0]->reloadData();
+    m_tables[0]->reloadData();
     slideTo(0);
 }
 
@@ -304,11 +296,11 @@ void QBHuDongViewController::sixin() { chooseSegment(3); }
 
 void QBHuDongViewController::chooseSegment(int index) {
     if (index != 0 && needsLogin()) return;
-    m_currentIndex = index;
+    m_front = index;
     m_page = 1;
     m_isLoadMore = false;
     requestTopics(index);
-    m_tableArray[static_cast<size_t>(index)]->reloadData();
+    m_tables[static_cast<size_t>(index)]->reloadData();
     slideTo(index);
 }
 
@@ -385,8 +377,8 @@ void QBHuDongViewController::requestTopics(int list) {
 void QBHuDongViewController::refreshDone(int n) {
     const int list = n >= 1 && n <= kLists ? n - 1 : 0;
     const auto at = static_cast<size_t>(list);
-    m_refreshStatus[at] = false;
-    if (m_refreshHeaderViewArray[at]) m_refreshHeaderViewArray[at]->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_tableArray[at]);
+    m_refreshing[at] = false;
+    if (m_headers[at]) m_headers[at]->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_tables[at]);
     if (m_loadingViewArray[at]) m_loadingViewArray[at]->setHidden(true);
 }
 
@@ -404,9 +396,9 @@ void QBHuDongViewController::answered(int list, const pf::Value& reply) {
     }
     const pf::Value& entries = pf::member(reply, list == 3 ? "letterlist" : "topiclist");
     const size_t n = pf::isArray(entries) ? pf::count(entries) : 0;
-    auto& data = m_dataArray[at];
-    auto& table = *m_tableArray[at];
-    auto& header = *m_refreshHeaderViewArray[at];
+    auto& data = m_rows[at];
+    auto& table = *m_tables[at];
+    auto& header = *m_headers[at];
     if (n == 0 && m_isLoadMore) {
         header.nivRefreshScrollViewDataSourceDidFinishedLoading(table);
         showToast(kNoMore);
@@ -416,7 +408,7 @@ void QBHuDongViewController::answered(int list, const pf::Value& reply) {
         data.clear();
         table.reloadData();
         header.nivRefreshScrollViewDataSourceDidFinishedLoading(table);
-        if (list != 0 && list == m_currentIndex) m_bgViewArray[at]->setHidden(false);
+        if (list != 0 && list == m_front) m_bgViewArray[at]->setHidden(false);
         return;
     }
     if (!m_isLoadMore) data.clear();
@@ -466,27 +458,17 @@ void QBHuDongViewController::startTimer() {
 
 void QBHuDongViewController::uploadLastMessage() {
     if (!WDUserManager::isLogin()) return;
-    if (m_currentIndex == 1 || m_currentIndex == 3) {
+    if (m_front == 1 || m_front == 3) {
         m_page = 1;
         m_isLoadMore = false;
-        requestTopics(m_currentIndex);
+        requestTopics(m_front);
     }
-    m_tableArray[static_cast<size_t>(m_currentIndex)]->reloadData();
+    m_tables[static_cast<size_t>(m_front)]->reloadData();
 }
 
 // MARK: Paging
 
-void QBHuDongViewController::scrollViewDidScroll(pf::ScrollView&) {
-    const auto& header = m_refreshHeaderViewArray[static_cast<size_t>(m_currentIndex)];
-    const auto& table = m_tableArray[static_cast<size_t>(m_currentIndex)];
-    if (header && table) header->nivRefreshScrollViewDidScroll(*table);
-}
-
-void QBHuDongViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    const auto current = static_cast<size_t>(m_currentIndex);
-    if (m_refreshHeaderViewArray[current]) m_refreshHeaderViewArray[current]->nivRefreshScrollViewDidEndDragging(*m_tableArray[current]);
-    const double y = scrollView.contentOffset().y;
-    if (!(y > 0 && y > scrollView.contentSize().height - scrollView.frame().height())) return;
+void QBHuDongViewController::loadMore(pf::ScrollView& scrollView) {
     const int list = listOfTag(scrollView.tag());
     // A second request of the same page would append it twice.
     if (isRequesting(list)) return;
@@ -497,34 +479,25 @@ void QBHuDongViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView
     requestTopics(list);
 }
 
-void QBHuDongViewController::nivRefreshTableDidTriggerRefresh(int) {
-    m_refreshStatus[static_cast<size_t>(m_currentIndex)] = true;
+void QBHuDongViewController::refresh() {
     m_page = 1;
     m_isLoadMore = false;
-    requestTopics(m_currentIndex);
-}
-
-bool QBHuDongViewController::nivRefreshTableDataSourceIsLoading(pf::View&) {
-    return m_refreshStatus[static_cast<size_t>(m_currentIndex)];
-}
-
-std::optional<double> QBHuDongViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
+    requestTopics(m_front);
 }
 
 // MARK: Rows
 
 int QBHuDongViewController::tableViewNumberOfRowsInSection(pf::TableView& tableView, int) {
     const auto at = static_cast<size_t>(listOfTag(tableView.tag()));
-    const int rows = static_cast<int>(m_dataArray[at].size());
+    const int rows = static_cast<int>(m_rows[at].size());
     if (m_bgViewArray[at]) m_bgViewArray[at]->setHidden(rows != 0);
     return rows;
 }
 
-std::shared_ptr<pf::TableViewCell> QBHuDongViewController::tableViewCellForRowAtIndexPath(
-    pf::TableView& tableView, const pf::IndexPath& indexPath) {
+std::shared_ptr<pf::TableViewCell>
+QBHuDongViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
     const int tag = tableView.tag();
-    const auto& data = m_dataArray[static_cast<size_t>(listOfTag(tag))];
+    const auto& data = m_rows[static_cast<size_t>(listOfTag(tag))];
     const pf::Value& entry = indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < data.size()
                                  ? data[static_cast<size_t>(indexPath.row)]
                                  : pf::nullJSONValue();
@@ -574,29 +547,23 @@ std::shared_ptr<pf::TableViewCell> QBHuDongViewController::tableViewCellForRowAt
         cell->setInfo(SixinInfo::infoWithDict(entry));
         return cell;
     }
-    default:
-        return pf::TableViewCell::create(pf::TableViewCellStyle::Default, "");
+    default: return pf::TableViewCell::create(pf::TableViewCellStyle::Default, "");
     }
 }
 
 double QBHuDongViewController::tableViewHeightForRowAtIndexPath(pf::TableView& tableView,
-                                                               const pf::IndexPath& indexPath) {
+                                                                const pf::IndexPath& indexPath) {
     const int tag = tableView.tag();
-    const auto& data = m_dataArray[static_cast<size_t>(listOfTag(tag))];
+    const auto& data = m_rows[static_cast<size_t>(listOfTag(tag))];
     const pf::Value& entry = indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < data.size()
                                  ? data[static_cast<size_t>(indexPath.row)]
                                  : pf::nullJSONValue();
     switch (tag) {
-    case 1:
-        return HuaTiTableViewCell::kHeight;
-    case 2:
-        return FaBiaoTableViewCell::rowHeight(FabiaoInfo::infoWithDict(entry), screenWidth());
-    case 3:
-        return HuiFuTableViewCell::rowHeight(HuiFuInfo::infoWithDict(entry), screenWidth());
-    case 4:
-        return SiXinTableViewCell::kHeight;
-    default:
-        return pf::TableView::kDefaultRowHeight;
+    case 1: return HuaTiTableViewCell::kHeight;
+    case 2: return FaBiaoTableViewCell::rowHeight(FabiaoInfo::infoWithDict(entry), screenWidth());
+    case 3: return HuiFuTableViewCell::rowHeight(HuiFuInfo::infoWithDict(entry), screenWidth());
+    case 4: return SiXinTableViewCell::kHeight;
+    default: return pf::TableView::kDefaultRowHeight;
     }
 }
 
@@ -606,10 +573,10 @@ void QBHuDongViewController::pushPage(const std::shared_ptr<pf::ViewController>&
 }
 
 void QBHuDongViewController::tableViewDidSelectRowAtIndexPath(pf::TableView& tableView,
-                                                             const pf::IndexPath& indexPath) {
+                                                              const pf::IndexPath& indexPath) {
     const int tag = tableView.tag();
     if (tag < 1 || tag > kLists) return;
-    const auto& data = m_dataArray[static_cast<size_t>(tag - 1)];
+    const auto& data = m_rows[static_cast<size_t>(tag - 1)];
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= data.size()) return;
     const pf::Value& entry = data[static_cast<size_t>(indexPath.row)];
     if (tag == 4) {
@@ -631,70 +598,28 @@ void QBHuDongViewController::tableViewDidSelectRowAtIndexPath(pf::TableView& tab
 
 // MARK: Deleting an own topic
 
-bool QBHuDongViewController::tableViewCanEditRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath&) {
-    return tableView.tag() == 2 && m_currentIndex == 1;
-}
-
-pf::TableViewCellEditingStyle QBHuDongViewController::tableViewEditingStyleForRowAtIndexPath(pf::TableView&,
-                                                                                            const pf::IndexPath&) {
-    return pf::TableViewCellEditingStyle::Delete;
-}
-
-std::string QBHuDongViewController::tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(pf::TableView&,
-                                                                                              const pf::IndexPath&) {
-    return "删除";
-}
-
-void QBHuDongViewController::tableViewCommitEditingStyle(pf::TableView& tableView, pf::TableViewCellEditingStyle,
-                                                         const pf::IndexPath& indexPath) {
-    if (m_currentIndex != 1 || tableView.tag() != 2) return;
-    const auto& data = m_dataArray[1];
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= data.size()) return;
-    deleteTopicWithTopicDict(data[static_cast<size_t>(indexPath.row)], indexPath.row);
-}
-
 void QBHuDongViewController::deleteTopicWithTopicDict(const pf::Value& entry, int row) {
-    m_currentIndex = 1;
-    auto request = pf::HttpRequest::requestWithURL(QBServer::contentURL("UpdateTopic"));
-    request->setRequestMethod("POST");
-    request->setPostValue("pkey", WDUserManager::getUserPkey().value_or(""));
-    request->setPostValue("sid", std::to_string(hudongUserId()));
-    const int64_t topicid = pf::integerAt(entry, "topicid");
-    request->setPostValue("topicid", std::to_string(topicid));
-    request->setPostValue("method", "UpdateTopic");
-    request->setTag(row);
-    pf::Value info = pf::Value::object();
-    info["topicid"] = topicid;
-    request->setUserInfo(info);
-    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBHuDongViewController>()));
-    m_deletions.insert(request);
-    request->startAsynchronous();
+    m_front = 1;
+    sendDeletion(entry, row, hudongUserId());
 }
 
-void QBHuDongViewController::requestFinished(pf::HttpRequest& request) {
-    auto kept = request.shared_from_this();
-    m_deletions.erase(kept);
-    const auto reply = pf::parseJSON(request.responseString());
-    if (!reply || !QBServer::isSuccess(*reply)) {
-        showToast("删除失败!");
-        return;
+void QBHuDongViewController::deletionAnswered(Deletion outcome, const std::string&) {
+    switch (outcome) {
+    case Deletion::Done:
+        m_front = 1;
+        showToast("删除成功!");
+        break;
+    case Deletion::Refused: showToast("删除失败!"); break;
+    case Deletion::Failed: showToast("网络连接失败，请重试!"); break;
     }
-    ForumRowStyle::removeTopic(m_dataArray[1], *m_tableArray[1], pf::integerAt(request.userInfo(), "topicid"));
-    m_currentIndex = 1;
-    showToast("删除成功!");
-}
-
-void QBHuDongViewController::requestFailed(pf::HttpRequest& request) {
-    m_deletions.erase(request.shared_from_this());
-    showToast("网络连接失败，请重试!");
 }
 
 // MARK: Operations nothing reaches
 
 void QBHuDongViewController::WDOtherSixinViewControllerIsJoinBlackList(WDOtherSixinViewController*, bool joined) {
     if (!joined) return;
-    auto toast = CustomAlertView::initWithFrame({0, (screenHeight() - 60) / 2, view()->frame().width(), 60},
-                                                "加入黑名单成功!!");
+    auto toast =
+        CustomAlertView::initWithFrame({0, (screenHeight() - 60) / 2, view()->frame().width(), 60}, "加入黑名单成功!!");
     view()->addSubview(toast);
     toast->show();
 }
@@ -723,13 +648,13 @@ void QBHuDongViewController::initwithIndexBtn(int index, const pf::Value& marks)
 void QBHuDongViewController::dataRequestFailed(int n) {
     if (n < 1 || n > kLists) return;
     const auto at = static_cast<size_t>(n - 1);
-    if (m_dataArray[at].empty()) m_requestFailedViewArray[at]->setHidden(false);
+    if (m_rows[at].empty()) m_requestFailedViewArray[at]->setHidden(false);
 }
 
 void QBHuDongViewController::scrollViewDidEndDecelerating(pf::ScrollView& scrollView) {
     if (scrollView.tag() != 0) return;
     const int index = static_cast<int>(scrollView.contentOffset().x / screenWidth());
     if (index < 0 || index >= kLists) return;
-    m_currentIndex = index;
+    m_front = index;
     m_bar->changeCurrentSelectedIndex(index);
 }

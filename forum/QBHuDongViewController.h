@@ -4,19 +4,13 @@
 // paged ten at a time, pulled to refresh and dragged past its end for more; a 5-second
 // timer refreshes the published and letter lists while a user is signed in. Rows open the
 // topic or the conversation; a published row can be swiped away, which deletes the topic.
+#include "forum/TopicTablesScreen.h"
 #include "messages/WDOtherSixinViewControllerDelegate.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
-#include "platform/net/HttpRequestDelegate.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
 
 #include <array>
 #include <memory>
-#include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -26,12 +20,7 @@ class QBLoadingView;
 class QBNavgationbar;
 class QBRequesFailedView;
 
-class QBHuDongViewController : public pf::ViewController,
-                               public pf::TableViewDataSource,
-                               public pf::TableViewDelegate,
-                               public pf::HttpRequestDelegate,
-                               public NIVRefreshTableDelegate,
-                               public WDOtherSixinViewControllerDelegate {
+class QBHuDongViewController : public TopicTablesScreen, public WDOtherSixinViewControllerDelegate {
 public:
     static constexpr int kLists = 4;
     static constexpr int kPageSize = 10;
@@ -69,7 +58,7 @@ public:
     void startTimer();
     // The timer's tick.
     void uploadLastMessage();
-    void deleteTopicWithTopicDict(const pf::Value& entry, int row);
+    void deleteTopicWithTopicDict(const pf::Value& entry, int row) override;
 
     // Reached by nothing in the application.
     void initwithIndexBtn(int index, const pf::Value& marks);
@@ -84,32 +73,14 @@ public:
                                                                       const pf::IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    bool tableViewCanEditRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    void tableViewCommitEditingStyle(pf::TableView& tableView, pf::TableViewCellEditingStyle style,
-                                     const pf::IndexPath& indexPath) override;
-    pf::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(pf::TableView& tableView,
-                                                                         const pf::IndexPath& indexPath) override;
-    std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(pf::TableView& tableView,
-                                                                           const pf::IndexPath& indexPath) override;
-    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
-    // NIVRefreshTableDelegate
-    void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
-    // pf::HttpRequestDelegate: the deletion.
-    void requestFinished(pf::HttpRequest& request) override;
-    void requestFailed(pf::HttpRequest& request) override;
 
-    int currentIndex() const { return m_currentIndex; }
+    int currentIndex() const { return m_front; }
     int page() const { return m_page; }
     bool isLoadMore() const { return m_isLoadMore; }
-    const std::vector<pf::Value>& dataArray(int list) const { return m_dataArray.at(static_cast<size_t>(list)); }
-    bool refreshStatus(int list) const { return m_refreshStatus.at(static_cast<size_t>(list)); }
+    bool refreshStatus(int list) const { return m_refreshing.at(static_cast<size_t>(list)); }
     // Whether a request of the list is awaiting its answer.
     bool isRequesting(int list) const { return m_inFlight.at(static_cast<size_t>(list)) > 0; }
     bool isBusy() const;
-    const std::shared_ptr<pf::TableView>& table(int list) const { return m_tableArray.at(static_cast<size_t>(list)); }
     const std::shared_ptr<pf::View>& bgView(int list) const { return m_bgViewArray.at(static_cast<size_t>(list)); }
     const std::shared_ptr<QBRequesFailedView>& requestFailedView(int list) const {
         return m_requestFailedViewArray.at(static_cast<size_t>(list));
@@ -118,7 +89,7 @@ public:
         return m_loadingViewArray.at(static_cast<size_t>(list));
     }
     const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView(int list) const {
-        return m_refreshHeaderViewArray.at(static_cast<size_t>(list));
+        return m_headers.at(static_cast<size_t>(list));
     }
     const std::shared_ptr<QBNavgationbar>& bar() const { return m_bar; }
     const std::shared_ptr<pf::View>& hudongTitleView() const { return m_hudongTitleView; }
@@ -131,6 +102,9 @@ public:
 
 private:
     enum class ForumList { Topics, Published, Replied, Letters };
+    void refresh() override;
+    void loadMore(pf::ScrollView& scrollView) override;
+    void deletionAnswered(Deletion outcome, const std::string& response) override;
     void loadData();
     void loadSubviews();
     void buildTitleView();
@@ -146,17 +120,12 @@ private:
     double screenWidth() const;
     double screenHeight() const;
 
-    int m_currentIndex = 0;
     int m_page = 1;
     bool m_isLoadMore = false;
-    std::array<std::vector<pf::Value>, kLists> m_dataArray;
-    std::array<bool, kLists> m_refreshStatus{};
     std::array<int, kLists> m_inFlight{};
-    std::array<std::shared_ptr<pf::TableView>, kLists> m_tableArray;
     std::array<std::shared_ptr<pf::View>, kLists> m_bgViewArray;
     std::array<std::shared_ptr<QBRequesFailedView>, kLists> m_requestFailedViewArray;
     std::array<std::shared_ptr<QBLoadingView>, kLists> m_loadingViewArray;
-    std::array<std::shared_ptr<NIVRefreshTableHeaderView>, kLists> m_refreshHeaderViewArray;
     std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<pf::View> m_hudongTitleView;
     std::shared_ptr<pf::View> m_hudongTitleMarkView;
@@ -165,6 +134,5 @@ private:
     std::shared_ptr<QBIPhoneTabbar> m_tabbar;
     std::shared_ptr<pf::Timer> m_refreshTimer;
     std::shared_ptr<pf::Label> m_markLabel;
-    std::set<std::shared_ptr<pf::HttpRequest>> m_deletions;
     std::shared_ptr<int> m_observerToken = std::make_shared<int>(0);
 };

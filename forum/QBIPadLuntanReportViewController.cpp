@@ -13,6 +13,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Layer.h"
 #include "widgets/CustomAlertView.h"
+#include "widgets/KeyboardObservers.h"
 #include "widgets/QBAlertView.h"
 #include "widgets/QBLoadingView.h"
 
@@ -32,35 +33,24 @@ QBIPadLuntanReportViewController::~QBIPadLuntanReportViewController() {
     if (m_request) m_request->cancel();
 }
 
-std::shared_ptr<QBIPadLuntanReportViewController> QBIPadLuntanReportViewController::initWithNibName(
-    const std::string& nibName) {
+std::shared_ptr<QBIPadLuntanReportViewController>
+QBIPadLuntanReportViewController::initWithNibName(const std::string& nibName) {
     auto c = pf::ViewController::fromLayout<QBIPadLuntanReportViewController>(nibName);
     c->observeKeyboard();
     return c;
 }
 
 void QBIPadLuntanReportViewController::observeKeyboard() {
-    std::weak_ptr<QBIPadLuntanReportViewController> weak = sharedSelf<QBIPadLuntanReportViewController>();
-    auto& center = pf::NotificationCenter::defaultCenter();
-    const auto observer = std::static_pointer_cast<const void>(sharedSelf<QBIPadLuntanReportViewController>());
-    center.addObserver(observer, pf::Keyboard::kWillShowNotification, [weak](const pf::Notification& n) {
-        if (auto me = weak.lock()) me->keyboardWillShow(n);
-    });
-    center.addObserver(observer, pf::Keyboard::kWillHideNotification, [weak](const pf::Notification& n) {
-        if (auto me = weak.lock()) me->keyboardWillHide(n);
-    });
+    observeKeyboardShowAndHide(sharedSelf<QBIPadLuntanReportViewController>(),
+                               &QBIPadLuntanReportViewController::keyboardWillShow,
+                               &QBIPadLuntanReportViewController::keyboardWillHide);
 }
 
-std::shared_ptr<pf::Button> QBIPadLuntanReportViewController::makeButton(
-    const pf::Rect& frame, void (QBIPadLuntanReportViewController::*action)()) {
+std::shared_ptr<pf::Button>
+QBIPadLuntanReportViewController::makeButton(const pf::Rect& frame,
+                                             void (QBIPadLuntanReportViewController::*action)()) {
     auto button = pf::Button::create(pf::ButtonType::Custom, frame);
-    std::weak_ptr<QBIPadLuntanReportViewController> weak = sharedSelf<QBIPadLuntanReportViewController>();
-    button->addTarget(
-        weak,
-        [weak, action](pf::Control&) {
-            if (auto me = weak.lock()) ((*me).*action)();
-        },
-        pf::ControlEvent::TouchUpInside);
+    button->addTarget(sharedSelf<QBIPadLuntanReportViewController>(), action, pf::ControlEvent::TouchUpInside);
     return button;
 }
 
@@ -94,7 +84,8 @@ void QBIPadLuntanReportViewController::loadSubviews() {
     heading->setText("举报");
     heading->setTextAlignment(pf::TextAlignment::Center);
     heading->setFont(pf::Font::boldSystemFont(18));
-    for (const std::shared_ptr<pf::View>& v : std::vector<std::shared_ptr<pf::View>>{m_cancelButton, m_sendButton, heading})
+    for (const std::shared_ptr<pf::View>& v :
+         std::vector<std::shared_ptr<pf::View>>{m_cancelButton, m_sendButton, heading})
         m_infoBottomView->addSubview(v);
 
     m_personInfoView = pf::View::create({0, kBlocksTop, kPanelWidth, kPersonInfoHeight});
@@ -115,8 +106,8 @@ void QBIPadLuntanReportViewController::loadSubviews() {
     m_personInfoView->addSubview(m_nameBgView);
     m_personInfoView->addSubview(m_phoneBgView);
 
-    for (const std::shared_ptr<pf::View>& v :
-         std::vector<std::shared_ptr<pf::View>>{m_infoBottomView, m_cancelButton, m_sendButton, m_nameBgView, m_phoneBgView})
+    for (const std::shared_ptr<pf::View>& v : std::vector<std::shared_ptr<pf::View>>{
+             m_infoBottomView, m_cancelButton, m_sendButton, m_nameBgView, m_phoneBgView})
         v->layer().setCornerRadius(3);
     root->addSubview(m_infoBottomView);
     m_infoBottomView->setCenter(root->center());
@@ -235,14 +226,10 @@ bool QBIPadLuntanReportViewController::checkInfo() {
     m_reportTextInfoView->setText(reason);
     if (!WDUserManager::isLogin()) {
         const char* fault = nullptr;
-        if (phone.empty())
-            fault = "请输入手机号码";
-        else if (pf::utf16Length(phone) != 11)
-            fault = "手机号码长度错误";
-        else if (!PRMValidateTools::create()->validatePhoneNumber(phone))
-            fault = "手机号码填写有误";
-        else if (name.empty())
-            fault = "请输入姓名";
+        if (phone.empty()) fault = "请输入手机号码";
+        else if (pf::utf16Length(phone) != 11) fault = "手机号码长度错误";
+        else if (!PRMValidateTools::create()->validatePhoneNumber(phone)) fault = "手机号码填写有误";
+        else if (name.empty()) fault = "请输入姓名";
         if (fault) {
             toast(fault);
             return false;
@@ -265,7 +252,8 @@ void QBIPadLuntanReportViewController::send() {
     if (m_request) m_request->cancel();
     m_request = TopicReportRequest::request(m_topicID, m_reportTextInfoView->text(), m_nameTextField->text(),
                                             m_phoneTextField->text());
-    m_request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBIPadLuntanReportViewController>()));
+    m_request->setDelegate(
+        std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBIPadLuntanReportViewController>()));
     m_request->startAsynchronous();
 }
 
@@ -319,7 +307,8 @@ void QBIPadLuntanReportViewController::keyboardWillShow(const pf::Notification&)
 void QBIPadLuntanReportViewController::keyboardWillHide(const pf::Notification&) { movePanel(kPanelY, kPanelHeight); }
 
 void QBIPadLuntanReportViewController::toast(const std::string& text) {
-    auto alert = CustomAlertView::initWithFrame({0, (kIPadReportScreenHeight - 60) / 2, view()->frame().width(), 60}, text);
+    auto alert =
+        CustomAlertView::initWithFrame({0, (kIPadReportScreenHeight - 60) / 2, view()->frame().width(), 60}, text);
     view()->addSubview(alert);
     alert->show();
 }

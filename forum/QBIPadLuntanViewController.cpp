@@ -6,8 +6,8 @@
 #include "data/WDHttpTool.h"
 #include "data/WDUserManager.h"
 #include "forum/FaBiaoTableViewCell.h"
-#include "forum/ForumRowStyle.h"
 #include "forum/FabiaoInfo.h"
+#include "forum/ForumRowStyle.h"
 #include "forum/HuaTiInfo.h"
 #include "forum/HuaTiTableViewCell.h"
 #include "forum/HuiFuInfo.h"
@@ -42,6 +42,7 @@
 #include "shell/AppDelegate.h"
 #include "widgets/CustomAlertView.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
+#include "widgets/Overlays.h"
 #include "widgets/QBAlertView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QZAlertView.h"
@@ -74,23 +75,17 @@ std::string luntanPkey() { return WDUserManager::getUserPkey().value_or(""); }
 
 } // namespace
 
+QBIPadLuntanViewController::QBIPadLuntanViewController(Token token)
+    : TopicTablesScreen(token, kLists, kDeleteTitle, kLoadMoreSlack) {
+    m_ownList = 1;
+}
+
 QBIPadLuntanViewController::~QBIPadLuntanViewController() {
     if (m_requestSixinTimer) m_requestSixinTimer->invalidate();
     if (m_markerTimer) m_markerTimer->invalidate();
     pf::NotificationCenter::defaultCenter().removeObserver(m_observerToken.get());
-    for (auto& table : m_tableArray) {
-        if (!table) continue;
-        table->setDataSource({});
-        table->setDelegate({});
-    }
-    for (auto& header : m_headerViewArray)
-        if (header) header->setDelegate({});
     for (auto& request : m_listRequests) {
         if (!request) continue;
-        request->setDelegate({});
-        request->cancel();
-    }
-    for (const auto& request : m_deletions) {
         request->setDelegate({});
         request->cancel();
     }
@@ -115,7 +110,7 @@ std::shared_ptr<QBIPadLuntanViewController> QBIPadLuntanViewController::initWith
 
 bool QBIPadLuntanViewController::isBusy() const {
     return std::any_of(m_listRequests.begin(), m_listRequests.end(), [](const auto& r) { return r != nullptr; }) ||
-           !m_deletions.empty();
+           deletionsUnderWay();
 }
 
 double QBIPadLuntanViewController::listX(int index) const { return 30 + 110 * std::clamp(index, 0, kLists - 1); }
@@ -153,11 +148,11 @@ void QBIPadLuntanViewController::viewWillDisappear(bool animated) {
 }
 
 void QBIPadLuntanViewController::loadData() {
-    m_currentSelectedIndex = 0;
+    m_front = 0;
     m_requestSize = kRequestSize;
     const bool user = WDUserManager::isLogin();
-    for (int i = 0; i < kLists; ++i) m_isLoadingArray[static_cast<size_t>(i)] = i == 0 || user;
-    for (auto& data : m_dataArray) data.clear();
+    for (int i = 0; i < kLists; ++i) m_refreshing[static_cast<size_t>(i)] = i == 0 || user;
+    for (auto& data : m_rows) data.clear();
     m_pageArray.fill(1);
 }
 
@@ -219,8 +214,8 @@ void QBIPadLuntanViewController::loadSubviews() {
     const bool user = WDUserManager::isLogin();
     for (int i = kLists - 1; i >= 0; --i) {
         const auto at = static_cast<size_t>(i);
-        auto table = pf::TableView::create({0, kLuntanTableY, kLuntanListWidth, kLuntanTableHeight},
-                                           pf::TableViewStyle::Plain);
+        auto table =
+            pf::TableView::create({0, kLuntanTableY, kLuntanListWidth, kLuntanTableHeight}, pf::TableViewStyle::Plain);
         table->setName("luntanTable" + std::to_string(i));
         table->setTag(i);
         table->setBackgroundColor(pf::Color::whiteColor());
@@ -229,14 +224,14 @@ void QBIPadLuntanViewController::loadSubviews() {
         table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
         table->setHidden(i != 0);
         root->addSubview(table);
-        m_tableArray[at] = table;
+        m_tables[at] = table;
 
         const double h = table->frame().height();
         auto header = NIVRefreshTableHeaderView::initWithFrame({0, -h, kLuntanListWidth, h}, nullptr, nullptr);
         header->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
         header->refreshLastUpdatedDate();
         table->addSubview(header);
-        m_headerViewArray[at] = header;
+        m_headers[at] = header;
         if (i == 0 || user) startLoading(i);
     }
     const double h = root->frame().height();
@@ -254,11 +249,11 @@ void QBIPadLuntanViewController::loadSubviews() {
 
 void QBIPadLuntanViewController::startLoading(int list) {
     const auto at = static_cast<size_t>(list);
-    m_isLoadingArray[at] = true;
-    auto& table = *m_tableArray[at];
+    m_refreshing[at] = true;
+    auto& table = *m_tables[at];
     table.setContentInset({kLoadingInset, 0, 0, 0});
     table.setContentOffset({0, -kLoadingInset});
-    m_headerViewArray[at]->setState(NIVRefreshTableHeaderView::kLoading);
+    m_headers[at]->setState(NIVRefreshTableHeaderView::kLoading);
 }
 
 // MARK: Buttons
@@ -289,7 +284,7 @@ void QBIPadLuntanViewController::sixinButtonClick() {
 
 void QBIPadLuntanViewController::editButtonClick() {
     m_isEditing = !m_isEditing;
-    m_tableArray[0]->setEditing(m_isEditing, true);
+    m_tables[0]->setEditing(m_isEditing, true);
 }
 
 void QBIPadLuntanViewController::slideTo(double x, bool animated) {
@@ -305,9 +300,9 @@ void QBIPadLuntanViewController::changeShowWithIndex(int index) {
     if (index < 0 || index >= kLists) return;
     m_changeX = listX(index);
     slideTo(m_changeX, true);
-    m_currentSelectedIndex = index;
-    for (int i = 0; i < kLists; ++i) m_tableArray[static_cast<size_t>(i)]->setHidden(i != index);
-    m_tableArray[static_cast<size_t>(index)]->reloadData();
+    m_front = index;
+    for (int i = 0; i < kLists; ++i) m_tables[static_cast<size_t>(i)]->setHidden(i != index);
+    m_tables[static_cast<size_t>(index)]->reloadData();
 }
 
 void QBIPadLuntanViewController::setSlideViewFrame() {
@@ -344,10 +339,9 @@ void QBIPadLuntanViewController::requestList(int list) {
     const int64_t user = luntanUserId();
     std::string url;
     if (list == 3) {
-        url = QBServer::url(QBServer::contentURL("GetMyLetterList"), {{"currentuserid", user},
-                                                                      {"pkey", luntanPkey()},
-                                                                      {"pagesize", m_requestSize},
-                                                                      {"pageno", page}});
+        url = QBServer::url(
+            QBServer::contentURL("GetMyLetterList"),
+            {{"currentuserid", user}, {"pkey", luntanPkey()}, {"pagesize", m_requestSize}, {"pageno", page}});
     } else if (list == 0) {
         url = QBServer::url(QBServer::contentURL("topic"), {{"method", "topic"},
                                                             {"pagesize", m_requestSize},
@@ -403,19 +397,11 @@ void QBIPadLuntanViewController::getAllUnreadInfo(const pf::Value& reply) {
 }
 
 void QBIPadLuntanViewController::reloadTable() {
-    m_tableArray[1]->reloadData();
-    m_tableArray[3]->reloadData();
-}
-
-bool QBIPadLuntanViewController::isDeletion(const pf::HttpRequest& request) const {
-    return std::any_of(m_deletions.begin(), m_deletions.end(), [&](const auto& r) { return r.get() == &request; });
+    m_tables[1]->reloadData();
+    m_tables[3]->reloadData();
 }
 
 void QBIPadLuntanViewController::requestFinished(pf::HttpRequest& request) {
-    if (isDeletion(request)) {
-        deletionAnswered(request, true);
-        return;
-    }
     const int list = static_cast<int>(request.tag());
     if (list < 0 || list >= kLists || m_listRequests[static_cast<size_t>(list)].get() != &request) return;
     auto kept = request.shared_from_this();
@@ -428,10 +414,6 @@ void QBIPadLuntanViewController::requestFinished(pf::HttpRequest& request) {
 }
 
 void QBIPadLuntanViewController::requestFailed(pf::HttpRequest& request) {
-    if (isDeletion(request)) {
-        deletionAnswered(request, false);
-        return;
-    }
     const int list = static_cast<int>(request.tag());
     if (list < 0 || list >= kLists || m_listRequests[static_cast<size_t>(list)].get() != &request) return;
     auto kept = request.shared_from_this();
@@ -444,8 +426,8 @@ void QBIPadLuntanViewController::requestFailed(pf::HttpRequest& request) {
 void QBIPadLuntanViewController::refreshDone(int index) {
     if (index < 0 || index >= kLists) return;
     const auto at = static_cast<size_t>(index);
-    m_isLoadingArray[at] = false;
-    m_headerViewArray[at]->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_tableArray[at]);
+    m_refreshing[at] = false;
+    m_headers[at]->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_tables[at]);
     hideLoadingView();
 }
 
@@ -454,23 +436,23 @@ void QBIPadLuntanViewController::parseWithIndex(int index, const pf::Value& repl
     const auto at = static_cast<size_t>(index);
     const pf::Value& entries = pf::member(reply, index == 3 ? "letterlist" : "topiclist");
     const size_t n = pf::isArray(entries) ? pf::count(entries) : 0;
-    auto& table = *m_tableArray[at];
+    auto& table = *m_tables[at];
     if (n == 0) {
         auto toast = CustomAlertView::initWithFrame({0, 150, table.frame().width(), 40}, kNoData);
         table.addSubview(toast);
         toast->show();
         return;
     }
-    auto& data = m_dataArray[at];
+    auto& data = m_rows[at];
     if (m_pageArray[at] == 1) data.clear();
     ++m_pageArray[at];
     for (size_t i = 0; i < n; ++i) data.push_back(pf::element(entries, i));
     table.reloadData();
     if (!m_editSuccess) return;
     m_editSuccess = false;
-    const auto& shown = m_dataArray[static_cast<size_t>(m_currentSelectedIndex)];
+    const auto& shown = m_rows[static_cast<size_t>(m_front)];
     if (m_indexOfRow >= 0 && static_cast<size_t>(m_indexOfRow) < shown.size()) {
-        auto& visible = *m_tableArray[static_cast<size_t>(m_currentSelectedIndex)];
+        auto& visible = *m_tables[static_cast<size_t>(m_front)];
         tableViewDidSelectRowAtIndexPath(visible, pf::IndexPath{0, m_indexOfRow});
     }
 }
@@ -502,37 +484,22 @@ void QBIPadLuntanViewController::hideDeletingView() { m_deletingView->setHidden(
 
 // MARK: Refresh, paging and the timer
 
-void QBIPadLuntanViewController::nivRefreshTableDidTriggerRefresh(int) {
-    const int list = m_currentSelectedIndex;
+void QBIPadLuntanViewController::refresh() {
+    const int list = m_front;
     showLoadingView();
-    m_isLoadingArray[static_cast<size_t>(list)] = true;
     m_pageArray[static_cast<size_t>(list)] = 1;
     slideTo(listX(list), false);
     requestList(list);
     if (list == 1 || list == 3) requestMarkData();
 }
 
-bool QBIPadLuntanViewController::nivRefreshTableDataSourceIsLoading(pf::View&) {
-    return m_isLoadingArray[static_cast<size_t>(m_currentSelectedIndex)];
+void QBIPadLuntanViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
+    TopicTablesScreen::scrollViewDidScroll(scrollView);
+    if (m_slideView) slideTo(listX(m_front), false);
 }
 
-std::optional<double> QBIPadLuntanViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
-}
-
-void QBIPadLuntanViewController::scrollViewDidScroll(pf::ScrollView&) {
-    const auto at = static_cast<size_t>(m_currentSelectedIndex);
-    if (m_headerViewArray[at] && m_tableArray[at]) m_headerViewArray[at]->nivRefreshScrollViewDidScroll(*m_tableArray[at]);
-    if (m_slideView) slideTo(listX(m_currentSelectedIndex), false);
-}
-
-void QBIPadLuntanViewController::scrollViewDidEndDragging(pf::ScrollView&, bool) {
-    const int list = m_currentSelectedIndex;
-    const auto at = static_cast<size_t>(list);
-    auto& table = *m_tableArray[at];
-    m_headerViewArray[at]->nivRefreshScrollViewDidEndDragging(table);
-    const double y = table.contentOffset().y;
-    if (!(y > 0 && y > table.contentSize().height - table.frame().height() + kLoadMoreSlack)) return;
+void QBIPadLuntanViewController::loadMore(pf::ScrollView&) {
+    const int list = m_front;
     // The page under way is appended first; asking it again would append it twice.
     if (isRequesting(list)) return;
     showLoadingView();
@@ -541,7 +508,7 @@ void QBIPadLuntanViewController::scrollViewDidEndDragging(pf::ScrollView&, bool)
 
 void QBIPadLuntanViewController::uploadLastMessage() {
     if (!WDUserManager::isLogin()) return;
-    const int list = m_currentSelectedIndex;
+    const int list = m_front;
     if (list != 1 && list != 3) return;
     m_pageArray[static_cast<size_t>(list)] = 1;
     requestList(list);
@@ -557,13 +524,13 @@ void QBIPadLuntanViewController::resetList(int list, bool loading) {
         running.reset();
     }
     m_pageArray[at] = loading ? 1 : 0;
-    m_dataArray[at].clear();
-    auto& table = *m_tableArray[at];
+    m_rows[at].clear();
+    auto& table = *m_tables[at];
     if (loading) {
         startLoading(list);
     } else {
-        m_isLoadingArray[at] = false;
-        m_headerViewArray[at]->setState(NIVRefreshTableHeaderView::kNormal);
+        m_refreshing[at] = false;
+        m_headers[at]->setState(NIVRefreshTableHeaderView::kNormal);
         table.setContentInset({});
         table.setContentOffset({0, 0});
     }
@@ -593,14 +560,14 @@ void QBIPadLuntanViewController::userLogoutSuccess() {
 int QBIPadLuntanViewController::tableViewNumberOfRowsInSection(pf::TableView& tableView, int) {
     const int tag = tableView.tag();
     if (tag < 0 || tag >= kLists) return 0;
-    return static_cast<int>(m_dataArray[static_cast<size_t>(tag)].size());
+    return static_cast<int>(m_rows[static_cast<size_t>(tag)].size());
 }
 
-std::shared_ptr<pf::TableViewCell> QBIPadLuntanViewController::tableViewCellForRowAtIndexPath(
-    pf::TableView& tableView, const pf::IndexPath& indexPath) {
+std::shared_ptr<pf::TableViewCell>
+QBIPadLuntanViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
     const int tag = tableView.tag();
     if (tag < 0 || tag >= kLists) return pf::TableViewCell::create(pf::TableViewCellStyle::Default, "");
-    const auto& data = m_dataArray[static_cast<size_t>(tag)];
+    const auto& data = m_rows[static_cast<size_t>(tag)];
     const pf::Value& entry = indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < data.size()
                                  ? data[static_cast<size_t>(indexPath.row)]
                                  : pf::nullJSONValue();
@@ -629,101 +596,57 @@ std::shared_ptr<pf::TableViewCell> QBIPadLuntanViewController::tableViewCellForR
 }
 
 double QBIPadLuntanViewController::tableViewHeightForRowAtIndexPath(pf::TableView& tableView,
-                                                                   const pf::IndexPath& indexPath) {
+                                                                    const pf::IndexPath& indexPath) {
     const int tag = tableView.tag();
     if (tag < 0 || tag >= kLists) return pf::TableView::kDefaultRowHeight;
-    const auto& data = m_dataArray[static_cast<size_t>(tag)];
+    const auto& data = m_rows[static_cast<size_t>(tag)];
     const pf::Value& entry = indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < data.size()
                                  ? data[static_cast<size_t>(indexPath.row)]
                                  : pf::nullJSONValue();
     switch (tag) {
-    case 0:
-        return kTopicRowHeight;
-    case 1:
-        return QBCalculateSizeTool::calculateFabiaoCellHeightWithDict(entry);
-    case 2:
-        return QBCalculateSizeTool::calculateHuifuCellHeightWithDict(entry);
-    default:
-        return kLetterRowHeight;
+    case 0: return kTopicRowHeight;
+    case 1: return QBCalculateSizeTool::calculateFabiaoCellHeightWithDict(entry);
+    case 2: return QBCalculateSizeTool::calculateHuifuCellHeightWithDict(entry);
+    default: return kLetterRowHeight;
     }
 }
 
 void QBIPadLuntanViewController::tableViewDidSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
-    const auto& data = m_dataArray[static_cast<size_t>(m_currentSelectedIndex)];
+    const auto& data = m_rows[static_cast<size_t>(m_front)];
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= data.size()) return;
-    if (m_currentSelectedIndex == 3) openLetterPanel(indexPath.row);
+    if (m_front == 3) openLetterPanel(indexPath.row);
     else openTopicPanel(indexPath.row);
 }
 
 // MARK: Deleting an own topic
 
-bool QBIPadLuntanViewController::tableViewCanEditRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath&) {
-    return tableView.tag() == 1 && m_currentSelectedIndex == 1;
-}
-
-pf::TableViewCellEditingStyle QBIPadLuntanViewController::tableViewEditingStyleForRowAtIndexPath(
-    pf::TableView&, const pf::IndexPath&) {
-    return pf::TableViewCellEditingStyle::Delete;
-}
-
-std::string QBIPadLuntanViewController::tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(
-    pf::TableView&, const pf::IndexPath&) {
-    return kDeleteTitle;
-}
-
-void QBIPadLuntanViewController::tableViewCommitEditingStyle(pf::TableView& tableView, pf::TableViewCellEditingStyle,
-                                                             const pf::IndexPath& indexPath) {
-    if (m_currentSelectedIndex != 1 || tableView.tag() != 1) return;
-    const auto& data = m_dataArray[1];
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= data.size()) return;
-    deleteTopicWithTopicDict(data[static_cast<size_t>(indexPath.row)], indexPath.row);
-}
-
 void QBIPadLuntanViewController::deleteTopicWithTopicDict(const pf::Value& topic, int row) {
-    m_currentSelectedIndex = 1;
+    m_front = 1;
     setSlideViewFrame();
     showDeletingView();
-    const int64_t topicid = pf::integerAt(topic, "topicid");
-    auto request = pf::HttpRequest::requestWithURL(QBServer::contentURL("UpdateTopic"));
-    request->setRequestMethod("POST");
-    request->setPostValue("pkey", luntanPkey());
-    request->setPostValue("sid", std::to_string(luntanUserId()));
-    request->setPostValue("topicid", std::to_string(topicid));
-    request->setPostValue("method", "UpdateTopic");
-    request->setTag(row);
-    pf::Value info = pf::Value::object();
-    info["topicid"] = topicid;
-    request->setUserInfo(info);
-    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBIPadLuntanViewController>()));
-    m_deletions.insert(request);
-    request->startAsynchronous();
+    sendDeletion(topic, row, luntanUserId());
 }
 
-void QBIPadLuntanViewController::deletionAnswered(pf::HttpRequest& request, bool ok) {
-    auto kept = request.shared_from_this();
-    m_deletions.erase(kept);
+void QBIPadLuntanViewController::deletionAnswered(Deletion outcome, const std::string& response) {
     hideDeletingView();
-    if (!ok) {
-        showDialog("删帖失败，请检查网络连接");
-        return;
-    }
-    const auto reply = pf::parseJSON(request.responseString());
-    if (!reply || QBServer::resultText(*reply) != "1000") {
-        pf::devLog("forum deletion answered: " + request.responseString().substr(0, 200));
+    switch (outcome) {
+    case Deletion::Failed: showDialog("删帖失败，请检查网络连接"); return;
+    case Deletion::Refused:
+        pf::devLog("forum deletion answered: " + response.substr(0, 200));
         showDialog("删帖失败");
-        markerBackLater();
-        return;
+        break;
+    case Deletion::Done:
+        m_front = 1;
+        showDialog("删帖成功");
+        break;
     }
-    ForumRowStyle::removeTopic(m_dataArray[1], *m_tableArray[1], pf::integerAt(request.userInfo(), "topicid"));
-    m_currentSelectedIndex = 1;
-    showDialog("删帖成功");
     markerBackLater();
 }
 
 // MARK: Panels
 
 void QBIPadLuntanViewController::openLetterPanel(int row) {
-    const auto& data = m_dataArray[3];
+    const auto& data = m_rows[3];
     auto window = pf::Application::shared().keyWindow();
     if (!window || row < 0 || static_cast<size_t>(row) >= data.size()) return;
     const SixinInfo user = SixinInfo::infoWithDict(data[static_cast<size_t>(row)]);
@@ -734,13 +657,7 @@ void QBIPadLuntanViewController::openLetterPanel(int row) {
     auto self = sharedSelf<QBIPadLuntanViewController>();
     if (m_coverView) m_coverView->removeFromSuperview();
     const pf::Rect screen = pf::isPad() ? pf::Rect{0, 0, 1024, 768} : window->bounds();
-    m_coverView = pf::View::create(screen);
-    m_coverView->setName("luntanCover");
-    m_coverView->setBackgroundColor(pf::Color::black());
-    m_coverView->setAlpha(0.5);
-    auto tap = pf::TapGestureRecognizer::create();
-    tap->addTarget(self, &QBIPadLuntanViewController::tapGR);
-    m_coverView->addGestureRecognizer(tap);
+    m_coverView = overlay::cover(screen, "luntanCover", self, &QBIPadLuntanViewController::tapGR);
     window->addSubview(m_coverView);
 
     // The view is made before the type is set, so the panel keeps the narrower width.
@@ -749,20 +666,13 @@ void QBIPadLuntanViewController::openLetterPanel(int row) {
     window->addSubview(panel);
     const pf::Rect f = panel->frame();
     panel->setFrame({screen.width() - f.width(), f.y(), f.width(), f.height()});
-    panel->setAlpha(0);
     m_directViewController->setType(1);
     m_directViewController->setUser(user);
     m_directViewController->setDelegate(std::static_pointer_cast<WDDirectMessagesViewControllerDelegate>(self));
-    std::weak_ptr<pf::View> weakPanel = panel;
     std::weak_ptr<WDDirectMessagesViewController> weakConversation = m_directViewController;
-    pf::View::animate(
-        kFadeDuration,
-        [weakPanel] {
-            if (auto p = weakPanel.lock()) p->setAlpha(1);
-        },
-        [weakConversation](bool) {
-            if (auto c = weakConversation.lock()) c->reloadData();
-        });
+    overlay::fadeIn(panel, kFadeDuration, [weakConversation] {
+        if (auto c = weakConversation.lock()) c->reloadData();
+    });
 }
 
 void QBIPadLuntanViewController::tapGR() {
@@ -770,24 +680,16 @@ void QBIPadLuntanViewController::tapGR() {
 }
 
 void QBIPadLuntanViewController::directMessagesViewControllerClose(WDDirectMessagesViewController&) {
-    std::weak_ptr<pf::View> weakCover = m_coverView;
-    pf::View::animate(
-        kFadeDuration,
-        [weakCover] {
-            if (auto c = weakCover.lock()) c->setAlpha(0);
-        },
-        [weakCover](bool) {
-            if (auto c = weakCover.lock()) c->removeFromSuperview();
-        });
+    if (m_coverView) overlay::fadeOutAndRemove(m_coverView, kFadeDuration);
     requestMarkData();
     m_pageArray[3] = 1;
     requestSixin();
 }
 
 void QBIPadLuntanViewController::openTopicPanel(int row) {
-    const auto& data = m_dataArray[static_cast<size_t>(m_currentSelectedIndex)];
+    const auto& data = m_rows[static_cast<size_t>(m_front)];
     auto container = hudong();
-    if (!container || m_currentSelectedIndex == 3 || row < 0 || static_cast<size_t>(row) >= data.size()) return;
+    if (!container || m_front == 3 || row < 0 || static_cast<size_t>(row) >= data.size()) return;
     pf::Analytics::shared().beginLogPageView("lumo_ipad_hudong_luntan_detail_in");
     pf::Analytics::shared().endLogPageView("lumo_ipad_hudong_luntan_detail_out");
     auto self = sharedSelf<QBIPadLuntanViewController>();
@@ -797,7 +699,7 @@ void QBIPadLuntanViewController::openTopicPanel(int row) {
     m_luntanDetail->changUncommentcount();
     m_luntanDetail->reloadData();
     m_luntanDetail->setHudong(container);
-    m_luntanDetail->setType(m_currentSelectedIndex);
+    m_luntanDetail->setType(m_front);
     m_luntanDetail->setDelegate(std::static_pointer_cast<QBIPadLuntanDetailViewControllerDelegate>(self));
     container->view()->addSubview(panel);
     std::weak_ptr<pf::View> weakPanel = panel;

@@ -8,20 +8,15 @@
 // picture opens a full-screen overlay.
 #include "forum/QBIPadLuntanDetailViewControllerDelegate.h"
 #include "forum/QBIPadPostViewController.h"
+#include "forum/TopicTablesScreen.h"
 #include "messages/WDDirectMessagesViewControllerDelegate.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
 
 #include <array>
 #include <memory>
-#include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -35,11 +30,8 @@ class QBLoadingView;
 class WDDirectMessagesViewController;
 class WDImageViewController;
 
-class QBIPadLuntanViewController : public pf::ViewController,
-                                   public pf::TableViewDataSource,
-                                   public pf::TableViewDelegate,
+class QBIPadLuntanViewController : public TopicTablesScreen,
                                    public pf::HttpRequestDelegate,
-                                   public NIVRefreshTableDelegate,
                                    public QBIPadPostViewControllerDelegate,
                                    public QBIPadLuntanDetailViewControllerDelegate,
                                    public WDDirectMessagesViewControllerDelegate {
@@ -61,7 +53,7 @@ public:
     static constexpr const char* kLoginExpired = "登录信息已过期，请重新登录";
     static constexpr const char* kNoData = "暂无数据";
 
-    explicit QBIPadLuntanViewController(Token token) : pf::ViewController(token) {}
+    explicit QBIPadLuntanViewController(Token token);
     ~QBIPadLuntanViewController() override;
     // Made with its observers.
     static std::shared_ptr<QBIPadLuntanViewController> initWithNibName(const std::string& nibName = kLayoutName);
@@ -89,11 +81,14 @@ public:
     void requestMyComment();
     void requestSixin();
     void requestMarkData();
+    // pf::HttpRequestDelegate: the list requests, by their tag.
+    void requestFinished(pf::HttpRequest& request) override;
+    void requestFailed(pf::HttpRequest& request) override;
 
     void changeShowWithIndex(int index);
     void refreshDone(int index);
     void parseWithIndex(int index, const pf::Value& reply);
-    void deleteTopicWithTopicDict(const pf::Value& topic, int row);
+    void deleteTopicWithTopicDict(const pf::Value& topic, int row) override;
     void reloadTable();
     void setSlideViewFrame();
     void showLoadingView();
@@ -134,33 +129,15 @@ public:
                                                                       const pf::IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    bool tableViewCanEditRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    pf::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(pf::TableView& tableView,
-                                                                         const pf::IndexPath& indexPath) override;
-    std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(pf::TableView& tableView,
-                                                                           const pf::IndexPath& indexPath) override;
-    void tableViewCommitEditingStyle(pf::TableView& tableView, pf::TableViewCellEditingStyle style,
-                                     const pf::IndexPath& indexPath) override;
-    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
-    // NIVRefreshTableDelegate
-    void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
-    // pf::HttpRequestDelegate: list requests by tag, and deletions.
-    void requestFinished(pf::HttpRequest& request) override;
-    void requestFailed(pf::HttpRequest& request) override;
 
-    int currentSelectedIndex() const { return m_currentSelectedIndex; }
+    int currentSelectedIndex() const { return m_front; }
     int page(int list) const { return m_pageArray.at(static_cast<size_t>(list)); }
-    bool isLoading(int list) const { return m_isLoadingArray.at(static_cast<size_t>(list)); }
+    bool isLoading(int list) const { return m_refreshing.at(static_cast<size_t>(list)); }
     // Whether a request of the list is awaiting its answer.
     bool isRequesting(int list) const { return m_listRequests.at(static_cast<size_t>(list)) != nullptr; }
     bool isBusy() const;
-    const std::vector<pf::Value>& dataArray(int list) const { return m_dataArray.at(static_cast<size_t>(list)); }
-    const std::shared_ptr<pf::TableView>& table(int list) const { return m_tableArray.at(static_cast<size_t>(list)); }
     const std::shared_ptr<NIVRefreshTableHeaderView>& header(int list) const {
-        return m_headerViewArray.at(static_cast<size_t>(list));
+        return m_headers.at(static_cast<size_t>(list));
     }
     const std::shared_ptr<pf::View>& slideView() const { return m_slideView; }
     const std::shared_ptr<pf::Label>& publishedLabel() const { return m_publishedLabel; }
@@ -180,6 +157,11 @@ public:
     bool isEditing() const { return m_isEditing; }
 
 private:
+    void refresh() override;
+    void loadMore(pf::ScrollView& scrollView) override;
+    void deletionAnswered(Deletion outcome, const std::string& response) override;
+    // The marker follows the front list while a table scrolls.
+    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
     void loadData();
     void loadSubviews();
     void buildHeaderStrip();
@@ -196,18 +178,10 @@ private:
     void slideTo(double x, bool animated);
     void markerBackLater();
     double listX(int index) const;
-    bool isDeletion(const pf::HttpRequest& request) const;
-    void deletionAnswered(pf::HttpRequest& request, bool ok);
 
-    int m_currentSelectedIndex = 0;
     int m_requestSize = kRequestSize;
-    std::array<std::shared_ptr<NIVRefreshTableHeaderView>, kLists> m_headerViewArray;
-    std::array<bool, kLists> m_isLoadingArray{};
-    std::array<std::shared_ptr<pf::TableView>, kLists> m_tableArray;
-    std::array<std::vector<pf::Value>, kLists> m_dataArray;
     std::array<int, kLists> m_pageArray{1, 1, 1, 1};
     std::array<std::shared_ptr<pf::HttpRequest>, kLists> m_listRequests;
-    std::set<std::shared_ptr<pf::HttpRequest>> m_deletions;
     std::shared_ptr<QBIPadPostViewController> m_postVC;
     std::shared_ptr<QBIPadLuntanDetailViewController> m_luntanDetail;
     std::shared_ptr<QBLoadingView> m_loadingView;

@@ -36,25 +36,17 @@ constexpr double kIPadPostScreenHeight = 768;
 
 } // namespace
 
-QBIPadPostViewController::~QBIPadPostViewController() {
-    pf::NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_topicRequest) m_topicRequest->cancel();
-    if (m_pictureRequest) m_pictureRequest->cancel();
-}
-
 std::shared_ptr<QBIPadPostViewController> QBIPadPostViewController::initWithNibName(const std::string& nibName) {
     auto c = pf::ViewController::fromLayout<QBIPadPostViewController>(nibName);
     c->observeKeyboard();
     return c;
 }
 
-void QBIPadPostViewController::observeKeyboard() {
-    TopicPostForm::observeKeyboard(sharedSelf<QBIPadPostViewController>());
-}
-
 std::shared_ptr<pf::Button> QBIPadPostViewController::makeButton(const pf::Rect& frame,
                                                                  void (QBIPadPostViewController::*action)()) {
-    return TopicPostForm::makeButton(sharedSelf<QBIPadPostViewController>(), frame, action);
+    auto button = pf::Button::create(pf::ButtonType::Custom, frame);
+    button->addTarget(sharedSelf<QBIPadPostViewController>(), action, pf::ControlEvent::TouchUpInside);
+    return button;
 }
 
 void QBIPadPostViewController::viewDidLoad() {
@@ -63,7 +55,7 @@ void QBIPadPostViewController::viewDidLoad() {
 }
 
 void QBIPadPostViewController::loadData() {
-    m_aliClient = TopicPostForm::makeStorageClient();
+    m_aliClient = makeStorageClient();
     m_aliClient->setDelegate(
         std::static_pointer_cast<pf::ObjectStorageDelegate>(sharedSelf<QBIPadPostViewController>()));
     m_imageGuid = QBUtil::get_uuid();
@@ -134,13 +126,13 @@ void QBIPadPostViewController::loadSubviews() {
     m_infoTextView->setFont(pf::Font::systemFont(14));
     m_infoTextView->setDelegate(std::static_pointer_cast<pf::TextViewDelegate>(self));
     m_infoBgView->addSubview(m_infoTextView);
-    m_infoPromptView = pf::Label::create({4, 5, 410, 410});
-    m_infoPromptView->setName("infoPromptView");
-    m_infoPromptView->setText("输入帖子内容");
-    m_infoPromptView->setTextColor(QBUtil::colorWithRed(195, 195, 195));
-    m_infoPromptView->setFont(pf::Font::systemFont(14));
-    m_infoPromptView->setUserInteractionEnabled(false);
-    m_infoBgView->addSubview(m_infoPromptView);
+    m_promptLabel = pf::Label::create({4, 5, 410, 410});
+    m_promptLabel->setName("infoPromptView");
+    m_promptLabel->setText("输入帖子内容");
+    m_promptLabel->setTextColor(QBUtil::colorWithRed(195, 195, 195));
+    m_promptLabel->setFont(pf::Font::systemFont(14));
+    m_promptLabel->setUserInteractionEnabled(false);
+    m_infoBgView->addSubview(m_promptLabel);
 
     m_faceBtn = makeButton({28, 569, 52, 50}, &QBIPadPostViewController::faceButtonClick);
     m_faceBtn->setName("faceBtn");
@@ -158,24 +150,24 @@ void QBIPadPostViewController::loadSubviews() {
     tap->addTarget(self, &QBIPadPostViewController::addImageViewTap);
     m_addImageView->addGestureRecognizer(tap);
     m_infoBottomView->addSubview(m_addImageView);
-    m_deleteImageButton = makeButton({80, 564, 20, 20}, &QBIPadPostViewController::deleteImageButtonClick);
-    m_deleteImageButton->setName("deleteImageButton");
-    m_deleteImageButton->setBackgroundColor(QBUtil::colorWithRed(254, 109, 52));
-    m_deleteImageButton->setTitle("—");
-    m_deleteImageButton->layer().setCornerRadius(10);
-    m_deleteImageButton->setHidden(true);
-    m_infoBottomView->addSubview(m_deleteImageButton);
+    m_deletePictureButton = makeButton({80, 564, 20, 20}, &QBIPadPostViewController::deleteImageButtonClick);
+    m_deletePictureButton->setName("deleteImageButton");
+    m_deletePictureButton->setBackgroundColor(QBUtil::colorWithRed(254, 109, 52));
+    m_deletePictureButton->setTitle("—");
+    m_deletePictureButton->layer().setCornerRadius(10);
+    m_deletePictureButton->setHidden(true);
+    m_infoBottomView->addSubview(m_deletePictureButton);
 
     m_countLabel = pf::Label::create({346, 603, 100, 18});
     m_countLabel->setName("countLabel");
     m_countLabel->setTextAlignment(pf::TextAlignment::Right);
     m_countLabel->setTextColor(pf::Color::black());
-    m_countLabel->setText(std::to_string(TopicPostForm::kTitleMaxCount));
+    m_countLabel->setText(std::to_string(kTitleMaxCount));
     m_infoBottomView->addSubview(m_countLabel);
 
-    m_loadIngView = QBLoadingView::initWithTitleText("请稍后...");
-    m_loadIngView->setHidden(true);
-    root->addSubview(m_loadIngView);
+    m_loadingView = QBLoadingView::initWithTitleText("请稍后...");
+    m_loadingView->setHidden(true);
+    root->addSubview(m_loadingView);
 }
 
 void QBIPadPostViewController::touchesEnded(const pf::TouchSet&, const pf::Event*) { view()->endEditing(true); }
@@ -183,65 +175,23 @@ void QBIPadPostViewController::touchesEnded(const pf::TouchSet&, const pf::Event
 // MARK: Editing
 
 bool QBIPadPostViewController::textFieldShouldBeginEditing(pf::TextField&) {
-    m_istitlefeild = true;
-    m_faceBtn->setHidden(true);
-    m_addImageView->setHidden(true);
-    checkTitleTextLength();
-    return true;
-}
-
-bool QBIPadPostViewController::textFieldShouldReturn(pf::TextField& textField) {
-    textField.resignFirstResponder();
+    focusMoved(false, *m_addImageView);
     return true;
 }
 
 bool QBIPadPostViewController::textViewShouldBeginEditing(pf::TextView&) {
-    m_istitlefeild = false;
-    m_faceBtn->setHidden(false);
-    m_addImageView->setHidden(false);
-    checkInfoTextLength();
+    focusMoved(true, *m_addImageView);
     return true;
 }
 
-void QBIPadPostViewController::titleTextFieldDidChanged() {
-    updateSendColor();
-    checkTitleTextLength();
-}
+void QBIPadPostViewController::titleTextFieldDidChanged() { titleChanged(); }
 
-void QBIPadPostViewController::textViewDidChange(pf::TextView&) {
-    updateSendColor();
-    m_infoPromptView->setHidden(!m_infoTextView->text().empty());
-    checkInfoTextLength();
-}
-
-void QBIPadPostViewController::updateSendColor() {
-    m_sendButton->setTitleColor(TopicPostForm::sendColor(m_titleTextField->text(), m_infoTextView->text()));
-}
-
-void QBIPadPostViewController::checkTitleTextLength() {
-    TopicPostForm::showRemaining(*m_countLabel, TopicPostForm::kTitleMaxCount, m_titleTextField->text());
-}
-
-void QBIPadPostViewController::checkInfoTextLength() {
-    TopicPostForm::showRemaining(*m_countLabel, TopicPostForm::kInfoMaxCount, m_infoTextView->text());
-}
-
-void QBIPadPostViewController::faceButtonClick() {
-    if (!m_istitlefeild) TopicPostForm::toggleEmojiKeyBoard(m_isEmojiKeyBoard, m_keyBoard, m_infoTextView);
-}
+void QBIPadPostViewController::faceButtonClick() { toggleEmojiKeyBoard(); }
 
 void QBIPadPostViewController::editPostViewWithDict(const pf::Value& topic) {
     view();
-    m_dataDictinary = topic;
-    m_titleTextField->setText(QBServer::shownText(pf::textAt(topic, "topictitle")));
-    m_infoTextView->setText(QBServer::shownText(pf::textAt(topic, "topiccontent")));
-    m_infoPromptView->setHidden(true);
-    const std::string url = pf::textAt(topic, "uploadimgurl");
-    if (!url.empty()) {
-        m_addImageView->setImageWithURL(url, pf::Image::named("PostImage_ipad.png"));
-        m_deleteImageButton->setHidden(false);
-        TopicPostForm::keepOldPicture(sharedSelf<QBIPadPostViewController>(), url, pf::textAt(topic, "uploadimgguid"));
-    }
+    const std::string url = showTopic(topic);
+    if (!url.empty()) m_addImageView->setImageWithURL(url, pf::Image::named("PostImage_ipad.png"));
     m_isEdit = true;
 }
 
@@ -254,21 +204,14 @@ void QBIPadPostViewController::addImageViewTap() {
     sheet->showInView(*view());
 }
 
-void QBIPadPostViewController::actionSheetClickedButtonAtIndex(pf::ActionSheet&, int buttonIndex) {
-    auto self = sharedSelf<QBIPadPostViewController>();
-    if (buttonIndex == 0) {
+void QBIPadPostViewController::presentPicker(const std::shared_ptr<pf::ImagePickerController>& picker) {
+    if (picker->sourceType() == pf::ImagePickerSourceType::Camera) {
         auto host = hudong();
-        if (!host || !pf::ImagePickerController::isSourceTypeAvailable(pf::ImagePickerSourceType::Camera)) return;
-        m_cameraPicker = pf::ImagePickerController::create();
-        m_cameraPicker->setSourceType(pf::ImagePickerSourceType::Camera);
-        m_cameraPicker->setDelegate(std::static_pointer_cast<pf::ImagePickerControllerDelegate>(self));
+        if (!host) return;
+        m_cameraPicker = picker;
         host->presentViewController(m_cameraPicker, true);
         return;
     }
-    if (buttonIndex != 1) return;
-    auto picker = pf::ImagePickerController::create();
-    picker->setSourceType(pf::ImagePickerSourceType::PhotoLibrary);
-    picker->setDelegate(std::static_pointer_cast<pf::ImagePickerControllerDelegate>(self));
     if (m_popOverController) m_popOverController->dismissPopoverAnimated(false);
     m_popOverController = pf::PopoverController::create(picker);
     const pf::Rect frame = m_addImageView->frame();
@@ -284,20 +227,7 @@ void QBIPadPostViewController::actionSheetClickedButtonAtIndex(pf::ActionSheet&,
     }
 }
 
-void QBIPadPostViewController::imagePickerControllerDidFinishPickingMediaWithInfo(pf::ImagePickerController& picker,
-                                                                                  const pf::ImagePickerInfo& info) {
-    if (m_cameraPicker.get() == &picker) {
-        if (auto host = hudong()) host->dismissViewControllerAnimated(true);
-        m_cameraPicker.reset();
-    }
-    if (auto picture = TopicPostForm::takePickedPicture(*this, info.originalImage)) {
-        m_addImageView->setImage(picture);
-        m_deleteImageButton->setHidden(false);
-    }
-    if (m_popOverController) m_popOverController->dismissPopoverAnimated(true);
-}
-
-void QBIPadPostViewController::imagePickerControllerDidCancel(pf::ImagePickerController& picker) {
+void QBIPadPostViewController::closePicker(pf::ImagePickerController& picker) {
     if (m_cameraPicker.get() == &picker) {
         if (auto host = hudong()) host->dismissViewControllerAnimated(true);
         m_cameraPicker.reset();
@@ -305,127 +235,31 @@ void QBIPadPostViewController::imagePickerControllerDidCancel(pf::ImagePickerCon
     if (m_popOverController) m_popOverController->dismissPopoverAnimated(true);
 }
 
-void QBIPadPostViewController::deleteImageButtonClick() {
-    m_selectedImage = nullptr;
-    m_keepsOldPicture = false;
-    m_addImageView->setImage(pf::Image::named("PostImage_ipad.png"));
-    m_deleteImageButton->setHidden(true);
+void QBIPadPostViewController::showPicture(const pf::ImagePtr& picture) {
+    m_addImageView->setImage(picture ? picture : pf::Image::named("PostImage_ipad.png"));
 }
+
+void QBIPadPostViewController::deleteImageButtonClick() { deletePicture(); }
 
 // MARK: Sending
 
-void QBIPadPostViewController::showAlert(const std::string& text) {
+void QBIPadPostViewController::showCheckMessage(const std::string& text) {
     QBAlertView::initWithText(text, "确定", std::nullopt)->show();
 }
 
-void QBIPadPostViewController::sendButtonClick() {
-    const std::string title = pf::trimWhitespace(m_titleTextField->text());
-    m_titleTextField->setText(title);
-    const auto check = TopicPostForm::check(title, m_infoTextView->text());
-    if (check != TopicPostForm::Check::Ok) {
-        showAlert(TopicPostForm::checkMessage(check));
-        return;
-    }
-    send();
+void QBIPadPostViewController::topicPosted() {
+    if (auto delegate = m_delegate.lock()) delegate->postSuccess();
 }
 
-void QBIPadPostViewController::send() {
-    m_titleTextField->resignFirstResponder();
-    m_infoTextView->resignFirstResponder();
-    view()->bringSubviewToFront(m_loadIngView.get());
-    m_loadIngView->setHidden(false);
-    // An unsafe guid names no object: its picture stays where the server has it.
-    if (m_selectedImage && !m_imageIsUpload && TopicPostForm::isSafeGuid(m_imageGuid)) {
-        TopicPostForm::upload(*m_aliClient, m_imageGuid);
-        return;
-    }
-    uploadTextData();
-}
-
-void QBIPadPostViewController::objectStorageDidFinish(pf::ObjectStoragePut&, const pf::ObjectStorageResult&) {
-    m_imageIsUpload = true;
-    uploadTextData();
-}
-
-void QBIPadPostViewController::objectStorageDidFail(pf::ObjectStoragePut&, const pf::ObjectStorageError&) {
+void QBIPadPostViewController::topicEdited(const std::string&, const std::string&) {
+    if (auto delegate = m_delegate.lock()) delegate->editPostSuccess();
     hideWaitingView();
-    showToast("图片上传失败");
 }
 
-void QBIPadPostViewController::uploadTextData() {
-    const std::string title = m_titleTextField->text();
-    const std::string text = m_infoTextView->text();
-    const std::string guid = m_selectedImage || m_keepsOldPicture ? m_imageGuid : std::string();
-    if (!m_isEdit) {
-        m_topicRequest = pf::HttpRequest::requestWithURL(TopicPostForm::insertTopicURL(text, title, guid));
-        m_topicRequest->setRequestMethod("POST");
-        m_topicRequest->setDelegate(
-            std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBIPadPostViewController>()));
-        m_topicRequest->startAsynchronous();
-        return;
-    }
-    std::weak_ptr<QBIPadPostViewController> weak = sharedSelf<QBIPadPostViewController>();
-    WDHttpTool::PostWithUrlString(
-        TopicPostForm::editTopicURL(),
-        TopicPostForm::editTopicFields(pf::textAt(m_dataDictinary, "topicid"), title, text, guid),
-        [weak](const pf::Value& reply) {
-            auto me = weak.lock();
-            if (!me) return;
-            const int64_t code = QBServer::resultCode(reply);
-            if (code == QBServer::kResultSuccess) {
-                if (auto delegate = me->m_delegate.lock()) delegate->editPostSuccess();
-                me->hideWaitingView();
-                me->leaveLater();
-                return;
-            }
-            if (code == QBServer::kResultLoginExpired) me->showToast("登录信息过期，请重新登录");
-            else if (code == QBServer::kResultTooFrequent) me->showToast("发帖过于频繁");
-            else me->showToast("发帖失败");
-            me->hideWaitingView();
-        },
-        [weak](const pf::HttpError&) {
-            auto me = weak.lock();
-            if (!me) return;
-            me->showToast("发帖失败");
-            me->hideWaitingView();
-        });
-}
-
-void QBIPadPostViewController::requestFinished(pf::HttpRequest& request) {
-    hideWaitingView();
-    const auto reply = pf::parseJSON(request.responseString());
-    const int64_t code = reply ? QBServer::resultCode(*reply) : 0;
-    if (code == QBServer::kResultSuccess) {
-        showToast("发帖成功");
-        if (auto delegate = m_delegate.lock()) delegate->postSuccess();
-        leaveLater();
-    } else if (code == QBServer::kResultLoginExpired) {
-        showToast("登录信息过期，请重新登录");
-    } else if (code == QBServer::kResultTooFrequent) {
-        showToast("发帖频率过于频繁");
-    } else {
-        showToast("发帖失败");
-    }
-}
-
-void QBIPadPostViewController::requestFailed(pf::HttpRequest&) {
-    hideWaitingView();
-    showToast("发帖失败");
-}
-
-void QBIPadPostViewController::leaveLater() {
-    std::weak_ptr<QBIPadPostViewController> weak = sharedSelf<QBIPadPostViewController>();
-    pf::Environment::current().runLoop().after(TopicPostForm::kLeaveDelay, [weak] {
-        if (auto me = weak.lock()) me->dismiss();
-    });
-}
-
-void QBIPadPostViewController::hideWaitingView() { m_loadIngView->setHidden(true); }
-
-void QBIPadPostViewController::showToast(const std::string& text) {
-    auto toast = CustomAlertView::initWithFrame({0, 354, view()->frame().width(), 60}, text);
-    view()->addSubview(toast);
-    toast->show();
+std::string QBIPadPostViewController::editFailureText(int64_t code) const {
+    if (code == QBServer::kResultLoginExpired) return "登录信息过期，请重新登录";
+    if (code == QBServer::kResultTooFrequent) return "发帖过于频繁";
+    return "发帖失败";
 }
 
 // MARK: Cancelling and closing
@@ -461,14 +295,11 @@ void QBIPadPostViewController::dismiss() {
 void QBIPadPostViewController::reset() {
     m_titleTextField->setText("");
     m_infoTextView->setText("");
-    m_infoPromptView->setHidden(false);
-    m_selectedImage = nullptr;
-    m_keepsOldPicture = false;
-    m_countLabel->setText(std::to_string(TopicPostForm::kTitleMaxCount));
+    m_promptLabel->setHidden(false);
+    deletePicture();
+    m_countLabel->setText(std::to_string(kTitleMaxCount));
     m_countLabel->setTextColor(pf::Color::black());
-    m_addImageView->setImage(pf::Image::named("PostImage_ipad.png"));
-    m_deleteImageButton->setHidden(true);
-    const std::string path = TopicPostForm::picturePath(m_imageGuid);
+    const std::string path = picturePath(m_imageGuid);
     if (pf::Files::exists(path) && !pf::Files::removeRecursive(path)) pf::devLog("topic picture stays");
     m_imageGuid = QBUtil::get_uuid();
     m_imageIsUpload = false;
@@ -481,7 +312,7 @@ void QBIPadPostViewController::layoutForKeyboard(bool up) {
     const double panelY =
         up ? (iPadPostSystemVersion() >= 7.0 ? 40.0 : 20.0) : (kIPadPostScreenHeight - kPanelHeight) / 2;
     std::weak_ptr<QBIPadPostViewController> weak = sharedSelf<QBIPadPostViewController>();
-    pf::View::animate(TopicPostForm::kKeyboardAnimation, [weak, up, panelY] {
+    pf::View::animate(kKeyboardAnimation, [weak, up, panelY] {
         auto me = weak.lock();
         if (!me) return;
         auto place = [](const std::shared_ptr<pf::View>& v, std::optional<double> y, std::optional<double> h) {
@@ -491,10 +322,10 @@ void QBIPadPostViewController::layoutForKeyboard(bool up) {
         place(me->m_infoBottomView, panelY, up ? 320.0 : kPanelHeight);
         place(me->m_infoBgView, std::nullopt, up ? 105.0 : 420.0);
         place(me->m_infoTextView, std::nullopt, up ? 95.0 : 410.0);
-        place(me->m_infoPromptView, std::nullopt, up ? 95.0 : 410.0);
+        place(me->m_promptLabel, std::nullopt, up ? 95.0 : 410.0);
         place(me->m_faceBtn, up ? 254.0 : 569.0, std::nullopt);
         place(me->m_addImageView, up ? 254.0 : 569.0, std::nullopt);
-        place(me->m_deleteImageButton, up ? 249.0 : 564.0, std::nullopt);
+        place(me->m_deletePictureButton, up ? 249.0 : 564.0, std::nullopt);
         place(me->m_countLabel, up ? 288.0 : 603.0, std::nullopt);
     });
 }

@@ -49,18 +49,16 @@ std::shared_ptr<pf::ImageView> meIcon(const pf::Rect& frame, const std::string& 
 
 } // namespace
 
+// The published topics until told otherwise; the first page is loading from the start.
+QBLunTanMeViewController::QBLunTanMeViewController(Token token) : TopicTablesScreen(token, 1, "删除") {
+    m_ownList = 0;
+    m_refreshing[0] = true;
+}
+
 QBLunTanMeViewController::~QBLunTanMeViewController() {
     if (m_serviceManager) {
         m_serviceManager->setDelegate({});
         m_serviceManager->cancel();
-    }
-    if (m_table) {
-        m_table->setDelegate({});
-        m_table->setDataSource({});
-    }
-    for (const auto& request : m_deletions) {
-        request->setDelegate({});
-        request->cancel();
     }
 }
 
@@ -84,8 +82,8 @@ void QBLunTanMeViewController::viewDidLoad() {
     m_loadingView = QBLoadingView::initWithTitleText("删除中...");
     m_loadingView->setHidden(true);
 
-    m_bar = QBNavgationbar::initWithNavgationbarColorType(0, false, std::string(m_type == 0 ? "发表的帖子" : "回复的帖子"),
-                                                          true, false);
+    m_bar = QBNavgationbar::initWithNavgationbarColorType(
+        0, false, std::string(m_type == 0 ? "发表的帖子" : "回复的帖子"), true, false);
     m_bar->setLeftButtonBlock([weak] {
         if (auto me = weak.lock())
             if (auto nav = me->navigationController()) nav->popViewControllerAnimated(true);
@@ -109,51 +107,55 @@ void QBLunTanMeViewController::viewDidLoad() {
     }
 
     const double top = m_bar->frame().maxY();
-    m_table = pf::TableView::create({0, top, w, pf::isPad() ? 708 : h - 60}, pf::TableViewStyle::Plain);
-    m_table->setName("meTable");
-    m_table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
-    m_table->setContentInset({65, 0, 0, 0});
-    m_table->setContentOffset({0, -65});
-    m_table->setAllowsMultipleSelectionDuringEditing(true);
-    m_table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
-    m_table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
-    root->addSubview(m_table);
-    const pf::Rect list = m_table->frame();
-    m_tableHeaderView = NIVRefreshTableHeaderView::initWithFrame({0, -list.height(), list.width(), list.height()});
-    m_tableHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    m_tableHeaderView->setState(NIVRefreshTableHeaderView::kLoading);
-    m_table->addSubview(m_tableHeaderView);
+    auto table = pf::TableView::create({0, top, w, pf::isPad() ? 708 : h - 60}, pf::TableViewStyle::Plain);
+    table->setName("meTable");
+    table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
+    table->setContentInset({65, 0, 0, 0});
+    table->setContentOffset({0, -65});
+    table->setAllowsMultipleSelectionDuringEditing(true);
+    table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
+    table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
+    root->addSubview(table);
+    const pf::Rect list = table->frame();
+    auto header = NIVRefreshTableHeaderView::initWithFrame({0, -list.height(), list.width(), list.height()});
+    header->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
+    header->setState(NIVRefreshTableHeaderView::kLoading);
+    table->addSubview(header);
+    m_tables[0] = table;
+    m_headers[0] = header;
     root->addSubview(m_loadingView);
     requestData();
 }
 
 void QBLunTanMeViewController::viewWillAppear(bool) {
     pf::Application::shared().setStatusBarStyle(pf::StatusBarStyle::Default);
-    pf::Analytics::shared().beginLogPageView(m_type == 0 ? "lumo_iphone_luntan_fabiao_in" : "lumo_iphone_luntan_huifu_in");
+    pf::Analytics::shared().beginLogPageView(m_type == 0 ? "lumo_iphone_luntan_fabiao_in"
+                                                         : "lumo_iphone_luntan_huifu_in");
 }
 
 void QBLunTanMeViewController::viewWillDisappear(bool) {
-    pf::Analytics::shared().endLogPageView(m_type == 0 ? "lumo_iphone_luntan_fabiao_out" : "lumo_iphone_luntan_huifu_out");
+    pf::Analytics::shared().endLogPageView(m_type == 0 ? "lumo_iphone_luntan_fabiao_out"
+                                                       : "lumo_iphone_luntan_huifu_out");
 }
 
 // MARK: Pages
 
 void QBLunTanMeViewController::requestData() {
     m_serviceManager->sendUrlRequest(QBServer::contentURL("topic"), {{"method", "topic"},
-                                                                      {"pagesize", m_requestDataSize},
-                                                                      {"pageno", m_currentPage},
-                                                                      {"sid", m_userID},
-                                                                      {"type", m_type},
-                                                                      {"currentuserid", m_userID},
-                                                                      {"versiontype", 2}});
+                                                                     {"pagesize", m_requestDataSize},
+                                                                     {"pageno", m_currentPage},
+                                                                     {"sid", m_userID},
+                                                                     {"type", m_type},
+                                                                     {"currentuserid", m_userID},
+                                                                     {"versiontype", 2}});
 }
 
 void QBLunTanMeViewController::requestDidFinished(const pf::Value& reply) {
     if (QBServer::isSuccess(reply)) {
-        if (m_currentPage == 1) m_dataArray.clear();
+        if (m_currentPage == 1) m_rows[0].clear();
         const pf::Value& list = pf::member(reply, "topiclist");
         for (size_t i = 0; i < pf::count(list); ++i)
-            if (pf::isObject(pf::element(list, i))) m_dataArray.push_back(pf::element(list, i));
+            if (pf::isObject(pf::element(list, i))) m_rows[0].push_back(pf::element(list, i));
         m_currentPage += 1;
         reloadTable();
     } else {
@@ -168,59 +170,45 @@ void QBLunTanMeViewController::requestDidFailed() {
 }
 
 void QBLunTanMeViewController::refreshDown() {
-    m_isLoading = false;
-    if (m_tableHeaderView && m_table) m_tableHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
+    m_refreshing[0] = false;
+    if (m_headers[0] && m_tables[0]) m_headers[0]->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_tables[0]);
 }
 
 void QBLunTanMeViewController::reloadTable() {
-    if (m_table) m_table->reloadData();
+    if (m_tables[0]) m_tables[0]->reloadData();
 }
 
-void QBLunTanMeViewController::nivRefreshTableDidTriggerRefresh(int) {
+void QBLunTanMeViewController::refresh() {
     m_currentPage = 1;
-    m_isLoading = true;
     requestData();
 }
 
-bool QBLunTanMeViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isLoading; }
-
-std::optional<double> QBLunTanMeViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
-}
-
-void QBLunTanMeViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_tableHeaderView) m_tableHeaderView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
-void QBLunTanMeViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_tableHeaderView) m_tableHeaderView->nivRefreshScrollViewDidEndDragging(scrollView);
-    const double y = scrollView.contentOffset().y;
-    if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height()) requestData();
-}
+void QBLunTanMeViewController::loadMore(pf::ScrollView&) { requestData(); }
 
 // MARK: Rows
 
 int QBLunTanMeViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) {
-    return static_cast<int>(m_dataArray.size());
+    return static_cast<int>(m_rows[0].size());
 }
 
 double QBLunTanMeViewController::rowHeight(const pf::Value& topic) const {
     const double width = pf::isPad() ? 1004 : meDevice().screenWidth - 20;
-    const double title = ForumRowStyle::textHeight(ForumRowStyle::shownText(pf::member(topic, "topictitle")), 16, width);
+    const double title =
+        ForumRowStyle::textHeight(ForumRowStyle::shownText(pf::member(topic, "topictitle")), 16, width);
     return title + 50 + (m_type == 1 ? 65 : 0);
 }
 
 double QBLunTanMeViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
-    return row < m_dataArray.size() ? rowHeight(m_dataArray[row]) : 0;
+    return row < m_rows[0].size() ? rowHeight(m_rows[0][row]) : 0;
 }
 
-std::shared_ptr<pf::TableViewCell> QBLunTanMeViewController::tableViewCellForRowAtIndexPath(
-    pf::TableView&, const pf::IndexPath& indexPath) {
+std::shared_ptr<pf::TableViewCell>
+QBLunTanMeViewController::tableViewCellForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
     auto cell = pf::TableViewCell::create(pf::TableViewCellStyle::Default, kCellIdentifier);
     const auto row = static_cast<size_t>(indexPath.row);
-    if (row >= m_dataArray.size()) return cell;
-    const pf::Value& topic = m_dataArray[row];
+    if (row >= m_rows[0].size()) return cell;
+    const pf::Value& topic = m_rows[0][row];
     auto content = cell->contentView();
     const double w = pf::isPad() ? 1024 : meDevice().screenWidth;
     const std::string title = ForumRowStyle::shownText(pf::member(topic, "topictitle"));
@@ -254,7 +242,8 @@ std::shared_ptr<pf::TableViewCell> QBLunTanMeViewController::tableViewCellForRow
         auto avatar = pf::ImageView::create({10, 10, 40, 40});
         avatar->setName("faceImage");
         const std::string guid = pf::textAt(WDUserManager::localUserInfo(), "headpicguid");
-        if (!guid.empty()) avatar->setImageWithURL(QBServer::imageURL(guid), pf::Image::named("user_header_default.png"));
+        if (!guid.empty())
+            avatar->setImageWithURL(QBServer::imageURL(guid), pf::Image::named("user_header_default.png"));
         content->addSubview(avatar);
         auto name = ForumRowStyle::makeLabel({60, 10, w - 70, 20}, 14, 51, 51, 51);
         name->setText(ForumRowStyle::shownText(pf::member(topic, "username")));
@@ -282,56 +271,42 @@ std::shared_ptr<pf::TableViewCell> QBLunTanMeViewController::tableViewCellForRow
     return cell;
 }
 
-void QBLunTanMeViewController::tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
+void QBLunTanMeViewController::tableViewDidSelectRowAtIndexPath(pf::TableView& tableView,
+                                                                const pf::IndexPath& indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
-    if (row >= m_dataArray.size()) return;
+    if (row >= m_rows[0].size()) return;
     if (m_isEditing) {
-        m_deleteDic.insert(pf::integerAt(m_dataArray[row], "topicid"));
+        m_deleteDic.insert(pf::integerAt(m_rows[0][row], "topicid"));
         return;
     }
     tableView.deselectRowAtIndexPath(indexPath, true);
     auto detail = QBLunTanDetailViewController::initWithNibName(QBLunTanDetailViewController::kLayoutName);
-    detail->setInfoDictionary(m_dataArray[row]);
+    detail->setInfoDictionary(m_rows[0][row]);
     if (auto nav = navigationController()) nav->pushViewController(detail, true);
 }
 
 void QBLunTanMeViewController::tableViewDidDeselectRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
-    if (m_isEditing && row < m_dataArray.size()) m_deleteDic.erase(pf::integerAt(m_dataArray[row], "topicid"));
+    if (m_isEditing && row < m_rows[0].size()) m_deleteDic.erase(pf::integerAt(m_rows[0][row], "topicid"));
 }
 
 // MARK: Deleting
-
-bool QBLunTanMeViewController::tableViewCanEditRowAtIndexPath(pf::TableView&, const pf::IndexPath&) { return m_type == 0; }
-
-std::string QBLunTanMeViewController::tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(pf::TableView&,
-                                                                                                const pf::IndexPath&) {
-    return "删除";
-}
-
-void QBLunTanMeViewController::tableViewCommitEditingStyle(pf::TableView&, pf::TableViewCellEditingStyle,
-                                                           const pf::IndexPath& indexPath) {
-    const auto row = static_cast<size_t>(indexPath.row);
-    if (row >= m_dataArray.size()) return;
-    showLoadingView();
-    deleteTopicWithTopicDict(m_dataArray[row], indexPath.row);
-}
 
 void QBLunTanMeViewController::editButtonClick() {
     if (!m_isEditing) {
         m_isEditing = true;
         m_deleteDic.clear();
-        m_table->setEditing(true, true);
+        m_tables[0]->setEditing(true, true);
         m_editButton->setTitle("完成");
         reloadTable();
         return;
     }
     m_isEditing = false;
-    m_table->setEditing(false, true);
+    m_tables[0]->setEditing(false, true);
     m_editButton->setTitle("编辑");
     // Each marked topic is deleted on the server; its row goes when the server says so.
-    for (const auto& topic : m_dataArray)
-        if (m_deleteDic.count(pf::integerAt(topic, "topicid"))) deleteTopicWithTopicDict(topic, 0);
+    for (const auto& topic : m_rows[0])
+        if (m_deleteDic.count(pf::integerAt(topic, "topicid"))) sendDeletion(topic, 0, m_userID);
     m_deleteDic.clear();
     std::weak_ptr<QBLunTanMeViewController> weak = sharedSelf<QBLunTanMeViewController>();
     pf::Environment::current().runLoop().after(kRefreshDelay, [weak] {
@@ -340,50 +315,21 @@ void QBLunTanMeViewController::editButtonClick() {
 }
 
 void QBLunTanMeViewController::deleteTopicWithTopicDict(const pf::Value& topic, int row) {
-    auto request = pf::HttpRequest::requestWithURL(QBServer::contentURL("UpdateTopic"));
-    request->setRequestMethod("POST");
-    request->setPostValue("pkey", WDUserManager::getUserPkey().value_or(""));
-    request->setPostValue("sid", std::to_string(m_userID));
-    const int64_t topicID = pf::integerAt(topic, "topicid");
-    request->setPostValue("topicid", std::to_string(topicID));
-    request->setPostValue("method", "UpdateTopic");
-    request->setTag(row);
-    pf::Value info = pf::Value::object();
-    info["topicid"] = topicID;
-    request->setUserInfo(info);
-    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBLunTanMeViewController>()));
-    m_deletions.insert(request);
-    request->startAsynchronous();
+    showLoadingView();
+    sendDeletion(topic, row, m_userID);
 }
 
-bool QBLunTanMeViewController::removeTopic(int64_t topicID) {
-    for (size_t i = 0; i < m_dataArray.size(); ++i) {
-        if (pf::integerAt(m_dataArray[i], "topicid") != topicID) continue;
-        m_dataArray.erase(m_dataArray.begin() + static_cast<std::ptrdiff_t>(i));
-        m_table->deleteRowsAtIndexPaths({pf::IndexPath{0, static_cast<int>(i)}}, pf::TableViewRowAnimation::Left);
-        return true;
-    }
-    return false;
-}
-
-void QBLunTanMeViewController::requestFinished(pf::HttpRequest& request) {
-    auto kept = request.shared_from_this();
-    if (!m_deletions.erase(kept)) return;
-    if (m_deletions.empty()) hideLoadingView();
-    const auto reply = pf::parseJSON(request.responseString());
-    if (!reply || !QBServer::isSuccess(*reply)) {
+void QBLunTanMeViewController::deletionAnswered(Deletion outcome, const std::string& response) {
+    if (!deletionsUnderWay()) hideLoadingView();
+    switch (outcome) {
+    case Deletion::Done: toast("删帖成功!"); break;
+    case Deletion::Refused: {
+        const auto reply = pf::parseJSON(response);
         pf::devLog("error code = " + (reply ? QBServer::resultText(*reply).value_or("") : std::string()));
-        return;
+        break;
     }
-    // The list may have been reloaded since: the topic is found by its id.
-    removeTopic(pf::integerAt(request.userInfo(), "topicid"));
-    toast("删帖成功!");
-}
-
-void QBLunTanMeViewController::requestFailed(pf::HttpRequest& request) {
-    if (!m_deletions.erase(request.shared_from_this())) return;
-    if (m_deletions.empty()) hideLoadingView();
-    toast("删帖失败！");
+    case Deletion::Failed: toast("删帖失败！"); break;
+    }
 }
 
 void QBLunTanMeViewController::showLoadingView() {
@@ -394,7 +340,8 @@ void QBLunTanMeViewController::showLoadingView() {
 void QBLunTanMeViewController::hideLoadingView() { m_loadingView->setHidden(true); }
 
 void QBLunTanMeViewController::toast(const std::string& text) {
-    auto alert = CustomAlertView::initWithFrame({0, (meDevice().screenHeight - 60) / 2, view()->frame().width(), 60}, text);
+    auto alert =
+        CustomAlertView::initWithFrame({0, (meDevice().screenHeight - 60) / 2, view()->frame().width(), 60}, text);
     view()->addSubview(alert);
     alert->show();
 }

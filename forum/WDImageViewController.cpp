@@ -4,6 +4,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Responder.h"
 #include "widgets/CustomAlertView.h"
+#include "widgets/Overlays.h"
 
 std::shared_ptr<WDImageViewController> WDImageViewController::create() {
     return std::make_shared<WDImageViewController>(Token{});
@@ -31,17 +32,7 @@ void WDImageViewController::touchesEnded(const pf::TouchSet& touches, const pf::
     dismiss();
 }
 
-void WDImageViewController::dismiss() {
-    std::weak_ptr<pf::View> weakView = view();
-    pf::View::animate(
-        kFadeDuration,
-        [weakView] {
-            if (auto v = weakView.lock()) v->setAlpha(0);
-        },
-        [weakView](bool) {
-            if (auto v = weakView.lock()) v->removeFromSuperview();
-        });
-}
+void WDImageViewController::dismiss() { overlay::fadeOutAndRemove(view(), kFadeDuration); }
 
 void WDImageViewController::showWithStr(const std::string& text) {
     auto root = view();
