@@ -109,7 +109,6 @@ void QBIPadMainSubViewController::loadData() {
     m_headerLineArray.clear();
     m_listDataArray.clear();
     m_currentPage = 1;
-    m_isLoading = true;
 }
 
 void QBIPadMainSubViewController::loadSubviews() {
@@ -133,6 +132,7 @@ void QBIPadMainSubViewController::loadSubviews() {
     m_table->addSubview(m_refreshView);
     m_refreshView->refreshLastUpdatedDate();
     m_refreshView->setState(NIVRefreshTableHeaderView::kLoading);
+    setRefreshingList(m_table, m_refreshView, kPastEnd);
 
     m_loadingView = QBLoadingView::initWithTitleText("加载中...", m_infoBottomView->frame());
     m_loadingView->setName("loadingView");
@@ -259,8 +259,7 @@ void QBIPadMainSubViewController::setListImage(const pf::Value& entries) {
 
 void QBIPadMainSubViewController::refreshDone() {
     hideLoadingView();
-    m_isLoading = false;
-    m_refreshView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
+    finishLoading();
 }
 
 void QBIPadMainSubViewController::showRequestFailedView() {
@@ -348,19 +347,7 @@ void QBIPadMainSubViewController::jumpWithInfo(int categoryID, const std::option
     forwardToNews(categoryID, categoryID == -1 ? std::nullopt : item, image);
 }
 
-void QBIPadMainSubViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (&scrollView == m_table.get() && m_refreshView) m_refreshView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
-void QBIPadMainSubViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (&scrollView != m_table.get() || !m_refreshView) return;
-    m_refreshView->nivRefreshScrollViewDidEndDragging(scrollView);
-    const double y = scrollView.contentOffset().y;
-    if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height() + 80) requestHeaderLineData();
-}
-
-void QBIPadMainSubViewController::nivRefreshTableDidTriggerRefresh(int) {
-    m_isLoading = true;
+void QBIPadMainSubViewController::reloadFirstPage() {
     m_currentPage = 1;
     // A further page still out would land on the fresh first page: the refresh replaces it.
     if (m_headline) {
@@ -368,12 +355,6 @@ void QBIPadMainSubViewController::nivRefreshTableDidTriggerRefresh(int) {
         m_headline.reset();
     }
     requestHeaderLineData();
-}
-
-bool QBIPadMainSubViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isLoading; }
-
-std::optional<double> QBIPadMainSubViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
 }
 
 // MARK: Tiles and leaving
