@@ -38,7 +38,6 @@
 #include "widgets/CustomAlertView.h"
 #include "widgets/XXNavigationController.h"
 
-#include <charconv>
 #include <cmath>
 #include <variant>
 
@@ -55,8 +54,6 @@ constexpr const char* kPaperName = "壁纸";
 constexpr const char* kSearchAllID = "0";
 constexpr const char* kSearchAllName = "全部";
 constexpr const char* kNavPicture = "nav_headImage.png";
-constexpr const char* kLoadMorePicture = "load_face_dark.png";
-constexpr const char* kLoadMoreText = "加载更多...";
 constexpr const char* kIsCenterKey = "iscenter";
 constexpr const char* kVoteRowIdentifier = "toupiaocell";
 constexpr const char* kThemeBlockIdentifier = "VIDEO - spa";
@@ -66,24 +63,10 @@ double screenWidth() { return pf::Environment::current().device().screenWidth; }
 double screenHeight() { return pf::Environment::current().device().screenHeight; }
 double tabHeight() { return QBIPhoneTabbar::barHeight(); }
 
-// The platform's intValue of a text: leading blanks, a sign and digits; anything else 0.
-int categoryNumber(const std::string& id) {
-    size_t at = id.find_first_not_of(" \t\n");
-    if (at == std::string::npos) return 0;
-    if (id[at] == '+') ++at;
-    long long value = 0;
-    const auto [end, error] = std::from_chars(id.data() + at, id.data() + id.size(), value);
-    (void)end;
-    if (error != std::errc()) return 0;
-    if (value > 2147483647LL) return 2147483647;
-    if (value < -2147483648LL) return -2147483647 - 1;
-    return static_cast<int>(value);
-}
-
 // The fixed page a category id names ("4", "1", "2", "3", "5" or "6"), or "" for another
 // category.
 std::string fixedKind(const std::string& id) {
-    switch (categoryNumber(id)) {
+    switch (CategoryPagerScreen::categoryNumber(id)) {
     case 4: return kHeadline;
     case 1: return kNews;
     case 2: return kVideo;
@@ -105,7 +88,7 @@ int intValueOf(const pf::Value& value) {
     if (value.is_number_integer()) return static_cast<int>(value.get<int64_t>());
     if (value.is_number()) return static_cast<int>(value.get<double>());
     if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
-    if (value.is_string()) return categoryNumber(value.get<std::string>());
+    if (value.is_string()) return CategoryPagerScreen::categoryNumber(value.get<std::string>());
     return 0;
 }
 
@@ -121,13 +104,6 @@ bool boolValueOf(const pf::Value& value) {
 }
 
 size_t themeCount(const pf::Value& themes) { return themes.is_array() ? themes.size() : 0; }
-
-QBItemLists asLists(const QBParsedContent& parsed) {
-    if (const auto* lists = std::get_if<QBItemLists>(&parsed)) return *lists;
-    QBItemLists lists;
-    if (const auto* flat = std::get_if<QBContentList>(&parsed)) lists.itemlist = *flat;
-    return lists;
-}
 
 QBContentList asFlat(const QBParsedContent& parsed) {
     if (const auto* flat = std::get_if<QBContentList>(&parsed)) return *flat;
@@ -223,19 +199,8 @@ void QBNewsViewController::viewDidLoad() {
 
 void QBNewsViewController::loadWaitingView() {
     const double w = screenWidth();
-    m_waitingView = QBLoadingView::initWithFrame({0, view()->frame().height() - 41 - tabHeight(), w, 41});
+    m_waitingView = QBLoadingView::loadMoreStrip({0, view()->frame().height() - 41 - tabHeight(), w, 41}, w / 2 - 61);
     m_waitingView->setName("waitingView");
-    m_waitingView->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
-    auto face = pf::ImageView::create({w / 2 - 61, 8, 22, 25});
-    face->setImage(pf::Image::named(kLoadMorePicture));
-    m_waitingView->addSubview(face);
-    auto label = pf::Label::create({face->frame().x() + face->frame().width() + 12, 15, 100, 15});
-    label->setText(kLoadMoreText);
-    label->setTextColor(QBUtil::colorWithRed(126, 126, 126));
-    label->setFont(pf::Font::systemFont(14));
-    label->setBackgroundColor(pf::Color::clear());
-    m_waitingView->addSubview(label);
-    m_waitingView->setHidden(true);
     view()->addSubview(m_waitingView);
 }
 
@@ -378,7 +343,7 @@ int QBNewsViewController::getIndexForShowingTableView() const {
     return w > 0 ? static_cast<int>(std::trunc(m_backgroundScrollView->contentOffset().x / w)) : 0;
 }
 
-std::string QBNewsViewController::currentCategoryID() const {
+std::string QBNewsViewController::shownCategoryID() const {
     const int index = getIndexForShowingTableView();
     if (index < 0 || static_cast<size_t>(index) >= m_categorysArray.size()) return {};
     return m_categorysArray[static_cast<size_t>(index)].categoryID;
@@ -459,11 +424,6 @@ void QBNewsViewController::categoryButtonDidClickAtIndex(int index, const std::s
     if (m_backgroundScrollView) m_backgroundScrollView->setContentOffset({index * screenWidth(), 0}, true);
 }
 
-void QBNewsViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (const PageState* state = page(currentCategoryID()))
-        state->headerView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
 void QBNewsViewController::scrollViewDidEndDecelerating(pf::ScrollView& scrollView) {
     if (&scrollView != m_backgroundScrollView.get()) return;
     const int index = getIndexForShowingTableView();
@@ -471,35 +431,15 @@ void QBNewsViewController::scrollViewDidEndDecelerating(pf::ScrollView& scrollVi
     logPageWithIndex(index);
 }
 
-void QBNewsViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    const std::string id = currentCategoryID();
-    PageState* state = page(id);
-    if (state) state->headerView->nivRefreshScrollViewDidEndDragging(scrollView);
-    if (m_isLoading || !state) return;
-    const double contentHeight = scrollView.contentSize().height;
-    const double frameHeight = scrollView.frame().height();
-    if (scrollView.contentOffset().y < contentHeight - frameHeight || contentHeight <= frameHeight) return;
-    m_isLoading = true;
+// MARK: Refresh and further pages
+
+void QBNewsViewController::refreshPage(const ListPage& page) {
+    sendFirstPage(page.category.categoryID, Purpose::Refresh);
+}
+
+void QBNewsViewController::loadFurtherPage(const ListPage& page) {
     showWaitingView();
-    state->page += 1;
-    sendMorePage(id, state->page);
-}
-
-// MARK: Refresh header
-
-void QBNewsViewController::nivRefreshTableDidTriggerRefresh(int) {
-    const std::string id = currentCategoryID();
-    PageState* state = page(id);
-    if (!state) return;
-    m_isRefreshing = true;
-    state->page = 1;
-    sendFirstPage(id, Purpose::Refresh);
-}
-
-bool QBNewsViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isRefreshing; }
-
-std::optional<double> QBNewsViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
+    sendMorePage(page.category.categoryID, page.page);
 }
 
 // MARK: Rows
@@ -811,7 +751,7 @@ void QBNewsViewController::openDetail(const QBContentItem& item, const pf::Image
 }
 
 void QBNewsViewController::cellButtonClick(pf::Button& sender) {
-    const std::string id = currentCategoryID();
+    const std::string id = shownCategoryID();
     const PageState* state = page(id);
     const std::string kind = fixedKind(id);
     const QBContentList* list = nullptr;
@@ -915,10 +855,6 @@ void QBNewsViewController::reloadTable(const std::string& categoryID) {
 
 // MARK: Requests
 
-void QBNewsViewController::send(const std::string& url, int tag, const std::string& categoryID, Purpose purpose) {
-    m_requests.send(url, tag, categoryID, purpose, sharedSelf<QBNewsViewController>());
-}
-
 void QBNewsViewController::sendContents(int pageNo, const std::string& categoryID, int tag, Purpose purpose) {
     send(QBServer::url(
              QBServer::contentURL("api"),
@@ -993,17 +929,6 @@ void QBNewsViewController::sendMorePage(const std::string& categoryID, int pageN
     }
 }
 
-std::vector<int64_t> QBNewsViewController::runningRequestTags() const { return m_requests.tags(); }
-
-void QBNewsViewController::requestFinished(pf::HttpRequest& request) { m_requests.finished(request, *this); }
-
-void QBNewsViewController::requestFailed(pf::HttpRequest& request) { m_requests.failed(request, *this); }
-
-void QBNewsViewController::replyArrived() {
-    hideWaitingView();
-    hideRequestFailedView();
-}
-
 void QBNewsViewController::categoriesArrived(const pf::Value& reply) {
     if (m_backgroundScrollView) return; // the pages are built once
     std::vector<QBCategory> categories = asRecords<QBCategory>(QBParser::parseDataWithContent(reply));
@@ -1030,7 +955,7 @@ void QBNewsViewController::firstPageArrived(const std::string& categoryID, const
     const std::string kind = fixedKind(categoryID);
     PageState* state = page(categoryID);
     if (kind == kHeadline || kind == kNews) {
-        const QBItemLists lists = asLists(parsed);
+        const QBItemLists lists = itemListsOf(parsed);
         QBContentList& carousel = kind == kHeadline ? m_headlineCarouselArray : m_newsCarouselArray;
         QBContentList& items = kind == kHeadline ? m_headlinesArray : m_newsArray;
         carousel = withWrapCopies(lists.carousellist);
@@ -1045,7 +970,7 @@ void QBNewsViewController::firstPageArrived(const std::string& categoryID, const
         return;
     }
     if (kind == kVideo) {
-        const QBItemLists lists = asLists(parsed);
+        const QBItemLists lists = itemListsOf(parsed);
         m_specialthemeArray = lists.specialthemelist.value_or(pf::Value::array());
         m_videosArray = lists.carousellist;
         append(m_videosArray, lists.itemlist);
@@ -1056,7 +981,7 @@ void QBNewsViewController::firstPageArrived(const std::string& categoryID, const
     } else if (kind == kPaper) {
         m_bizhiArray = asRecords<QBBiZhi>(parsed);
     } else {
-        const QBItemLists lists = asLists(parsed);
+        const QBItemLists lists = itemListsOf(parsed);
         OtherLists& other = m_otherListMaps["id:" + categoryID];
         other.carousellist = withWrapCopies(lists.carousellist);
         other.itemlist = lists.itemlist;
@@ -1080,7 +1005,7 @@ void QBNewsViewController::morePageArrived(const std::string& categoryID, const 
     m_isLoading = false;
     bool empty = true;
     if (kind == kHeadline || kind == kNews || kind == kVideo) {
-        const QBContentList more = asLists(parsed).itemlist;
+        const QBContentList more = itemListsOf(parsed).itemlist;
         empty = more.empty();
         append(kind == kHeadline ? m_headlinesArray : kind == kNews ? m_newsArray : m_videosArray, more);
     } else if (kind == kPoem) {
@@ -1096,7 +1021,7 @@ void QBNewsViewController::morePageArrived(const std::string& categoryID, const 
         empty = more.empty();
         append(m_bizhiArray, more);
     } else {
-        const QBContentList more = asLists(parsed).itemlist;
+        const QBContentList more = itemListsOf(parsed).itemlist;
         empty = more.empty();
         append(m_otherListMaps["id:" + categoryID].itemlist, more);
     }
@@ -1107,21 +1032,8 @@ void QBNewsViewController::morePageArrived(const std::string& categoryID, const 
     reloadPage(categoryID);
 }
 
-void QBNewsViewController::serverError(const Outstanding& what, const pf::Value& reply) {
-    pf::devLog("Method : " + pf::textAt(reply, "method") + " ErrorCode : " + pf::textAt(reply, "result"));
-    switch (what.purpose) {
-    case Purpose::Categories: showRetry([](QBNewsViewController& self) { self.getCategory(); }); break;
-    case Purpose::FirstPage:
-    case Purpose::Refresh:
-        finishHeader(what.categoryID);
-        m_isRefreshing = false;
-        break;
-    case Purpose::MorePage:
-        stepPageBack(what.categoryID);
-        m_isLoading = false;
-        break;
-    }
-    toast(kServerErrorText);
+void QBNewsViewController::categoryListRefused() {
+    showRetry([](QBNewsViewController& self) { self.getCategory(); });
 }
 
 void QBNewsViewController::networkError(const Outstanding& what) {
@@ -1160,24 +1072,6 @@ bool QBNewsViewController::pageIsEmpty(const std::string& categoryID) const {
     if (kind == kPaper) return m_bizhiArray.empty();
     auto other = m_otherListMaps.find("id:" + categoryID);
     return other == m_otherListMaps.end() || other->second.itemlist.empty();
-}
-
-void QBNewsViewController::finishHeader(const std::string& categoryID) {
-    PageState* state = page(categoryID);
-    if (!state) return;
-    if (state->flowView) state->headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*state->flowView);
-    if (state->tableView) state->headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*state->tableView);
-}
-
-void QBNewsViewController::reloadPage(const std::string& categoryID) {
-    PageState* state = page(categoryID);
-    if (!state) return;
-    if (state->flowView) state->flowView->reloadData();
-    if (state->tableView) state->tableView->reloadData();
-}
-
-void QBNewsViewController::stepPageBack(const std::string& categoryID) {
-    if (PageState* state = page(categoryID)) state->page -= 1;
 }
 
 void QBNewsViewController::showRetry(std::function<void(QBNewsViewController&)> retry) {

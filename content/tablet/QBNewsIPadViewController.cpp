@@ -47,7 +47,6 @@
 #include "widgets/WaterflowCell.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <variant>
 
@@ -63,33 +62,12 @@ constexpr const char* kPadVideoName = "视频";
 constexpr const char* kPadVoteName = "投票";
 constexpr const char* kPadPaperName = "壁纸";
 
-// The platform's intValue of a text: leading blanks, a sign and digits; anything else 0.
-int padNumber(const std::string& id) {
-    size_t at = id.find_first_not_of(" \t\n");
-    if (at == std::string::npos) return 0;
-    if (id[at] == '+') ++at;
-    long long value = 0;
-    const auto [end, error] = std::from_chars(id.data() + at, id.data() + id.size(), value);
-    (void)end;
-    if (error != std::errc()) return 0;
-    if (value > 2147483647LL) return 2147483647;
-    if (value < -2147483648LL) return -2147483647 - 1;
-    return static_cast<int>(value);
-}
-
 std::string padKey(const std::string& id) { return "id:" + id; }
-
-QBItemLists padLists(const QBParsedContent& parsed) {
-    if (const auto* lists = std::get_if<QBItemLists>(&parsed)) return *lists;
-    QBItemLists lists;
-    if (const auto* flat = std::get_if<QBContentList>(&parsed)) lists.itemlist = *flat;
-    return lists;
-}
 
 // The carousel items before the list items.
 QBContentList padAll(const QBParsedContent& parsed) {
     if (const auto* flat = std::get_if<QBContentList>(&parsed)) return *flat;
-    QBItemLists lists = padLists(parsed);
+    QBItemLists lists = CategoryPagerScreen::itemListsOf(parsed);
     QBContentList all = lists.carousellist;
     all.insert(all.end(), lists.itemlist.begin(), lists.itemlist.end());
     return all;
@@ -484,7 +462,7 @@ void QBNewsIPadViewController::categoryButtonDidClickAtIndex(int index, const st
         showSearchingView();
         m_searchPage = 1;
         if (index >= 0 && static_cast<size_t>(index) < m_categorysArray.size())
-            getSearchResultWithCategoryID(padNumber(m_categorysArray[static_cast<size_t>(index)].categoryID));
+            getSearchResultWithCategoryID(categoryNumber(m_categorysArray[static_cast<size_t>(index)].categoryID));
         scrollToPage(index, false);
     } else {
         applyFontRule(index);
@@ -542,7 +520,7 @@ void QBNewsIPadViewController::forwardToViewWithCategoryID(int categoryID, const
     auto indexOf = [&](int id, bool last) {
         int found = -1;
         for (int i = 0; i < n; ++i) {
-            if (padNumber(m_categorysArray[static_cast<size_t>(i)].categoryID) != id) continue;
+            if (categoryNumber(m_categorysArray[static_cast<size_t>(i)].categoryID) != id) continue;
             found = i;
             if (!last) break;
         }
@@ -641,7 +619,7 @@ const QBContentList* QBNewsIPadViewController::otherList(const std::string& cate
 }
 
 const QBContentList* QBNewsIPadViewController::listOf(const std::string& categoryID) const {
-    switch (padNumber(categoryID)) {
+    switch (categoryNumber(categoryID)) {
     case 1: return &m_newsListArray;
     case 2: return &m_videoListArray;
     case 3: return &m_poemListArray;
@@ -670,7 +648,7 @@ std::shared_ptr<pf::TableViewCell> QBNewsIPadViewController::rowCell(pf::TableVi
                                                                      const QBContentList& list, size_t row) {
     if (row >= list.size()) return pf::TableViewCell::create();
     const QBContentItem item = list[row];
-    const int kind = padNumber(categoryID);
+    const int kind = categoryNumber(categoryID);
     const std::string identifier = kind == 1 ? "news" : kind == 3 ? "poem" : "item";
     // A reused row is filled again from its own item.
     auto cell = std::dynamic_pointer_cast<IPadNewsCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
@@ -707,49 +685,23 @@ void QBNewsIPadViewController::cellItemButtonClick(pf::Button& sender) {
 
 void QBNewsIPadViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
     if (&scrollView == m_contentScrollView.get()) revealShownPages();
-    if (PageState* state = shownPage()) state->headerView->nivRefreshScrollViewDidScroll(scrollView);
+    CategoryPagerScreen::scrollViewDidScroll(scrollView);
 }
 
-void QBNewsIPadViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    const bool search = &scrollView == m_searchResultsView.get();
-    PageState* state = shownPage();
-    if (!search && state) state->headerView->nivRefreshScrollViewDidEndDragging(scrollView);
-    if (m_isLoading) return;
-    const double contentHeight = scrollView.contentSize().height;
-    const double frameHeight = scrollView.frame().height();
-    if (scrollView.contentOffset().y < contentHeight - frameHeight || contentHeight <= frameHeight) return;
-    if (search) {
-        m_isLoading = true;
-        m_searchPage += 1;
-        getMoreSearchResultWithCategoryID(padNumber(shownCategoryID()));
+void QBNewsIPadViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) {
+    if (&scrollView != m_searchResultsView.get()) {
+        CategoryPagerScreen::scrollViewDidEndDragging(scrollView, willDecelerate);
         return;
     }
-    if (!state) return;
+    if (m_isLoading || !draggedPastEnd(scrollView)) return;
     m_isLoading = true;
-    state->page += 1;
-    const std::string id = state->category.categoryID;
-    switch (padNumber(id)) {
-    case 1: getMoreNewsListWithPage(state->page); break;
-    case 2:
-        if (m_index != -1) {
-            m_isMore = true;
-            getSpecialVidoListWithIndex(m_index);
-        } else {
-            getMoreVideoListWithPage(state->page);
-        }
-        break;
-    case 3: getMorePoemListWithPage(state->page); break;
-    default: getMoreOtherListWithCategory(state->category, state->page); break;
-    }
+    m_searchPage += 1;
+    getMoreSearchResultWithCategoryID(categoryNumber(shownCategoryID()));
 }
 
-void QBNewsIPadViewController::nivRefreshTableDidTriggerRefresh(int) {
-    PageState* state = shownPage();
-    if (!state) return;
-    m_isRefreshing = true;
-    state->page = 1;
-    const std::string id = state->category.categoryID;
-    if (padNumber(id) == 2 && m_index != -1) {
+void QBNewsIPadViewController::refreshPage(const ListPage& page) {
+    const std::string id = page.category.categoryID;
+    if (categoryNumber(id) == 2 && m_index != -1) {
         m_isMore = false;
         getSpecialVidoListWithIndex(m_index);
         return;
@@ -757,17 +709,23 @@ void QBNewsIPadViewController::nivRefreshTableDidTriggerRefresh(int) {
     sendFirstPage(id, Purpose::Refresh);
 }
 
-bool QBNewsIPadViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isRefreshing; }
-
-std::optional<double> QBNewsIPadViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
+void QBNewsIPadViewController::loadFurtherPage(const ListPage& page) {
+    switch (categoryNumber(page.category.categoryID)) {
+    case 1: getMoreNewsListWithPage(page.page); break;
+    case 2:
+        if (m_index != -1) {
+            m_isMore = true;
+            getSpecialVidoListWithIndex(m_index);
+        } else {
+            getMoreVideoListWithPage(page.page);
+        }
+        break;
+    case 3: getMorePoemListWithPage(page.page); break;
+    default: getMoreOtherListWithCategory(page.category, page.page); break;
+    }
 }
 
 // MARK: Requests
-
-void QBNewsIPadViewController::send(const std::string& url, int tag, const std::string& categoryID, Purpose purpose) {
-    m_requests.send(url, tag, categoryID, purpose, sharedSelf<QBNewsIPadViewController>());
-}
 
 void QBNewsIPadViewController::sendContents(const std::string& categoryID, int pageNo, int tag, Purpose purpose) {
     showLoadingView();
@@ -778,13 +736,13 @@ void QBNewsIPadViewController::sendContents(const std::string& categoryID, int p
 }
 
 void QBNewsIPadViewController::sendFirstPage(const std::string& categoryID, Purpose purpose) {
-    const int number = padNumber(categoryID);
+    const int number = categoryNumber(categoryID);
     if (number != 1 && number != 2 && number != 3) m_otherListMaps.try_emplace(padKey(categoryID));
     sendContents(categoryID, 1, number, purpose);
 }
 
 void QBNewsIPadViewController::sendMorePage(const std::string& categoryID, int pageNo) {
-    const int number = padNumber(categoryID);
+    const int number = categoryNumber(categoryID);
     const int tag = number == 1 ? kMoreNewsTag : number == 2 ? kMoreVideoTag : number == 3 ? kMorePoemTag : number;
     sendContents(categoryID, pageNo, tag, Purpose::MorePage);
 }
@@ -800,17 +758,6 @@ void QBNewsIPadViewController::getMoreVideoListWithPage(int page) { sendMorePage
 void QBNewsIPadViewController::getMorePoemListWithPage(int page) { sendMorePage(kPadPoem, page); }
 void QBNewsIPadViewController::getMoreOtherListWithCategory(const QBCategory& category, int page) {
     sendMorePage(category.categoryID, page);
-}
-
-std::vector<int64_t> QBNewsIPadViewController::runningRequestTags() const { return m_requests.tags(); }
-
-void QBNewsIPadViewController::requestFinished(pf::HttpRequest& request) { m_requests.finished(request, *this); }
-
-void QBNewsIPadViewController::requestFailed(pf::HttpRequest& request) { m_requests.failed(request, *this); }
-
-void QBNewsIPadViewController::replyArrived() {
-    hideLoadingView();
-    hideRequestFailedView();
 }
 
 void QBNewsIPadViewController::categoriesArrived(const pf::Value& reply) {
@@ -835,21 +782,21 @@ void QBNewsIPadViewController::categoriesArrived(const pf::Value& reply) {
     getPoemsList();
     const std::vector<QBCategory> all = m_categorysArray;
     for (const auto& category : all) {
-        const int number = padNumber(category.categoryID);
+        const int number = categoryNumber(category.categoryID);
         if (number < 1 || number > 6 || number == 4) getOtherListWithCategory(category);
     }
 }
 
 void QBNewsIPadViewController::firstPageArrived(const std::string& categoryID, const pf::Value& reply) {
     const QBParsedContent parsed = QBParser::parseDataWithContent(reply);
-    const int number = padNumber(categoryID);
+    const int number = categoryNumber(categoryID);
     const QBContentList items = padAll(parsed);
     if (number == 1) m_newsListArray = items;
     else if (number == 2) m_videoListArray = items;
     else if (number == 3) m_poemListArray = items;
     else m_otherListMaps[padKey(categoryID)] = items;
     if (number == 2 && (!m_specialThemes.is_array() || m_specialThemes.empty())) {
-        const auto themes = padLists(parsed).specialthemelist;
+        const auto themes = itemListsOf(parsed).specialthemelist;
         if (themes && themes->is_array() && !themes->empty()) {
             m_specialThemes = *themes;
             std::vector<std::string> titles;
@@ -873,9 +820,9 @@ void QBNewsIPadViewController::firstPageArrived(const std::string& categoryID, c
 
 void QBNewsIPadViewController::morePageArrived(const std::string& categoryID, const pf::Value& reply) {
     const QBParsedContent parsed = QBParser::parseDataWithContent(reply);
-    const int number = padNumber(categoryID);
+    const int number = categoryNumber(categoryID);
     m_isLoading = false;
-    const QBContentList more = number == 1 || number == 2 ? padLists(parsed).itemlist : padAll(parsed);
+    const QBContentList more = number == 1 || number == 2 ? itemListsOf(parsed).itemlist : padAll(parsed);
     if (more.empty()) {
         toast(kNoMoreText);
         return;
@@ -886,18 +833,6 @@ void QBNewsIPadViewController::morePageArrived(const std::string& categoryID, co
                                       : m_otherListMaps[padKey(categoryID)];
     to.insert(to.end(), more.begin(), more.end());
     reloadPage(categoryID);
-}
-
-void QBNewsIPadViewController::serverError(const Outstanding& what, const pf::Value& reply) {
-    toast(kServerErrorText);
-    pf::devLog("Method : " + pf::textAt(reply, "method") + " ErrorCode : " + pf::textAt(reply, "result"));
-    if (what.purpose == Purpose::MorePage) {
-        if (PageState* state = page(what.categoryID)) state->page -= 1;
-        m_isLoading = false;
-    } else if (what.purpose != Purpose::Categories) {
-        finishHeader(what.categoryID);
-        if (what.purpose == Purpose::Refresh) m_isRefreshing = false;
-    }
 }
 
 void QBNewsIPadViewController::networkError(const Outstanding& what) {
@@ -925,26 +860,12 @@ void QBNewsIPadViewController::networkError(const Outstanding& what) {
     hideLoadingView();
     toast(kNetworkErrorText);
     if (what.purpose == Purpose::MorePage) {
-        if (PageState* state = page(id)) state->page -= 1;
+        stepPageBack(id);
         m_isLoading = false;
     } else {
         finishHeader(id);
         if (what.purpose == Purpose::Refresh) m_isRefreshing = false;
     }
-}
-
-void QBNewsIPadViewController::finishHeader(const std::string& categoryID) {
-    PageState* state = page(categoryID);
-    if (!state || !state->headerView) return;
-    if (state->flowView) state->headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*state->flowView);
-    if (state->tableView) state->headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*state->tableView);
-}
-
-void QBNewsIPadViewController::reloadPage(const std::string& categoryID) {
-    PageState* state = page(categoryID);
-    if (!state) return;
-    if (state->flowView) state->flowView->reloadData();
-    if (state->tableView) state->tableView->reloadData();
 }
 
 void QBNewsIPadViewController::toast(const std::string& text) {
@@ -1071,7 +992,7 @@ void QBNewsIPadViewController::getPoemDescriptionWithPoem(const QBContentItem& p
 
 void QBNewsIPadViewController::getOtherDescriptionWithCategoryID(int categoryID, int itemID) {
     showLoadingView();
-    if (categoryID == -1) categoryID = padNumber(shownCategoryID());
+    if (categoryID == -1) categoryID = categoryNumber(shownCategoryID());
     const std::string id = std::to_string(categoryID);
     fillPane(id, padFind(otherList(id), itemID, false), categoryID, PaneAction::Item);
     sendDescription(itemID, categoryID, Finish::Item);
@@ -1082,7 +1003,7 @@ void QBNewsIPadViewController::getOtherDescriptionWithItem(const QBContentItem& 
     const int itemID = ContentItemFields::itemID(item);
     int index = -1;
     for (size_t i = 0; i < m_categorysArray.size(); ++i) {
-        if (padNumber(m_categorysArray[i].categoryID) == category) {
+        if (categoryNumber(m_categorysArray[i].categoryID) == category) {
             index = static_cast<int>(i);
             break;
         }
@@ -1232,7 +1153,7 @@ void QBNewsIPadViewController::transmitButtonClick(pf::Button& sender) {
     m_toShareItem.reset();
     const int tag = static_cast<int>(sender.tag());
     const std::string id = shownCategoryID();
-    const int kind = padNumber(id);
+    const int kind = categoryNumber(id);
     size_t index = 0;
     m_toShareItem = padFind(listOf(id), tag, kind != 1, &index);
     pf::ImagePtr picture;
@@ -1327,7 +1248,7 @@ namespace {
 
 QBVideo padThemeVideo(const pf::Value& entry) {
     QBVideo video;
-    video.videoID = padNumber(pf::textAt(entry, "contentsid"));
+    video.videoID = CategoryPagerScreen::categoryNumber(pf::textAt(entry, "contentsid"));
     video.videoUrl = pf::textAt(entry, "videositeurl");
     video.videoTitle = pf::textAt(entry, "contentstitle");
     video.videoDate = pf::textAt(entry, "senddate");
@@ -1339,7 +1260,7 @@ QBVideo padThemeVideo(const pf::Value& entry) {
 
 int padIndexOfCategory(const std::vector<QBCategory>& categories, int id) {
     for (size_t i = 0; i < categories.size(); ++i)
-        if (padNumber(categories[i].categoryID) == id) return static_cast<int>(i);
+        if (CategoryPagerScreen::categoryNumber(categories[i].categoryID) == id) return static_cast<int>(i);
     return -1;
 }
 
@@ -1634,7 +1555,7 @@ void QBNewsIPadViewController::hideSearchingView() { m_searchingView->setHidden(
 void QBNewsIPadViewController::searchViewDidFinishEditingWithKeyWord(const std::string& keyWord) {
     m_keyWord = keyWord;
     m_searchPage = 1;
-    getSearchResultWithCategoryID(padNumber(shownCategoryID()));
+    getSearchResultWithCategoryID(categoryNumber(shownCategoryID()));
     m_isShowingSearchView = true;
     const pf::Rect cover = m_blackTranslucenceView->frame();
     m_searchResultsView->setFrame({cover.x(), cover.y() + kSearchGap, cover.width(), cover.height() - kSearchGap});
