@@ -1,6 +1,5 @@
 #include "widgets/RefreshingListScreen.h"
 
-#include "platform/foundation/Environment.h"
 #include "platform/ui/TableView.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 
@@ -13,7 +12,7 @@ void RefreshingListScreen::setRefreshingList(std::shared_ptr<pf::TableView> list
 
 void RefreshingListScreen::finishLoading() {
     if (m_header && m_list) m_header->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_list);
-    m_isLoading = false;
+    m_isRefreshing = false;
 }
 
 void RefreshingListScreen::scrollViewDidScroll(pf::ScrollView& scrollView) {
@@ -28,12 +27,6 @@ void RefreshingListScreen::scrollViewDidEndDragging(pf::ScrollView& scrollView, 
 }
 
 void RefreshingListScreen::nivRefreshTableDidTriggerRefresh(int) {
-    m_isLoading = true;
+    m_isRefreshing = true;
     reloadFirstPage();
-}
-
-bool RefreshingListScreen::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isLoading; }
-
-std::optional<double> RefreshingListScreen::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
 }

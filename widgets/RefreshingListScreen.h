@@ -6,7 +6,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
+#include "widgets/PullRefreshSource.h"
 
 #include <memory>
 #include <optional>
@@ -16,20 +16,18 @@ class NIVRefreshTableHeaderView;
 class RefreshingListScreen : public pf::ViewController,
                              public pf::TableViewDataSource,
                              public pf::TableViewDelegate,
-                             public NIVRefreshTableDelegate {
+                             public PullRefreshSource {
 public:
     // A refresh or the first load is running.
-    bool isLoading() const { return m_isLoading; }
+    bool isLoading() const { return m_isRefreshing; }
 
     void scrollViewDidScroll(pf::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
     // NIVRefreshTableDelegate
     void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
 protected:
-    RefreshingListScreen(Token token, bool loading) : pf::ViewController(token), m_isLoading(loading) {}
+    RefreshingListScreen(Token token, bool loading) : pf::ViewController(token), PullRefreshSource(loading) {}
 
     // The list and its header once built; a further page is asked when the list is let go
     // more than `pastEnd` points beyond its end.
@@ -41,7 +39,6 @@ protected:
     virtual void loadFurtherPage() = 0;
 
 private:
-    bool m_isLoading;
     std::shared_ptr<pf::TableView> m_list;
     std::shared_ptr<NIVRefreshTableHeaderView> m_header;
     double m_pastEnd = 0;

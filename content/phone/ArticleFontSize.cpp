@@ -29,6 +29,6 @@ std::optional<int> ArticleFontSize::smaller(int size) {
 }
 
 void ArticleFontSize::apply(pf::WebView& webView, int size) {
-    (void)webView.stringByEvaluatingJavaScriptFromString("addCSSRule('*', 'color:#333333; font-size:" +
-                                                         std::to_string(size) + "px;');");
+    (void)webView.stringByEvaluatingJavaScriptFromString(
+        "addCSSRule('*', 'color:#333333; font-size:" + std::to_string(size) + "px;');");
 }

@@ -1,6 +1,5 @@
 #include "content/phone/CategoryPagerScreen.h"
 
-#include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -58,19 +57,17 @@ void CategoryPagerScreen::nivRefreshTableDidTriggerRefresh(int) {
     refreshPage(*page);
 }
 
-bool CategoryPagerScreen::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isRefreshing; }
-
-std::optional<double> CategoryPagerScreen::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
-}
-
 void CategoryPagerScreen::send(const std::string& url, int tag, const std::string& categoryID, Purpose purpose) {
-    m_requests.send(url, tag, categoryID, purpose, sharedSelf<CategoryPagerScreen>());
+    std::weak_ptr<CategoryPagerScreen> weak = sharedSelf<CategoryPagerScreen>();
+    m_requests.send(
+        url, tag, categoryID, purpose,
+        [weak](pf::HttpRequest& request) {
+            if (auto self = weak.lock()) self->m_requests.finished(request, *self);
+        },
+        [weak](pf::HttpRequest& request) {
+            if (auto self = weak.lock()) self->m_requests.failed(request, *self);
+        });
 }
-
-void CategoryPagerScreen::requestFinished(pf::HttpRequest& request) { m_requests.finished(request, *this); }
-
-void CategoryPagerScreen::requestFailed(pf::HttpRequest& request) { m_requests.failed(request, *this); }
 
 void CategoryPagerScreen::replyArrived() {
     hideWaitingView();

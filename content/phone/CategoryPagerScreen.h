@@ -12,11 +12,10 @@
 #include "data/QBCategory.h"
 #include "data/QBParser.h"
 #include "platform/Forward.h"
-#include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
+#include "widgets/PullRefreshSource.h"
 #include "widgets/WaterflowViewDataSource.h"
 #include "widgets/WaterflowViewDelegate.h"
 
@@ -34,13 +33,17 @@ class CategoryPagerScreen : public pf::ViewController,
                             public pf::TableViewDelegate,
                             public WaterflowViewDataSource,
                             public WaterflowViewDelegate,
-                            public NIVRefreshTableDelegate,
-                            public pf::HttpRequestDelegate,
+                            public PullRefreshSource,
                             private PurposedRequests::Replies {
 public:
     static constexpr const char* kServerErrorText = "服务器错误，请稍后重试";
     static constexpr const char* kNetworkErrorText = "网络连接失败";
     static constexpr int kPageSize = 10;
+    // The categories the client knows by number: the server's news, video, poem and headline
+    // lists, and the vote and wallpaper pages it adds after the server's categories.
+    enum FixedCategory { kNewsID = 1, kVideoID, kPoemID, kHeadlineID, kVoteID, kPaperID };
+    static constexpr const char* kVoteName = "投票";
+    static constexpr const char* kPaperName = "壁纸";
 
     // What a request is for.
     using Purpose = PurposedRequests::Purpose;
@@ -65,16 +68,13 @@ public:
     static int categoryNumber(const std::string& id);
     // A parsed reply as carousel and item lists; a flat list is all items.
     static QBItemLists itemListsOf(const QBParsedContent& parsed);
+    // The id text of a category number.
+    static std::string idOf(int category) { return std::to_string(category); }
 
     void scrollViewDidScroll(pf::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
     // NIVRefreshTableDelegate
     void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
-    // pf::HttpRequestDelegate
-    void requestFinished(pf::HttpRequest& request) override;
-    void requestFailed(pf::HttpRequest& request) override;
 
 protected:
     using Outstanding = PurposedRequests::Outstanding;
@@ -103,7 +103,6 @@ protected:
     static bool draggedPastEnd(const pf::ScrollView& scrollView);
 
     std::vector<QBCategory> m_categorysArray;
-    bool m_isRefreshing = false;
     bool m_isLoading = false;
 
 private:

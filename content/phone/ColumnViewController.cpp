@@ -1,6 +1,7 @@
 #include "content/phone/ColumnViewController.h"
 
 #include "content/phone/ColumnTableViewCell.h"
+#include "content/phone/IsCenterNotice.h"
 #include "content/phone/QBNewsDetailViewController.h"
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
@@ -32,12 +33,6 @@ double columnWidth() { return pf::isPad() ? 1024 : pf::Environment::current().de
 double columnHeight() { return pf::isPad() ? 768 : pf::Environment::current().device().screenHeight; }
 bool columnFromSeven() { return pf::Environment::current().device().systemVersionNumber() >= 7.0; }
 double columnTabHeight() { return pf::isPad() ? 54 : QBIPhoneTabbar::barHeight(); }
-
-void postIsCenter(const char* value) {
-    pf::Value info = pf::Value::object();
-    info["iscenter"] = value;
-    pf::NotificationCenter::defaultCenter().post(AppDelegate::kIsCenterNotification, info);
-}
 
 } // namespace
 
@@ -248,8 +243,8 @@ void ColumnViewController::showAlertView1() {
     alert->show();
 }
 
-void ColumnViewController::Hide() { postIsCenter("YES"); }
-void ColumnViewController::UnHide() { postIsCenter("NO"); }
+void ColumnViewController::Hide() { postIsCenter(true); }
+void ColumnViewController::UnHide() { postIsCenter(false); }
 
 // MARK: Rows
 

@@ -8,6 +8,7 @@
 // "http://" opens the in-app browser; any other scheme is refused.
 #include "account/QBShareViewDelegate.h"
 #include "account/QBSinaWeiboManagerDelegate.h"
+#include "content/phone/ArticleFontSize.h"
 #include "content/phone/RepostCommentCellDelegate.h"
 #include "data/ColumnInfo.h"
 #include "data/QBContentItem.h"
@@ -54,7 +55,7 @@ class QBNewsDetailViewController : public pf::ViewController,
                                    public RepostCommentCellDelegate {
 public:
     static constexpr const char* kLayoutName = "QBNewsDetailViewController_iPhone";
-    static constexpr const char* kFontSizeKey = "fontsize";
+    static constexpr const char* kFontSizeKey = ArticleFontSize::kKey;
     static constexpr const char* kScriptName = "NewsForIPhoneStyle";
     static constexpr const char* kServerErrorText = "服务器错误，请稍后重试";
     static constexpr const char* kNetworkErrorText = "网络连接失败";
@@ -213,8 +214,8 @@ private:
     void observeNotifications();
     void toast(const std::string& text);
     void play();
-    void evaluateFontRule();
-    void storeFontSize();
+    // A size of the article's text, once the page has loaded.
+    void changeFontSize(std::optional<int> size);
     std::string videoAddress() const;
     void keyboardMoved(const pf::Notification& notification, int kind);
     void startRequest(const std::shared_ptr<pf::HttpRequest>& request, int tag);

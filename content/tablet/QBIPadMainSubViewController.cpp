@@ -152,8 +152,19 @@ int QBIPadMainSubViewController::pixelWidth(double points) const {
 void QBIPadMainSubViewController::send(const std::string& url, int tag) {
     auto request = pf::HttpRequest::requestWithURL(url);
     request->setTag(tag);
-    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBIPadMainSubViewController>()));
-    (tag == kTilesTag ? m_tilesRequest : m_headline) = request;
+    std::weak_ptr<QBIPadMainSubViewController> weak = sharedSelf<QBIPadMainSubViewController>();
+    const bool tiles = tag == kTilesTag;
+    request->setCompletionBlock([weak, tiles](pf::HttpRequest& r) {
+        auto self = weak.lock();
+        if (self && tiles) self->tilesFinished(r);
+        else if (self) self->headlineFinished(r);
+    });
+    request->setFailedBlock([weak, tiles](pf::HttpRequest& r) {
+        auto self = weak.lock();
+        if (self && tiles && &r == self->m_tilesRequest.get()) self->m_tilesRequest.reset();
+        else if (self && !tiles) self->headlineFailed(r);
+    });
+    (tiles ? m_tilesRequest : m_headline) = request;
     request->startAsynchronous();
 }
 
@@ -171,19 +182,26 @@ void QBIPadMainSubViewController::requestHeaderLineData() {
          kHeadlineTag);
 }
 
-void QBIPadMainSubViewController::requestFinished(pf::HttpRequest& request) {
+namespace {
+
+bool padMainReplyIsGood(const pf::Value& reply) { return QBServer::resultText(reply).value_or("") == "1000"; }
+
+} // namespace
+
+void QBIPadMainSubViewController::tilesFinished(pf::HttpRequest& request) {
+    if (&request != m_tilesRequest.get()) return;
+    auto keep = std::move(m_tilesRequest);
     const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
-    const bool ok = QBServer::resultText(reply).value_or("") == "1000";
-    if (&request == m_tilesRequest.get()) {
-        auto keep = std::move(m_tilesRequest);
-        if (ok) setListImage(pf::member(reply, "firstpageimglist"));
-        else pf::devLog("main image list request failed,error code = " + pf::textAt(reply, "result"));
-        return;
-    }
+    if (padMainReplyIsGood(reply)) setListImage(pf::member(reply, "firstpageimglist"));
+    else pf::devLog("main image list request failed,error code = " + pf::textAt(reply, "result"));
+}
+
+void QBIPadMainSubViewController::headlineFinished(pf::HttpRequest& request) {
     if (&request != m_headline.get()) return;
     auto keep = std::move(m_headline);
+    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
     refreshDone();
-    if (!ok) {
+    if (!padMainReplyIsGood(reply)) {
         toast(kFailedText);
         pf::devLog("main info request failed,error code = " + pf::textAt(reply, "result"));
         if (m_headerLineArray.empty() && m_listDataArray.empty()) showRequestFailedView();
@@ -192,11 +210,7 @@ void QBIPadMainSubViewController::requestFinished(pf::HttpRequest& request) {
     headlineArrived(reply);
 }
 
-void QBIPadMainSubViewController::requestFailed(pf::HttpRequest& request) {
-    if (&request == m_tilesRequest.get()) {
-        m_tilesRequest.reset();
-        return;
-    }
+void QBIPadMainSubViewController::headlineFailed(pf::HttpRequest& request) {
     if (&request != m_headline.get()) return;
     auto keep = std::move(m_headline);
     refreshDone();

@@ -7,7 +7,6 @@
 #include "content/phone/CarouselScrollViewViewDelegate.h"
 #include "data/QBContentItem.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
@@ -28,9 +27,7 @@ class HttpRequest;
 }
 class QBMainViewController;
 
-class QBIPadMainSubViewController : public RefreshingListScreen,
-                                    public pf::HttpRequestDelegate,
-                                    public CarouselScrollViewViewDelegate {
+class QBIPadMainSubViewController : public RefreshingListScreen, public CarouselScrollViewViewDelegate {
 public:
     static constexpr double kWidth = 916;
     static constexpr double kHeight = 698;
@@ -80,9 +77,6 @@ public:
     virtual void selectTab(int index);
     virtual void forwardToNews(int categoryID, const std::optional<QBContentItem>& item, const pf::ImagePtr& image);
 
-    // pf::HttpRequestDelegate
-    void requestFinished(pf::HttpRequest& request) override;
-    void requestFailed(pf::HttpRequest& request) override;
     // The list.
     int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
@@ -108,7 +102,12 @@ private:
     // A pull replaces the list from its first page; a drag well past the end asks the next.
     void reloadFirstPage() override;
     void loadFurtherPage() override { requestHeaderLineData(); }
+    // The tile pictures' list and the headline list each report to their own handlers; a
+    // report of a request no longer kept is ignored.
     void send(const std::string& url, int tag);
+    void tilesFinished(pf::HttpRequest& request);
+    void headlineFinished(pf::HttpRequest& request);
+    void headlineFailed(pf::HttpRequest& request);
     void headlineArrived(const pf::Value& reply);
     void toast(const std::string& text);
     int pixelWidth(double points) const;

@@ -4,6 +4,7 @@
 #include "account/QBSinaWeiboManager.h"
 #include "account/WDShareManager.h"
 #include "account/WDWeiXinShareManager.h"
+#include "content/phone/ArticleFontSize.h"
 #include "content/phone/ContentItemFields.h"
 #include "content/tablet/IPadNewsCell.h"
 #include "content/tablet/QBCommentViewController_iPad.h"
@@ -52,15 +53,8 @@
 
 namespace {
 
-constexpr const char* kPadNews = "1";
-constexpr const char* kPadVideo = "2";
-constexpr const char* kPadPoem = "3";
-constexpr const char* kPadVoteID = "5";
-constexpr const char* kPadPaperID = "6";
 constexpr const char* kPadHeadlineName = "头条";
 constexpr const char* kPadVideoName = "视频";
-constexpr const char* kPadVoteName = "投票";
-constexpr const char* kPadPaperName = "壁纸";
 
 std::string padKey(const std::string& id) { return "id:" + id; }
 
@@ -491,14 +485,10 @@ void QBNewsIPadViewController::scrollViewDidEndDecelerating(pf::ScrollView& scro
 }
 
 void QBNewsIPadViewController::applyFontRule(int index) {
-    auto& defaults = pf::UserDefaults::standard();
-    if (!defaults.objectForKey(kFontSizeKey).is_null())
-        m_fontSize = static_cast<int>(defaults.integerForKey(kFontSizeKey));
+    m_fontSize = ArticleFontSize::stored(m_fontSize);
     if (index < 0 || static_cast<size_t>(index) >= m_categorysArray.size()) return;
     PageState* state = page(m_categorysArray[static_cast<size_t>(index)].categoryID);
-    if (!state || !state->webView) return;
-    state->webView->stringByEvaluatingJavaScriptFromString(
-        "addCSSRule('*', 'color:#333333; font-size:" + std::to_string(m_fontSize) + "px;');");
+    if (state && state->webView) ArticleFontSize::apply(*state->webView, m_fontSize);
 }
 
 void QBNewsIPadViewController::logPage() {
@@ -747,15 +737,15 @@ void QBNewsIPadViewController::sendMorePage(const std::string& categoryID, int p
     sendContents(categoryID, pageNo, tag, Purpose::MorePage);
 }
 
-void QBNewsIPadViewController::getNewsList() { sendFirstPage(kPadNews, Purpose::FirstPage); }
-void QBNewsIPadViewController::getVideosList() { sendFirstPage(kPadVideo, Purpose::FirstPage); }
-void QBNewsIPadViewController::getPoemsList() { sendFirstPage(kPadPoem, Purpose::FirstPage); }
+void QBNewsIPadViewController::getNewsList() { sendFirstPage(idOf(kNewsID), Purpose::FirstPage); }
+void QBNewsIPadViewController::getVideosList() { sendFirstPage(idOf(kVideoID), Purpose::FirstPage); }
+void QBNewsIPadViewController::getPoemsList() { sendFirstPage(idOf(kPoemID), Purpose::FirstPage); }
 void QBNewsIPadViewController::getOtherListWithCategory(const QBCategory& category) {
     sendFirstPage(category.categoryID, Purpose::FirstPage);
 }
-void QBNewsIPadViewController::getMoreNewsListWithPage(int page) { sendMorePage(kPadNews, page); }
-void QBNewsIPadViewController::getMoreVideoListWithPage(int page) { sendMorePage(kPadVideo, page); }
-void QBNewsIPadViewController::getMorePoemListWithPage(int page) { sendMorePage(kPadPoem, page); }
+void QBNewsIPadViewController::getMoreNewsListWithPage(int page) { sendMorePage(idOf(kNewsID), page); }
+void QBNewsIPadViewController::getMoreVideoListWithPage(int page) { sendMorePage(idOf(kVideoID), page); }
+void QBNewsIPadViewController::getMorePoemListWithPage(int page) { sendMorePage(idOf(kPoemID), page); }
 void QBNewsIPadViewController::getMoreOtherListWithCategory(const QBCategory& category, int page) {
     sendMorePage(category.categoryID, page);
 }
@@ -769,8 +759,8 @@ void QBNewsIPadViewController::categoriesArrived(const pf::Value& reply) {
             break;
         }
     }
-    categories.push_back({kPadVoteID, kPadVoteName});
-    categories.push_back({kPadPaperID, kPadPaperName});
+    categories.push_back({idOf(kVoteID), kVoteName});
+    categories.push_back({idOf(kPaperID), kPaperName});
     m_categorysArray = std::move(categories);
     loadNavigateBarWithCategoryArray(m_categorysArray);
     loadContentScrollViewWithCategoryArray(m_categorysArray);
@@ -964,7 +954,7 @@ void QBNewsIPadViewController::paneButtonTapped(pf::Button& sender, bool share) 
 
 void QBNewsIPadViewController::getNewsDescriptionWithNewsID(int newsID) {
     showLoadingView();
-    fillPane(kPadNews, padFind(&m_newsListArray, newsID, false), newsID, PaneAction::News);
+    fillPane(idOf(kNewsID), padFind(&m_newsListArray, newsID, false), newsID, PaneAction::News);
     sendDescription(newsID, newsID, Finish::News);
 }
 
@@ -972,13 +962,13 @@ void QBNewsIPadViewController::getNewsDescriptionWithNews(const QBContentItem& n
     showLoadingView();
     m_toCommentNews = news;
     const int id = ContentItemFields::itemID(news);
-    fillPane(kPadNews, news, id, PaneAction::News);
+    fillPane(idOf(kNewsID), news, id, PaneAction::News);
     sendDescription(id, id, Finish::News);
 }
 
 void QBNewsIPadViewController::getPoemDescriptionWithPoemID(int poemID) {
     showLoadingView();
-    fillPane(kPadPoem, padFind(&m_poemListArray, poemID, false), poemID, PaneAction::Poem);
+    fillPane(idOf(kPoemID), padFind(&m_poemListArray, poemID, false), poemID, PaneAction::Poem);
     sendDescription(poemID, poemID, Finish::Poem);
 }
 
@@ -986,7 +976,7 @@ void QBNewsIPadViewController::getPoemDescriptionWithPoem(const QBContentItem& p
     showLoadingView();
     m_toCommentPoem = poem;
     const int id = ContentItemFields::itemID(poem);
-    fillPane(kPadPoem, poem, id, PaneAction::Poem);
+    fillPane(idOf(kPoemID), poem, id, PaneAction::Poem);
     sendDescription(id, id, Finish::Poem);
 }
 
@@ -1019,7 +1009,7 @@ void QBNewsIPadViewController::getOtherDescriptionWithItem(const QBContentItem& 
     m_toCommentItem = item;
     m_topBar->changeCurrentSelectedIndex(0);
     if (m_contentScrollView) m_contentScrollView->setContentOffset({0, 0}, false);
-    fillPane(kPadNews, item, category, PaneAction::NoSuchItem);
+    fillPane(idOf(kNewsID), item, category, PaneAction::NoSuchItem);
     sendDescription(itemID, category, Finish::NoThisCategoryItem);
 }
 
@@ -1059,16 +1049,16 @@ QBNewsIPadViewController::DescriptionRequest QBNewsIPadViewController::takeDescr
 }
 
 void QBNewsIPadViewController::requestNewsDescriptionDidFinish(pf::HttpRequest& request) {
-    descriptionArrived(request, kPadNews);
+    descriptionArrived(request, idOf(kNewsID));
 }
 void QBNewsIPadViewController::requestPoemDescriptionDidFinish(pf::HttpRequest& request) {
-    descriptionArrived(request, kPadPoem);
+    descriptionArrived(request, idOf(kPoemID));
 }
 void QBNewsIPadViewController::requestItemDescriptionDidFinish(pf::HttpRequest& request) {
     descriptionArrived(request, std::to_string(request.tag()));
 }
 void QBNewsIPadViewController::requestNoThisCategoryItemDescriptionDidFinish(pf::HttpRequest& request) {
-    descriptionArrived(request, kPadNews);
+    descriptionArrived(request, idOf(kNewsID));
 }
 
 void QBNewsIPadViewController::descriptionArrived(pf::HttpRequest& request, const std::string& categoryID) {
@@ -1098,36 +1088,20 @@ void QBNewsIPadViewController::webViewDidFinishLoad(pf::WebView& webView) {
         if (const auto script = pf::Files::readFile(*path))
             (void)webView.stringByEvaluatingJavaScriptFromString(*script);
     }
-    auto& defaults = pf::UserDefaults::standard();
-    if (!defaults.objectForKey(kFontSizeKey).is_null())
-        m_fontSize = static_cast<int>(defaults.integerForKey(kFontSizeKey));
-    evaluateFontRule(webView);
+    m_fontSize = ArticleFontSize::stored(m_fontSize);
+    ArticleFontSize::apply(webView, m_fontSize);
 }
 
-void QBNewsIPadViewController::evaluateFontRule(pf::WebView& webView) {
-    (void)webView.stringByEvaluatingJavaScriptFromString(
-        "addCSSRule('*', 'color:#333333; font-size:" + std::to_string(m_fontSize) + "px;');");
+void QBNewsIPadViewController::changeFontSize(std::optional<int> size) {
+    if (!size) return;
+    m_fontSize = *size;
+    if (PageState* state = shownPage(); state && state->webView) ArticleFontSize::apply(*state->webView, m_fontSize);
+    ArticleFontSize::store(m_fontSize);
 }
 
-void QBNewsIPadViewController::storeFontSize() {
-    auto& defaults = pf::UserDefaults::standard();
-    defaults.setObject(kFontSizeKey, m_fontSize);
-    if (!defaults.synchronize()) pf::devLog("User defaults could not be written: the font size kept in memory");
-}
+void QBNewsIPadViewController::changeFontBig() { changeFontSize(ArticleFontSize::bigger(m_fontSize)); }
 
-void QBNewsIPadViewController::changeFontBig() {
-    if (m_fontSize > 29) return;
-    m_fontSize += 5;
-    if (PageState* state = shownPage(); state && state->webView) evaluateFontRule(*state->webView);
-    storeFontSize();
-}
-
-void QBNewsIPadViewController::changeFontSmall() {
-    if (m_fontSize < 11) return;
-    m_fontSize -= 5;
-    if (PageState* state = shownPage(); state && state->webView) evaluateFontRule(*state->webView);
-    storeFontSize();
-}
+void QBNewsIPadViewController::changeFontSmall() { changeFontSize(ArticleFontSize::smaller(m_fontSize)); }
 
 bool QBNewsIPadViewController::webViewShouldStartLoadWithRequest(pf::WebView&, const pf::UrlRequest& request,
                                                                  pf::WebViewNavigationType navigationType) {

@@ -8,6 +8,7 @@
 // a reply cannot be taken for another request whatever else runs meanwhile. Only one
 // further-page request runs at a time on the screen.
 #include "account/QBShareViewDelegate.h"
+#include "content/phone/ArticleFontSize.h"
 #include "content/phone/CategoryPagerScreen.h"
 #include "content/tablet/QBMovieSegmentView.h"
 #include "content/tablet/QBMovieSegmentViewDelegate.h"
@@ -74,7 +75,7 @@ public:
     static constexpr const char* kSearchPlaceholder = "请输入关键字";
     static constexpr const char* kBackTitle = "返回 >>";
     static constexpr const char* kSearchButtonPicture = "search_button.png";
-    static constexpr const char* kFontSizeKey = "fontsize";
+    static constexpr const char* kFontSizeKey = ArticleFontSize::kKey;
     static constexpr const char* kAdCoverName = "adCover";
     static constexpr const char* kLaunchCoverName = "launchCover";
     static constexpr const char* kAnimationCoverName = "animationCover";
@@ -309,9 +310,9 @@ private:
     const QBContentList* listOf(const std::string& categoryID) const;
     std::string shownCategoryID() const override;
     void buildListPage(PageState& state, const std::shared_ptr<pf::View>& pageView);
+    // The kept size on the page at that index of the pager.
     void applyFontRule(int index);
-    void evaluateFontRule(pf::WebView& webView);
-    void storeFontSize();
+    void changeFontSize(std::optional<int> size);
     PageState* fillPane(const std::string& categoryID, const std::optional<QBContentItem>& item, int tag,
                         PaneAction action);
     void setPaneAction(PageState& state, PaneAction comment, PaneAction share);
