@@ -9,6 +9,7 @@
 // refused further page steps its page number back and a refused first page closes its
 // header. What the screens do with the lists, and with network failures, is their own.
 #include "content/phone/PurposedRequests.h"
+#include "content/phone/ReplyTexts.h"
 #include "data/QBCategory.h"
 #include "data/QBParser.h"
 #include "platform/Forward.h"
@@ -36,8 +37,8 @@ class CategoryPagerScreen : public pf::ViewController,
                             public PullRefreshSource,
                             private PurposedRequests::Replies {
 public:
-    static constexpr const char* kServerErrorText = "服务器错误，请稍后重试";
-    static constexpr const char* kNetworkErrorText = "网络连接失败";
+    static constexpr const char* kServerErrorText = ReplyTexts::kServerError;
+    static constexpr const char* kNetworkErrorText = ReplyTexts::kNetworkError;
     static constexpr int kPageSize = 10;
     // The categories the client knows by number: the server's news, video, poem and headline
     // lists, and the vote and wallpaper pages it adds after the server's categories.

@@ -3,6 +3,7 @@
 #include "content/phone/ColumnTableViewCell.h"
 #include "content/phone/IsCenterNotice.h"
 #include "content/phone/QBNewsDetailViewController.h"
+#include "content/phone/ReplyTexts.h"
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
 #include "platform/foundation/Environment.h"
@@ -166,7 +167,7 @@ void ColumnViewController::requestDidFinished(const Request& request, const pf::
     refreshDone();
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
         stepPageBack(request);
-        toast(kNetworkErrorText);
+        toast(ReplyTexts::kNetworkError);
         return;
     }
     if (!m_themetitleLabel) m_themetitleLabel = pf::Label::create();
@@ -174,7 +175,7 @@ void ColumnViewController::requestDidFinished(const Request& request, const pf::
     const pf::Value& list = pf::member(reply, "themevideolist");
     if (pf::count(list) == 0) {
         if (request.more) showAlertView1();
-        else toast(kNoDataText);
+        else toast(ReplyTexts::kNoData);
         return;
     }
     std::vector<QBVideo> videos;
@@ -214,7 +215,7 @@ void ColumnViewController::requestDidFailed(const Request& request) {
     stepPageBack(request);
     hideWaitingView();
     refreshDone();
-    toast(kNetworkErrorText);
+    toast(ReplyTexts::kNetworkError);
 }
 
 void ColumnViewController::showWaitingView() {

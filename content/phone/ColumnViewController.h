@@ -29,8 +29,6 @@ class QBNavgationbar;
 class ColumnViewController : public RefreshingListScreen, public QBNavgationbarDelegate {
 public:
     static constexpr const char* kTitle = "专题";
-    static constexpr const char* kNetworkErrorText = "网络连接失败";
-    static constexpr const char* kNoDataText = "没有数据";
     static constexpr const char* kNoMoreText = "没有更多内容了";
     static constexpr int kPageSize = 100;
     static constexpr int kPictureWidth = 500;

@@ -4,6 +4,7 @@
 #include "content/phone/IsCenterNotice.h"
 #include "content/phone/QBCommentRules.h"
 #include "content/phone/QBFollowUpViewController.h"
+#include "content/phone/ReplyTexts.h"
 #include "content/phone/RepostCommentCell.h"
 #include "data/QBServiceRequests.h"
 
@@ -510,7 +511,7 @@ void QBNewsDetailViewController::requestDidFinished(const pf::Value& reply) {
         if (!m_hasVideo && m_webView) m_webView->loadHTMLString(m_newsHTMLString);
         return;
     }
-    toast(kServerErrorText);
+    toast(ReplyTexts::kServerError);
     pf::devLog("Method : " + pf::textAt(reply, "method") + " ErrorCode : " + pf::textAt(reply, "result"));
 }
 
@@ -521,7 +522,7 @@ void QBNewsDetailViewController::requestDidFailed() {
     });
     showRequestFailedView();
     hideLoadingView();
-    toast(kNetworkErrorText);
+    toast(ReplyTexts::kNetworkError);
 }
 
 void QBNewsDetailViewController::showLoadingView() {
@@ -753,7 +754,7 @@ void QBNewsDetailViewController::requestFailed(pf::HttpRequest& request) {
         toast(QBCommentRules::kPostFailedText);
     } else if (request.tag() == kCommentPageTag) {
         refreshDone();
-        toast(kNetworkErrorText);
+        toast(ReplyTexts::kNetworkError);
     }
 }
 

@@ -57,8 +57,6 @@ public:
     static constexpr const char* kLayoutName = "QBNewsDetailViewController_iPhone";
     static constexpr const char* kFontSizeKey = ArticleFontSize::kKey;
     static constexpr const char* kScriptName = "NewsForIPhoneStyle";
-    static constexpr const char* kServerErrorText = "服务器错误，请稍后重试";
-    static constexpr const char* kNetworkErrorText = "网络连接失败";
     static constexpr const char* kCellularText = "您现在使用的是3G网络建议在Wifi下观看，土豪请随意";
     static constexpr const char* kNoWeChatText = "您需要安装微信客户端才能分享";
     static constexpr const char* kWeiboLoginText = "您需要登录新浪微博才能分享";

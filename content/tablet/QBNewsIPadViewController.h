@@ -67,7 +67,7 @@ public:
     static constexpr double kSearchGap = 76;
 
     static constexpr const char* kNoMoreText = "已经没有更多内容了";
-    static constexpr const char* kNoDataText = "没有数据";
+    static constexpr const char* kNoDataText = ReplyTexts::kNoData;
     static constexpr const char* kNoResultText = "没有找到您搜索的内容";
     static constexpr const char* kNoMoreResultText = "没有更多搜索内容";
     static constexpr const char* kMoreResultFailedText = "加载更多搜索内容失败";
