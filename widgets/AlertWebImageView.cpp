@@ -37,10 +37,10 @@ std::shared_ptr<AlertWebImageView> AlertWebImageView::initWithFrame(const pf::Re
     view->m_smallFrame = frame;
 
     if (!imageGuid.empty()) {
-        const int width = QBWebViewWithImage::pixelWidthFor(frame.width());
+        const int width = remotePictureWidth(frame.width());
         const std::string largeGuid = replaceAll(imageGuid, "small", "large");
-        const std::string large = QBWebViewWithImage::cachePathFor(largeGuid, "", width);
-        const std::string plain = QBWebViewWithImage::cachePathFor(imageGuid, "", width);
+        const std::string large = remotePictureCachePath(largeGuid, "", width);
+        const std::string plain = remotePictureCachePath(imageGuid, "", width);
         if (pf::Files::exists(large)) {
             view->loadPicture(large, true);
         } else if (pf::Files::exists(plain)) {

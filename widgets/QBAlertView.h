@@ -5,16 +5,15 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "widgets/DialogBlocks.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-class QBAlertView : public pf::AlertView, public pf::AlertViewDelegate {
+// The dismiss block is kept for the same interface as QZAlertView; the system alert never runs it.
+class QBAlertView : public pf::AlertView, public pf::AlertViewDelegate, public DialogBlocks {
 public:
-    using Block = std::function<void()>;
-
     using pf::AlertView::AlertView;
 
     // The platform alert without text or buttons.
@@ -25,20 +24,8 @@ public:
 
     void alertViewDidDismissWithButtonIndex(pf::AlertView& alertView, int buttonIndex) override;
 
-    const Block& leftBlock() const { return m_leftBlock; }
-    void setLeftBlock(Block block) { m_leftBlock = std::move(block); }
-    const Block& rightBlock() const { return m_rightBlock; }
-    void setRightBlock(Block block) { m_rightBlock = std::move(block); }
-    // Kept for the same interface as QZAlertView; the system alert never runs it.
-    const Block& dismissBlock() const { return m_dismissBlock; }
-    void setDismissBlock(Block block) { m_dismissBlock = std::move(block); }
     // The system alert draws its own message and buttons: these stay empty.
     std::shared_ptr<pf::Label> alertContentLabel() const { return nullptr; }
     std::shared_ptr<pf::Button> leftBtn() const { return nullptr; }
     std::shared_ptr<pf::Button> rightBtn() const { return nullptr; }
-
-private:
-    Block m_leftBlock;
-    Block m_rightBlock;
-    Block m_dismissBlock;
 };

@@ -41,6 +41,22 @@ std::shared_ptr<QBLoadingView> QBLoadingView::initWithFrame(const pf::Rect& fram
     return std::make_shared<QBLoadingView>(Token{}, frame);
 }
 
+std::shared_ptr<QBLoadingView> QBLoadingView::loadMoreStrip(const pf::Rect& frame, double faceX) {
+    auto strip = initWithFrame(frame);
+    strip->setBackgroundColor(pf::Color::rgb(235, 235, 235));
+    auto face = pf::ImageView::create({faceX, 8, 22, 25});
+    face->setImage(pf::Image::named("load_face_dark.png"));
+    strip->addSubview(face);
+    auto label = pf::Label::create({face->frame().maxX() + 12, 15, 100, 15});
+    label->setText("加载更多...");
+    label->setTextColor(pf::Color::rgb(126, 126, 126));
+    label->setFont(pf::Font::systemFont(14));
+    label->setBackgroundColor(pf::Color::clear());
+    strip->addSubview(label);
+    strip->setHidden(true);
+    return strip;
+}
+
 std::shared_ptr<QBLoadingView> QBLoadingView::initWithFrame(const pf::Rect& frame, int type,
                                                             const std::string& titleText) {
     auto view = std::make_shared<QBLoadingView>(Token{}, frame);

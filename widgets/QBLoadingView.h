@@ -25,6 +25,9 @@ public:
     // The band form: types 0 and 1 a band with the text, 2 the "load more" band; starts at
     // alpha 0. Other types give an empty view.
     static std::shared_ptr<QBLoadingView> initWithFrame(const pf::Rect& frame, int type, const std::string& titleText);
+    // The strip shown under a list while a further page loads: the dark face at `faceX` and
+    // "加载更多..." in grey on light grey. Made hidden.
+    static std::shared_ptr<QBLoadingView> loadMoreStrip(const pf::Rect& frame, double faceX);
 
     // Acts only on a change: showing starts the animation loop, hiding ends it.
     void setHidden(bool hidden) override;

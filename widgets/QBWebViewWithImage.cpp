@@ -1,21 +1,13 @@
 #include "widgets/QBWebViewWithImage.h"
 
 #include "platform/foundation/Config.h"
-#include "platform/foundation/Digest.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Paths.h"
 #include "platform/ui/RemoteImageSlot.h"
-#include "platform/ui/Screen.h"
 
 #include <algorithm>
 
 namespace {
-
-bool isOnePixelPerPointMode(pf::Size mode) {
-    auto is = [&](double w, double h) { return mode.width == w && mode.height == h; };
-    return is(320, 480) || is(480, 320) || is(1024, 768) || is(768, 1024);
-}
 
 // Pictures on the microblog service's picture server are asked for at their own size.
 bool isMicroblogPicture(const std::string& url) {
@@ -25,28 +17,9 @@ bool isMicroblogPicture(const std::string& url) {
 
 } // namespace
 
-QBWebViewWithImage::QBWebViewWithImage(Token token, const pf::Rect& frame, std::string url, std::string guid)
-    : pf::View(token, frame), m_guid(std::move(guid)), m_url(std::move(url)) {}
-
-QBWebViewWithImage::~QBWebViewWithImage() {
-    // A reply arriving after the view is gone reaches nobody.
-    if (m_serviceManager) m_serviceManager->setDelegate({});
-}
-
 std::shared_ptr<QBWebViewWithImage> QBWebViewWithImage::initWithFrame(const pf::Rect& frame, const std::string& imgURL,
                                                                       const std::string& imgGuid) {
-    auto view = std::make_shared<QBWebViewWithImage>(Token{}, frame, imgURL, imgGuid);
-    view->m_serviceManager = QBServiceManager::create();
-    view->m_serviceManager->setDelegate(std::weak_ptr<QBServiceManagerDelegate>(view));
-    view->m_tap = pf::TapGestureRecognizer::create();
-    view->m_tap->addTarget(view, &QBWebViewWithImage::tap);
-    view->addGestureRecognizer(view->m_tap);
-    view->m_imageView = pf::ImageView::create(view->bounds());
-    view->m_imageView->setAlpha(0);
-    view->addSubview(view->m_imageView);
-    view->m_width = pixelWidthFor(frame.width());
-    view->m_path = cachePathFor(view->m_guid, view->m_url, view->m_width);
-    return view;
+    return make(frame, imgURL, imgGuid);
 }
 
 std::shared_ptr<QBWebViewWithImage> QBWebViewWithImage::initWithFrame(const pf::Rect& frame,
@@ -54,28 +27,12 @@ std::shared_ptr<QBWebViewWithImage> QBWebViewWithImage::initWithFrame(const pf::
     return initWithFrame(frame, imgURL, "");
 }
 
-int QBWebViewWithImage::pixelWidthFor(double pointWidth) {
-    const bool single = isOnePixelPerPointMode(pf::Screen::mainScreen().currentModeSize());
-    return static_cast<int>(single ? pointWidth : pointWidth * 2);
-}
-
-std::string QBWebViewWithImage::cachePathFor(const std::string& guid, const std::string& url, int width) {
-    // Without a guid the address names the file, so different pictures of one width never
-    // share it. The dot keeps guid and width apart ("x1" at 640 against "x16" at 40): no
-    // safe name holds one.
-    const std::string name = guid.empty() ? pf::md5Hex(url) : pf::Files::safeName(guid);
-    return pf::Paths::join(pf::Paths::tmp(), name + "." + std::to_string(width));
-}
-
 void QBWebViewWithImage::startRequestImage() {
     if (m_isRequesting || m_requestImageSuccessed) return;
-    if (auto bytes = pf::Files::readFile(m_path)) {
-        // Every row showing the picture shares one decoding.
-        if (auto picture = pf::RemotePictures::current().picture(m_path, *bytes)) {
-            show(picture);
-            return;
-        }
-        // A file that is no picture is asked for again, and replaced.
+    // A file that is no picture is asked for again, and replaced.
+    if (auto picture = remotePictureCached(m_path)) {
+        show(picture);
+        return;
     }
     if (m_url.empty()) return;
     m_isRequesting = true;
@@ -131,9 +88,7 @@ void QBWebViewWithImage::show(const std::shared_ptr<pf::Image>& picture) {
         setFrame({frame().x(), frame().y(), m_maxWidth, bounds().height()});
         setClipsToBounds(true);
     }
-    m_imageView->setImage(picture);
-    m_imageView->setAlpha(0);
-    View::animate(kFadeDuration, [&] { m_imageView->setAlpha(1); });
+    fadeIn(picture);
     m_requestImageSuccessed = true;
     postFinishedStatus();
 }

@@ -5,16 +5,14 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "widgets/DialogBlocks.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-class QZAlertView : public pf::View {
+class QZAlertView : public pf::View, public DialogBlocks {
 public:
-    using Block = std::function<void()>;
-
     static constexpr double kFadeDuration = 0.1;
     static constexpr double kBackdropAlpha = 0.53;
 
@@ -46,13 +44,6 @@ public:
     const std::shared_ptr<pf::Button>& rightBtn() const { return m_rightBtn; }
     const std::shared_ptr<pf::View>& backImageView() const { return m_backImageView; }
 
-    const Block& leftBlock() const { return m_leftBlock; }
-    void setLeftBlock(Block block) { m_leftBlock = std::move(block); }
-    const Block& rightBlock() const { return m_rightBlock; }
-    void setRightBlock(Block block) { m_rightBlock = std::move(block); }
-    const Block& dismissBlock() const { return m_dismissBlock; }
-    void setDismissBlock(Block block) { m_dismissBlock = std::move(block); }
-
 private:
     void build(const std::string& text, const std::string& left, const std::optional<std::string>& right);
 
@@ -60,8 +51,5 @@ private:
     std::shared_ptr<pf::Button> m_leftBtn;
     std::shared_ptr<pf::Button> m_rightBtn;
     std::shared_ptr<pf::View> m_backImageView;
-    Block m_leftBlock;
-    Block m_rightBlock;
-    Block m_dismissBlock;
     bool m_closing = false;
 };

@@ -1,7 +1,9 @@
 #include "content/phone/ColumnViewController.h"
 
 #include "content/phone/ColumnTableViewCell.h"
+#include "content/phone/IsCenterNotice.h"
 #include "content/phone/QBNewsDetailViewController.h"
+#include "content/phone/ReplyTexts.h"
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
 #include "platform/foundation/Environment.h"
@@ -27,18 +29,11 @@
 namespace {
 
 constexpr const char* kColumnFirstCellIdentifier = "fristcell";
-constexpr const char* kColumnStripPicture = "load_face_dark.png";
 
 double columnWidth() { return pf::isPad() ? 1024 : pf::Environment::current().device().screenWidth; }
 double columnHeight() { return pf::isPad() ? 768 : pf::Environment::current().device().screenHeight; }
 bool columnFromSeven() { return pf::Environment::current().device().systemVersionNumber() >= 7.0; }
 double columnTabHeight() { return pf::isPad() ? 54 : QBIPhoneTabbar::barHeight(); }
-
-void postIsCenter(const char* value) {
-    pf::Value info = pf::Value::object();
-    info["iscenter"] = value;
-    pf::NotificationCenter::defaultCenter().post(AppDelegate::kIsCenterNotification, info);
-}
 
 } // namespace
 
@@ -108,19 +103,9 @@ void ColumnViewController::viewWillAppear(bool) {
 
 void ColumnViewController::loadWaitingView() {
     const double w = columnWidth();
-    m_waitingView = QBLoadingView::initWithFrame({0, view()->frame().height() - 41 - columnTabHeight(), w, 41});
+    m_waitingView = QBLoadingView::loadMoreStrip({0, view()->frame().height() - 41 - columnTabHeight(), w, 41},
+                                                 pf::isPad() ? 451 : w / 2 - 61);
     m_waitingView->setName("waitingView");
-    m_waitingView->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
-    auto face = pf::ImageView::create({pf::isPad() ? 451 : w / 2 - 61, 8, 22, 25});
-    face->setImage(pf::Image::named(kColumnStripPicture));
-    m_waitingView->addSubview(face);
-    auto label = pf::Label::create({face->frame().x() + face->frame().width() + 12, 15, 100, 15});
-    label->setText("加载更多...");
-    label->setTextColor(QBUtil::colorWithRed(126, 126, 126));
-    label->setFont(pf::Font::systemFont(14));
-    label->setBackgroundColor(pf::Color::clear());
-    m_waitingView->addSubview(label);
-    m_waitingView->setHidden(true);
     view()->addSubview(m_waitingView);
 }
 
@@ -139,6 +124,7 @@ void ColumnViewController::loadSubView() {
     m_refreshHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
     m_tabView->addSubview(m_refreshHeaderView);
     m_refreshHeaderView->refreshLastUpdatedDate();
+    setRefreshingList(m_tabView, m_refreshHeaderView, 0);
     view()->addSubview(m_tabView);
     view()->bringSubviewToFront(m_waitingView.get());
 }
@@ -181,7 +167,7 @@ void ColumnViewController::requestDidFinished(const Request& request, const pf::
     refreshDone();
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
         stepPageBack(request);
-        toast(kNetworkErrorText);
+        toast(ReplyTexts::kNetworkError);
         return;
     }
     if (!m_themetitleLabel) m_themetitleLabel = pf::Label::create();
@@ -189,7 +175,7 @@ void ColumnViewController::requestDidFinished(const Request& request, const pf::
     const pf::Value& list = pf::member(reply, "themevideolist");
     if (pf::count(list) == 0) {
         if (request.more) showAlertView1();
-        else toast(kNoDataText);
+        else toast(ReplyTexts::kNoData);
         return;
     }
     std::vector<QBVideo> videos;
@@ -229,7 +215,7 @@ void ColumnViewController::requestDidFailed(const Request& request) {
     stepPageBack(request);
     hideWaitingView();
     refreshDone();
-    toast(kNetworkErrorText);
+    toast(ReplyTexts::kNetworkError);
 }
 
 void ColumnViewController::showWaitingView() {
@@ -241,10 +227,7 @@ void ColumnViewController::hideWaitingView() {
     if (m_waitingView) m_waitingView->setHidden(true);
 }
 
-void ColumnViewController::refreshDone() {
-    if (m_refreshHeaderView && m_tabView) m_refreshHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_tabView);
-    m_isLoading = false;
-}
+void ColumnViewController::refreshDone() { finishLoading(); }
 
 void ColumnViewController::toast(const std::string& text) {
     auto root = view();
@@ -261,8 +244,8 @@ void ColumnViewController::showAlertView1() {
     alert->show();
 }
 
-void ColumnViewController::Hide() { postIsCenter("YES"); }
-void ColumnViewController::UnHide() { postIsCenter("NO"); }
+void ColumnViewController::Hide() { postIsCenter(true); }
+void ColumnViewController::UnHide() { postIsCenter(false); }
 
 // MARK: Rows
 
@@ -270,16 +253,16 @@ int ColumnViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) {
     return static_cast<int>(m_dataList.size()) + 1;
 }
 
-std::shared_ptr<pf::TableViewCell> ColumnViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView,
-                                                                                       const pf::IndexPath& indexPath) {
+std::shared_ptr<pf::TableViewCell>
+ColumnViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
     if (indexPath.row == 0) {
         if (!m_firstCell) {
             const double sx = AppDelegate::shared() ? AppDelegate::shared()->autoSizeScaleX() : 1;
             const double sy = AppDelegate::shared() ? AppDelegate::shared()->autoSizeScaleY() : 1;
             m_firstCell = pf::TableViewCell::create(pf::TableViewCellStyle::Default, kColumnFirstCellIdentifier);
             const std::string title = m_themetitleLabel ? m_themetitleLabel->text() : std::string();
-            m_themetitleLabel = pf::Label::create(
-                {25 * sx, 17 * sy, (pf::isPad() ? 974 : columnWidth() - 50) * sx, 17 * sy});
+            m_themetitleLabel =
+                pf::Label::create({25 * sx, 17 * sy, (pf::isPad() ? 974 : columnWidth() - 50) * sx, 17 * sy});
             m_themetitleLabel->setName("themetitleLabel");
             m_themetitleLabel->setText(title);
             m_themetitleLabel->setTextColor(QBUtil::colorWithRed(45, 45, 45));
@@ -344,29 +327,14 @@ void ColumnViewController::tableViewDidSelectRowAtIndexPath(pf::TableView&, cons
 
 // MARK: Refresh and further pages
 
-void ColumnViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_refreshHeaderView) m_refreshHeaderView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
-void ColumnViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_refreshHeaderView) m_refreshHeaderView->nivRefreshScrollViewDidEndDragging(scrollView);
-    const double y = scrollView.contentOffset().y;
-    if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height()) {
-        m_pageno += 1;
-        m_ismoreVideo = true;
-        requestData();
-    }
-}
-
-void ColumnViewController::nivRefreshTableDidTriggerRefresh(int) {
-    m_isLoading = true;
-    m_ismoreVideo = false;
-    m_pageno = 1;
+void ColumnViewController::loadFurtherPage() {
+    m_pageno += 1;
+    m_ismoreVideo = true;
     requestData();
 }
 
-bool ColumnViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isLoading; }
-
-std::optional<double> ColumnViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
+void ColumnViewController::reloadFirstPage() {
+    m_ismoreVideo = false;
+    m_pageno = 1;
+    requestData();
 }

@@ -10,11 +10,8 @@
 #include "data/QBVideo.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
 #include "widgets/QBNavgationbarDelegate.h"
+#include "widgets/RefreshingListScreen.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -29,20 +26,14 @@ class NIVRefreshTableHeaderView;
 class QBLoadingView;
 class QBNavgationbar;
 
-class ColumnViewController : public pf::ViewController,
-                             public pf::TableViewDataSource,
-                             public pf::TableViewDelegate,
-                             public NIVRefreshTableDelegate,
-                             public QBNavgationbarDelegate {
+class ColumnViewController : public RefreshingListScreen, public QBNavgationbarDelegate {
 public:
     static constexpr const char* kTitle = "专题";
-    static constexpr const char* kNetworkErrorText = "网络连接失败";
-    static constexpr const char* kNoDataText = "没有数据";
     static constexpr const char* kNoMoreText = "没有更多内容了";
     static constexpr int kPageSize = 100;
     static constexpr int kPictureWidth = 500;
 
-    explicit ColumnViewController(Token token) : pf::ViewController(token) {}
+    explicit ColumnViewController(Token token) : RefreshingListScreen(token, false) {}
     ~ColumnViewController() override;
     static std::shared_ptr<ColumnViewController> create();
 
@@ -70,19 +61,12 @@ public:
                                                                       const pf::IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
-    // NIVRefreshTableDelegate
-    void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
     const std::vector<ColumnInfo>& dataList() const { return m_dataList; }
     const std::vector<QBVideo>& VideoArray() const { return m_VideoArray; }
     const std::string& themecontent() const { return m_themecontent; }
     bool ismoreVideo() const { return m_ismoreVideo; }
     int pageno() const { return m_pageno; }
-    bool isLoading() const { return m_isLoading; }
     // A request is under way.
     bool isRequesting() const { return !m_requests.empty(); }
     const std::shared_ptr<pf::TableView>& tabView() const { return m_tabView; }
@@ -94,6 +78,10 @@ public:
     static QBVideo videoFromEntry(const pf::Value& entry);
 
 private:
+    // A pull asks the first page again, a drag past the end the next page.
+    void reloadFirstPage() override;
+    void loadFurtherPage() override;
+
     struct Request; // one sent request and what it asked for
     void requestDidFinished(const Request& request, const pf::Value& reply);
     void requestDidFailed(const Request& request);
@@ -109,7 +97,6 @@ private:
     std::string m_themecontent;
     bool m_ismoreVideo = false;
     int m_pageno = 1;
-    bool m_isLoading = false;
     bool m_pendingContent = false; // a first page came before the first row was built
 
     std::vector<std::shared_ptr<Request>> m_requests; // running, in the order sent

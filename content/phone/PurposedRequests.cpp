@@ -9,10 +9,11 @@ PurposedRequests::~PurposedRequests() {
 }
 
 void PurposedRequests::send(const std::string& url, int tag, const std::string& categoryID, Purpose purpose,
-                            const std::shared_ptr<pf::HttpRequestDelegate>& delegate) {
+                            Report finished, Report failed) {
     auto request = pf::HttpRequest::requestWithURL(url);
     request->setTag(tag);
-    request->setDelegate(delegate);
+    request->setCompletionBlock(std::move(finished));
+    request->setFailedBlock(std::move(failed));
     m_requests.push_back({request, categoryID, purpose});
     request->startAsynchronous();
 }

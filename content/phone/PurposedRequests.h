@@ -6,13 +6,10 @@
 #include "platform/foundation/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace pf {
-class HttpRequestDelegate;
-} // namespace pf
 
 class PurposedRequests {
 public:
@@ -30,8 +27,10 @@ public:
     // A screen going away cancels what it still waits for.
     ~PurposedRequests();
 
-    void send(const std::string& url, int tag, const std::string& categoryID, Purpose purpose,
-              const std::shared_ptr<pf::HttpRequestDelegate>& delegate);
+    // The request reports to the blocks, which hand it to finished or failed below.
+    using Report = std::function<void(pf::HttpRequest&)>;
+    void send(const std::string& url, int tag, const std::string& categoryID, Purpose purpose, Report finished,
+              Report failed);
     // Forgets the request and says what it was for.
     Outstanding take(pf::HttpRequest& request);
 

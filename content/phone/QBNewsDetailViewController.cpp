@@ -1,7 +1,10 @@
 #include "content/phone/QBNewsDetailViewController.h"
 
+#include "content/phone/ArticleFontSize.h"
+#include "content/phone/IsCenterNotice.h"
 #include "content/phone/QBCommentRules.h"
 #include "content/phone/QBFollowUpViewController.h"
+#include "content/phone/ReplyTexts.h"
 #include "content/phone/RepostCommentCell.h"
 #include "data/QBServiceRequests.h"
 
@@ -32,8 +35,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/ui/TextMetric.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextMetric.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/WebView.h"
 #include "shell/AppDelegate.h"
@@ -51,17 +54,12 @@
 
 namespace {
 
-constexpr const char* kDetailPlayPicture = "main_play";
-constexpr const char* kDetailVideoIconPicture = "video_detail_icon";
 constexpr const char* kDetailBackPicture = "user_iphone_back";
 constexpr const char* kDetailRightPicture = "nav_right_button";
-constexpr const char* kDetailIsCenter = "iscenter";
-constexpr const char* kDetailCommentCountChanged = "comment_count_did_changed";
 constexpr const char* kDetailUserPlaceholder = "user_header_default.png";
 constexpr double kDetailKeyboardDuration = 0.3;
-constexpr int kDetailKeyboardShow = 0;
-constexpr int kDetailKeyboardChange = 1;
-constexpr int kDetailKeyboardHide = 2;
+// What a keyboard notification told.
+enum DetailKeyboardEvent { kDetailKeyboardShow, kDetailKeyboardChange, kDetailKeyboardHide };
 
 double detailWidth() { return pf::isPad() ? 1024 : pf::Environment::current().device().screenWidth; }
 double detailHeight() { return pf::isPad() ? 768 : pf::Environment::current().device().screenHeight; }
@@ -170,7 +168,7 @@ void QBNewsDetailViewController::observeNotifications() {
                        [setPlayFinished](const pf::Notification&) { setPlayFinished(false); });
     center.addObserver(self, pf::kMoviePlayerPlaybackDidFinishNotification,
                        [setPlayFinished](const pf::Notification&) { setPlayFinished(true); });
-    center.addObserver(self, kDetailCommentCountChanged, [weak](const pf::Notification& n) {
+    center.addObserver(self, QBCommentRules::kCountNotification, [weak](const pf::Notification& n) {
         if (auto s = weak.lock()) s->commentsCountDidChanged(n);
     });
     auto keyboard = [weak](int kind) {
@@ -294,11 +292,11 @@ void QBNewsDetailViewController::loadSubViews() {
     if (!m_hasVideo) {
         m_bar = QBNavgationbar::initWithNavgationbarColorType(0, true, std::nullopt, true, true);
     } else {
-        m_bar = QBNavgationbar::initWithBackgroundImage(nullptr, false, std::nullopt, pf::Image::named(kDetailBackPicture),
-                                                        pf::Image::named(kDetailRightPicture));
+        m_bar = QBNavgationbar::initWithBackgroundImage(
+            nullptr, false, std::nullopt, pf::Image::named(kDetailBackPicture), pf::Image::named(kDetailRightPicture));
         m_bar->setBackgroundColor(pf::Color::black());
-        m_commentInputView->setFrame({0, h + m_commentInputView->frame().height(), w,
-                                      m_commentInputView->frame().height()});
+        m_commentInputView->setFrame(
+            {0, h + m_commentInputView->frame().height(), w, m_commentInputView->frame().height()});
         m_commentInputView->setHidden(true);
         root->addSubview(m_commentInputView);
     }
@@ -406,9 +404,9 @@ void QBNewsDetailViewController::loadNewsStyleView() {
     root->addSubview(m_newsDateLabel);
 
     const double top = m_newsDateLabel->frame().y() + m_newsDateLabel->frame().height() + 5;
-    m_webView = pf::WebView::create({10, top, pf::isPad() ? 1004 : w - 20,
-                                     h - beforeSeven() - (line.y() + line.height()) - m_bottomView->frame().height() -
-                                         1});
+    m_webView =
+        pf::WebView::create({10, top, pf::isPad() ? 1004 : w - 20,
+                             h - beforeSeven() - (line.y() + line.height()) - m_bottomView->frame().height() - 1});
     m_webView->setName("articleWebView");
     m_webView->setDelegate(std::static_pointer_cast<pf::WebViewDelegate>(sharedSelf<QBNewsDetailViewController>()));
     m_webView->setBackgroundColor(pf::Color::clear());
@@ -436,11 +434,11 @@ void QBNewsDetailViewController::loadVideoPlayBackgroundView() {
     m_videoPictureView->setClipsToBounds(true);
     m_videoPictureView->setContentMode(pf::ContentMode::ScaleFill);
 
-    auto playImage = pf::Image::named(kDetailPlayPicture);
+    auto playImage = pf::Image::named("main_play");
     const pf::Size ps = playImage ? playImage->size() : pf::Size{};
-    auto play = pf::Button::create(pf::ButtonType::Custom, {(w - ps.width / 2) / 2,
-                                                            (kVideoPictureHeight - ps.height / 2) / 2, ps.width / 2,
-                                                            ps.height / 2});
+    auto play =
+        pf::Button::create(pf::ButtonType::Custom, {(w - ps.width / 2) / 2, (kVideoPictureHeight - ps.height / 2) / 2,
+                                                    ps.width / 2, ps.height / 2});
     play->setName("playButton");
     play->setImage(playImage);
     play->setAccessibilityLabel("播放");
@@ -452,7 +450,7 @@ void QBNewsDetailViewController::loadVideoPlayBackgroundView() {
     auto band = pf::View::create({0, kVideoPictureHeight, 320, kVideoBandHeight});
     band->setBackgroundColor(pf::Color::black());
     auto icon = pf::ImageView::create({0, 0, 37, kVideoBandHeight});
-    icon->setImage(pf::Image::named(kDetailVideoIconPicture));
+    icon->setImage(pf::Image::named("video_detail_icon"));
     band->addSubview(icon);
     auto title = pf::Label::create({44, 0, 270, kVideoBandHeight});
     title->setName("videoTitleLabel");
@@ -470,8 +468,7 @@ void QBNewsDetailViewController::loadVideoPlayBackgroundView() {
     auto self = sharedSelf<QBNewsDetailViewController>();
     const double barBottom = m_bar->frame().y() + m_bar->frame().height();
     m_videoCommentsTableView = pf::TableView::create(
-        {0, barBottom - 1, w, h - m_bar->frame().height() - m_bottomView->frame().height()},
-        pf::TableViewStyle::Plain);
+        {0, barBottom - 1, w, h - m_bar->frame().height() - m_bottomView->frame().height()}, pf::TableViewStyle::Plain);
     m_videoCommentsTableView->setName("videoCommentsTableView");
     m_videoCommentsTableView->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
     m_videoCommentsTableView->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
@@ -514,7 +511,7 @@ void QBNewsDetailViewController::requestDidFinished(const pf::Value& reply) {
         if (!m_hasVideo && m_webView) m_webView->loadHTMLString(m_newsHTMLString);
         return;
     }
-    toast(kServerErrorText);
+    toast(ReplyTexts::kServerError);
     pf::devLog("Method : " + pf::textAt(reply, "method") + " ErrorCode : " + pf::textAt(reply, "result"));
 }
 
@@ -525,7 +522,7 @@ void QBNewsDetailViewController::requestDidFailed() {
     });
     showRequestFailedView();
     hideLoadingView();
-    toast(kNetworkErrorText);
+    toast(ReplyTexts::kNetworkError);
 }
 
 void QBNewsDetailViewController::showLoadingView() {
@@ -556,36 +553,20 @@ void QBNewsDetailViewController::webViewDidFinishLoad(pf::WebView& webView) {
                                                                  ");");
         }
     }
-    auto& defaults = pf::UserDefaults::standard();
-    if (defaults.hasKey(kFontSizeKey)) m_fontSize = static_cast<int>(defaults.integerForKey(kFontSizeKey));
-    evaluateFontRule();
+    m_fontSize = ArticleFontSize::stored(m_fontSize);
+    if (m_webView) ArticleFontSize::apply(*m_webView, m_fontSize);
 }
 
-void QBNewsDetailViewController::evaluateFontRule() {
-    if (!m_webView) return;
-    (void)m_webView->stringByEvaluatingJavaScriptFromString(
-        "addCSSRule('*', 'color:#333333; font-size:" + std::to_string(m_fontSize) + "px;');");
+void QBNewsDetailViewController::changeFontSize(std::optional<int> size) {
+    if (!m_webViewIsLoadFinish || !size) return;
+    m_fontSize = *size;
+    if (m_webView) ArticleFontSize::apply(*m_webView, m_fontSize);
+    ArticleFontSize::store(m_fontSize);
 }
 
-void QBNewsDetailViewController::storeFontSize() {
-    auto& defaults = pf::UserDefaults::standard();
-    defaults.setObject(kFontSizeKey, m_fontSize);
-    if (!defaults.synchronize()) pf::devLog("User defaults could not be written: the font size kept in memory");
-}
+void QBNewsDetailViewController::changeBigFont() { changeFontSize(ArticleFontSize::bigger(m_fontSize)); }
 
-void QBNewsDetailViewController::changeBigFont() {
-    if (!m_webViewIsLoadFinish || m_fontSize >= 30) return;
-    m_fontSize += 5;
-    evaluateFontRule();
-    storeFontSize();
-}
-
-void QBNewsDetailViewController::changeSmallFont() {
-    if (!m_webViewIsLoadFinish || m_fontSize < 11) return;
-    m_fontSize -= 5;
-    evaluateFontRule();
-    storeFontSize();
-}
+void QBNewsDetailViewController::changeSmallFont() { changeFontSize(ArticleFontSize::smaller(m_fontSize)); }
 
 bool QBNewsDetailViewController::webViewShouldStartLoadWithRequest(pf::WebView&, const pf::UrlRequest& request,
                                                                    pf::WebViewNavigationType navigationType) {
@@ -620,17 +601,9 @@ void QBNewsDetailViewController::viewWillDisappear(bool) {
     pf::Analytics::shared().endLogPageView("lumo_iphone_" + m_pageKeyWord + "_detail_out");
 }
 
-void QBNewsDetailViewController::cent() {
-    pf::Value info = pf::Value::object();
-    info[kDetailIsCenter] = "YES";
-    pf::NotificationCenter::defaultCenter().post(AppDelegate::kIsCenterNotification, info);
-}
+void QBNewsDetailViewController::cent() { postIsCenter(true); }
 
-void QBNewsDetailViewController::uncent() {
-    pf::Value info = pf::Value::object();
-    info[kDetailIsCenter] = "NO";
-    pf::NotificationCenter::defaultCenter().post(AppDelegate::kIsCenterNotification, info);
-}
+void QBNewsDetailViewController::uncent() { postIsCenter(false); }
 
 void QBNewsDetailViewController::toast(const std::string& text) {
     auto root = view();
@@ -673,8 +646,8 @@ int QBNewsDetailViewController::tableViewNumberOfRowsInSection(pf::TableView&, i
     return static_cast<int>(m_cellArray.size());
 }
 
-std::shared_ptr<pf::TableViewCell> QBNewsDetailViewController::tableViewCellForRowAtIndexPath(
-    pf::TableView&, const pf::IndexPath& indexPath) {
+std::shared_ptr<pf::TableViewCell>
+QBNewsDetailViewController::tableViewCellForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
     if (row >= m_cellArray.size()) return pf::TableViewCell::create(pf::TableViewCellStyle::Default, "videoComment");
     auto cell = m_cellArray[row];
@@ -781,7 +754,7 @@ void QBNewsDetailViewController::requestFailed(pf::HttpRequest& request) {
         toast(QBCommentRules::kPostFailedText);
     } else if (request.tag() == kCommentPageTag) {
         refreshDone();
-        toast(kNetworkErrorText);
+        toast(ReplyTexts::kNetworkError);
     }
 }
 
@@ -794,9 +767,9 @@ void QBNewsDetailViewController::commentsArrived(const pf::Value& reply) {
         m_cellArray.clear();
     }
     m_page += 1;
-    QBCommentRules::appendRows(records, detailWidth(), sharedSelf<QBNewsDetailViewController>(),
-                               &QBNewsDetailViewController::showReportSheet,
-                               &QBNewsDetailViewController::deleteCommentButtonClick, m_videoCommentsArray, m_cellArray);
+    QBCommentRules::appendRows(
+        records, detailWidth(), sharedSelf<QBNewsDetailViewController>(), &QBNewsDetailViewController::showReportSheet,
+        &QBNewsDetailViewController::deleteCommentButtonClick, m_videoCommentsArray, m_cellArray);
     if (m_videoCommentsTableView) m_videoCommentsTableView->reloadData();
 }
 

@@ -8,6 +8,7 @@
 // "http://" opens the in-app browser; any other scheme is refused.
 #include "account/QBShareViewDelegate.h"
 #include "account/QBSinaWeiboManagerDelegate.h"
+#include "content/phone/ArticleFontSize.h"
 #include "content/phone/RepostCommentCellDelegate.h"
 #include "data/ColumnInfo.h"
 #include "data/QBContentItem.h"
@@ -54,10 +55,8 @@ class QBNewsDetailViewController : public pf::ViewController,
                                    public RepostCommentCellDelegate {
 public:
     static constexpr const char* kLayoutName = "QBNewsDetailViewController_iPhone";
-    static constexpr const char* kFontSizeKey = "fontsize";
+    static constexpr const char* kFontSizeKey = ArticleFontSize::kKey;
     static constexpr const char* kScriptName = "NewsForIPhoneStyle";
-    static constexpr const char* kServerErrorText = "服务器错误，请稍后重试";
-    static constexpr const char* kNetworkErrorText = "网络连接失败";
     static constexpr const char* kCellularText = "您现在使用的是3G网络建议在Wifi下观看，土豪请随意";
     static constexpr const char* kNoWeChatText = "您需要安装微信客户端才能分享";
     static constexpr const char* kWeiboLoginText = "您需要登录新浪微博才能分享";
@@ -213,8 +212,8 @@ private:
     void observeNotifications();
     void toast(const std::string& text);
     void play();
-    void evaluateFontRule();
-    void storeFontSize();
+    // A size of the article's text, once the page has loaded.
+    void changeFontSize(std::optional<int> size);
     std::string videoAddress() const;
     void keyboardMoved(const pf::Notification& notification, int kind);
     void startRequest(const std::shared_ptr<pf::HttpRequest>& request, int tag);

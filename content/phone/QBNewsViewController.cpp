@@ -2,6 +2,7 @@
 
 #include "content/phone/ColumnViewController.h"
 #include "content/phone/ContentItemFields.h"
+#include "content/phone/IsCenterNotice.h"
 #include "content/phone/QBHeadline4iPhoneCell.h"
 #include "content/phone/QBItem4iPhoneCell.h"
 #include "content/phone/QBNewsDetailViewController.h"
@@ -38,26 +39,14 @@
 #include "widgets/CustomAlertView.h"
 #include "widgets/XXNavigationController.h"
 
-#include <charconv>
 #include <cmath>
 #include <variant>
 
 namespace {
 
-constexpr const char* kHeadline = "4";
-constexpr const char* kNews = "1";
-constexpr const char* kVideo = "2";
-constexpr const char* kPoem = "3";
-constexpr const char* kVote = "5";
-constexpr const char* kPaper = "6";
-constexpr const char* kVoteName = "投票";
-constexpr const char* kPaperName = "壁纸";
 constexpr const char* kSearchAllID = "0";
 constexpr const char* kSearchAllName = "全部";
 constexpr const char* kNavPicture = "nav_headImage.png";
-constexpr const char* kLoadMorePicture = "load_face_dark.png";
-constexpr const char* kLoadMoreText = "加载更多...";
-constexpr const char* kIsCenterKey = "iscenter";
 constexpr const char* kVoteRowIdentifier = "toupiaocell";
 constexpr const char* kThemeBlockIdentifier = "VIDEO - spa";
 
@@ -66,38 +55,17 @@ double screenWidth() { return pf::Environment::current().device().screenWidth; }
 double screenHeight() { return pf::Environment::current().device().screenHeight; }
 double tabHeight() { return QBIPhoneTabbar::barHeight(); }
 
-// The platform's intValue of a text: leading blanks, a sign and digits; anything else 0.
-int categoryNumber(const std::string& id) {
-    size_t at = id.find_first_not_of(" \t\n");
-    if (at == std::string::npos) return 0;
-    if (id[at] == '+') ++at;
-    long long value = 0;
-    const auto [end, error] = std::from_chars(id.data() + at, id.data() + id.size(), value);
-    (void)end;
-    if (error != std::errc()) return 0;
-    if (value > 2147483647LL) return 2147483647;
-    if (value < -2147483648LL) return -2147483647 - 1;
-    return static_cast<int>(value);
-}
-
-// The fixed page a category id names ("4", "1", "2", "3", "5" or "6"), or "" for another
-// category.
-std::string fixedKind(const std::string& id) {
-    switch (categoryNumber(id)) {
-    case 4: return kHeadline;
-    case 1: return kNews;
-    case 2: return kVideo;
-    case 3: return kPoem;
-    case 5: return kVote;
-    case 6: return kPaper;
-    default: return {};
-    }
+// The fixed page a category id names (headline, news, video, poem, votes or wallpapers), or 0
+// for another category.
+int fixedKind(const std::string& id) {
+    const int number = CategoryPagerScreen::categoryNumber(id);
+    return number >= CategoryPagerScreen::kNewsID && number <= CategoryPagerScreen::kPaperID ? number : 0;
 }
 
 // Pages are found by the fixed kind for the fixed categories and by the id text otherwise.
 std::string pageKey(const std::string& id) {
-    const std::string fixed = fixedKind(id);
-    return "id:" + (fixed.empty() ? id : fixed);
+    const int fixed = fixedKind(id);
+    return "id:" + (fixed == 0 ? id : std::to_string(fixed));
 }
 
 // The platform's intValue and boolValue of a value the server sent as a number or a text.
@@ -105,7 +73,7 @@ int intValueOf(const pf::Value& value) {
     if (value.is_number_integer()) return static_cast<int>(value.get<int64_t>());
     if (value.is_number()) return static_cast<int>(value.get<double>());
     if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
-    if (value.is_string()) return categoryNumber(value.get<std::string>());
+    if (value.is_string()) return CategoryPagerScreen::categoryNumber(value.get<std::string>());
     return 0;
 }
 
@@ -121,13 +89,6 @@ bool boolValueOf(const pf::Value& value) {
 }
 
 size_t themeCount(const pf::Value& themes) { return themes.is_array() ? themes.size() : 0; }
-
-QBItemLists asLists(const QBParsedContent& parsed) {
-    if (const auto* lists = std::get_if<QBItemLists>(&parsed)) return *lists;
-    QBItemLists lists;
-    if (const auto* flat = std::get_if<QBContentList>(&parsed)) lists.itemlist = *flat;
-    return lists;
-}
 
 QBContentList asFlat(const QBParsedContent& parsed) {
     if (const auto* flat = std::get_if<QBContentList>(&parsed)) return *flat;
@@ -223,19 +184,8 @@ void QBNewsViewController::viewDidLoad() {
 
 void QBNewsViewController::loadWaitingView() {
     const double w = screenWidth();
-    m_waitingView = QBLoadingView::initWithFrame({0, view()->frame().height() - 41 - tabHeight(), w, 41});
+    m_waitingView = QBLoadingView::loadMoreStrip({0, view()->frame().height() - 41 - tabHeight(), w, 41}, w / 2 - 61);
     m_waitingView->setName("waitingView");
-    m_waitingView->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
-    auto face = pf::ImageView::create({w / 2 - 61, 8, 22, 25});
-    face->setImage(pf::Image::named(kLoadMorePicture));
-    m_waitingView->addSubview(face);
-    auto label = pf::Label::create({face->frame().x() + face->frame().width() + 12, 15, 100, 15});
-    label->setText(kLoadMoreText);
-    label->setTextColor(QBUtil::colorWithRed(126, 126, 126));
-    label->setFont(pf::Font::systemFont(14));
-    label->setBackgroundColor(pf::Color::clear());
-    m_waitingView->addSubview(label);
-    m_waitingView->setHidden(true);
     view()->addSubview(m_waitingView);
 }
 
@@ -271,7 +221,7 @@ void QBNewsViewController::loadSubTableViewsWithCategoryArray(const std::vector<
         PageState state;
         state.category = category;
         std::shared_ptr<pf::ScrollView> pageView;
-        if (fixedKind(category.categoryID) == kVideo) {
+        if (fixedKind(category.categoryID) == kVideoID) {
             state.flowView = WaterflowView::initWithFrame(frame);
             state.flowView->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
             state.flowView->setDelegate(std::static_pointer_cast<WaterflowViewDelegate>(self));
@@ -378,7 +328,7 @@ int QBNewsViewController::getIndexForShowingTableView() const {
     return w > 0 ? static_cast<int>(std::trunc(m_backgroundScrollView->contentOffset().x / w)) : 0;
 }
 
-std::string QBNewsViewController::currentCategoryID() const {
+std::string QBNewsViewController::shownCategoryID() const {
     const int index = getIndexForShowingTableView();
     if (index < 0 || static_cast<size_t>(index) >= m_categorysArray.size()) return {};
     return m_categorysArray[static_cast<size_t>(index)].categoryID;
@@ -431,17 +381,8 @@ void QBNewsViewController::hideRequestFailedView() {
 void QBNewsViewController::Hide() { cent(); }
 void QBNewsViewController::UnHide() { uncent(); }
 
-void QBNewsViewController::cent() {
-    pf::Value info = pf::Value::object();
-    info[kIsCenterKey] = "YES";
-    pf::NotificationCenter::defaultCenter().post(AppDelegate::kIsCenterNotification, info);
-}
-
-void QBNewsViewController::uncent() {
-    pf::Value info = pf::Value::object();
-    info[kIsCenterKey] = "NO";
-    pf::NotificationCenter::defaultCenter().post(AppDelegate::kIsCenterNotification, info);
-}
+void QBNewsViewController::cent() { postIsCenter(true); }
+void QBNewsViewController::uncent() { postIsCenter(false); }
 
 void QBNewsViewController::viewWillAppear(bool) {
     if (fromSeven()) pf::Application::shared().setStatusBarStyle(pf::StatusBarStyle::LightContent);
@@ -459,11 +400,6 @@ void QBNewsViewController::categoryButtonDidClickAtIndex(int index, const std::s
     if (m_backgroundScrollView) m_backgroundScrollView->setContentOffset({index * screenWidth(), 0}, true);
 }
 
-void QBNewsViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (const PageState* state = page(currentCategoryID()))
-        state->headerView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
 void QBNewsViewController::scrollViewDidEndDecelerating(pf::ScrollView& scrollView) {
     if (&scrollView != m_backgroundScrollView.get()) return;
     const int index = getIndexForShowingTableView();
@@ -471,35 +407,15 @@ void QBNewsViewController::scrollViewDidEndDecelerating(pf::ScrollView& scrollVi
     logPageWithIndex(index);
 }
 
-void QBNewsViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    const std::string id = currentCategoryID();
-    PageState* state = page(id);
-    if (state) state->headerView->nivRefreshScrollViewDidEndDragging(scrollView);
-    if (m_isLoading || !state) return;
-    const double contentHeight = scrollView.contentSize().height;
-    const double frameHeight = scrollView.frame().height();
-    if (scrollView.contentOffset().y < contentHeight - frameHeight || contentHeight <= frameHeight) return;
-    m_isLoading = true;
+// MARK: Refresh and further pages
+
+void QBNewsViewController::refreshPage(const ListPage& page) {
+    sendFirstPage(page.category.categoryID, Purpose::Refresh);
+}
+
+void QBNewsViewController::loadFurtherPage(const ListPage& page) {
     showWaitingView();
-    state->page += 1;
-    sendMorePage(id, state->page);
-}
-
-// MARK: Refresh header
-
-void QBNewsViewController::nivRefreshTableDidTriggerRefresh(int) {
-    const std::string id = currentCategoryID();
-    PageState* state = page(id);
-    if (!state) return;
-    m_isRefreshing = true;
-    state->page = 1;
-    sendFirstPage(id, Purpose::Refresh);
-}
-
-bool QBNewsViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isRefreshing; }
-
-std::optional<double> QBNewsViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
+    sendMorePage(page.category.categoryID, page.page);
 }
 
 // MARK: Rows
@@ -507,12 +423,12 @@ std::optional<double> QBNewsViewController::nivRefreshTableDataSourceLastUpdated
 int QBNewsViewController::tableViewNumberOfRowsInSection(pf::TableView& tableView, int) {
     const PageState* state = pageShowing(tableView);
     if (!state) return 0;
-    const std::string kind = fixedKind(state->category.categoryID);
-    if (kind == kHeadline) return static_cast<int>(m_headlinesArray.size());
-    if (kind == kNews) return static_cast<int>(m_newsArray.size());
-    if (kind == kPoem) return static_cast<int>(m_poemsArray.size());
-    if (kind == kVote) return static_cast<int>(m_toupiaoArray.size());
-    if (kind == kPaper) return static_cast<int>(m_bizhiArray.size());
+    const int kind = fixedKind(state->category.categoryID);
+    if (kind == kHeadlineID) return static_cast<int>(m_headlinesArray.size());
+    if (kind == kNewsID) return static_cast<int>(m_newsArray.size());
+    if (kind == kPoemID) return static_cast<int>(m_poemsArray.size());
+    if (kind == kVoteID) return static_cast<int>(m_toupiaoArray.size());
+    if (kind == kPaperID) return static_cast<int>(m_bizhiArray.size());
     auto other = m_otherListMaps.find("id:" + state->category.categoryID);
     return other == m_otherListMaps.end() ? 0 : static_cast<int>(other->second.itemlist.size());
 }
@@ -522,12 +438,12 @@ QBNewsViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, c
     const PageState* state = pageShowing(tableView);
     const auto row = static_cast<size_t>(indexPath.row);
     if (!state) return pf::TableViewCell::create();
-    const std::string kind = fixedKind(state->category.categoryID);
-    if (kind == kHeadline) return contentRow(tableView, m_headlinesArray, row, true);
-    if (kind == kNews) return contentRow(tableView, m_newsArray, row, false);
-    if (kind == kPoem) return contentRow(tableView, m_poemsArray, row, false);
-    if (kind == kVote) return voteRow(tableView, row);
-    if (kind == kPaper) return paperRow(row);
+    const int kind = fixedKind(state->category.categoryID);
+    if (kind == kHeadlineID) return contentRow(tableView, m_headlinesArray, row, true);
+    if (kind == kNewsID) return contentRow(tableView, m_newsArray, row, false);
+    if (kind == kPoemID) return contentRow(tableView, m_poemsArray, row, false);
+    if (kind == kVoteID) return voteRow(tableView, row);
+    if (kind == kPaperID) return paperRow(row);
     auto other = m_otherListMaps.find("id:" + state->category.categoryID);
     if (other == m_otherListMaps.end()) return pf::TableViewCell::create();
     return contentRow(tableView, other->second.itemlist, row, false);
@@ -811,13 +727,13 @@ void QBNewsViewController::openDetail(const QBContentItem& item, const pf::Image
 }
 
 void QBNewsViewController::cellButtonClick(pf::Button& sender) {
-    const std::string id = currentCategoryID();
+    const std::string id = shownCategoryID();
     const PageState* state = page(id);
-    const std::string kind = fixedKind(id);
+    const int kind = fixedKind(id);
     const QBContentList* list = nullptr;
-    if (kind == kHeadline) list = &m_headlinesArray;
-    else if (kind == kNews) list = &m_newsArray;
-    else if (kind == kPoem) list = &m_poemsArray;
+    if (kind == kHeadlineID) list = &m_headlinesArray;
+    else if (kind == kNewsID) list = &m_newsArray;
+    else if (kind == kPoemID) list = &m_poemsArray;
     else if (auto other = m_otherListMaps.find("id:" + id); other != m_otherListMaps.end())
         list = &other->second.itemlist;
     if (list) {
@@ -896,17 +812,17 @@ void QBNewsViewController::commentsCountDidChanged(const pf::Notification& notif
     };
     update(m_newsCarouselArray);
     update(m_newsArray);
-    reloadTable(kNews);
+    reloadTable(idOf(kNewsID));
     update(m_videosArray);
     update(m_poemsArray);
-    reloadTable(kPoem);
+    reloadTable(idOf(kPoemID));
     for (auto& [key, lists] : m_otherListMaps) {
         update(lists.carousellist);
         update(lists.itemlist);
         reloadTable(key.substr(key.find(':') + 1));
     }
     update(m_headlinesArray);
-    reloadTable(kHeadline);
+    reloadTable(idOf(kHeadlineID));
 }
 
 void QBNewsViewController::reloadTable(const std::string& categoryID) {
@@ -914,10 +830,6 @@ void QBNewsViewController::reloadTable(const std::string& categoryID) {
 }
 
 // MARK: Requests
-
-void QBNewsViewController::send(const std::string& url, int tag, const std::string& categoryID, Purpose purpose) {
-    m_requests.send(url, tag, categoryID, purpose, sharedSelf<QBNewsViewController>());
-}
 
 void QBNewsViewController::sendContents(int pageNo, const std::string& categoryID, int tag, Purpose purpose) {
     send(QBServer::url(
@@ -930,40 +842,40 @@ void QBNewsViewController::getCategory() {
     send(QBServer::url(QBServer::contentURL("api"), {{"method", "category"}}), kCategoryTag, "", Purpose::Categories);
 }
 
-void QBNewsViewController::getHeadlineList() { sendFirstPage(kHeadline, Purpose::FirstPage); }
-void QBNewsViewController::getNewsList() { sendFirstPage(kNews, Purpose::FirstPage); }
-void QBNewsViewController::getVideosList() { sendFirstPage(kVideo, Purpose::FirstPage); }
-void QBNewsViewController::getPoemsList() { sendFirstPage(kPoem, Purpose::FirstPage); }
-void QBNewsViewController::getTouPiaoList() { sendFirstPage(kVote, Purpose::FirstPage); }
-void QBNewsViewController::getBiZhiList() { sendFirstPage(kPaper, Purpose::FirstPage); }
+void QBNewsViewController::getHeadlineList() { sendFirstPage(idOf(kHeadlineID), Purpose::FirstPage); }
+void QBNewsViewController::getNewsList() { sendFirstPage(idOf(kNewsID), Purpose::FirstPage); }
+void QBNewsViewController::getVideosList() { sendFirstPage(idOf(kVideoID), Purpose::FirstPage); }
+void QBNewsViewController::getPoemsList() { sendFirstPage(idOf(kPoemID), Purpose::FirstPage); }
+void QBNewsViewController::getTouPiaoList() { sendFirstPage(idOf(kVoteID), Purpose::FirstPage); }
+void QBNewsViewController::getBiZhiList() { sendFirstPage(idOf(kPaperID), Purpose::FirstPage); }
 
 void QBNewsViewController::getOtherListWithCategory(const QBCategory& category) {
     m_otherListMaps.try_emplace("id:" + category.categoryID);
     sendFirstPage(category.categoryID, Purpose::FirstPage);
 }
 
-void QBNewsViewController::getMoreHeadlineListWithPage(int page) { sendMorePage(kHeadline, page); }
-void QBNewsViewController::getMoreNewsListWithPage(int page) { sendMorePage(kNews, page); }
-void QBNewsViewController::getMoreVideoListWithPage(int page) { sendMorePage(kVideo, page); }
-void QBNewsViewController::getMorePoemListWithPage(int page) { sendMorePage(kPoem, page); }
-void QBNewsViewController::getMoreTouPiaoWithPage(int page) { sendMorePage(kVote, page); }
-void QBNewsViewController::getMoreBiZhiWithPage(int page) { sendMorePage(kPaper, page); }
+void QBNewsViewController::getMoreHeadlineListWithPage(int page) { sendMorePage(idOf(kHeadlineID), page); }
+void QBNewsViewController::getMoreNewsListWithPage(int page) { sendMorePage(idOf(kNewsID), page); }
+void QBNewsViewController::getMoreVideoListWithPage(int page) { sendMorePage(idOf(kVideoID), page); }
+void QBNewsViewController::getMorePoemListWithPage(int page) { sendMorePage(idOf(kPoemID), page); }
+void QBNewsViewController::getMoreTouPiaoWithPage(int page) { sendMorePage(idOf(kVoteID), page); }
+void QBNewsViewController::getMoreBiZhiWithPage(int page) { sendMorePage(idOf(kPaperID), page); }
 
 void QBNewsViewController::getMoreOtherListWithCategory(const QBCategory& category, int page) {
     sendMorePage(category.categoryID, page);
 }
 
 void QBNewsViewController::sendFirstPage(const std::string& categoryID, Purpose purpose) {
-    const std::string kind = fixedKind(categoryID);
-    if (kind == kVote) {
+    const int kind = fixedKind(categoryID);
+    if (kind == kVoteID) {
         send(QBServer::url(QBServer::contentURL("api"), {{"method", "vote"}, {"pagesize", kPageSize}, {"pageno", 1}}),
-             5, kVote, purpose);
-    } else if (kind == kPaper) {
+             5, idOf(kVoteID), purpose);
+    } else if (kind == kPaperID) {
         send(
             QBServer::url(QBServer::contentURL("paper"), {{"method", "paper"}, {"pagesize", kPageSize}, {"pageno", 1}}),
-            6, kPaper, purpose);
-    } else if (!kind.empty()) {
-        sendContents(1, kind, categoryNumber(kind), purpose);
+            6, idOf(kPaperID), purpose);
+    } else if (kind != 0) {
+        sendContents(1, idOf(kind), kind, purpose);
     } else {
         m_otherListMaps.try_emplace("id:" + categoryID);
         sendContents(1, categoryID, categoryNumber(categoryID), purpose);
@@ -971,44 +883,33 @@ void QBNewsViewController::sendFirstPage(const std::string& categoryID, Purpose 
 }
 
 void QBNewsViewController::sendMorePage(const std::string& categoryID, int pageNo) {
-    const std::string kind = fixedKind(categoryID);
-    if (kind == kVote) {
+    const int kind = fixedKind(categoryID);
+    if (kind == kVoteID) {
         send(QBServer::url(QBServer::contentURL("api"),
                            {{"method", "vote"}, {"pagesize", kPageSize}, {"pageno", pageNo}}),
-             kMoreVoteTag, kVote, Purpose::MorePage);
-    } else if (kind == kPaper) {
+             kMoreVoteTag, idOf(kVoteID), Purpose::MorePage);
+    } else if (kind == kPaperID) {
         send(QBServer::url(QBServer::contentURL("paper"),
                            {{"method", "paper"}, {"pagesize", kPageSize}, {"pageno", pageNo}}),
-             kMorePaperTag, kPaper, Purpose::MorePage);
-    } else if (kind == kHeadline) {
-        sendContents(pageNo, kind, kMoreHeadlineTag, Purpose::MorePage);
-    } else if (kind == kNews) {
-        sendContents(pageNo, kind, kMoreNewsTag, Purpose::MorePage);
-    } else if (kind == kVideo) {
-        sendContents(pageNo, kind, kMoreVideoTag, Purpose::MorePage);
-    } else if (kind == kPoem) {
-        sendContents(pageNo, kind, kMorePoemTag, Purpose::MorePage);
+             kMorePaperTag, idOf(kPaperID), Purpose::MorePage);
+    } else if (kind == kHeadlineID) {
+        sendContents(pageNo, idOf(kind), kMoreHeadlineTag, Purpose::MorePage);
+    } else if (kind == kNewsID) {
+        sendContents(pageNo, idOf(kind), kMoreNewsTag, Purpose::MorePage);
+    } else if (kind == kVideoID) {
+        sendContents(pageNo, idOf(kind), kMoreVideoTag, Purpose::MorePage);
+    } else if (kind == kPoemID) {
+        sendContents(pageNo, idOf(kind), kMorePoemTag, Purpose::MorePage);
     } else {
         sendContents(pageNo, categoryID, categoryNumber(categoryID), Purpose::MorePage);
     }
 }
 
-std::vector<int64_t> QBNewsViewController::runningRequestTags() const { return m_requests.tags(); }
-
-void QBNewsViewController::requestFinished(pf::HttpRequest& request) { m_requests.finished(request, *this); }
-
-void QBNewsViewController::requestFailed(pf::HttpRequest& request) { m_requests.failed(request, *this); }
-
-void QBNewsViewController::replyArrived() {
-    hideWaitingView();
-    hideRequestFailedView();
-}
-
 void QBNewsViewController::categoriesArrived(const pf::Value& reply) {
     if (m_backgroundScrollView) return; // the pages are built once
     std::vector<QBCategory> categories = asRecords<QBCategory>(QBParser::parseDataWithContent(reply));
-    categories.push_back({kVote, kVoteName});
-    categories.push_back({kPaper, kPaperName});
+    categories.push_back({idOf(kVoteID), kVoteName});
+    categories.push_back({idOf(kPaperID), kPaperName});
     m_categorysArray = std::move(categories);
     loadSubViews();
     loadNavigateBarWithCategoryArray(m_categorysArray);
@@ -1021,42 +922,42 @@ void QBNewsViewController::categoriesArrived(const pf::Value& reply) {
     getBiZhiList();
     const std::vector<QBCategory> all = m_categorysArray;
     for (const auto& category : all) {
-        if (fixedKind(category.categoryID).empty()) getOtherListWithCategory(category);
+        if (fixedKind(category.categoryID) == 0) getOtherListWithCategory(category);
     }
 }
 
 void QBNewsViewController::firstPageArrived(const std::string& categoryID, const pf::Value& reply) {
     const QBParsedContent parsed = QBParser::parseDataWithContent(reply);
-    const std::string kind = fixedKind(categoryID);
+    const int kind = fixedKind(categoryID);
     PageState* state = page(categoryID);
-    if (kind == kHeadline || kind == kNews) {
-        const QBItemLists lists = asLists(parsed);
-        QBContentList& carousel = kind == kHeadline ? m_headlineCarouselArray : m_newsCarouselArray;
-        QBContentList& items = kind == kHeadline ? m_headlinesArray : m_newsArray;
+    if (kind == kHeadlineID || kind == kNewsID) {
+        const QBItemLists lists = itemListsOf(parsed);
+        QBContentList& carousel = kind == kHeadlineID ? m_headlineCarouselArray : m_newsCarouselArray;
+        QBContentList& items = kind == kHeadlineID ? m_headlinesArray : m_newsArray;
         carousel = withWrapCopies(lists.carousellist);
         items = lists.itemlist;
         reloadPage(categoryID);
         finishHeader(categoryID);
         m_isRefreshing = false;
         if (!carousel.empty() && state && state->tableView) {
-            if (kind == kHeadline) loadHeadLineCarouselViewWithTableView(state->tableView);
+            if (kind == kHeadlineID) loadHeadLineCarouselViewWithTableView(state->tableView);
             else loadNewsCarouselViewWithTableView(state->tableView);
         }
         return;
     }
-    if (kind == kVideo) {
-        const QBItemLists lists = asLists(parsed);
+    if (kind == kVideoID) {
+        const QBItemLists lists = itemListsOf(parsed);
         m_specialthemeArray = lists.specialthemelist.value_or(pf::Value::array());
         m_videosArray = lists.carousellist;
         append(m_videosArray, lists.itemlist);
-    } else if (kind == kPoem) {
+    } else if (kind == kPoemID) {
         m_poemsArray = asFlat(parsed);
-    } else if (kind == kVote) {
+    } else if (kind == kVoteID) {
         m_toupiaoArray = asRecords<QBTouPiao>(parsed);
-    } else if (kind == kPaper) {
+    } else if (kind == kPaperID) {
         m_bizhiArray = asRecords<QBBiZhi>(parsed);
     } else {
-        const QBItemLists lists = asLists(parsed);
+        const QBItemLists lists = itemListsOf(parsed);
         OtherLists& other = m_otherListMaps["id:" + categoryID];
         other.carousellist = withWrapCopies(lists.carousellist);
         other.itemlist = lists.itemlist;
@@ -1076,27 +977,27 @@ void QBNewsViewController::firstPageArrived(const std::string& categoryID, const
 
 void QBNewsViewController::morePageArrived(const std::string& categoryID, const pf::Value& reply) {
     const QBParsedContent parsed = QBParser::parseDataWithContent(reply);
-    const std::string kind = fixedKind(categoryID);
+    const int kind = fixedKind(categoryID);
     m_isLoading = false;
     bool empty = true;
-    if (kind == kHeadline || kind == kNews || kind == kVideo) {
-        const QBContentList more = asLists(parsed).itemlist;
+    if (kind == kHeadlineID || kind == kNewsID || kind == kVideoID) {
+        const QBContentList more = itemListsOf(parsed).itemlist;
         empty = more.empty();
-        append(kind == kHeadline ? m_headlinesArray : kind == kNews ? m_newsArray : m_videosArray, more);
-    } else if (kind == kPoem) {
+        append(kind == kHeadlineID ? m_headlinesArray : kind == kNewsID ? m_newsArray : m_videosArray, more);
+    } else if (kind == kPoemID) {
         const QBContentList more = asFlat(parsed);
         empty = more.empty();
         append(m_poemsArray, more);
-    } else if (kind == kVote) {
+    } else if (kind == kVoteID) {
         const auto more = asRecords<QBTouPiao>(parsed);
         empty = more.empty();
         append(m_toupiaoArray, more);
-    } else if (kind == kPaper) {
+    } else if (kind == kPaperID) {
         const auto more = asRecords<QBBiZhi>(parsed);
         empty = more.empty();
         append(m_bizhiArray, more);
     } else {
-        const QBContentList more = asLists(parsed).itemlist;
+        const QBContentList more = itemListsOf(parsed).itemlist;
         empty = more.empty();
         append(m_otherListMaps["id:" + categoryID].itemlist, more);
     }
@@ -1107,21 +1008,8 @@ void QBNewsViewController::morePageArrived(const std::string& categoryID, const 
     reloadPage(categoryID);
 }
 
-void QBNewsViewController::serverError(const Outstanding& what, const pf::Value& reply) {
-    pf::devLog("Method : " + pf::textAt(reply, "method") + " ErrorCode : " + pf::textAt(reply, "result"));
-    switch (what.purpose) {
-    case Purpose::Categories: showRetry([](QBNewsViewController& self) { self.getCategory(); }); break;
-    case Purpose::FirstPage:
-    case Purpose::Refresh:
-        finishHeader(what.categoryID);
-        m_isRefreshing = false;
-        break;
-    case Purpose::MorePage:
-        stepPageBack(what.categoryID);
-        m_isLoading = false;
-        break;
-    }
-    toast(kServerErrorText);
+void QBNewsViewController::categoryListRefused() {
+    showRetry([](QBNewsViewController& self) { self.getCategory(); });
 }
 
 void QBNewsViewController::networkError(const Outstanding& what) {
@@ -1137,7 +1025,7 @@ void QBNewsViewController::networkError(const Outstanding& what) {
     case Purpose::Refresh:
         if (pageIsEmpty(id)) {
             showRetry([id](QBNewsViewController& self) { self.sendFirstPage(id, Purpose::FirstPage); });
-            if (fixedKind(id).empty()) hideWaitingView();
+            if (fixedKind(id) == 0) hideWaitingView();
             break;
         }
         if (m_isRefreshing) {
@@ -1151,33 +1039,15 @@ void QBNewsViewController::networkError(const Outstanding& what) {
 }
 
 bool QBNewsViewController::pageIsEmpty(const std::string& categoryID) const {
-    const std::string kind = fixedKind(categoryID);
-    if (kind == kHeadline) return m_headlinesArray.empty() && m_headlineCarouselArray.empty();
-    if (kind == kNews) return m_newsArray.empty() && m_newsCarouselArray.empty();
-    if (kind == kVideo) return m_videosArray.empty();
-    if (kind == kPoem) return m_poemsArray.empty();
-    if (kind == kVote) return true; // the votes offer the retry whatever they show
-    if (kind == kPaper) return m_bizhiArray.empty();
+    const int kind = fixedKind(categoryID);
+    if (kind == kHeadlineID) return m_headlinesArray.empty() && m_headlineCarouselArray.empty();
+    if (kind == kNewsID) return m_newsArray.empty() && m_newsCarouselArray.empty();
+    if (kind == kVideoID) return m_videosArray.empty();
+    if (kind == kPoemID) return m_poemsArray.empty();
+    if (kind == kVoteID) return true; // the votes offer the retry whatever they show
+    if (kind == kPaperID) return m_bizhiArray.empty();
     auto other = m_otherListMaps.find("id:" + categoryID);
     return other == m_otherListMaps.end() || other->second.itemlist.empty();
-}
-
-void QBNewsViewController::finishHeader(const std::string& categoryID) {
-    PageState* state = page(categoryID);
-    if (!state) return;
-    if (state->flowView) state->headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*state->flowView);
-    if (state->tableView) state->headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*state->tableView);
-}
-
-void QBNewsViewController::reloadPage(const std::string& categoryID) {
-    PageState* state = page(categoryID);
-    if (!state) return;
-    if (state->flowView) state->flowView->reloadData();
-    if (state->tableView) state->tableView->reloadData();
-}
-
-void QBNewsViewController::stepPageBack(const std::string& categoryID) {
-    if (PageState* state = page(categoryID)) state->page -= 1;
 }
 
 void QBNewsViewController::showRetry(std::function<void(QBNewsViewController&)> retry) {

@@ -9,20 +9,15 @@
 // cannot be taken for another kind of request whatever is running meanwhile.
 #include "content/phone/CarouselScrollView.h"
 #include "content/phone/CarouselScrollViewViewDelegate.h"
-#include "content/phone/PurposedRequests.h"
+#include "content/phone/CategoryPagerScreen.h"
 #include "data/QBBiZhi.h"
 #include "data/QBCategory.h"
 #include "data/QBContentItem.h"
 #include "data/QBTouPiao.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
-#include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
@@ -31,8 +26,6 @@
 #include "widgets/QBWebViewWithImage.h"
 #include "widgets/QBWebViewWithImageDelegate.h"
 #include "widgets/WaterflowView.h"
-#include "widgets/WaterflowViewDataSource.h"
-#include "widgets/WaterflowViewDelegate.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,17 +36,10 @@
 #include <string>
 #include <vector>
 
-class QBNewsViewController : public pf::ViewController,
+class QBNewsViewController : public CategoryPagerScreen,
                              public QBNavgationbarDelegate,
-                             public pf::TableViewDataSource,
-                             public pf::TableViewDelegate,
-                             public WaterflowViewDataSource,
-                             public WaterflowViewDelegate,
-                             public NIVRefreshTableDelegate,
                              public CarouselScrollViewViewDelegate,
-                             public QBWebViewWithImageDelegate,
-                             public pf::HttpRequestDelegate,
-                             private PurposedRequests::Replies {
+                             public QBWebViewWithImageDelegate {
 public:
     // Request tags: the category list, and the further pages of the six fixed pages. The
     // first pages of the fixed pages and every request of another category carry the
@@ -65,12 +51,9 @@ public:
     static constexpr int kMorePoemTag = 1004;
     static constexpr int kMoreVoteTag = 1005;
     static constexpr int kMorePaperTag = 1006;
-    static constexpr int kPageSize = 10;
     static constexpr double kAdFadeDuration = 0.5;
     static constexpr double kCarouselHeight = 217;
 
-    static constexpr const char* kServerErrorText = "服务器错误，请稍后重试";
-    static constexpr const char* kNetworkErrorText = "网络连接失败";
     static constexpr const char* kNoMoreText = "没有更多数据了";
     static constexpr const char* kTodayKey = "today";
     static constexpr const char* kIdsKey = "ids";
@@ -79,16 +62,8 @@ public:
     static constexpr const char* kThemePicture = "iphone_shipin_bofang";
     static constexpr int kRowPictureTag = 101;
 
-    // What a request is for.
-    using Purpose = PurposedRequests::Purpose;
-
-    // One page of the pager.
-    struct PageState {
-        std::shared_ptr<pf::TableView> tableView; // every page but the videos
-        std::shared_ptr<WaterflowView> flowView;  // the videos only
-        std::shared_ptr<NIVRefreshTableHeaderView> headerView;
-        QBCategory category;
-        int page = 1;                                     // the last list page asked for
+    // One page of the pager: a table, or the grid of the videos.
+    struct PageState : ListPage {
         std::shared_ptr<CarouselScrollView> carouselView; // other categories only
     };
     // The lists of another category; `loaded` once a first page or refresh has filled them.
@@ -98,7 +73,7 @@ public:
         bool loaded = false;
     };
 
-    explicit QBNewsViewController(Token token) : pf::ViewController(token) {}
+    explicit QBNewsViewController(Token token) : CategoryPagerScreen(token) {}
     ~QBNewsViewController() override;
     static std::shared_ptr<QBNewsViewController> initWithNibName(const std::string& nibName);
 
@@ -124,9 +99,9 @@ public:
     void enterSearchViewController();
 
     void showWaitingView();
-    void hideWaitingView();
+    void hideWaitingView() override;
     void showRequestFailedView();
-    void hideRequestFailedView();
+    void hideRequestFailedView() override;
 
     // "iscenter" with "YES" (Hide, cent) or "NO" (UnHide, uncent).
     void Hide();
@@ -152,7 +127,6 @@ public:
     void getMoreOtherListWithCategory(const QBCategory& category, int page);
 
     // What the screen holds.
-    const std::vector<QBCategory>& categorysArray() const { return m_categorysArray; }
     const std::map<std::string, PageState>& indexAndTableViewMaps() const { return m_indexAndTableViewMaps; }
     const std::map<std::string, OtherLists>& otherListMaps() const { return m_otherListMaps; }
     const QBContentList& headlinesArray() const { return m_headlinesArray; }
@@ -164,10 +138,6 @@ public:
     const QBContentList& poemsArray() const { return m_poemsArray; }
     const std::vector<QBTouPiao>& toupiaoArray() const { return m_toupiaoArray; }
     const std::vector<QBBiZhi>& bizhiArray() const { return m_bizhiArray; }
-    bool isRefreshing() const { return m_isRefreshing; }
-    bool isLoading() const { return m_isLoading; }
-    // The tags of the requests still running, oldest first.
-    std::vector<int64_t> runningRequestTags() const;
     // The page state of a category id; null when there is none.
     const PageState* pageFor(const std::string& categoryID) const;
 
@@ -186,17 +156,8 @@ public:
 
     // QBNavgationbarDelegate
     void categoryButtonDidClickAtIndex(int index, const std::string& selectedTitle) override;
-    // Scroll reports of the pager, the tables and the grid.
-    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
+    // The pager come to rest: the strip follows it.
     void scrollViewDidEndDecelerating(pf::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
-    // NIVRefreshTableDelegate
-    void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
-    // pf::HttpRequestDelegate
-    void requestFinished(pf::HttpRequest& request) override;
-    void requestFailed(pf::HttpRequest& request) override;
     // Tables and the grid: one row per item of the page's list.
     int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
@@ -224,30 +185,28 @@ public:
     void commentsCountDidChanged(const pf::Notification& notification);
 
 private:
-    using Outstanding = PurposedRequests::Outstanding;
-
-    std::string currentCategoryID() const;
+    std::string shownCategoryID() const override;
     PageState* page(const std::string& categoryID);
+    ListPage* listPage(const std::string& categoryID) override { return page(categoryID); }
     // The page state showing this table or grid.
     PageState* pageShowing(const pf::ScrollView& view);
-    void send(const std::string& url, int tag, const std::string& categoryID, Purpose purpose);
+    // The further page shows the load-more strip while it is asked for.
+    void refreshPage(const ListPage& page) override;
+    void loadFurtherPage(const ListPage& page) override;
     void sendContents(int pageNo, const std::string& categoryID, int tag, Purpose purpose);
     void sendFirstPage(const std::string& categoryID, Purpose purpose);
     void sendMorePage(const std::string& categoryID, int pageNo);
 
     // PurposedRequests::Replies
-    void replyArrived() override;
     void categoriesArrived(const pf::Value& reply) override;
     void firstPageArrived(const std::string& categoryID, const pf::Value& reply) override;
     void morePageArrived(const std::string& categoryID, const pf::Value& reply) override;
-    void serverError(const Outstanding& what, const pf::Value& reply) override;
     void networkError(const Outstanding& what) override;
-    void finishHeader(const std::string& categoryID);
-    void reloadPage(const std::string& categoryID);
+    // A refused category list offers the retry.
+    void categoryListRefused() override;
     bool pageIsEmpty(const std::string& categoryID) const;
-    void stepPageBack(const std::string& categoryID);
     void showRetry(std::function<void(QBNewsViewController&)> retry);
-    void toast(const std::string& text);
+    void toast(const std::string& text) override;
     void showAlertView1();
     std::shared_ptr<CarouselScrollView> makeCarousel(const QBContentList& items, double width);
     std::shared_ptr<pf::TableViewCell> contentRow(pf::TableView& tableView, const QBContentList& list, size_t row,
@@ -258,7 +217,6 @@ private:
     void openDetail(const QBContentItem& item, const pf::ImagePtr& picture, bool centerFirst);
     void reloadTable(const std::string& categoryID);
 
-    std::vector<QBCategory> m_categorysArray;
     std::map<std::string, PageState> m_indexAndTableViewMaps;
     std::map<std::string, OtherLists> m_otherListMaps;
     QBContentList m_headlinesArray;
@@ -271,9 +229,6 @@ private:
     QBContentList m_poemsArray;
     std::vector<QBTouPiao> m_toupiaoArray;
     std::vector<QBBiZhi> m_bizhiArray;
-    bool m_isRefreshing = false;
-    bool m_isLoading = false;
-    PurposedRequests m_requests;
 
     std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<pf::ScrollView> m_backgroundScrollView;

@@ -5,6 +5,7 @@
 // so "&", "=", "+" or "#" in it are searched for as typed. Requests still running when the
 // screen goes are cancelled.
 #include "content/phone/QBHeadline4iPhoneCell.h"
+#include "content/phone/ReplyTexts.h"
 #include "data/QBCategory.h"
 #include "data/QBContentItem.h"
 #include "platform/Forward.h"
@@ -38,8 +39,8 @@ public:
     static constexpr const char* kSearchingText = "搜索中...";
     static constexpr const char* kNothingFoundText = "没有找到您搜索的内容";
     static constexpr const char* kNoMoreText = "已没有更多搜索结果了";
-    static constexpr const char* kServerErrorText = "服务器错误，请稍后重试";
-    static constexpr const char* kNetworkErrorText = "网络连接失败";
+    static constexpr const char* kServerErrorText = ReplyTexts::kServerError;
+    static constexpr const char* kNetworkErrorText = ReplyTexts::kNetworkError;
     static constexpr const char* kHintText = "请输入关键字";
     static constexpr const char* kBarPicture = "nav_headImage.png";
 

@@ -109,7 +109,6 @@ void QBIPadMainSubViewController::loadData() {
     m_headerLineArray.clear();
     m_listDataArray.clear();
     m_currentPage = 1;
-    m_isLoading = true;
 }
 
 void QBIPadMainSubViewController::loadSubviews() {
@@ -133,6 +132,7 @@ void QBIPadMainSubViewController::loadSubviews() {
     m_table->addSubview(m_refreshView);
     m_refreshView->refreshLastUpdatedDate();
     m_refreshView->setState(NIVRefreshTableHeaderView::kLoading);
+    setRefreshingList(m_table, m_refreshView, kPastEnd);
 
     m_loadingView = QBLoadingView::initWithTitleText("加载中...", m_infoBottomView->frame());
     m_loadingView->setName("loadingView");
@@ -152,8 +152,19 @@ int QBIPadMainSubViewController::pixelWidth(double points) const {
 void QBIPadMainSubViewController::send(const std::string& url, int tag) {
     auto request = pf::HttpRequest::requestWithURL(url);
     request->setTag(tag);
-    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBIPadMainSubViewController>()));
-    (tag == kTilesTag ? m_tilesRequest : m_headline) = request;
+    std::weak_ptr<QBIPadMainSubViewController> weak = sharedSelf<QBIPadMainSubViewController>();
+    const bool tiles = tag == kTilesTag;
+    request->setCompletionBlock([weak, tiles](pf::HttpRequest& r) {
+        auto self = weak.lock();
+        if (self && tiles) self->tilesFinished(r);
+        else if (self) self->headlineFinished(r);
+    });
+    request->setFailedBlock([weak, tiles](pf::HttpRequest& r) {
+        auto self = weak.lock();
+        if (self && tiles && &r == self->m_tilesRequest.get()) self->m_tilesRequest.reset();
+        else if (self && !tiles) self->headlineFailed(r);
+    });
+    (tiles ? m_tilesRequest : m_headline) = request;
     request->startAsynchronous();
 }
 
@@ -171,19 +182,26 @@ void QBIPadMainSubViewController::requestHeaderLineData() {
          kHeadlineTag);
 }
 
-void QBIPadMainSubViewController::requestFinished(pf::HttpRequest& request) {
+namespace {
+
+bool padMainReplyIsGood(const pf::Value& reply) { return QBServer::resultText(reply).value_or("") == "1000"; }
+
+} // namespace
+
+void QBIPadMainSubViewController::tilesFinished(pf::HttpRequest& request) {
+    if (&request != m_tilesRequest.get()) return;
+    auto keep = std::move(m_tilesRequest);
     const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
-    const bool ok = QBServer::resultText(reply).value_or("") == "1000";
-    if (&request == m_tilesRequest.get()) {
-        auto keep = std::move(m_tilesRequest);
-        if (ok) setListImage(pf::member(reply, "firstpageimglist"));
-        else pf::devLog("main image list request failed,error code = " + pf::textAt(reply, "result"));
-        return;
-    }
+    if (padMainReplyIsGood(reply)) setListImage(pf::member(reply, "firstpageimglist"));
+    else pf::devLog("main image list request failed,error code = " + pf::textAt(reply, "result"));
+}
+
+void QBIPadMainSubViewController::headlineFinished(pf::HttpRequest& request) {
     if (&request != m_headline.get()) return;
     auto keep = std::move(m_headline);
+    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
     refreshDone();
-    if (!ok) {
+    if (!padMainReplyIsGood(reply)) {
         toast(kFailedText);
         pf::devLog("main info request failed,error code = " + pf::textAt(reply, "result"));
         if (m_headerLineArray.empty() && m_listDataArray.empty()) showRequestFailedView();
@@ -192,11 +210,7 @@ void QBIPadMainSubViewController::requestFinished(pf::HttpRequest& request) {
     headlineArrived(reply);
 }
 
-void QBIPadMainSubViewController::requestFailed(pf::HttpRequest& request) {
-    if (&request == m_tilesRequest.get()) {
-        m_tilesRequest.reset();
-        return;
-    }
+void QBIPadMainSubViewController::headlineFailed(pf::HttpRequest& request) {
     if (&request != m_headline.get()) return;
     auto keep = std::move(m_headline);
     refreshDone();
@@ -259,8 +273,7 @@ void QBIPadMainSubViewController::setListImage(const pf::Value& entries) {
 
 void QBIPadMainSubViewController::refreshDone() {
     hideLoadingView();
-    m_isLoading = false;
-    m_refreshView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
+    finishLoading();
 }
 
 void QBIPadMainSubViewController::showRequestFailedView() {
@@ -348,19 +361,7 @@ void QBIPadMainSubViewController::jumpWithInfo(int categoryID, const std::option
     forwardToNews(categoryID, categoryID == -1 ? std::nullopt : item, image);
 }
 
-void QBIPadMainSubViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (&scrollView == m_table.get() && m_refreshView) m_refreshView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
-void QBIPadMainSubViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (&scrollView != m_table.get() || !m_refreshView) return;
-    m_refreshView->nivRefreshScrollViewDidEndDragging(scrollView);
-    const double y = scrollView.contentOffset().y;
-    if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height() + 80) requestHeaderLineData();
-}
-
-void QBIPadMainSubViewController::nivRefreshTableDidTriggerRefresh(int) {
-    m_isLoading = true;
+void QBIPadMainSubViewController::reloadFirstPage() {
     m_currentPage = 1;
     // A further page still out would land on the fresh first page: the refresh replaces it.
     if (m_headline) {
@@ -368,12 +369,6 @@ void QBIPadMainSubViewController::nivRefreshTableDidTriggerRefresh(int) {
         m_headline.reset();
     }
     requestHeaderLineData();
-}
-
-bool QBIPadMainSubViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isLoading; }
-
-std::optional<double> QBIPadMainSubViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
 }
 
 // MARK: Tiles and leaving

@@ -7,18 +7,14 @@
 #include "content/phone/CarouselScrollViewViewDelegate.h"
 #include "data/QBContentItem.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBRequesFailedView.h"
+#include "widgets/RefreshingListScreen.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -31,12 +27,7 @@ class HttpRequest;
 }
 class QBMainViewController;
 
-class QBIPadMainSubViewController : public pf::ViewController,
-                                    public pf::TableViewDataSource,
-                                    public pf::TableViewDelegate,
-                                    public pf::HttpRequestDelegate,
-                                    public CarouselScrollViewViewDelegate,
-                                    public NIVRefreshTableDelegate {
+class QBIPadMainSubViewController : public RefreshingListScreen, public CarouselScrollViewViewDelegate {
 public:
     static constexpr double kWidth = 916;
     static constexpr double kHeight = 698;
@@ -44,6 +35,7 @@ public:
     static constexpr double kRowHeight = 142;
     static constexpr double kForwardDelay = 0.5;
     static constexpr double kTopInset = 65;
+    static constexpr double kPastEnd = 80; // how far past its end the list is let go for a further page
     static constexpr int kHeadlineTag = 0;
     static constexpr int kTilesTag = 1;
     static constexpr int kMaxTileEntries = 5;
@@ -52,7 +44,7 @@ public:
     static constexpr const char* kFailedText = "加载失败";
     static constexpr const char* kPlaceholderPicture = "app_lumo.png";
 
-    explicit QBIPadMainSubViewController(Token token) : pf::ViewController(token) {}
+    explicit QBIPadMainSubViewController(Token token) : RefreshingListScreen(token, true) {}
     ~QBIPadMainSubViewController() override;
     static std::shared_ptr<QBIPadMainSubViewController> initWithNibName(const std::string& nibName);
 
@@ -85,28 +77,18 @@ public:
     virtual void selectTab(int index);
     virtual void forwardToNews(int categoryID, const std::optional<QBContentItem>& item, const pf::ImagePtr& image);
 
-    // pf::HttpRequestDelegate
-    void requestFinished(pf::HttpRequest& request) override;
-    void requestFailed(pf::HttpRequest& request) override;
     // The list.
     int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
                                                                       const pf::IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
     // CarouselScrollViewViewDelegate
     void tapInScrollViewWithItem(const QBContentItem& item, QBWebViewWithImage& webImageView) override;
-    // NIVRefreshTableDelegate
-    void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
     const QBContentList& headerLineArray() const { return m_headerLineArray; }
     const QBContentList& listDataArray() const { return m_listDataArray; }
     int currentPage() const { return m_currentPage; }
-    bool isLoading() const { return m_isLoading; }
     bool headlineRunning() const { return m_headline != nullptr; }
     const std::shared_ptr<pf::TableView>& table() const { return m_table; }
     const std::shared_ptr<QBLoadingView>& loadingView() const { return m_loadingView; }
@@ -117,7 +99,15 @@ public:
     const std::vector<std::shared_ptr<pf::ImageView>>& tiles() const { return m_tiles; }
 
 private:
+    // A pull replaces the list from its first page; a drag well past the end asks the next.
+    void reloadFirstPage() override;
+    void loadFurtherPage() override { requestHeaderLineData(); }
+    // The tile pictures' list and the headline list each report to their own handlers; a
+    // report of a request no longer kept is ignored.
     void send(const std::string& url, int tag);
+    void tilesFinished(pf::HttpRequest& request);
+    void headlineFinished(pf::HttpRequest& request);
+    void headlineFailed(pf::HttpRequest& request);
     void headlineArrived(const pf::Value& reply);
     void toast(const std::string& text);
     int pixelWidth(double points) const;
@@ -127,7 +117,6 @@ private:
     QBContentList m_listDataArray;
     int m_currentPage = 1;
     int m_askedPage = 1; // the page of the headline request out
-    bool m_isLoading = true;
     std::shared_ptr<pf::TableView> m_table;
     std::shared_ptr<QBLoadingView> m_loadingView;
     std::shared_ptr<NIVRefreshTableHeaderView> m_refreshView;

@@ -4,6 +4,7 @@
 #include "account/QBSinaWeiboManager.h"
 #include "account/WDShareManager.h"
 #include "account/WDWeiXinShareManager.h"
+#include "content/phone/ArticleFontSize.h"
 #include "content/phone/ContentItemFields.h"
 #include "content/tablet/IPadNewsCell.h"
 #include "content/tablet/QBCommentViewController_iPad.h"
@@ -47,49 +48,20 @@
 #include "widgets/WaterflowCell.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <variant>
 
 namespace {
 
-constexpr const char* kPadNews = "1";
-constexpr const char* kPadVideo = "2";
-constexpr const char* kPadPoem = "3";
-constexpr const char* kPadVoteID = "5";
-constexpr const char* kPadPaperID = "6";
 constexpr const char* kPadHeadlineName = "头条";
 constexpr const char* kPadVideoName = "视频";
-constexpr const char* kPadVoteName = "投票";
-constexpr const char* kPadPaperName = "壁纸";
-
-// The platform's intValue of a text: leading blanks, a sign and digits; anything else 0.
-int padNumber(const std::string& id) {
-    size_t at = id.find_first_not_of(" \t\n");
-    if (at == std::string::npos) return 0;
-    if (id[at] == '+') ++at;
-    long long value = 0;
-    const auto [end, error] = std::from_chars(id.data() + at, id.data() + id.size(), value);
-    (void)end;
-    if (error != std::errc()) return 0;
-    if (value > 2147483647LL) return 2147483647;
-    if (value < -2147483648LL) return -2147483647 - 1;
-    return static_cast<int>(value);
-}
 
 std::string padKey(const std::string& id) { return "id:" + id; }
-
-QBItemLists padLists(const QBParsedContent& parsed) {
-    if (const auto* lists = std::get_if<QBItemLists>(&parsed)) return *lists;
-    QBItemLists lists;
-    if (const auto* flat = std::get_if<QBContentList>(&parsed)) lists.itemlist = *flat;
-    return lists;
-}
 
 // The carousel items before the list items.
 QBContentList padAll(const QBParsedContent& parsed) {
     if (const auto* flat = std::get_if<QBContentList>(&parsed)) return *flat;
-    QBItemLists lists = padLists(parsed);
+    QBItemLists lists = CategoryPagerScreen::itemListsOf(parsed);
     QBContentList all = lists.carousellist;
     all.insert(all.end(), lists.itemlist.begin(), lists.itemlist.end());
     return all;
@@ -484,7 +456,7 @@ void QBNewsIPadViewController::categoryButtonDidClickAtIndex(int index, const st
         showSearchingView();
         m_searchPage = 1;
         if (index >= 0 && static_cast<size_t>(index) < m_categorysArray.size())
-            getSearchResultWithCategoryID(padNumber(m_categorysArray[static_cast<size_t>(index)].categoryID));
+            getSearchResultWithCategoryID(categoryNumber(m_categorysArray[static_cast<size_t>(index)].categoryID));
         scrollToPage(index, false);
     } else {
         applyFontRule(index);
@@ -513,14 +485,10 @@ void QBNewsIPadViewController::scrollViewDidEndDecelerating(pf::ScrollView& scro
 }
 
 void QBNewsIPadViewController::applyFontRule(int index) {
-    auto& defaults = pf::UserDefaults::standard();
-    if (!defaults.objectForKey(kFontSizeKey).is_null())
-        m_fontSize = static_cast<int>(defaults.integerForKey(kFontSizeKey));
+    m_fontSize = ArticleFontSize::stored(m_fontSize);
     if (index < 0 || static_cast<size_t>(index) >= m_categorysArray.size()) return;
     PageState* state = page(m_categorysArray[static_cast<size_t>(index)].categoryID);
-    if (!state || !state->webView) return;
-    state->webView->stringByEvaluatingJavaScriptFromString(
-        "addCSSRule('*', 'color:#333333; font-size:" + std::to_string(m_fontSize) + "px;');");
+    if (state && state->webView) ArticleFontSize::apply(*state->webView, m_fontSize);
 }
 
 void QBNewsIPadViewController::logPage() {
@@ -542,7 +510,7 @@ void QBNewsIPadViewController::forwardToViewWithCategoryID(int categoryID, const
     auto indexOf = [&](int id, bool last) {
         int found = -1;
         for (int i = 0; i < n; ++i) {
-            if (padNumber(m_categorysArray[static_cast<size_t>(i)].categoryID) != id) continue;
+            if (categoryNumber(m_categorysArray[static_cast<size_t>(i)].categoryID) != id) continue;
             found = i;
             if (!last) break;
         }
@@ -641,7 +609,7 @@ const QBContentList* QBNewsIPadViewController::otherList(const std::string& cate
 }
 
 const QBContentList* QBNewsIPadViewController::listOf(const std::string& categoryID) const {
-    switch (padNumber(categoryID)) {
+    switch (categoryNumber(categoryID)) {
     case 1: return &m_newsListArray;
     case 2: return &m_videoListArray;
     case 3: return &m_poemListArray;
@@ -670,7 +638,7 @@ std::shared_ptr<pf::TableViewCell> QBNewsIPadViewController::rowCell(pf::TableVi
                                                                      const QBContentList& list, size_t row) {
     if (row >= list.size()) return pf::TableViewCell::create();
     const QBContentItem item = list[row];
-    const int kind = padNumber(categoryID);
+    const int kind = categoryNumber(categoryID);
     const std::string identifier = kind == 1 ? "news" : kind == 3 ? "poem" : "item";
     // A reused row is filled again from its own item.
     auto cell = std::dynamic_pointer_cast<IPadNewsCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
@@ -707,49 +675,23 @@ void QBNewsIPadViewController::cellItemButtonClick(pf::Button& sender) {
 
 void QBNewsIPadViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
     if (&scrollView == m_contentScrollView.get()) revealShownPages();
-    if (PageState* state = shownPage()) state->headerView->nivRefreshScrollViewDidScroll(scrollView);
+    CategoryPagerScreen::scrollViewDidScroll(scrollView);
 }
 
-void QBNewsIPadViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    const bool search = &scrollView == m_searchResultsView.get();
-    PageState* state = shownPage();
-    if (!search && state) state->headerView->nivRefreshScrollViewDidEndDragging(scrollView);
-    if (m_isLoading) return;
-    const double contentHeight = scrollView.contentSize().height;
-    const double frameHeight = scrollView.frame().height();
-    if (scrollView.contentOffset().y < contentHeight - frameHeight || contentHeight <= frameHeight) return;
-    if (search) {
-        m_isLoading = true;
-        m_searchPage += 1;
-        getMoreSearchResultWithCategoryID(padNumber(shownCategoryID()));
+void QBNewsIPadViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) {
+    if (&scrollView != m_searchResultsView.get()) {
+        CategoryPagerScreen::scrollViewDidEndDragging(scrollView, willDecelerate);
         return;
     }
-    if (!state) return;
+    if (m_isLoading || !draggedPastEnd(scrollView)) return;
     m_isLoading = true;
-    state->page += 1;
-    const std::string id = state->category.categoryID;
-    switch (padNumber(id)) {
-    case 1: getMoreNewsListWithPage(state->page); break;
-    case 2:
-        if (m_index != -1) {
-            m_isMore = true;
-            getSpecialVidoListWithIndex(m_index);
-        } else {
-            getMoreVideoListWithPage(state->page);
-        }
-        break;
-    case 3: getMorePoemListWithPage(state->page); break;
-    default: getMoreOtherListWithCategory(state->category, state->page); break;
-    }
+    m_searchPage += 1;
+    getMoreSearchResultWithCategoryID(categoryNumber(shownCategoryID()));
 }
 
-void QBNewsIPadViewController::nivRefreshTableDidTriggerRefresh(int) {
-    PageState* state = shownPage();
-    if (!state) return;
-    m_isRefreshing = true;
-    state->page = 1;
-    const std::string id = state->category.categoryID;
-    if (padNumber(id) == 2 && m_index != -1) {
+void QBNewsIPadViewController::refreshPage(const ListPage& page) {
+    const std::string id = page.category.categoryID;
+    if (categoryNumber(id) == 2 && m_index != -1) {
         m_isMore = false;
         getSpecialVidoListWithIndex(m_index);
         return;
@@ -757,17 +699,23 @@ void QBNewsIPadViewController::nivRefreshTableDidTriggerRefresh(int) {
     sendFirstPage(id, Purpose::Refresh);
 }
 
-bool QBNewsIPadViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isRefreshing; }
-
-std::optional<double> QBNewsIPadViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
+void QBNewsIPadViewController::loadFurtherPage(const ListPage& page) {
+    switch (categoryNumber(page.category.categoryID)) {
+    case 1: getMoreNewsListWithPage(page.page); break;
+    case 2:
+        if (m_index != -1) {
+            m_isMore = true;
+            getSpecialVidoListWithIndex(m_index);
+        } else {
+            getMoreVideoListWithPage(page.page);
+        }
+        break;
+    case 3: getMorePoemListWithPage(page.page); break;
+    default: getMoreOtherListWithCategory(page.category, page.page); break;
+    }
 }
 
 // MARK: Requests
-
-void QBNewsIPadViewController::send(const std::string& url, int tag, const std::string& categoryID, Purpose purpose) {
-    m_requests.send(url, tag, categoryID, purpose, sharedSelf<QBNewsIPadViewController>());
-}
 
 void QBNewsIPadViewController::sendContents(const std::string& categoryID, int pageNo, int tag, Purpose purpose) {
     showLoadingView();
@@ -778,39 +726,28 @@ void QBNewsIPadViewController::sendContents(const std::string& categoryID, int p
 }
 
 void QBNewsIPadViewController::sendFirstPage(const std::string& categoryID, Purpose purpose) {
-    const int number = padNumber(categoryID);
+    const int number = categoryNumber(categoryID);
     if (number != 1 && number != 2 && number != 3) m_otherListMaps.try_emplace(padKey(categoryID));
     sendContents(categoryID, 1, number, purpose);
 }
 
 void QBNewsIPadViewController::sendMorePage(const std::string& categoryID, int pageNo) {
-    const int number = padNumber(categoryID);
+    const int number = categoryNumber(categoryID);
     const int tag = number == 1 ? kMoreNewsTag : number == 2 ? kMoreVideoTag : number == 3 ? kMorePoemTag : number;
     sendContents(categoryID, pageNo, tag, Purpose::MorePage);
 }
 
-void QBNewsIPadViewController::getNewsList() { sendFirstPage(kPadNews, Purpose::FirstPage); }
-void QBNewsIPadViewController::getVideosList() { sendFirstPage(kPadVideo, Purpose::FirstPage); }
-void QBNewsIPadViewController::getPoemsList() { sendFirstPage(kPadPoem, Purpose::FirstPage); }
+void QBNewsIPadViewController::getNewsList() { sendFirstPage(idOf(kNewsID), Purpose::FirstPage); }
+void QBNewsIPadViewController::getVideosList() { sendFirstPage(idOf(kVideoID), Purpose::FirstPage); }
+void QBNewsIPadViewController::getPoemsList() { sendFirstPage(idOf(kPoemID), Purpose::FirstPage); }
 void QBNewsIPadViewController::getOtherListWithCategory(const QBCategory& category) {
     sendFirstPage(category.categoryID, Purpose::FirstPage);
 }
-void QBNewsIPadViewController::getMoreNewsListWithPage(int page) { sendMorePage(kPadNews, page); }
-void QBNewsIPadViewController::getMoreVideoListWithPage(int page) { sendMorePage(kPadVideo, page); }
-void QBNewsIPadViewController::getMorePoemListWithPage(int page) { sendMorePage(kPadPoem, page); }
+void QBNewsIPadViewController::getMoreNewsListWithPage(int page) { sendMorePage(idOf(kNewsID), page); }
+void QBNewsIPadViewController::getMoreVideoListWithPage(int page) { sendMorePage(idOf(kVideoID), page); }
+void QBNewsIPadViewController::getMorePoemListWithPage(int page) { sendMorePage(idOf(kPoemID), page); }
 void QBNewsIPadViewController::getMoreOtherListWithCategory(const QBCategory& category, int page) {
     sendMorePage(category.categoryID, page);
-}
-
-std::vector<int64_t> QBNewsIPadViewController::runningRequestTags() const { return m_requests.tags(); }
-
-void QBNewsIPadViewController::requestFinished(pf::HttpRequest& request) { m_requests.finished(request, *this); }
-
-void QBNewsIPadViewController::requestFailed(pf::HttpRequest& request) { m_requests.failed(request, *this); }
-
-void QBNewsIPadViewController::replyArrived() {
-    hideLoadingView();
-    hideRequestFailedView();
 }
 
 void QBNewsIPadViewController::categoriesArrived(const pf::Value& reply) {
@@ -822,8 +759,8 @@ void QBNewsIPadViewController::categoriesArrived(const pf::Value& reply) {
             break;
         }
     }
-    categories.push_back({kPadVoteID, kPadVoteName});
-    categories.push_back({kPadPaperID, kPadPaperName});
+    categories.push_back({idOf(kVoteID), kVoteName});
+    categories.push_back({idOf(kPaperID), kPaperName});
     m_categorysArray = std::move(categories);
     loadNavigateBarWithCategoryArray(m_categorysArray);
     loadContentScrollViewWithCategoryArray(m_categorysArray);
@@ -835,21 +772,21 @@ void QBNewsIPadViewController::categoriesArrived(const pf::Value& reply) {
     getPoemsList();
     const std::vector<QBCategory> all = m_categorysArray;
     for (const auto& category : all) {
-        const int number = padNumber(category.categoryID);
+        const int number = categoryNumber(category.categoryID);
         if (number < 1 || number > 6 || number == 4) getOtherListWithCategory(category);
     }
 }
 
 void QBNewsIPadViewController::firstPageArrived(const std::string& categoryID, const pf::Value& reply) {
     const QBParsedContent parsed = QBParser::parseDataWithContent(reply);
-    const int number = padNumber(categoryID);
+    const int number = categoryNumber(categoryID);
     const QBContentList items = padAll(parsed);
     if (number == 1) m_newsListArray = items;
     else if (number == 2) m_videoListArray = items;
     else if (number == 3) m_poemListArray = items;
     else m_otherListMaps[padKey(categoryID)] = items;
     if (number == 2 && (!m_specialThemes.is_array() || m_specialThemes.empty())) {
-        const auto themes = padLists(parsed).specialthemelist;
+        const auto themes = itemListsOf(parsed).specialthemelist;
         if (themes && themes->is_array() && !themes->empty()) {
             m_specialThemes = *themes;
             std::vector<std::string> titles;
@@ -873,9 +810,9 @@ void QBNewsIPadViewController::firstPageArrived(const std::string& categoryID, c
 
 void QBNewsIPadViewController::morePageArrived(const std::string& categoryID, const pf::Value& reply) {
     const QBParsedContent parsed = QBParser::parseDataWithContent(reply);
-    const int number = padNumber(categoryID);
+    const int number = categoryNumber(categoryID);
     m_isLoading = false;
-    const QBContentList more = number == 1 || number == 2 ? padLists(parsed).itemlist : padAll(parsed);
+    const QBContentList more = number == 1 || number == 2 ? itemListsOf(parsed).itemlist : padAll(parsed);
     if (more.empty()) {
         toast(kNoMoreText);
         return;
@@ -886,18 +823,6 @@ void QBNewsIPadViewController::morePageArrived(const std::string& categoryID, co
                                       : m_otherListMaps[padKey(categoryID)];
     to.insert(to.end(), more.begin(), more.end());
     reloadPage(categoryID);
-}
-
-void QBNewsIPadViewController::serverError(const Outstanding& what, const pf::Value& reply) {
-    toast(kServerErrorText);
-    pf::devLog("Method : " + pf::textAt(reply, "method") + " ErrorCode : " + pf::textAt(reply, "result"));
-    if (what.purpose == Purpose::MorePage) {
-        if (PageState* state = page(what.categoryID)) state->page -= 1;
-        m_isLoading = false;
-    } else if (what.purpose != Purpose::Categories) {
-        finishHeader(what.categoryID);
-        if (what.purpose == Purpose::Refresh) m_isRefreshing = false;
-    }
 }
 
 void QBNewsIPadViewController::networkError(const Outstanding& what) {
@@ -925,26 +850,12 @@ void QBNewsIPadViewController::networkError(const Outstanding& what) {
     hideLoadingView();
     toast(kNetworkErrorText);
     if (what.purpose == Purpose::MorePage) {
-        if (PageState* state = page(id)) state->page -= 1;
+        stepPageBack(id);
         m_isLoading = false;
     } else {
         finishHeader(id);
         if (what.purpose == Purpose::Refresh) m_isRefreshing = false;
     }
-}
-
-void QBNewsIPadViewController::finishHeader(const std::string& categoryID) {
-    PageState* state = page(categoryID);
-    if (!state || !state->headerView) return;
-    if (state->flowView) state->headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*state->flowView);
-    if (state->tableView) state->headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*state->tableView);
-}
-
-void QBNewsIPadViewController::reloadPage(const std::string& categoryID) {
-    PageState* state = page(categoryID);
-    if (!state) return;
-    if (state->flowView) state->flowView->reloadData();
-    if (state->tableView) state->tableView->reloadData();
 }
 
 void QBNewsIPadViewController::toast(const std::string& text) {
@@ -1043,7 +954,7 @@ void QBNewsIPadViewController::paneButtonTapped(pf::Button& sender, bool share) 
 
 void QBNewsIPadViewController::getNewsDescriptionWithNewsID(int newsID) {
     showLoadingView();
-    fillPane(kPadNews, padFind(&m_newsListArray, newsID, false), newsID, PaneAction::News);
+    fillPane(idOf(kNewsID), padFind(&m_newsListArray, newsID, false), newsID, PaneAction::News);
     sendDescription(newsID, newsID, Finish::News);
 }
 
@@ -1051,13 +962,13 @@ void QBNewsIPadViewController::getNewsDescriptionWithNews(const QBContentItem& n
     showLoadingView();
     m_toCommentNews = news;
     const int id = ContentItemFields::itemID(news);
-    fillPane(kPadNews, news, id, PaneAction::News);
+    fillPane(idOf(kNewsID), news, id, PaneAction::News);
     sendDescription(id, id, Finish::News);
 }
 
 void QBNewsIPadViewController::getPoemDescriptionWithPoemID(int poemID) {
     showLoadingView();
-    fillPane(kPadPoem, padFind(&m_poemListArray, poemID, false), poemID, PaneAction::Poem);
+    fillPane(idOf(kPoemID), padFind(&m_poemListArray, poemID, false), poemID, PaneAction::Poem);
     sendDescription(poemID, poemID, Finish::Poem);
 }
 
@@ -1065,13 +976,13 @@ void QBNewsIPadViewController::getPoemDescriptionWithPoem(const QBContentItem& p
     showLoadingView();
     m_toCommentPoem = poem;
     const int id = ContentItemFields::itemID(poem);
-    fillPane(kPadPoem, poem, id, PaneAction::Poem);
+    fillPane(idOf(kPoemID), poem, id, PaneAction::Poem);
     sendDescription(id, id, Finish::Poem);
 }
 
 void QBNewsIPadViewController::getOtherDescriptionWithCategoryID(int categoryID, int itemID) {
     showLoadingView();
-    if (categoryID == -1) categoryID = padNumber(shownCategoryID());
+    if (categoryID == -1) categoryID = categoryNumber(shownCategoryID());
     const std::string id = std::to_string(categoryID);
     fillPane(id, padFind(otherList(id), itemID, false), categoryID, PaneAction::Item);
     sendDescription(itemID, categoryID, Finish::Item);
@@ -1082,7 +993,7 @@ void QBNewsIPadViewController::getOtherDescriptionWithItem(const QBContentItem& 
     const int itemID = ContentItemFields::itemID(item);
     int index = -1;
     for (size_t i = 0; i < m_categorysArray.size(); ++i) {
-        if (padNumber(m_categorysArray[i].categoryID) == category) {
+        if (categoryNumber(m_categorysArray[i].categoryID) == category) {
             index = static_cast<int>(i);
             break;
         }
@@ -1098,7 +1009,7 @@ void QBNewsIPadViewController::getOtherDescriptionWithItem(const QBContentItem& 
     m_toCommentItem = item;
     m_topBar->changeCurrentSelectedIndex(0);
     if (m_contentScrollView) m_contentScrollView->setContentOffset({0, 0}, false);
-    fillPane(kPadNews, item, category, PaneAction::NoSuchItem);
+    fillPane(idOf(kNewsID), item, category, PaneAction::NoSuchItem);
     sendDescription(itemID, category, Finish::NoThisCategoryItem);
 }
 
@@ -1138,16 +1049,16 @@ QBNewsIPadViewController::DescriptionRequest QBNewsIPadViewController::takeDescr
 }
 
 void QBNewsIPadViewController::requestNewsDescriptionDidFinish(pf::HttpRequest& request) {
-    descriptionArrived(request, kPadNews);
+    descriptionArrived(request, idOf(kNewsID));
 }
 void QBNewsIPadViewController::requestPoemDescriptionDidFinish(pf::HttpRequest& request) {
-    descriptionArrived(request, kPadPoem);
+    descriptionArrived(request, idOf(kPoemID));
 }
 void QBNewsIPadViewController::requestItemDescriptionDidFinish(pf::HttpRequest& request) {
     descriptionArrived(request, std::to_string(request.tag()));
 }
 void QBNewsIPadViewController::requestNoThisCategoryItemDescriptionDidFinish(pf::HttpRequest& request) {
-    descriptionArrived(request, kPadNews);
+    descriptionArrived(request, idOf(kNewsID));
 }
 
 void QBNewsIPadViewController::descriptionArrived(pf::HttpRequest& request, const std::string& categoryID) {
@@ -1177,36 +1088,20 @@ void QBNewsIPadViewController::webViewDidFinishLoad(pf::WebView& webView) {
         if (const auto script = pf::Files::readFile(*path))
             (void)webView.stringByEvaluatingJavaScriptFromString(*script);
     }
-    auto& defaults = pf::UserDefaults::standard();
-    if (!defaults.objectForKey(kFontSizeKey).is_null())
-        m_fontSize = static_cast<int>(defaults.integerForKey(kFontSizeKey));
-    evaluateFontRule(webView);
+    m_fontSize = ArticleFontSize::stored(m_fontSize);
+    ArticleFontSize::apply(webView, m_fontSize);
 }
 
-void QBNewsIPadViewController::evaluateFontRule(pf::WebView& webView) {
-    (void)webView.stringByEvaluatingJavaScriptFromString(
-        "addCSSRule('*', 'color:#333333; font-size:" + std::to_string(m_fontSize) + "px;');");
+void QBNewsIPadViewController::changeFontSize(std::optional<int> size) {
+    if (!size) return;
+    m_fontSize = *size;
+    if (PageState* state = shownPage(); state && state->webView) ArticleFontSize::apply(*state->webView, m_fontSize);
+    ArticleFontSize::store(m_fontSize);
 }
 
-void QBNewsIPadViewController::storeFontSize() {
-    auto& defaults = pf::UserDefaults::standard();
-    defaults.setObject(kFontSizeKey, m_fontSize);
-    if (!defaults.synchronize()) pf::devLog("User defaults could not be written: the font size kept in memory");
-}
+void QBNewsIPadViewController::changeFontBig() { changeFontSize(ArticleFontSize::bigger(m_fontSize)); }
 
-void QBNewsIPadViewController::changeFontBig() {
-    if (m_fontSize > 29) return;
-    m_fontSize += 5;
-    if (PageState* state = shownPage(); state && state->webView) evaluateFontRule(*state->webView);
-    storeFontSize();
-}
-
-void QBNewsIPadViewController::changeFontSmall() {
-    if (m_fontSize < 11) return;
-    m_fontSize -= 5;
-    if (PageState* state = shownPage(); state && state->webView) evaluateFontRule(*state->webView);
-    storeFontSize();
-}
+void QBNewsIPadViewController::changeFontSmall() { changeFontSize(ArticleFontSize::smaller(m_fontSize)); }
 
 bool QBNewsIPadViewController::webViewShouldStartLoadWithRequest(pf::WebView&, const pf::UrlRequest& request,
                                                                  pf::WebViewNavigationType navigationType) {
@@ -1232,7 +1127,7 @@ void QBNewsIPadViewController::transmitButtonClick(pf::Button& sender) {
     m_toShareItem.reset();
     const int tag = static_cast<int>(sender.tag());
     const std::string id = shownCategoryID();
-    const int kind = padNumber(id);
+    const int kind = categoryNumber(id);
     size_t index = 0;
     m_toShareItem = padFind(listOf(id), tag, kind != 1, &index);
     pf::ImagePtr picture;
@@ -1327,7 +1222,7 @@ namespace {
 
 QBVideo padThemeVideo(const pf::Value& entry) {
     QBVideo video;
-    video.videoID = padNumber(pf::textAt(entry, "contentsid"));
+    video.videoID = CategoryPagerScreen::categoryNumber(pf::textAt(entry, "contentsid"));
     video.videoUrl = pf::textAt(entry, "videositeurl");
     video.videoTitle = pf::textAt(entry, "contentstitle");
     video.videoDate = pf::textAt(entry, "senddate");
@@ -1339,7 +1234,7 @@ QBVideo padThemeVideo(const pf::Value& entry) {
 
 int padIndexOfCategory(const std::vector<QBCategory>& categories, int id) {
     for (size_t i = 0; i < categories.size(); ++i)
-        if (padNumber(categories[i].categoryID) == id) return static_cast<int>(i);
+        if (CategoryPagerScreen::categoryNumber(categories[i].categoryID) == id) return static_cast<int>(i);
     return -1;
 }
 
@@ -1634,7 +1529,7 @@ void QBNewsIPadViewController::hideSearchingView() { m_searchingView->setHidden(
 void QBNewsIPadViewController::searchViewDidFinishEditingWithKeyWord(const std::string& keyWord) {
     m_keyWord = keyWord;
     m_searchPage = 1;
-    getSearchResultWithCategoryID(padNumber(shownCategoryID()));
+    getSearchResultWithCategoryID(categoryNumber(shownCategoryID()));
     m_isShowingSearchView = true;
     const pf::Rect cover = m_blackTranslucenceView->frame();
     m_searchResultsView->setFrame({cover.x(), cover.y() + kSearchGap, cover.width(), cover.height() - kSearchGap});

@@ -8,7 +8,8 @@
 // a reply cannot be taken for another request whatever else runs meanwhile. Only one
 // further-page request runs at a time on the screen.
 #include "account/QBShareViewDelegate.h"
-#include "content/phone/PurposedRequests.h"
+#include "content/phone/ArticleFontSize.h"
+#include "content/phone/CategoryPagerScreen.h"
 #include "content/tablet/QBMovieSegmentView.h"
 #include "content/tablet/QBMovieSegmentViewDelegate.h"
 #include "content/tablet/QBSearchView.h"
@@ -19,26 +20,19 @@
 #include "platform/Forward.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
-#include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
 #include "shell/QBiPadTopBar.h"
 #include "shell/QBiPadTopBarDelegate.h"
-#include "widgets/NIVRefreshTableDelegate.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBRequesFailedView.h"
 #include "widgets/WaterflowView.h"
-#include "widgets/WaterflowViewDataSource.h"
-#include "widgets/WaterflowViewDelegate.h"
 
 #include <cstdint>
 #include <functional>
@@ -53,25 +47,17 @@ class QBCommentViewController_iPad;
 class QBIPadBizhiViewController;
 class QBIPadVoteMainViewController;
 
-class QBNewsIPadViewController : public pf::ViewController,
-                                 public pf::TableViewDataSource,
-                                 public pf::TableViewDelegate,
-                                 public NIVRefreshTableDelegate,
-                                 public pf::HttpRequestDelegate,
-                                 public WaterflowViewDataSource,
-                                 public WaterflowViewDelegate,
+class QBNewsIPadViewController : public CategoryPagerScreen,
                                  public QBiPadTopBarDelegate,
                                  public pf::WebViewDelegate,
                                  public QBShareViewDelegate,
                                  public QBMovieSegmentViewDelegate,
-                                 public QBSearchViewDelegate,
-                                 private PurposedRequests::Replies {
+                                 public QBSearchViewDelegate {
 public:
     static constexpr double kCoverDelay = 0.001;
     static constexpr double kPageWidth = 916;
     static constexpr double kPageHeight = 698;
     static constexpr double kToastTop = 354;
-    static constexpr int kPageSize = 10;
     static constexpr int kCategoryTag = 100;
     static constexpr int kMoreNewsTag = 996;
     static constexpr int kMoreVideoTag = 997;
@@ -80,10 +66,8 @@ public:
     static constexpr double kCoverFade = 0.3;
     static constexpr double kSearchGap = 76;
 
-    static constexpr const char* kServerErrorText = "服务器错误，请稍后重试";
-    static constexpr const char* kNetworkErrorText = "网络连接失败";
     static constexpr const char* kNoMoreText = "已经没有更多内容了";
-    static constexpr const char* kNoDataText = "没有数据";
+    static constexpr const char* kNoDataText = ReplyTexts::kNoData;
     static constexpr const char* kNoResultText = "没有找到您搜索的内容";
     static constexpr const char* kNoMoreResultText = "没有更多搜索内容";
     static constexpr const char* kMoreResultFailedText = "加载更多搜索内容失败";
@@ -91,7 +75,7 @@ public:
     static constexpr const char* kSearchPlaceholder = "请输入关键字";
     static constexpr const char* kBackTitle = "返回 >>";
     static constexpr const char* kSearchButtonPicture = "search_button.png";
-    static constexpr const char* kFontSizeKey = "fontsize";
+    static constexpr const char* kFontSizeKey = ArticleFontSize::kKey;
     static constexpr const char* kAdCoverName = "adCover";
     static constexpr const char* kLaunchCoverName = "launchCover";
     static constexpr const char* kAnimationCoverName = "animationCover";
@@ -109,19 +93,11 @@ public:
     // What a pane's comment and share buttons do.
     enum class PaneAction { None, News, Poem, Item, NoSuchItem };
 
-    // What a request is for.
-    using Purpose = PurposedRequests::Purpose;
-
-    // One page of the pager (list pages and the video page).
-    struct PageState {
+    // One page of the pager: a list with its article pane, or the video grid.
+    struct PageState : ListPage {
         std::shared_ptr<pf::Label> titleLabel, sourceLabel, dateLabel, commentCountLabel;
         std::shared_ptr<pf::Button> changeFontBigButton, changeFontSmallButton, commentButton, transmitButton;
-        std::shared_ptr<pf::TableView> tableView;
-        std::shared_ptr<WaterflowView> flowView;
-        std::shared_ptr<NIVRefreshTableHeaderView> headerView;
         std::shared_ptr<pf::WebView> webView;
-        QBCategory category;
-        int page = 1;       // the last list page asked for
         bool shown = false; // its rows and cards are made once the page has been in sight
         PaneAction commentAction = PaneAction::None;
         PaneAction shareAction = PaneAction::None;
@@ -134,7 +110,7 @@ public:
         int contentID = 0;
     };
 
-    explicit QBNewsIPadViewController(Token token) : pf::ViewController(token) {}
+    explicit QBNewsIPadViewController(Token token) : CategoryPagerScreen(token) {}
     ~QBNewsIPadViewController() override;
     static std::shared_ptr<QBNewsIPadViewController> initWithNibName(const std::string& nibName);
     // Sets up the state and the observers; initWithNibName calls it.
@@ -159,7 +135,7 @@ public:
     void forwardToViewWithCategoryID(int categoryID, const std::optional<QBContentItem>& item,
                                      const pf::ImagePtr& shareImage);
     void showRequestFailedView();
-    void hideRequestFailedView();
+    void hideRequestFailedView() override;
     void showLoadingView();
     void hideLoadingView();
 
@@ -247,7 +223,6 @@ public:
     void cellSearchItemButtonClick(pf::Button& sender);
 
     // What the screen holds.
-    const std::vector<QBCategory>& categorysArray() const { return m_categorysArray; }
     const std::map<std::string, PageState>& indexAndTableViewMaps() const { return m_indexAndTableViewMaps; }
     // The page state of a category id; null when there is none.
     const PageState* pageFor(const std::string& categoryID) const;
@@ -267,8 +242,6 @@ public:
     int themeIndex() const { return m_index; }
     void setThemeIndex(int themeIndex) { m_index = themeIndex; }
     bool isMore() const { return m_isMore; }
-    bool isLoading() const { return m_isLoading; }
-    bool isRefreshing() const { return m_isRefreshing; }
     bool isShowingSearchView() const { return m_isShowingSearchView; }
     void setShowingSearchView(bool showing) { m_isShowingSearchView = showing; }
     int searchPage() const { return m_searchPage; }
@@ -281,8 +254,6 @@ public:
     const std::shared_ptr<QBCommentViewController_iPad>& commentScreen() const { return m_commentScreen; }
     // The description requests still running, oldest first.
     const std::vector<DescriptionRequest>& runningDescriptions() const { return m_descriptions; }
-    // The tags of the list requests still running, oldest first.
-    std::vector<int64_t> runningRequestTags() const;
 
     const std::shared_ptr<pf::ScrollView>& contentScrollView() const { return m_contentScrollView; }
     const std::shared_ptr<QBiPadTopBar>& topBar() const { return m_topBar; }
@@ -306,17 +277,11 @@ public:
 
     // QBiPadTopBarDelegate
     void categoryButtonDidClickAtIndex(int index, const std::string& selectedTitle) override;
-    // Scroll reports of the pager, the lists and the grids.
+    // Scroll reports of the pager, the lists and the grids: the pager shows its pages as they
+    // come into sight, and the search grid loads its own further pages.
     void scrollViewDidScroll(pf::ScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(pf::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
-    // NIVRefreshTableDelegate
-    void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
-    // pf::HttpRequestDelegate
-    void requestFinished(pf::HttpRequest& request) override;
-    void requestFailed(pf::HttpRequest& request) override;
     // The list rows.
     int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
@@ -338,17 +303,16 @@ private:
         bool more = false;
     };
 
-    using Outstanding = PurposedRequests::Outstanding;
-
     PageState* page(const std::string& categoryID);
+    ListPage* listPage(const std::string& categoryID) override { return page(categoryID); }
     PageState* shownPage();
     const PageState* pageShowing(const pf::TableView& table) const;
     const QBContentList* listOf(const std::string& categoryID) const;
-    std::string shownCategoryID() const;
+    std::string shownCategoryID() const override;
     void buildListPage(PageState& state, const std::shared_ptr<pf::View>& pageView);
+    // The kept size on the page at that index of the pager.
     void applyFontRule(int index);
-    void evaluateFontRule(pf::WebView& webView);
-    void storeFontSize();
+    void changeFontSize(std::optional<int> size);
     PageState* fillPane(const std::string& categoryID, const std::optional<QBContentItem>& item, int tag,
                         PaneAction action);
     void setPaneAction(PageState& state, PaneAction comment, PaneAction share);
@@ -364,21 +328,20 @@ private:
     void revealShownPages();
     void revealPage(size_t index);
 
-    void send(const std::string& url, int tag, const std::string& categoryID, Purpose purpose);
+    // With a special theme chosen the video page pages through that theme instead.
+    void refreshPage(const ListPage& page) override;
+    void loadFurtherPage(const ListPage& page) override;
     void sendContents(const std::string& categoryID, int pageNo, int tag, Purpose purpose);
     void sendFirstPage(const std::string& categoryID, Purpose purpose);
     void sendMorePage(const std::string& categoryID, int pageNo);
+    void hideWaitingView() override { hideLoadingView(); }
 
     // PurposedRequests::Replies
-    void replyArrived() override;
     void categoriesArrived(const pf::Value& reply) override;
     void firstPageArrived(const std::string& categoryID, const pf::Value& reply) override;
     void morePageArrived(const std::string& categoryID, const pf::Value& reply) override;
-    void serverError(const Outstanding& what, const pf::Value& reply) override;
     void networkError(const Outstanding& what) override;
-    void finishHeader(const std::string& categoryID);
-    void reloadPage(const std::string& categoryID);
-    void toast(const std::string& text);
+    void toast(const std::string& text) override;
     const QBContentList& shownVideos() const;
     void themeArrived(int themeIndex, bool more, const pf::Value& reply);
     void themeFailed(int themeIndex);
@@ -388,7 +351,6 @@ private:
     std::shared_ptr<pf::TableViewCell> rowCell(pf::TableView& tableView, const std::string& categoryID,
                                                const QBContentList& list, size_t row);
 
-    std::vector<QBCategory> m_categorysArray;
     std::map<std::string, PageState> m_indexAndTableViewMaps;
     QBContentList m_newsListArray;
     QBContentList m_videoListArray;
@@ -405,8 +367,6 @@ private:
     int m_index = -1;
     int m_searchPage = 1;
     bool m_isMore = false;
-    bool m_isLoading = false;
-    bool m_isRefreshing = false;
     bool m_isShowingSearchView = false;
     pf::ImagePtr m_toShareImage;
     std::optional<QBContentItem> m_toShareItem;
@@ -415,7 +375,6 @@ private:
     std::optional<QBContentItem> m_toCommentItem;
     std::optional<QBContentItem> m_openedItem; // the last item given to an item pane with a page
     std::vector<DescriptionRequest> m_descriptions;
-    PurposedRequests m_requests;
     std::vector<std::shared_ptr<pf::Timer>> m_timers;
 
     std::shared_ptr<pf::ScrollView> m_contentScrollView;

@@ -58,35 +58,28 @@ void QBSearchView::show() {
     layoutIfNeeded();
     if (m_textField) m_textField->becomeFirstResponder();
     setHidden(false);
-    std::weak_ptr<QBSearchView> weak = sharedSelf<QBSearchView>();
-    const double y = m_shownY;
-    pf::View::animate(
-        kSlideDuration,
-        [weak, y] {
-            if (auto self = weak.lock())
-                self->setFrame({self->frame().x(), y, self->frame().width(), self->frame().height()});
-        },
-        [weak](bool) {
-            if (auto self = weak.lock()) self->m_showing = true;
-        });
+    slideTo(m_shownY, [](QBSearchView& self) { self.m_showing = true; });
 }
 
 void QBSearchView::hide() {
     if (m_textField) m_textField->resignFirstResponder();
+    slideTo(m_hiddenY, [](QBSearchView& self) {
+        self.setHidden(true);
+        self.m_showing = false;
+        if (self.m_textField) self.m_textField->setText("");
+    });
+}
+
+void QBSearchView::slideTo(double y, std::function<void(QBSearchView&)> arrived) {
     std::weak_ptr<QBSearchView> weak = sharedSelf<QBSearchView>();
-    const double y = m_hiddenY;
     pf::View::animate(
         kSlideDuration,
         [weak, y] {
             if (auto self = weak.lock())
                 self->setFrame({self->frame().x(), y, self->frame().width(), self->frame().height()});
         },
-        [weak](bool) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->setHidden(true);
-            self->m_showing = false;
-            if (self->m_textField) self->m_textField->setText("");
+        [weak, arrived = std::move(arrived)](bool) {
+            if (auto self = weak.lock()) arrived(*self);
         });
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ public:
     const std::shared_ptr<pf::Button>& cancelButton() const { return m_cancelButton; }
 
 private:
+    // Moves the bar to `y`; `arrived` runs when it is there, if the bar still exists.
+    void slideTo(double y, std::function<void(QBSearchView&)> arrived);
+
     std::weak_ptr<QBSearchViewDelegate> m_delegate;
     std::string m_placeHolder;
     pf::Rect m_searchBarFrame;

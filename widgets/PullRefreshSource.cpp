@@ -1,0 +1,7 @@
+#include "widgets/PullRefreshSource.h"
+
+#include "platform/foundation/Environment.h"
+
+std::optional<double> PullRefreshSource::nivRefreshTableDataSourceLastUpdated(pf::View&) {
+    return pf::Environment::current().now();
+}
