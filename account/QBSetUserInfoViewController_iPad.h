@@ -85,7 +85,6 @@ private:
 
     void register_();
     void finishRegistration(const pf::Value& reply, bool outside);
-    void endOutsideLogins();
     void showDialog(const std::string& text);
     void showToast(const std::string& text);
     void showBox(const std::shared_ptr<QBLoadingView>& box, bool on);

@@ -1,5 +1,6 @@
 #include "account/QBUserInfoViewController_iPad.h"
 
+#include "account/OutsideLogins.h"
 #include "account/QBAccountRequests.h"
 #include "account/QBPasswordSettingViewController.h"
 #include "account/QBPhoneNumberSettingViewController.h"
@@ -267,12 +268,9 @@ void QBUserInfoViewController_iPad::viewWillDisappear(bool) {
 // MARK: Unread total
 
 void QBUserInfoViewController_iPad::requestMarkData() {
-    const pf::Value record = WDUserManager::localUserInfo();
     std::weak_ptr<QBUserInfoViewController_iPad> weak = sharedSelf<QBUserInfoViewController_iPad>();
-    WDHttpTool::GetWithUrlString(
-        QBServer::contentURL("GetAllUnreadedInfoCount"),
-        QBParams{{"currentuserid", std::to_string(QBAccountRequests::sidOf(record))},
-                 {"pkey", QBAccountRequests::textOf(record, "pkey")}},
+    QBAccountRequests::get(
+        QBAccountRequests::unreadCounts(),
         [weak](const pf::Value& reply) {
             if (auto me = weak.lock()) me->markDic(reply);
         },
@@ -387,19 +385,8 @@ void QBUserInfoViewController_iPad::logoutRequest() {
             else if (result == 1010) userPageLogoutToast(stack, "登录信息过期，请重新登录");
         },
         [stack](const pf::HttpError&) { userPageLogoutToast(stack, "网络连接失败"); });
-    if (m_shareManager->tencentQQIsLogin()) {
-        m_shareManager->tencentQQLogout();
-        WDUserManager::removeTencentQQAuthData();
-    }
-    if (m_shareManager->sinaWeiboIsLogin()) {
-        m_shareManager->sinaWeiboLogout();
-        WDUserManager::removeSinaWeiboAuthData();
-    }
-    // A microblog login made in this run lives in the microblog manager only.
-    auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
-    if (weibo->isLogin()) weibo->logout();
-    if (WDUserManager::userWXOpenID()) WDUserManager::removeWeiXinOpenId();
-    WDUserManager::setLocalUserInfo(pf::Value::object());
+    OutsideLogins::endRestoredWeibo();
+    OutsideLogins::endEveryLogin();
     if (auto nav = navigationController()) (void)nav->popToRootViewControllerAnimated(true);
     pf::NotificationCenter::defaultCenter().post(kLogoutNotification);
 }

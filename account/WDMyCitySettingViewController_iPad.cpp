@@ -18,13 +18,8 @@ void WDMyCitySettingViewController_iPad::buildBars() {
     auto back = pf::Button::create(pf::ButtonType::Custom, {10, 20, 44, 44});
     back->setName("backButton");
     back->setImage(pf::Image::named("ipad_nav_back.png"));
-    std::weak_ptr<WDMyCitySettingViewController_iPad> weak = sharedSelf<WDMyCitySettingViewController_iPad>();
-    back->addTarget(
-        weak,
-        [weak](pf::Control&) {
-            if (auto me = weak.lock()) me->backButtonClick();
-        },
-        pf::ControlEvent::TouchUpInside);
+    back->addTarget(sharedSelf<WDMyCitySettingViewController_iPad>(),
+                    &WDMyCitySettingViewController_iPad::backButtonClick, pf::ControlEvent::TouchUpInside);
     root->addSubview(back);
     wireSaveButton(saveButton());
     m_loadingView = QBLoadingView::initWithTitleText("保存中...", root->bounds());
