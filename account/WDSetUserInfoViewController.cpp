@@ -1,5 +1,6 @@
 #include "account/WDSetUserInfoViewController.h"
 
+#include "account/HeadPictureUpload.h"
 #include "account/OutsideLogins.h"
 #include "account/PasswordSettingViewController.h"
 #include "account/PhoneNumberSettingViewController.h"
@@ -120,10 +121,13 @@ WDSetUserInfoViewController::~WDSetUserInfoViewController() {
 std::shared_ptr<WDSetUserInfoViewController> WDSetUserInfoViewController::initWithNibName(const std::string& nibName) {
     auto c = pf::ViewController::fromLayout<WDSetUserInfoViewController>(nibName);
     c->setUpLogins();
-    c->m_storage =
-        pf::ObjectStorageClient::create(pf::Config::text("storage.endpoint"), pf::Config::text("storage.accessKeyId"),
-                                        pf::Config::text("storage.accessKeySecret"));
-    c->m_storage->setDelegate(std::static_pointer_cast<pf::ObjectStorageDelegate>(c));
+    std::weak_ptr<WDSetUserInfoViewController> weak = c;
+    c->m_upload = HeadPictureUpload::create([weak](bool stored) {
+        auto me = weak.lock();
+        if (!me) return;
+        me->showWaiting(me->m_uploadWaitingView, false);
+        if (stored) me->pictureUploaded();
+    });
     // Heard for the page's whole life; the counts shown come only from the unread reply.
     for (const char* name : {kReceiveMessageSuccessNotification, kMessageWasReadNotification})
         pf::NotificationCenter::defaultCenter().addObserver(c->m_messageObserver, name, [](const pf::Notification&) {});
@@ -948,11 +952,11 @@ void WDSetUserInfoViewController::doneButtonClick() {
     if (!m_headPicView->superview() || !m_headPicView->image()) return refuse("您还没有设置头像");
     if (city == kNoCityChosen) return refuse("您还没有选择您所在城市");
     record["singername"] = name;
-    record["headpicguid"] = m_imgGuid;
+    record["headpicguid"] = m_upload->imgGuid();
     record["sex"] = m_selectSexBtn->isSelected() ? "male" : "female";
     record["myCity"] = city;
     WDUserManager::setLocalUserInfo(record);
-    const QBAccountProfile profile{name, m_selectSexBtn->isSelected() ? "male" : "female", m_imgGuid, city};
+    const QBAccountProfile profile{name, m_selectSexBtn->isSelected() ? "male" : "female", m_upload->imgGuid(), city};
     if (!m_canRegist) {
         m_pending.validateUsername = true;
         send(QBAccountRequests::isHaveSingerName(name));
@@ -1056,15 +1060,9 @@ void WDSetUserInfoViewController::imagePickerControllerDidFinishPickingMediaWith
     const pf::ImagePtr picked = info.editedImage ? info.editedImage : info.originalImage;
     if (!picked) return;
     m_headpic = picked->scaledTo(headPictureSize(), 1);
-    m_imgGuid = QBUtil::get_uuid();
-    const std::string fileName = m_imgGuid + QBAccountRequests::kPictureFormat;
-    const std::string path = pf::Paths::join(pf::Paths::tmp(), fileName);
-    const auto jpeg = m_headpic->jpegData(1.0);
-    if (!jpeg || !pf::Files::writeAtomic(path, *jpeg)) {
-        pf::devLog("head picture could not be written");
-        return;
-    }
-    uploadToAliyunWithImage(path, fileName);
+    if (!m_upload->write(*m_headpic)) return;
+    showWaiting(m_uploadWaitingView, true);
+    m_upload->send();
 }
 
 void WDSetUserInfoViewController::imagePickerControllerDidCancel(pf::ImagePickerController&) {
@@ -1074,33 +1072,24 @@ void WDSetUserInfoViewController::imagePickerControllerDidCancel(pf::ImagePicker
     else loadLoginSuccessView();
 }
 
-void WDSetUserInfoViewController::uploadToAliyunWithImage(const std::string& filePath, const std::string& fileName) {
-    showWaiting(m_uploadWaitingView, true);
-    auto put = m_storage->putObject(pf::Config::text("storage.avatarBucket"), fileName, filePath, pf::ObjectMetadata{});
-    put->start();
-}
-
-void WDSetUserInfoViewController::objectStorageDidFinish(pf::ObjectStoragePut&, const pf::ObjectStorageResult&) {
-    showWaiting(m_uploadWaitingView, false);
+void WDSetUserInfoViewController::pictureUploaded() {
     const pf::Value record = WDUserManager::localUserInfo();
     if (m_isLogin) {
         m_pending.update = true;
-        send(QBAccountRequests::updateSingerHeadPicture(QBAccountRequests::sidOf(record),
-                                                        QBAccountRequests::textOf(record, "pkey"), m_imgGuid));
+        send(QBAccountRequests::updateSingerHeadPicture(
+            QBAccountRequests::sidOf(record), QBAccountRequests::textOf(record, "pkey"), m_upload->imgGuid()));
     } else {
         loadSetUserInfoView();
     }
 }
 
-void WDSetUserInfoViewController::objectStorageDidFail(pf::ObjectStoragePut&, const pf::ObjectStorageError&) {
-    showWaiting(m_uploadWaitingView, false);
-}
+const std::string& WDSetUserInfoViewController::imgGuid() const { return m_upload->imgGuid(); }
 
 void WDSetUserInfoViewController::serveUpdate(const std::string& result) {
     m_pending.update = false;
     if (result != "1000") return;
     pf::Value record = WDUserManager::localUserInfo();
-    record["headpicguid"] = m_imgGuid;
+    record["headpicguid"] = m_upload->imgGuid();
     WDUserManager::setLocalUserInfo(record);
     postBaiduPushInfo();
     loadLoginSuccessView();

@@ -9,7 +9,6 @@
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
-#include "platform/services/ObjectStoragePut.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/TextFieldDelegate.h"
@@ -20,9 +19,9 @@
 #include <string>
 
 namespace pf {
-class ObjectStorageClient;
 class RunLoop;
 } // namespace pf
+class HeadPictureUpload;
 class QBNavgationbar;
 class QBLoadingView;
 class QBRequesFailedView;
@@ -32,7 +31,6 @@ class WDSetUserInfoViewController : public LoginScreen,
                                     public pf::TextFieldDelegate,
                                     public pf::ActionSheetDelegate,
                                     public pf::ImagePickerControllerDelegate,
-                                    public pf::ObjectStorageDelegate,
                                     public pf::HttpRequestDelegate,
                                     public PhoneCodeForm::Page {
 public:
@@ -126,7 +124,7 @@ public:
     const std::shared_ptr<QBRequesFailedView>& requestFailedView() const { return m_requestFailedView; }
     const std::shared_ptr<QBLoadingView>& loadWaitingView() const { return m_loadWaitingView; }
     const std::shared_ptr<pf::ImageView>& headPicView() const { return m_headPicView; }
-    const std::string& imgGuid() const { return m_imgGuid; }
+    const std::string& imgGuid() const;
     bool haveGetVerifyCode() const { return m_codeForm.haveCode(); }
 
     // QBServiceManagerDelegate
@@ -148,8 +146,6 @@ public:
     void imagePickerControllerDidFinishPickingMediaWithInfo(pf::ImagePickerController& picker,
                                                             const pf::ImagePickerInfo& info) override;
     void imagePickerControllerDidCancel(pf::ImagePickerController& picker) override;
-    void objectStorageDidFinish(pf::ObjectStoragePut& put, const pf::ObjectStorageResult& result) override;
-    void objectStorageDidFail(pf::ObjectStoragePut& put, const pf::ObjectStorageError& error) override;
 
 private:
     struct Pending {
@@ -174,7 +170,9 @@ private:
     void sendLoginCheck();
     void endEveryLogin();
     void countDownTime();
-    void uploadToAliyunWithImage(const std::string& filePath, const std::string& fileName);
+    // The picked picture is stored: the logged-in user's profile takes it, a new user's form
+    // shows it.
+    void pictureUploaded();
 
     void serveValidateUsername(const std::string& result);
     void serveForgetPassword(const std::string& result);
@@ -193,7 +191,7 @@ private:
     void loggedIn() override;
     void showWaiting(const std::shared_ptr<QBLoadingView>& box, bool on);
 
-    std::shared_ptr<pf::ObjectStorageClient> m_storage;
+    std::shared_ptr<HeadPictureUpload> m_upload;
 
     std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<pf::View> m_tabbar;
@@ -237,7 +235,6 @@ private:
     std::string m_pkey;
     std::string m_phoneNumber, m_password;
     PhoneCodeForm m_codeForm;
-    std::string m_imgGuid;
     pf::ImagePtr m_headpic;
     pf::Point m_currentContentOffset;
 };
