@@ -360,3 +360,7 @@ void QBSetUserInfoViewController_iPad::showBox(const std::shared_ptr<QBLoadingVi
     if (on) view()->bringSubviewToFront(box.get());
     box->setHidden(!on);
 }
+
+void QBSetUserInfoViewController_iPad::showChosenCity(const std::string& city) {
+    if (m_cityNameLabel) m_cityNameLabel->setText(city);
+}

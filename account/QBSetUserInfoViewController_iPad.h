@@ -2,6 +2,7 @@
 // The tablet form that creates a user after a phone registration or a first outside login:
 // nickname, sex, city and an uploaded head picture; the nickname is checked with the user
 // server before the account is made. Replies serve the first pending flag in a fixed order.
+#include "account/CityOpener.h"
 #include "data/QBServiceManager.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
@@ -16,7 +17,7 @@ class QBLoadingView;
 class QBNavigationBaseViewController;
 class TabletHeadPictureFlow;
 
-class QBSetUserInfoViewController_iPad : public pf::ViewController, public QBServiceManagerDelegate {
+class QBSetUserInfoViewController_iPad : public pf::ViewController, public QBServiceManagerDelegate, public CityOpener {
 public:
     static constexpr const char* kNoCityChosen = "请选择";
     static constexpr const char* kLoginNotification = "user_login_success";
@@ -75,6 +76,9 @@ public:
     // QBServiceManagerDelegate
     void requestDidFinished(const pf::Value& reply) override;
     void requestDidFailed() override;
+
+    // CityOpener
+    void showChosenCity(const std::string& city) override;
 
 private:
     struct Pending {

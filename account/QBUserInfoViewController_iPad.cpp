@@ -410,3 +410,7 @@ void QBUserInfoViewController_iPad::showToast(const std::string& text) {
     view()->addSubview(toast);
     toast->show();
 }
+
+void QBUserInfoViewController_iPad::showChosenCity(const std::string& city) {
+    if (m_cityTextLabel) WDMyCitySettingViewController::fitCityLabel(*m_cityTextLabel, city);
+}

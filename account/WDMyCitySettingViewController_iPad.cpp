@@ -1,7 +1,5 @@
 #include "account/WDMyCitySettingViewController_iPad.h"
 
-#include "account/QBSetUserInfoViewController_iPad.h"
-#include "account/QBUserInfoViewController_iPad.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
@@ -37,12 +35,12 @@ void WDMyCitySettingViewController_iPad::showLoadingView() {
 void WDMyCitySettingViewController_iPad::hideLoadingView() { m_loadingView->setHidden(true); }
 
 void WDMyCitySettingViewController_iPad::writeFormCity(const std::string& city) {
-    if (m_tabletSvc && m_tabletSvc->cityNameLabel()) m_tabletSvc->cityNameLabel()->setText(city);
+    if (m_tabletSvc) m_tabletSvc->showChosenCity(city);
 }
 
 void WDMyCitySettingViewController_iPad::showCityOnOpener(const std::string& city) {
     if (m_isFromRegist) return writeFormCity(city);
-    if (m_uvc && m_uvc->cityTextLabel()) fitCityLabel(*m_uvc->cityTextLabel(), city);
+    if (m_uvc) m_uvc->showChosenCity(city);
 }
 
 void WDMyCitySettingViewController_iPad::showNetworkFailure(const std::string& text) { showToast(text); }
