@@ -2,14 +2,10 @@
 
 #include "account/TabletSettingsPanel.h"
 #include "data/QBUtil.h"
-#include "platform/foundation/Environment.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
 std::shared_ptr<QBIPadAPPViewController> QBIPadAPPViewController::create() {

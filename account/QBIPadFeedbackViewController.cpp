@@ -3,13 +3,10 @@
 #include "account/QBFeedbackRequest.h"
 #include "account/TabletSettingsPanel.h"
 #include "data/QBUtil.h"
-#include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
 #include "widgets/QBAlertView.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 #include "account/QBSetUserInfoViewController_iPad.h"
 
+#include "account/AccountNotifications.h"
 #include "account/OutsideLogins.h"
 #include "account/QBAccountRequests.h"
-#include "account/QBSinaWeiboManager.h"
 #include "account/QBUserInfoViewController_iPad.h"
 #include "account/TabletAccountPage.h"
 #include "account/TabletHeadPictureFlow.h"
@@ -313,7 +313,7 @@ void QBSetUserInfoViewController_iPad::finishRegistration(const pf::Value& reply
     postBaiduPushInfo();
     if (auto nav = navigationController())
         nav->pushViewController(QBUserInfoViewController_iPad::initWithNibName("QBUserInfoViewController_iPad"), true);
-    pf::NotificationCenter::defaultCenter().post(kLoginNotification);
+    pf::NotificationCenter::defaultCenter().post(AccountNotifications::kLogin);
 }
 
 void QBSetUserInfoViewController_iPad::postBaiduPushInfo() {

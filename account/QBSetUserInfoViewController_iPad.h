@@ -20,7 +20,6 @@ class TabletHeadPictureFlow;
 class QBSetUserInfoViewController_iPad : public pf::ViewController, public QBServiceManagerDelegate, public CityOpener {
 public:
     static constexpr const char* kNoCityChosen = "请选择";
-    static constexpr const char* kLoginNotification = "user_login_success";
 
     explicit QBSetUserInfoViewController_iPad(Token token) : pf::ViewController(token) {}
     ~QBSetUserInfoViewController_iPad() override;

@@ -1,5 +1,6 @@
 #include "account/QBUserInfoViewController_iPad.h"
 
+#include "account/AccountNotifications.h"
 #include "account/OutsideLogins.h"
 #include "account/QBAccountRequests.h"
 #include "account/QBPasswordSettingViewController.h"
@@ -14,7 +15,6 @@
 #include "account/WDMyCitySettingViewController_iPad.h"
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
-#include "data/WDHttpTool.h"
 #include "data/WDUserManager.h"
 #include "messages/SiXinViewController.h"
 #include "messages/WDMessageListViewController_ipad.h"
@@ -122,7 +122,7 @@ QBUserInfoViewController_iPad::initWithNibName(const std::string& nibName) {
             if (auto me = weak.lock()) me->requestMarkData();
         });
     }
-    centre.addObserver(c->m_observer, kNameChangedNotification, [weak](const pf::Notification&) {
+    centre.addObserver(c->m_observer, AccountNotifications::kNameChanged, [weak](const pf::Notification&) {
         auto me = weak.lock();
         if (me && me->m_usernameLabel) me->m_usernameLabel->setText(WDUserManager::getUserName().value_or(""));
     });
@@ -352,7 +352,7 @@ void QBUserInfoViewController_iPad::requestDidFinished(const pf::Value& reply) {
         record["headpicguid"] = m_pictureFlow->imgGuid();
         WDUserManager::setLocalUserInfo(record);
         makeHeadpicView();
-        pf::NotificationCenter::defaultCenter().post(kHeadpicChangedNotification);
+        pf::NotificationCenter::defaultCenter().post(AccountNotifications::kHeadpicChanged);
     }
     m_isUpdate = false;
 }
@@ -388,7 +388,7 @@ void QBUserInfoViewController_iPad::logoutRequest() {
     OutsideLogins::endRestoredWeibo();
     OutsideLogins::endEveryLogin();
     if (auto nav = navigationController()) (void)nav->popToRootViewControllerAnimated(true);
-    pf::NotificationCenter::defaultCenter().post(kLogoutNotification);
+    pf::NotificationCenter::defaultCenter().post(AccountNotifications::kLogout);
 }
 
 // MARK: Outside-account managers

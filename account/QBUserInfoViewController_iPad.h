@@ -23,10 +23,6 @@ class QBUserInfoViewController_iPad : public pf::ViewController,
                                       public QBServiceManagerDelegate,
                                       public CityOpener {
 public:
-    static constexpr const char* kHeadpicChangedNotification = "user_headpic_did_changed";
-    static constexpr const char* kLogoutNotification = "user_logout_success";
-    static constexpr const char* kNameChangedNotification = "user_name_did_changed";
-
     explicit QBUserInfoViewController_iPad(Token token) : pf::ViewController(token) {}
     ~QBUserInfoViewController_iPad() override;
     static std::shared_ptr<QBUserInfoViewController_iPad> initWithNibName(const std::string& nibName);

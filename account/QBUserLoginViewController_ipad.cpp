@@ -1,14 +1,13 @@
 #include "account/QBUserLoginViewController_ipad.h"
 
+#include "account/AccountNotifications.h"
 #include "account/OutsideLogins.h"
 #include "account/QBAccountRequests.h"
 #include "account/QBFindPasswordViewController_iPad.h"
 #include "account/QBRegistViewController_iPad.h"
 #include "account/QBSetUserInfoViewController_iPad.h"
-#include "account/QBSinaWeiboManager.h"
 #include "account/QBUserInfoViewController_iPad.h"
 #include "account/TabletAccountPage.h"
-#include "data/PRMValidateTools.h"
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
 #include "messages/QBNotificationViewController_iPad.h"
@@ -16,7 +15,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/services/Analytics.h"
-#include "platform/services/WeiboClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
@@ -222,7 +220,7 @@ void QBUserLoginViewController_ipad::requestDidFinished(const pf::Value& reply) 
 
 void QBUserLoginViewController_ipad::storedLoginRefused() {
     OutsideLogins::endEveryLogin();
-    pf::NotificationCenter::defaultCenter().post(kLogoutNotification);
+    pf::NotificationCenter::defaultCenter().post(AccountNotifications::kLogout);
 }
 
 void QBUserLoginViewController_ipad::loggedIn() {
@@ -230,7 +228,7 @@ void QBUserLoginViewController_ipad::loggedIn() {
     m_passwordTextField->setText("");
     if (auto nav = navigationController())
         nav->pushViewController(QBUserInfoViewController_iPad::initWithNibName("QBUserInfoViewController_iPad"), true);
-    pf::NotificationCenter::defaultCenter().post(kLoginNotification);
+    pf::NotificationCenter::defaultCenter().post(AccountNotifications::kLogin);
 }
 
 // Any answer but a user means the outside account has none yet: the form makes one.

@@ -15,9 +15,6 @@ class QBNavigationBaseViewController;
 
 class QBUserLoginViewController_ipad : public LoginScreen {
 public:
-    static constexpr const char* kLoginNotification = "user_login_success";
-    static constexpr const char* kLogoutNotification = "user_logout_success";
-
     explicit QBUserLoginViewController_ipad(Token token) : LoginScreen(token) {}
     ~QBUserLoginViewController_ipad() override;
     static std::shared_ptr<QBUserLoginViewController_ipad> initWithNibName(const std::string& nibName);

@@ -2,7 +2,6 @@
 
 #include "account/QBAccountRequests.h"
 #include "account/TabletAccountPage.h"
-#include "data/PRMValidateTools.h"
 #include "data/QBUtil.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
