@@ -186,6 +186,12 @@ QBAccountRequest QBAccountRequests::userDeviceVerifyForTabletForm() {
             {{"sid", recordSid()}, {"pkey", recordPkey()}, {"user_id", userID}, {"channel_id", channelID}}};
 }
 
+QBAccountRequest QBAccountRequests::unreadCounts() {
+    const pf::Value record = storedRecord();
+    return {QBServer::contentURL("GetAllUnreadedInfoCount"),
+            {{"currentuserid", std::to_string(sidOf(record))}, {"pkey", textOf(record, "pkey")}}};
+}
+
 QBAccountRequest QBAccountRequests::getOhterSingUserModel(int64_t userID) {
     const bool loggedIn = WDUserManager::isLogin();
     return {QBServer::contentURL("getOhterSingUserModel"),

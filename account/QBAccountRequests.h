@@ -91,6 +91,8 @@ public:
     // The tablet registration form's variant: sid instead of loginuserid, no logindevice,
     // to the device-verification host.
     static QBAccountRequest userDeviceVerifyForTabletForm();
+    // The unread totals of the stored login record's user.
+    static QBAccountRequest unreadCounts();
     // Another user's public profile; "0" and an empty key when logged out.
     static QBAccountRequest getOhterSingUserModel(int64_t userID);
 

@@ -66,7 +66,7 @@ void QBFeedBackViewController::viewDidLoad() {
     m_promptTextView->setText("请输入您的意见或建议");
     m_bottomView->addSubview(m_promptTextView);
     m_bottomView->addSubview(m_countLabel);
-    placeInfo(h - 104 - kCountHeight);
+    placeInfo(infoHeight(std::nullopt));
 
     m_loadingView = QBLoadingView::initWithTitleText("发送中...");
     m_loadingView->setHidden(true);
@@ -94,20 +94,9 @@ bool QBFeedBackViewController::textFieldShouldReturn(pf::TextField& textField) {
     return true;
 }
 
-void QBFeedBackViewController::keyboardWillShow(double keyboardHeight) {
-    std::weak_ptr<QBFeedBackViewController> weak = sharedSelf<QBFeedBackViewController>();
-    const double height = feedbackScreenHeight() - keyboardHeight - 20 - 40 - 44 - kCountHeight;
-    pf::View::animate(kKeyboardDuration, [weak, height] {
-        if (auto me = weak.lock()) me->placeInfo(height);
-    });
-}
-
-void QBFeedBackViewController::keyboardWillHide() {
-    std::weak_ptr<QBFeedBackViewController> weak = sharedSelf<QBFeedBackViewController>();
-    const double height = feedbackScreenHeight() - 104 - kCountHeight;
-    pf::View::animate(kKeyboardDuration, [weak, height] {
-        if (auto me = weak.lock()) me->placeInfo(height);
-    });
+double QBFeedBackViewController::infoHeight(std::optional<double> keyboardHeight) const {
+    if (keyboardHeight) return feedbackScreenHeight() - *keyboardHeight - 20 - 40 - 44 - kCountHeight;
+    return feedbackScreenHeight() - 104 - kCountHeight;
 }
 
 void QBFeedBackViewController::sendButtonClick() {

@@ -3,7 +3,6 @@
 // counter under a bar with "发送". Texts are trimmed, checked, then sent; the content area
 // shrinks above the keyboard.
 #include "account/QBFeedbackPage.h"
-#include "platform/ui/Button.h"
 #include "widgets/QBNavgationbar.h"
 
 #include <memory>
@@ -23,24 +22,19 @@ public:
     void viewWillDisappear(bool animated) override;
     bool textFieldShouldReturn(pf::TextField& textField) override;
 
-    void sendButtonClick();
+    void sendButtonClick() override;
     void rightBtnClick() { sendButtonClick(); }
 
     int titleMaxCount() const { return m_titleMaxCount; }
     int infoMaxCount() const { return m_infoMaxCount; }
     const std::shared_ptr<QBNavgationbar>& bar() const { return m_bar; }
-    const std::shared_ptr<pf::Button>& sendButton() const { return m_sendButton; }
 
 protected:
-    void keyboardWillShow(double keyboardHeight) override;
-    void keyboardWillHide() override;
+    double infoHeight(std::optional<double> keyboardHeight) const override;
+    void placeInfo(double height) override;
 
 private:
-    // The content area's height, the counter just below it.
-    void placeInfo(double height);
-
     int m_titleMaxCount = 0;
     int m_infoMaxCount = 0;
     std::shared_ptr<QBNavgationbar> m_bar;
-    std::shared_ptr<pf::Button> m_sendButton;
 };

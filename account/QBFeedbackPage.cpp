@@ -25,14 +25,22 @@ void QBFeedbackPage::observeKeyboard(bool changeFrame) {
     auto shown = [weak](const pf::Notification& n) {
         auto me = weak.lock();
         if (!me || !me->isViewLoaded()) return;
-        me->keyboardWillShow(
+        me->followKeyboard(
             pf::Keyboard::rectFromValue(pf::member(n.userInfo, pf::Keyboard::kBoundsUserInfoKey)).height());
     };
     center.addObserver(m_observerToken, pf::Keyboard::kWillShowNotification, shown);
     if (changeFrame) center.addObserver(m_observerToken, pf::Keyboard::kWillChangeFrameNotification, shown);
     center.addObserver(m_observerToken, pf::Keyboard::kWillHideNotification, [weak](const pf::Notification&) {
         auto me = weak.lock();
-        if (me && me->isViewLoaded()) me->keyboardWillHide();
+        if (me && me->isViewLoaded()) me->followKeyboard(std::nullopt);
+    });
+}
+
+void QBFeedbackPage::followKeyboard(std::optional<double> keyboardHeight) {
+    std::weak_ptr<QBFeedbackPage> weak = sharedSelf<QBFeedbackPage>();
+    const double height = infoHeight(keyboardHeight);
+    pf::View::animate(kKeyboardDuration, [weak, height] {
+        if (auto me = weak.lock()) me->placeInfo(height);
     });
 }
 

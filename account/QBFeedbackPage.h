@@ -1,10 +1,12 @@
 #pragma once
 // What the phone and tablet feedback pages share: the title field, the content area with its
 // grey prompt, the counter of characters left, the waiting box, the request and its reply.
-// Each page lays these out, checks the texts in its own order and follows the keyboard.
+// Each page lays these out and checks the texts in its own order; the content area follows
+// the keyboard to the height the page gives.
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpRequestDelegate.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextFieldDelegate.h"
@@ -15,6 +17,7 @@
 #include "widgets/QBLoadingView.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QBFeedbackPage : public pf::ViewController,
@@ -35,19 +38,25 @@ public:
     void requestFinished(pf::HttpRequest& request) override;
     void requestFailed(pf::HttpRequest& request) override;
 
+    // The page's checks of the texts, then the request.
+    virtual void sendButtonClick() = 0;
+
     const std::shared_ptr<pf::View>& bottomView() const { return m_bottomView; }
     const std::shared_ptr<pf::TextField>& titleTextField() const { return m_titleTextField; }
     const std::shared_ptr<pf::TextView>& infoTextView() const { return m_infoTextView; }
     const std::shared_ptr<pf::TextView>& promptTextView() const { return m_promptTextView; }
     const std::shared_ptr<pf::Label>& countLabel() const { return m_countLabel; }
     const std::shared_ptr<QBLoadingView>& loadingView() const { return m_loadingView; }
+    const std::shared_ptr<pf::Button>& sendButton() const { return m_sendButton; }
 
 protected:
     // Observes the keyboard until the page is gone: will show and will hide, and also will
-    // change frame when asked. The height is the keyboard's bounds height.
+    // change frame when asked.
     void observeKeyboard(bool changeFrame);
-    virtual void keyboardWillShow(double keyboardHeight) = 0;
-    virtual void keyboardWillHide() = 0;
+    // The content area's height while a keyboard of that height (its bounds) shows, or none.
+    virtual double infoHeight(std::optional<double> keyboardHeight) const = 0;
+    // The content area at that height, the counter just below it.
+    virtual void placeInfo(double height) = 0;
 
     // The title field, the content and prompt views (prompt not touchable) and the counter
     // showing "30", wired to this page; the caller places them.
@@ -64,8 +73,11 @@ protected:
     std::shared_ptr<pf::TextView> m_promptTextView;
     std::shared_ptr<pf::Label> m_countLabel;
     std::shared_ptr<QBLoadingView> m_loadingView;
+    std::shared_ptr<pf::Button> m_sendButton;
 
 private:
+    void followKeyboard(std::optional<double> keyboardHeight);
+
     std::shared_ptr<pf::HttpRequest> m_request;
     std::shared_ptr<const int> m_observerToken = std::make_shared<const int>(0);
 };

@@ -1,14 +1,11 @@
 #include "account/QBIPadAPPViewController.h"
 
+#include "account/TabletSettingsPanel.h"
 #include "data/QBUtil.h"
-#include "platform/foundation/Environment.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
 std::shared_ptr<QBIPadAPPViewController> QBIPadAPPViewController::create() {
@@ -23,32 +20,14 @@ void QBIPadAPPViewController::viewDidLoad() {
 void QBIPadAPPViewController::loadSubviews() {
     auto root = view();
     root->setBackgroundColor(QBUtil::colorWithRed(242, 238, 237));
-    std::weak_ptr<QBIPadAPPViewController> weak = sharedSelf<QBIPadAPPViewController>();
-    const bool seven = pf::Environment::current().device().systemVersionNumber() >= 7.0;
-
-    // What the layout file holds: the panel with its back button and title.
-    m_bottomView = pf::View::create({0, seven ? 0.0 : -20.0, kWidth, kHeight});
-    m_bottomView->setName("bottomView");
-    auto back = pf::Button::create(pf::ButtonType::Custom, {5, 27, 35, 30});
-    back->setName("backButton");
-    back->setImage(pf::Image::named("nav_left_button.png"));
-    back->addTarget(
-        weak,
-        [weak](pf::Control&) {
-            if (auto me = weak.lock()) me->backButtonClick();
-        },
-        pf::ControlEvent::TouchUpInside);
-    m_bottomView->addSubview(back);
-    auto heading = pf::Label::create({100, 22, kWidth - 200, 40});
-    heading->setText("应用推荐");
-    heading->setFont(pf::Font::boldSystemFont(17));
-    heading->setTextAlignment(pf::TextAlignment::Center);
-    heading->setBackgroundColor(pf::Color::clear());
-    m_bottomView->addSubview(heading);
+    const auto panel = TabletSettingsPanel::make("应用推荐");
+    panel.back->addTarget(sharedSelf<QBIPadAPPViewController>(), &QBIPadAPPViewController::backButtonClick,
+                          pf::ControlEvent::TouchUpInside);
+    m_bottomView = panel.view;
     root->addSubview(m_bottomView);
 
-    const pf::Rect panel = m_bottomView->bounds();
-    addTable(*m_bottomView, {0, 64, panel.width(), panel.height() - 60});
+    const pf::Rect area = m_bottomView->bounds();
+    addTable(*m_bottomView, {0, 64, area.width(), area.height() - 60});
 }
 
 void QBIPadAPPViewController::viewWillAppear(bool) {

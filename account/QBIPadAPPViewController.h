@@ -2,6 +2,7 @@
 // The tablet recommended-apps page: the list of apps in the panel `bottomView` under a back
 // button, 100-point rows between an empty header and footer.
 #include "account/QBAppListPage.h"
+#include "account/TabletSettingsPanel.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -10,8 +11,8 @@ class QBIPadAPPViewController : public QBAppListPage {
 public:
     static constexpr double kRowHeight = 100;
     static constexpr double kHeaderHeight = 20;
-    static constexpr double kWidth = 500;
-    static constexpr double kHeight = 768;
+    static constexpr double kWidth = TabletSettingsPanel::kWidth;
+    static constexpr double kHeight = TabletSettingsPanel::kHeight;
 
     explicit QBIPadAPPViewController(Token token) : QBAppListPage(token) {}
     static std::shared_ptr<QBIPadAPPViewController> create();

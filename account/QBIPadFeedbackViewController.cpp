@@ -1,14 +1,12 @@
 #include "account/QBIPadFeedbackViewController.h"
 
 #include "account/QBFeedbackRequest.h"
+#include "account/TabletSettingsPanel.h"
 #include "data/QBUtil.h"
-#include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
 #include "widgets/QBAlertView.h"
 
 #include <optional>
@@ -34,42 +32,21 @@ void QBIPadFeedbackViewController::viewDidLoad() {
     m_maxInfoCount = QBFeedbackRequest::kInfoMaxCount;
     auto root = view();
     root->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
-    std::weak_ptr<QBIPadFeedbackViewController> weak = sharedSelf<QBIPadFeedbackViewController>();
-    const bool seven = pf::Environment::current().device().systemVersionNumber() >= 7.0;
+    auto self = sharedSelf<QBIPadFeedbackViewController>();
 
-    // What the layout file holds: the form area, the back button, the title, the title box
-    // and the send button.
-    m_bottomView = pf::View::create({0, seven ? 0.0 : -20.0, kWidth, kHeight});
-    m_bottomView->setName("bottomView");
+    // What the layout file holds: the form area with its back button and title, the title
+    // box and the send button.
+    const auto panel = TabletSettingsPanel::make("帮助与反馈");
+    panel.back->addTarget(self, &QBIPadFeedbackViewController::backButtonClick, pf::ControlEvent::TouchUpInside);
+    m_bottomView = panel.view;
     root->addSubview(m_bottomView);
-    auto back = pf::Button::create(pf::ButtonType::Custom, {5, 27, 35, 30});
-    back->setName("backButton");
-    back->setImage(pf::Image::named("nav_left_button.png"));
-    back->addTarget(
-        weak,
-        [weak](pf::Control&) {
-            if (auto me = weak.lock()) me->backButtonClick();
-        },
-        pf::ControlEvent::TouchUpInside);
-    m_bottomView->addSubview(back);
-    auto heading = pf::Label::create({100, 22, kWidth - 200, 40});
-    heading->setText("帮助与反馈");
-    heading->setFont(pf::Font::boldSystemFont(17));
-    heading->setTextAlignment(pf::TextAlignment::Center);
-    heading->setBackgroundColor(pf::Color::clear());
-    m_bottomView->addSubview(heading);
     m_sendButton = pf::Button::create(pf::ButtonType::Custom, {kWidth - 80, 27, 60, 30});
     m_sendButton->setName("sendButton");
     m_sendButton->setTitle("发送");
     m_sendButton->setTitleColor(pf::Color::whiteColor());
     m_sendButton->setBackgroundColor(QBUtil::colorWithRed(207, 47, 32));
     m_sendButton->layer().setCornerRadius(3);
-    m_sendButton->addTarget(
-        weak,
-        [weak](pf::Control&) {
-            if (auto me = weak.lock()) me->sendButtonClick();
-        },
-        pf::ControlEvent::TouchUpInside);
+    m_sendButton->addTarget(self, &QBIPadFeedbackViewController::sendButtonClick, pf::ControlEvent::TouchUpInside);
     m_bottomView->addSubview(m_sendButton);
     m_titleBgView = pf::View::create({20, 72, kWidth - 40, 40});
     m_titleBgView->setName("titleBgView");
@@ -93,7 +70,7 @@ void QBIPadFeedbackViewController::viewDidLoad() {
     m_promptTextView->setText("输入反馈内容");
     m_infoBgView->addSubview(m_promptTextView);
     m_bottomView->addSubview(m_countLabel);
-    placeInfo(m_bottomView->bounds().height() - kCountHeight - kInfoTop);
+    placeInfo(infoHeight(std::nullopt));
 
     m_loadingView = QBLoadingView::initWithTitleText("发送中，请稍后...", root->bounds());
     m_loadingView->setHidden(true);
@@ -116,19 +93,8 @@ void QBIPadFeedbackViewController::viewWillDisappear(bool) {
     pf::Analytics::shared().endLogPageView("lumo_ipad_set_feedback_out");
 }
 
-void QBIPadFeedbackViewController::keyboardWillShow(double) {
-    std::weak_ptr<QBIPadFeedbackViewController> weak = sharedSelf<QBIPadFeedbackViewController>();
-    pf::View::animate(kKeyboardDuration, [weak] {
-        if (auto me = weak.lock()) me->placeInfo(kKeyboardInfoHeight);
-    });
-}
-
-void QBIPadFeedbackViewController::keyboardWillHide() {
-    std::weak_ptr<QBIPadFeedbackViewController> weak = sharedSelf<QBIPadFeedbackViewController>();
-    const double height = m_bottomView->bounds().height() - kCountHeight - kInfoTop;
-    pf::View::animate(kKeyboardDuration, [weak, height] {
-        if (auto me = weak.lock()) me->placeInfo(height);
-    });
+double QBIPadFeedbackViewController::infoHeight(std::optional<double> keyboardHeight) const {
+    return keyboardHeight ? kKeyboardInfoHeight : m_bottomView->bounds().height() - kCountHeight - kInfoTop;
 }
 
 void QBIPadFeedbackViewController::alert(const std::string& text) {

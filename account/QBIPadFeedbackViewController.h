@@ -3,15 +3,15 @@
 // button, a bordered content box and the counter below it. Its checks come in its own order
 // as system alerts; leaving with text asks first.
 #include "account/QBFeedbackPage.h"
-#include "platform/ui/Button.h"
+#include "account/TabletSettingsPanel.h"
 
 #include <memory>
 #include <string>
 
 class QBIPadFeedbackViewController : public QBFeedbackPage {
 public:
-    static constexpr double kWidth = 500;
-    static constexpr double kHeight = 768;
+    static constexpr double kWidth = TabletSettingsPanel::kWidth;
+    static constexpr double kHeight = TabletSettingsPanel::kHeight;
     static constexpr double kCountHeight = 38;
     static constexpr double kInfoTop = 130;
     static constexpr double kKeyboardInfoHeight = 190;
@@ -24,7 +24,7 @@ public:
     void viewWillDisappear(bool animated) override;
     bool textViewShouldBeginEditing(pf::TextView&) override { return true; }
 
-    void sendButtonClick();
+    void sendButtonClick() override;
     void backButtonClick();
     void titleTextFieldTextDidChanged() { textFieldTextDidChanged(); }
 
@@ -32,20 +32,17 @@ public:
     int maxInfoCount() const { return m_maxInfoCount; }
     const std::shared_ptr<pf::View>& titleBgView() const { return m_titleBgView; }
     const std::shared_ptr<pf::View>& infoBgView() const { return m_infoBgView; }
-    const std::shared_ptr<pf::Button>& sendButton() const { return m_sendButton; }
 
 protected:
-    void keyboardWillShow(double keyboardHeight) override;
-    void keyboardWillHide() override;
+    double infoHeight(std::optional<double> keyboardHeight) const override;
+    // The content box from its top, the views inside it and the counter below.
+    void placeInfo(double height) override;
 
 private:
-    // The content box's height from its top, the views inside it and the counter below.
-    void placeInfo(double height);
     void alert(const std::string& text);
 
     int m_maxTitleCount = 0;
     int m_maxInfoCount = 0;
     std::shared_ptr<pf::View> m_titleBgView;
     std::shared_ptr<pf::View> m_infoBgView;
-    std::shared_ptr<pf::Button> m_sendButton;
 };

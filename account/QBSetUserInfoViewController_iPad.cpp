@@ -1,7 +1,8 @@
 #include "account/QBSetUserInfoViewController_iPad.h"
 
+#include "account/AccountNotifications.h"
+#include "account/OutsideLogins.h"
 #include "account/QBAccountRequests.h"
-#include "account/QBSinaWeiboManager.h"
 #include "account/QBUserInfoViewController_iPad.h"
 #include "account/TabletAccountPage.h"
 #include "account/TabletHeadPictureFlow.h"
@@ -43,22 +44,6 @@ void setInfoTap(const std::shared_ptr<pf::View>& view, const std::shared_ptr<T>&
     tap->addTarget(self, method);
     view->setUserInteractionEnabled(true);
     view->addGestureRecognizer(tap);
-}
-
-template <class T>
-std::shared_ptr<pf::Button> setInfoButton(const std::shared_ptr<T>& self, const char* name, const pf::Rect& frame,
-                                          const char* title, void (T::*method)()) {
-    auto b = pf::Button::create(pf::ButtonType::Custom, frame);
-    b->setName(name);
-    if (title) b->setTitle(title);
-    std::weak_ptr<T> weak = self;
-    b->addTarget(
-        weak,
-        [weak, method](pf::Control&) {
-            if (auto me = weak.lock()) (me.get()->*method)();
-        },
-        pf::ControlEvent::TouchUpInside);
-    return b;
 }
 
 } // namespace
@@ -110,13 +95,7 @@ void QBSetUserInfoViewController_iPad::viewDidLoad() {
     auto self = sharedSelf<QBSetUserInfoViewController_iPad>();
     auto root = view();
     auto back = TabletAccountPage::dress(*root);
-    std::weak_ptr<QBSetUserInfoViewController_iPad> weak = self;
-    back->addTarget(
-        weak,
-        [weak](pf::Control&) {
-            if (auto me = weak.lock()) me->backButtonClick();
-        },
-        pf::ControlEvent::TouchUpInside);
+    back->addTarget(self, &QBSetUserInfoViewController_iPad::backButtonClick, pf::ControlEvent::TouchUpInside);
     root->addSubview(back);
 
     m_headPicSettingImageView = pf::ImageView::create({kSetInfoRowX, 80, kSetInfoRowWidth, 100});
@@ -149,14 +128,14 @@ void QBSetUserInfoViewController_iPad::viewDidLoad() {
     m_cityNameLabel->setText(kNoCityChosen);
     m_myCitySettingImageView->addSubview(m_cityNameLabel);
 
-    auto done = setInfoButton(self, "doneButton", {kSetInfoRowX, 370, kSetInfoRowWidth, 40}, "完成",
-                              &QBSetUserInfoViewController_iPad::doneButtonClick);
+    auto done = TabletAccountPage::button(self, "doneButton", {kSetInfoRowX, 370, kSetInfoRowWidth, 40}, "完成",
+                                          &QBSetUserInfoViewController_iPad::doneButtonClick);
     done->setBackgroundColor(QBUtil::colorWithRed(213, 67, 54));
     done->setTitleColor(pf::Color::whiteColor());
     done->layer().setCornerRadius(4);
     root->addSubview(done);
-    auto cancel = setInfoButton(self, "cancelButton", {kSetInfoRowX, 420, kSetInfoRowWidth, 40}, "取消",
-                                &QBSetUserInfoViewController_iPad::cancelButtonClick);
+    auto cancel = TabletAccountPage::button(self, "cancelButton", {kSetInfoRowX, 420, kSetInfoRowWidth, 40}, "取消",
+                                            &QBSetUserInfoViewController_iPad::cancelButtonClick);
     cancel->setBackgroundColor(QBUtil::colorWithRed(202, 202, 202));
     cancel->setTitleColor(pf::Color::whiteColor());
     cancel->layer().setCornerRadius(4);
@@ -180,13 +159,8 @@ void QBSetUserInfoViewController_iPad::viewDidLoad() {
     m_setUserInfoHeadpic->setBackgroundColor(pf::Color::clear());
     m_setUserInfoHeadpic->setUserInteractionEnabled(false);
     root->insertSubviewBelow(m_setUserInfoHeadpic, m_submitView.get());
-    std::weak_ptr<QBSetUserInfoViewController_iPad> weakSex = self;
-    m_selectSexBtn->addTarget(
-        weakSex,
-        [weakSex](pf::Control&) {
-            if (auto me = weakSex.lock()) me->selectSexButtonClick();
-        },
-        pf::ControlEvent::TouchUpInside);
+    m_selectSexBtn->addTarget(self, &QBSetUserInfoViewController_iPad::selectSexButtonClick,
+                              pf::ControlEvent::TouchUpInside);
     m_selectSexBtn->setAdjustsImageWhenHighlighted(false);
     m_selectSexBtn->setSelected(true);
     m_cityNameLabel->setFont(pf::Font::systemFont(15));
@@ -196,12 +170,7 @@ void QBSetUserInfoViewController_iPad::viewDidLoad() {
     // Behind every control: a touch on the empty form ends the nickname's editing.
     auto behind = pf::Control::create(root->bounds());
     behind->setName("formBackground");
-    behind->addTarget(
-        weak,
-        [weak](pf::Control&) {
-            if (auto me = weak.lock()) me->tapInView();
-        },
-        pf::ControlEvent::TouchDown);
+    behind->addTarget(self, &QBSetUserInfoViewController_iPad::tapInView, pf::ControlEvent::TouchDown);
     root->insertSubview(behind, 0);
 }
 
@@ -344,7 +313,7 @@ void QBSetUserInfoViewController_iPad::finishRegistration(const pf::Value& reply
     postBaiduPushInfo();
     if (auto nav = navigationController())
         nav->pushViewController(QBUserInfoViewController_iPad::initWithNibName("QBUserInfoViewController_iPad"), true);
-    pf::NotificationCenter::defaultCenter().post(kLoginNotification);
+    pf::NotificationCenter::defaultCenter().post(AccountNotifications::kLogin);
 }
 
 void QBSetUserInfoViewController_iPad::postBaiduPushInfo() {
@@ -362,27 +331,16 @@ void QBSetUserInfoViewController_iPad::requestDidFailed() {
 
 // MARK: Leaving
 
-void QBSetUserInfoViewController_iPad::endOutsideLogins() {
-    auto share = WDShareManager::sharedWDShareManager();
-    if (share->tencentQQIsLogin()) {
-        share->tencentQQLogout();
-        WDUserManager::removeTencentQQAuthData();
-    }
-    auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
-    if (weibo->isLogin()) weibo->logout();
-}
-
 void QBSetUserInfoViewController_iPad::backButtonClick() {
     auto self = sharedSelf<QBSetUserInfoViewController_iPad>();
     if (auto nav = navigationController()) (void)nav->popViewControllerAnimated(true);
-    endOutsideLogins();
+    OutsideLogins::endQQAndWeibo();
 }
 
 void QBSetUserInfoViewController_iPad::cancelButtonClick() {
     auto self = sharedSelf<QBSetUserInfoViewController_iPad>();
     if (auto nav = navigationController()) (void)nav->popToRootViewControllerAnimated(true);
-    endOutsideLogins();
-    if (WDUserManager::userWXOpenID()) WDUserManager::removeWeiXinOpenId();
+    OutsideLogins::endAll();
 }
 
 // MARK: Messages
@@ -401,4 +359,8 @@ void QBSetUserInfoViewController_iPad::showBox(const std::shared_ptr<QBLoadingVi
     if (!box) return;
     if (on) view()->bringSubviewToFront(box.get());
     box->setHidden(!on);
+}
+
+void QBSetUserInfoViewController_iPad::showChosenCity(const std::string& city) {
+    if (m_cityNameLabel) m_cityNameLabel->setText(city);
 }

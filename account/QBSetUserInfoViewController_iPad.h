@@ -2,6 +2,7 @@
 // The tablet form that creates a user after a phone registration or a first outside login:
 // nickname, sex, city and an uploaded head picture; the nickname is checked with the user
 // server before the account is made. Replies serve the first pending flag in a fixed order.
+#include "account/CityOpener.h"
 #include "data/QBServiceManager.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
@@ -16,10 +17,9 @@ class QBLoadingView;
 class QBNavigationBaseViewController;
 class TabletHeadPictureFlow;
 
-class QBSetUserInfoViewController_iPad : public pf::ViewController, public QBServiceManagerDelegate {
+class QBSetUserInfoViewController_iPad : public pf::ViewController, public QBServiceManagerDelegate, public CityOpener {
 public:
     static constexpr const char* kNoCityChosen = "请选择";
-    static constexpr const char* kLoginNotification = "user_login_success";
 
     explicit QBSetUserInfoViewController_iPad(Token token) : pf::ViewController(token) {}
     ~QBSetUserInfoViewController_iPad() override;
@@ -76,6 +76,9 @@ public:
     void requestDidFinished(const pf::Value& reply) override;
     void requestDidFailed() override;
 
+    // CityOpener
+    void showChosenCity(const std::string& city) override;
+
 private:
     struct Pending {
         bool validateUsername = false;
@@ -85,7 +88,6 @@ private:
 
     void register_();
     void finishRegistration(const pf::Value& reply, bool outside);
-    void endOutsideLogins();
     void showDialog(const std::string& text);
     void showToast(const std::string& text);
     void showBox(const std::shared_ptr<QBLoadingView>& box, bool on);

@@ -1,5 +1,7 @@
 #include "account/QBUserInfoViewController_iPad.h"
 
+#include "account/AccountNotifications.h"
+#include "account/OutsideLogins.h"
 #include "account/QBAccountRequests.h"
 #include "account/QBPasswordSettingViewController.h"
 #include "account/QBPhoneNumberSettingViewController.h"
@@ -13,7 +15,6 @@
 #include "account/WDMyCitySettingViewController_iPad.h"
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
-#include "data/WDHttpTool.h"
 #include "data/WDUserManager.h"
 #include "messages/SiXinViewController.h"
 #include "messages/WDMessageListViewController_ipad.h"
@@ -121,7 +122,7 @@ QBUserInfoViewController_iPad::initWithNibName(const std::string& nibName) {
             if (auto me = weak.lock()) me->requestMarkData();
         });
     }
-    centre.addObserver(c->m_observer, kNameChangedNotification, [weak](const pf::Notification&) {
+    centre.addObserver(c->m_observer, AccountNotifications::kNameChanged, [weak](const pf::Notification&) {
         auto me = weak.lock();
         if (me && me->m_usernameLabel) me->m_usernameLabel->setText(WDUserManager::getUserName().value_or(""));
     });
@@ -267,12 +268,9 @@ void QBUserInfoViewController_iPad::viewWillDisappear(bool) {
 // MARK: Unread total
 
 void QBUserInfoViewController_iPad::requestMarkData() {
-    const pf::Value record = WDUserManager::localUserInfo();
     std::weak_ptr<QBUserInfoViewController_iPad> weak = sharedSelf<QBUserInfoViewController_iPad>();
-    WDHttpTool::GetWithUrlString(
-        QBServer::contentURL("GetAllUnreadedInfoCount"),
-        QBParams{{"currentuserid", std::to_string(QBAccountRequests::sidOf(record))},
-                 {"pkey", QBAccountRequests::textOf(record, "pkey")}},
+    QBAccountRequests::get(
+        QBAccountRequests::unreadCounts(),
         [weak](const pf::Value& reply) {
             if (auto me = weak.lock()) me->markDic(reply);
         },
@@ -354,7 +352,7 @@ void QBUserInfoViewController_iPad::requestDidFinished(const pf::Value& reply) {
         record["headpicguid"] = m_pictureFlow->imgGuid();
         WDUserManager::setLocalUserInfo(record);
         makeHeadpicView();
-        pf::NotificationCenter::defaultCenter().post(kHeadpicChangedNotification);
+        pf::NotificationCenter::defaultCenter().post(AccountNotifications::kHeadpicChanged);
     }
     m_isUpdate = false;
 }
@@ -387,21 +385,10 @@ void QBUserInfoViewController_iPad::logoutRequest() {
             else if (result == 1010) userPageLogoutToast(stack, "登录信息过期，请重新登录");
         },
         [stack](const pf::HttpError&) { userPageLogoutToast(stack, "网络连接失败"); });
-    if (m_shareManager->tencentQQIsLogin()) {
-        m_shareManager->tencentQQLogout();
-        WDUserManager::removeTencentQQAuthData();
-    }
-    if (m_shareManager->sinaWeiboIsLogin()) {
-        m_shareManager->sinaWeiboLogout();
-        WDUserManager::removeSinaWeiboAuthData();
-    }
-    // A microblog login made in this run lives in the microblog manager only.
-    auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
-    if (weibo->isLogin()) weibo->logout();
-    if (WDUserManager::userWXOpenID()) WDUserManager::removeWeiXinOpenId();
-    WDUserManager::setLocalUserInfo(pf::Value::object());
+    OutsideLogins::endRestoredWeibo();
+    OutsideLogins::endEveryLogin();
     if (auto nav = navigationController()) (void)nav->popToRootViewControllerAnimated(true);
-    pf::NotificationCenter::defaultCenter().post(kLogoutNotification);
+    pf::NotificationCenter::defaultCenter().post(AccountNotifications::kLogout);
 }
 
 // MARK: Outside-account managers
@@ -422,4 +409,8 @@ void QBUserInfoViewController_iPad::showToast(const std::string& text) {
     auto toast = CustomAlertView::initWithFrame({0, 354, view()->frame().width(), 60}, text);
     view()->addSubview(toast);
     toast->show();
+}
+
+void QBUserInfoViewController_iPad::showChosenCity(const std::string& city) {
+    if (m_cityTextLabel) WDMyCitySettingViewController::fitCityLabel(*m_cityTextLabel, city);
 }

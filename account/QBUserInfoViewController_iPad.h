@@ -2,6 +2,7 @@
 // The tablet page of the logged-in user, on the user tab's stack above the login page: head
 // picture, name, city, microblog binding and unread total; it changes the head picture, opens
 // the account pages and the message pages, and logs out back to the login page.
+#include "account/CityOpener.h"
 #include "account/QBSinaWeiboManagerDelegate.h"
 #include "account/WDShareManager.h"
 #include "data/QBServiceManager.h"
@@ -19,12 +20,9 @@ class TabletHeadPictureFlow;
 class QBUserInfoViewController_iPad : public pf::ViewController,
                                       public WDShareManagerDelegate,
                                       public QBSinaWeiboManagerDelegate,
-                                      public QBServiceManagerDelegate {
+                                      public QBServiceManagerDelegate,
+                                      public CityOpener {
 public:
-    static constexpr const char* kHeadpicChangedNotification = "user_headpic_did_changed";
-    static constexpr const char* kLogoutNotification = "user_logout_success";
-    static constexpr const char* kNameChangedNotification = "user_name_did_changed";
-
     explicit QBUserInfoViewController_iPad(Token token) : pf::ViewController(token) {}
     ~QBUserInfoViewController_iPad() override;
     static std::shared_ptr<QBUserInfoViewController_iPad> initWithNibName(const std::string& nibName);
@@ -72,6 +70,9 @@ public:
     // QBServiceManagerDelegate
     void requestDidFinished(const pf::Value& reply) override;
     void requestDidFailed() override;
+
+    // CityOpener
+    void showChosenCity(const std::string& city) override;
 
 private:
     void makeHeadpicView();

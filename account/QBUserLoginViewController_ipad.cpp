@@ -1,13 +1,13 @@
 #include "account/QBUserLoginViewController_ipad.h"
 
+#include "account/AccountNotifications.h"
+#include "account/OutsideLogins.h"
 #include "account/QBAccountRequests.h"
 #include "account/QBFindPasswordViewController_iPad.h"
 #include "account/QBRegistViewController_iPad.h"
 #include "account/QBSetUserInfoViewController_iPad.h"
-#include "account/QBSinaWeiboManager.h"
 #include "account/QBUserInfoViewController_iPad.h"
 #include "account/TabletAccountPage.h"
-#include "data/PRMValidateTools.h"
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
 #include "messages/QBNotificationViewController_iPad.h"
@@ -15,7 +15,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/services/Analytics.h"
-#include "platform/services/WeiboClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
@@ -43,22 +42,6 @@ constexpr double kLoginPageX = 90;
 constexpr double kLoginPageWidth = 320;
 constexpr int kLoginSettingsTab = 6;
 
-template <class T>
-std::shared_ptr<pf::Button> loginPageButton(const std::shared_ptr<T>& self, const char* name, const pf::Rect& frame,
-                                            const char* title, void (T::*method)()) {
-    auto b = pf::Button::create(pf::ButtonType::Custom, frame);
-    b->setName(name);
-    if (title) b->setTitle(title);
-    std::weak_ptr<T> weak = self;
-    b->addTarget(
-        weak,
-        [weak, method](pf::Control&) {
-            if (auto me = weak.lock()) (me.get()->*method)();
-        },
-        pf::ControlEvent::TouchUpInside);
-    return b;
-}
-
 std::shared_ptr<pf::View> loginPageBox(const char* name, double y) {
     auto box = pf::View::create({kLoginPageX, y, kLoginPageWidth, 44});
     box->setName(name);
@@ -81,19 +64,12 @@ std::shared_ptr<pf::Label> loginPageLabel(const std::string& text, const pf::Rec
 
 QBUserLoginViewController_ipad::~QBUserLoginViewController_ipad() {
     pf::NotificationCenter::defaultCenter().removeObserver(m_observer.get());
-    if (m_serviceManager) {
-        m_serviceManager->setDelegate({});
-        m_serviceManager->cancel();
-    }
 }
 
 std::shared_ptr<QBUserLoginViewController_ipad>
 QBUserLoginViewController_ipad::initWithNibName(const std::string& nibName) {
     auto c = pf::ViewController::fromLayout<QBUserLoginViewController_ipad>(nibName);
-    c->m_serviceManager = QBServiceManager::create();
-    c->m_serviceManager->setDelegate(std::static_pointer_cast<QBServiceManagerDelegate>(c));
-    c->m_shareManager = WDShareManager::sharedWDShareManager();
-    c->m_shareManager->setDelegate(std::static_pointer_cast<WDShareManagerDelegate>(c));
+    c->setUpLogins();
     std::weak_ptr<QBUserLoginViewController_ipad> weak = c;
     for (const char* name : {kReceiveMessageSuccessNotification, kMessageWasReadNotification}) {
         pf::NotificationCenter::defaultCenter().addObserver(c->m_observer, name, [weak](const pf::Notification&) {
@@ -142,13 +118,13 @@ void QBUserLoginViewController_ipad::buildControls() {
     root->addSubview(m_phoneBox);
     root->addSubview(m_passwordBox);
 
-    auto login = loginPageButton(self, "loginButton", {kLoginPageX, 208, kLoginPageWidth, 40}, "登录",
-                                 &QBUserLoginViewController_ipad::loginButtonClick);
+    auto login = TabletAccountPage::button(self, "loginButton", {kLoginPageX, 208, kLoginPageWidth, 40}, "登录",
+                                           &QBUserLoginViewController_ipad::loginButtonClick);
     login->setBackgroundColor(QBUtil::colorWithRed(213, 67, 54));
-    auto regist = loginPageButton(self, "registButton", {kLoginPageX, 260, 155, 40}, "注册",
-                                  &QBUserLoginViewController_ipad::registButtonClick);
-    auto find = loginPageButton(self, "findPasswordButton", {255, 260, 155, 40}, "忘记密码",
-                                &QBUserLoginViewController_ipad::findPasswordButtonClick);
+    auto regist = TabletAccountPage::button(self, "registButton", {kLoginPageX, 260, 155, 40}, "注册",
+                                            &QBUserLoginViewController_ipad::registButtonClick);
+    auto find = TabletAccountPage::button(self, "findPasswordButton", {255, 260, 155, 40}, "忘记密码",
+                                          &QBUserLoginViewController_ipad::findPasswordButtonClick);
     for (const auto& b : {regist, find}) b->setBackgroundColor(QBUtil::colorWithRed(202, 202, 202));
     for (const auto& b : {login, regist, find}) {
         b->setTitleColor(pf::Color::whiteColor());
@@ -173,7 +149,7 @@ void QBUserLoginViewController_ipad::buildControls() {
                   &QBUserLoginViewController_ipad::weixinLoginButtonClick},
           Outside{"weiboLoginButton", "weiboIcon", "user_weibo.png", "微博",
                   &QBUserLoginViewController_ipad::weiboLoginButtonClick}}) {
-        auto b = loginPageButton(self, o.name, {x, 355, 50, 50}, nullptr, o.method);
+        auto b = TabletAccountPage::button(self, o.name, {x, 355, 50, 50}, nullptr, o.method);
         auto icon = pf::ImageView::create({0, 0, 50, 50});
         icon->setName(o.icon);
         icon->setImage(pf::Image::named(o.picture));
@@ -193,12 +169,13 @@ void QBUserLoginViewController_ipad::buildControls() {
     m_notReadCountLabel->setName("notReadCountLabel");
     m_notReadCountLabel->setTextAlignment(pf::TextAlignment::Right);
     m_notificationRow->addSubview(m_notReadCountLabel);
-    m_notificationRow->addSubview(loginPageButton(self, "notificationButton", {0, 0, kLoginPageWidth, 44}, nullptr,
-                                                  &QBUserLoginViewController_ipad::notificationButtonClick));
+    m_notificationRow->addSubview(TabletAccountPage::button(self, "notificationButton", {0, 0, kLoginPageWidth, 44},
+                                                            nullptr,
+                                                            &QBUserLoginViewController_ipad::notificationButtonClick));
     m_settingRow = loginPageBox("settingRow", 504);
     m_settingRow->addSubview(loginPageLabel("设置", {15, 12, 150, 20}));
-    m_settingRow->addSubview(loginPageButton(self, "setupButton", {0, 0, kLoginPageWidth, 44}, nullptr,
-                                             &QBUserLoginViewController_ipad::SetupButtonClick));
+    m_settingRow->addSubview(TabletAccountPage::button(self, "setupButton", {0, 0, kLoginPageWidth, 44}, nullptr,
+                                                       &QBUserLoginViewController_ipad::SetupButtonClick));
     root->addSubview(m_notificationRow);
     root->addSubview(m_settingRow);
 }
@@ -216,10 +193,8 @@ void QBUserLoginViewController_ipad::viewWillAppear(bool) {
     pf::Analytics::shared().beginLogPageView("lumo_ipad_user_nologin_in");
     if (!WDUserManager::isLogin()) return;
     const pf::Value record = QBAccountRequests::storedRecord();
-    showWaiting(true);
-    m_pending.loginVerify = true;
-    QBAccountRequests::send(*m_serviceManager, QBAccountRequests::loginCheck(QBAccountRequests::textOf(record, "pkey"),
-                                                                             QBAccountRequests::sidOf(record)));
+    showLoginWaiting(true);
+    checkStoredLogin(QBAccountRequests::textOf(record, "pkey"), QBAccountRequests::sidOf(record));
 }
 
 void QBUserLoginViewController_ipad::viewWillDisappear(bool) {
@@ -228,166 +203,36 @@ void QBUserLoginViewController_ipad::viewWillDisappear(bool) {
 
 // MARK: Logins
 
-void QBUserLoginViewController_ipad::loginButtonClick() {
-    (void)m_phoneNumberTextField->resignFirstResponder();
-    (void)m_passwordTextField->resignFirstResponder();
-    const std::string phone = m_phoneNumberTextField->text();
-    const std::string password = m_passwordTextField->text();
-    if (phone.empty()) return showDialog("请输入手机号");
-    if (password.empty()) return showDialog("请输入密码");
-    auto validator = PRMValidateTools::create();
-    if (!validator->validatePhoneNumber(phone)) return showToast(validator->phoneNumberError());
-    showWaiting(true);
-    m_pending.userLogin = true;
-    m_phoneNumber = phone;
-    m_password = password;
-    QBAccountRequests::send(*m_serviceManager, QBAccountRequests::phoneLogin(phone, password));
-}
-
-void QBUserLoginViewController_ipad::qqLoginButtonClick() {
-    m_shareManager->setDelegate(
-        std::static_pointer_cast<WDShareManagerDelegate>(sharedSelf<QBUserLoginViewController_ipad>()));
-    m_shareManager->tencentQQLogin();
-}
-
-void QBUserLoginViewController_ipad::weixinLoginButtonClick() {
-    m_shareManager->setDelegate(
-        std::static_pointer_cast<WDShareManagerDelegate>(sharedSelf<QBUserLoginViewController_ipad>()));
-    m_shareManager->weixinLogin();
-}
-
-void QBUserLoginViewController_ipad::weiboLoginButtonClick() {
-    auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
-    weibo->setDelegate(
-        std::static_pointer_cast<QBSinaWeiboManagerDelegate>(sharedSelf<QBUserLoginViewController_ipad>()));
-    weibo->login();
-}
-
-bool QBUserLoginViewController_ipad::answers(WDShareManagerDelegate::Operation operation) const {
-    return isLoginPageOperation(operation);
-}
-
-void QBUserLoginViewController_ipad::tencentQQLoginSuccess() {
-    showWaiting(true);
-    sendIsHaveSinger(2, WDUserManager::userTencentQQToken().value_or(""),
-                     WDUserManager::userTencentQQOpenID().value_or(""));
-    m_shareManager->getTencentQQUserInfo();
-}
-
-void QBUserLoginViewController_ipad::tencentQQgetUserInfo(const pf::Value& userInfo) {
-    WDUserManager::setUserTencentQQName(QBAccountRequests::textOf(userInfo, "nickname"));
-}
-
-void QBUserLoginViewController_ipad::tencentQQLoginCancel() { pf::devLog("QQ login cancelled"); }
-void QBUserLoginViewController_ipad::tencentQQLoginFailed() { pf::devLog("QQ login failed"); }
-void QBUserLoginViewController_ipad::tencentQQLogOutSuccess() { pf::devLog("QQ logged out"); }
-
-void QBUserLoginViewController_ipad::weixinLoginSuccess() {
-    showWaiting(true);
-    sendIsHaveSinger(3, WDUserManager::userWXToken().value_or(""), WDUserManager::userWXOpenID().value_or(""));
-}
-
-void QBUserLoginViewController_ipad::sinaweiboLoginSuccess() {
-    showWaiting(true);
-    auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
-    weibo->getSinaWeiboUserInfo();
-    sendIsHaveSinger(1, weibo->weibo()->accessToken(), weibo->weibo()->userID());
-}
-
-void QBUserLoginViewController_ipad::sinaweiboLoginFailed() { showDialog("登录失败，请重试"); }
-
-void QBUserLoginViewController_ipad::sinaweiboReceivedUserNameSuccess(const pf::Value& user) {
-    WDUserManager::setUserSinaWeiboName(QBAccountRequests::textOf(user, "screen_name"));
-}
-
-void QBUserLoginViewController_ipad::sendIsHaveSinger(int type, const std::string& token,
-                                                      const std::string& accountID) {
-    m_pending.validate = true;
-    m_outsideType = type;
-    QBAccountRequests::send(*m_serviceManager,
-                            QBAccountRequests::isHaveSinger(static_cast<QBOutsideAccountType>(type), token, accountID));
-}
-
-void QBUserLoginViewController_ipad::sendGetUserInfo(int64_t sid, const std::string& pkey) {
-    m_pending.getUserInfo = true;
-    QBAccountRequests::send(*m_serviceManager, QBAccountRequests::getSingerModels(sid, pkey));
-}
+void QBUserLoginViewController_ipad::loginButtonClick() { loginByPhone(*m_phoneNumberTextField, *m_passwordTextField); }
+void QBUserLoginViewController_ipad::qqLoginButtonClick() { loginByQQ(); }
+void QBUserLoginViewController_ipad::weixinLoginButtonClick() { loginByWeixin(); }
+void QBUserLoginViewController_ipad::weiboLoginButtonClick() { loginByWeibo(); }
 
 // MARK: Replies
 
-bool QBUserLoginViewController_ipad::anyPending() const {
-    return m_pending.loginVerify || m_pending.userLogin || m_pending.getUserInfo || m_pending.validate;
-}
-
 void QBUserLoginViewController_ipad::requestDidFinished(const pf::Value& reply) {
     const std::string result = QBAccountRequests::resultOf(reply);
-    if (m_pending.loginVerify) return serveLoginVerify(reply, result);
-    if (m_pending.userLogin) return serveUserLogin(reply, result);
-    if (m_pending.getUserInfo) return serveGetUserInfo(reply, result);
-    if (m_pending.validate) return serveValidate(reply, result);
+    if (m_login.loginVerify) return serveLoginVerify(reply, result);
+    if (m_login.userLogin) return serveUserLogin(reply, result);
+    if (m_login.getUserInfo) return serveGetUserInfo(reply, result);
+    if (m_login.validate) return serveValidate(reply, result);
 }
 
-void QBUserLoginViewController_ipad::serveLoginVerify(const pf::Value& reply, const std::string& result) {
-    showWaiting(false);
-    m_pending.loginVerify = false;
-    if (result == "1000") {
-        pf::Value record = QBAccountRequests::storedRecord();
-        record["pkey"] = QBAccountRequests::textOf(reply, "pkey");
-        WDUserManager::setLocalUserInfo(record);
-        return sendGetUserInfo(QBAccountRequests::sidOf(reply), QBAccountRequests::textOf(reply, "pkey"));
-    }
-    showDialog("该账号已在其他设备上登录");
-    endEveryLogin();
-    pf::NotificationCenter::defaultCenter().post(kLogoutNotification);
+void QBUserLoginViewController_ipad::storedLoginRefused() {
+    OutsideLogins::endEveryLogin();
+    pf::NotificationCenter::defaultCenter().post(AccountNotifications::kLogout);
 }
 
-void QBUserLoginViewController_ipad::serveUserLogin(const pf::Value& reply, const std::string& result) {
-    showWaiting(false);
-    m_pending.userLogin = false;
-    if (result == "1000") {
-        pf::Value record = QBAccountRequests::storedRecord();
-        record["pkey"] = QBAccountRequests::textOf(reply, "pkey");
-        record["phone"] = m_phoneNumber;
-        record["password"] = m_password;
-        record["isQQWeiboLogin"] = false;
-        WDUserManager::setLocalUserInfo(record);
-        sendGetUserInfo(QBAccountRequests::sidOf(reply), QBAccountRequests::textOf(reply, "pkey"));
-    } else if (result == "1008") {
-        showDialog("用户名或密码输入有误");
-    } else if (result == "1010") {
-        showDialog("该用户名不存在");
-    }
-    m_phoneNumber.clear();
-    m_password.clear();
-}
-
-void QBUserLoginViewController_ipad::serveGetUserInfo(const pf::Value& reply, const std::string& result) {
-    showWaiting(false);
-    m_pending.getUserInfo = false;
-    if (result != "1000") {
-        pf::devLog("getSingerModels: " + result);
-        return;
-    }
-    QBAccountRequests::storeModels(reply.is_object() && reply.contains("models") ? reply["models"] : pf::Value());
-    postBaiduPushInfo();
+void QBUserLoginViewController_ipad::loggedIn() {
     m_phoneNumberTextField->setText("");
     m_passwordTextField->setText("");
     if (auto nav = navigationController())
         nav->pushViewController(QBUserInfoViewController_iPad::initWithNibName("QBUserInfoViewController_iPad"), true);
-    pf::NotificationCenter::defaultCenter().post(kLoginNotification);
+    pf::NotificationCenter::defaultCenter().post(AccountNotifications::kLogin);
 }
 
-void QBUserLoginViewController_ipad::serveValidate(const pf::Value& reply, const std::string& result) {
-    showWaiting(false);
-    m_pending.validate = false;
-    if (result == "1000") {
-        pf::Value record = QBAccountRequests::storedRecord();
-        record["pkey"] = QBAccountRequests::textOf(reply, "pkey");
-        record["isQQWeiboLogin"] = true;
-        WDUserManager::setLocalUserInfo(record);
-        return sendGetUserInfo(QBAccountRequests::sidOf(reply), QBAccountRequests::textOf(reply, "pkey"));
-    }
-    // No user for this outside account yet: the form makes one.
+// Any answer but a user means the outside account has none yet: the form makes one.
+void QBUserLoginViewController_ipad::outsideCheckRefused(const std::string&) {
     auto form = QBSetUserInfoViewController_iPad::initWithNibName("QBSetUserInfoViewController_iPad");
     form->setIsRegistUsePhoneNumber(false);
     form->setNavBaseViewController(m_navBaseController);
@@ -395,30 +240,10 @@ void QBUserLoginViewController_ipad::serveValidate(const pf::Value& reply, const
     if (auto nav = navigationController()) nav->pushViewController(form, true);
 }
 
-void QBUserLoginViewController_ipad::endEveryLogin() {
-    if (m_shareManager->tencentQQIsLogin()) {
-        m_shareManager->tencentQQLogout();
-        WDUserManager::removeTencentQQAuthData();
-    }
-    auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
-    if (weibo->isLogin()) weibo->logout();
-    if (WDUserManager::userWXOpenID()) WDUserManager::removeWeiXinOpenId();
-    WDUserManager::setLocalUserInfo(pf::Value::object());
-}
-
 void QBUserLoginViewController_ipad::requestDidFailed() {
-    showWaiting(false);
-    m_pending = Pending{};
-    m_phoneNumber.clear();
-    m_password.clear();
+    showLoginWaiting(false);
+    forgetLoginRequests();
     showToast("网络连接失败");
-}
-
-void QBUserLoginViewController_ipad::postBaiduPushInfo() {
-    QBAccountRequests::post(
-        QBAccountRequests::userDeviceVerify(),
-        [](const pf::Value& reply) { pf::devLogReply("UserDeviceVerify: ", reply); },
-        [](const pf::HttpError&) { pf::devLog("UserDeviceVerify failed"); });
 }
 
 // MARK: Pages
@@ -455,7 +280,7 @@ void QBUserLoginViewController_ipad::showToast(const std::string& text) {
     toast->show();
 }
 
-void QBUserLoginViewController_ipad::showWaiting(bool on) {
+void QBUserLoginViewController_ipad::showLoginWaiting(bool on) {
     if (!m_loadingView) return;
     if (on) view()->bringSubviewToFront(m_loadingView.get());
     m_loadingView->setHidden(!on);

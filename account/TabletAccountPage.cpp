@@ -13,3 +13,10 @@ std::shared_ptr<pf::Button> TabletAccountPage::dress(pf::View& root) {
     back->setImage(pf::Image::named("ipad_nav_back.png"));
     return back;
 }
+
+std::shared_ptr<pf::Button> TabletAccountPage::button(const char* name, const pf::Rect& frame, const char* title) {
+    auto b = pf::Button::create(pf::ButtonType::Custom, frame);
+    b->setName(name);
+    if (title) b->setTitle(title);
+    return b;
+}

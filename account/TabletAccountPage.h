@@ -9,4 +9,14 @@
 class TabletAccountPage {
 public:
     static std::shared_ptr<pf::Button> dress(pf::View& root);
+
+    // A plain named button with its title, when given; a tap calls the page's method.
+    static std::shared_ptr<pf::Button> button(const char* name, const pf::Rect& frame, const char* title);
+    template <class T>
+    static std::shared_ptr<pf::Button> button(const std::shared_ptr<T>& page, const char* name, const pf::Rect& frame,
+                                              const char* title, void (T::*method)()) {
+        auto b = button(name, frame, title);
+        b->addTarget(page, method, pf::ControlEvent::TouchUpInside);
+        return b;
+    }
 };

@@ -1,12 +1,7 @@
 #include "account/TabletHeadPictureFlow.h"
 
-#include "account/QBAccountRequests.h"
+#include "account/HeadPictureUpload.h"
 #include "data/QBUtil.h"
-#include "platform/foundation/Config.h"
-#include "platform/foundation/Files.h"
-#include "platform/foundation/Log.h"
-#include "platform/foundation/Paths.h"
-#include "platform/services/ObjectStorageClient.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -19,12 +14,17 @@ TabletHeadPictureFlow::~TabletHeadPictureFlow() {
 std::shared_ptr<TabletHeadPictureFlow> TabletHeadPictureFlow::create(Hooks hooks) {
     auto flow = std::make_shared<TabletHeadPictureFlow>(Token{});
     flow->m_hooks = std::move(hooks);
-    flow->m_storage =
-        pf::ObjectStorageClient::create(pf::Config::text("storage.endpoint"), pf::Config::text("storage.accessKeyId"),
-                                        pf::Config::text("storage.accessKeySecret"));
-    flow->m_storage->setDelegate(std::static_pointer_cast<pf::ObjectStorageDelegate>(flow));
+    std::weak_ptr<TabletHeadPictureFlow> weak = flow;
+    flow->m_upload = HeadPictureUpload::create([weak](bool stored) {
+        auto me = weak.lock();
+        if (!me) return;
+        const auto& hook = stored ? me->m_hooks.uploadFinished : me->m_hooks.uploadFailed;
+        if (hook) hook();
+    });
     return flow;
 }
+
+const std::string& TabletHeadPictureFlow::imgGuid() const { return m_upload->imgGuid(); }
 
 void TabletHeadPictureFlow::showSheet(pf::View& pageView, const pf::View& anchor) {
     m_pageView = pageView.sharedSelf<pf::View>();
@@ -73,32 +73,18 @@ void TabletHeadPictureFlow::imagePickerControllerDidFinishPickingMediaWithInfo(p
     if (m_popover) m_popover->dismissPopoverAnimated(true);
     if (!picked) return;
     if (picked->size().width > kLargestSide) {
-        if (auto small = QBUtil::imageByScalingAndCroppingForSize({kLargestSide, kLargestSide}, picked))
-            picked = small;
+        if (auto small = QBUtil::imageByScalingAndCroppingForSize({kLargestSide, kLargestSide}, picked)) picked = small;
     }
     m_picture = picked;
-    m_imgGuid = QBUtil::get_uuid();
-    const std::string fileName = m_imgGuid + QBAccountRequests::kPictureFormat;
-    const std::string path = pf::Paths::join(pf::Paths::tmp(), fileName);
-    const auto jpeg = picked->jpegData(1.0);
-    if (!jpeg || !pf::Files::writeAtomic(path, *jpeg)) {
-        pf::devLog("head picture could not be written");
+    if (!m_upload->write(*picked)) {
         if (m_hooks.uploadFailed) m_hooks.uploadFailed();
         return;
     }
     if (m_hooks.uploadStarted) m_hooks.uploadStarted();
-    m_storage->putObject(pf::Config::text("storage.avatarBucket"), fileName, path, pf::ObjectMetadata{})->start();
+    m_upload->send();
 }
 
 void TabletHeadPictureFlow::imagePickerControllerDidCancel(pf::ImagePickerController& picker) {
     dismissPicker(picker);
     if (m_popover) m_popover->dismissPopoverAnimated(true);
-}
-
-void TabletHeadPictureFlow::objectStorageDidFinish(pf::ObjectStoragePut&, const pf::ObjectStorageResult&) {
-    if (m_hooks.uploadFinished) m_hooks.uploadFinished();
-}
-
-void TabletHeadPictureFlow::objectStorageDidFail(pf::ObjectStoragePut&, const pf::ObjectStorageError&) {
-    if (m_hooks.uploadFailed) m_hooks.uploadFailed();
 }

@@ -4,7 +4,6 @@
 // side bar, the picture reduced to 200 points and uploaded into object storage under a new
 // id. The page hears when an upload starts, ends and fails.
 #include "platform/Forward.h"
-#include "platform/services/ObjectStoragePut.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
@@ -15,13 +14,12 @@
 #include <string>
 
 namespace pf {
-class ObjectStorageClient;
 class PopoverController;
 } // namespace pf
+class HeadPictureUpload;
 
 class TabletHeadPictureFlow : public pf::ActionSheetDelegate,
                               public pf::ImagePickerControllerDelegate,
-                              public pf::ObjectStorageDelegate,
                               public std::enable_shared_from_this<TabletHeadPictureFlow> {
     struct Token {
         explicit Token() = default;
@@ -50,25 +48,22 @@ public:
 
     // The picture last chosen and its id (the id is new at each pick, before its upload).
     const pf::ImagePtr& picture() const { return m_picture; }
-    const std::string& imgGuid() const { return m_imgGuid; }
+    const std::string& imgGuid() const;
     const std::shared_ptr<pf::PopoverController>& popover() const { return m_popover; }
 
     void actionSheetClickedButtonAtIndex(pf::ActionSheet& actionSheet, int buttonIndex) override;
     void imagePickerControllerDidFinishPickingMediaWithInfo(pf::ImagePickerController& picker,
                                                             const pf::ImagePickerInfo& info) override;
     void imagePickerControllerDidCancel(pf::ImagePickerController& picker) override;
-    void objectStorageDidFinish(pf::ObjectStoragePut& put, const pf::ObjectStorageResult& result) override;
-    void objectStorageDidFail(pf::ObjectStoragePut& put, const pf::ObjectStorageError& error) override;
 
 private:
     void dismissPicker(pf::ImagePickerController& picker);
     void releasePopover();
 
     Hooks m_hooks;
-    std::shared_ptr<pf::ObjectStorageClient> m_storage;
+    std::shared_ptr<HeadPictureUpload> m_upload;
     std::weak_ptr<pf::View> m_pageView;
     pf::Rect m_anchorFrame;
     std::shared_ptr<pf::PopoverController> m_popover;
     pf::ImagePtr m_picture;
-    std::string m_imgGuid;
 };

@@ -3,8 +3,7 @@
 // password typed twice; the send-code button with its 60-second countdown; the code check
 // by the user server. An accepted code holds only for the number it was checked with: a
 // new code request or another number makes the next tap check again.
-#include "account/PhoneCodeCheck.h"
-#include "account/SendCodeCountdown.h"
+#include "account/PhoneCodeForm.h"
 #include "data/QBServiceManager.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
@@ -14,7 +13,10 @@
 #include <memory>
 #include <string>
 
-class TabletPhoneCodePage : public pf::ViewController, public QBServiceManagerDelegate, public pf::HttpRequestDelegate {
+class TabletPhoneCodePage : public pf::ViewController,
+                            public QBServiceManagerDelegate,
+                            public pf::HttpRequestDelegate,
+                            public PhoneCodeForm::Page {
 public:
     static constexpr int kCountdownSeconds = SendCodeCountdown::kSeconds;
 
@@ -26,10 +28,10 @@ public:
     void tapInView();
     void countDownTime();
 
-    bool isGetVerifyCode() const { return m_isGetVerifyCode; }
-    bool haveVerifyCode() const { return m_haveVerifyCode; }
-    bool verifyCodeIsRight() const { return m_check.accepted(); }
-    int totalSecound() const { return m_countdown.seconds(); }
+    bool isGetVerifyCode() const { return m_form.sending(); }
+    bool haveVerifyCode() const { return m_form.haveCode(); }
+    bool verifyCodeIsRight() const { return m_form.accepted(); }
+    int totalSecound() const { return m_form.seconds(); }
     const std::shared_ptr<pf::Button>& sendVerifyCodeButton() const { return m_sendVerifyCodeButton; }
 
     // QBServiceManagerDelegate: the code request first, then the page's own.
@@ -54,15 +56,14 @@ protected:
     void buildForm(const FieldNames& names);
     // The checks of the next step, then accepted(), the code check, or the toast.
     void submit();
-    void resetCountdown();
-    void showDialog(const std::string& text);
-    void showToast(const std::string& text);
+    void resetCountdown() { m_form.resetCountdown(); }
+    void showDialog(const std::string& text) override;
+    void showToast(const std::string& text) override;
 
     virtual int codeType() const = 0;
     // The code was accepted for the typed number.
     virtual void accepted(const std::string& phone, const std::string& password, const std::string& code) = 0;
-    // The code check's request starts or ends.
-    virtual void checking(bool) {}
+    void checking(bool) override {}
     // A reply of the page's manager that is not the code request's.
     virtual void serveOwn(const pf::Value&) {}
     // A failure of the page's manager, after the code request's part.
@@ -73,8 +74,5 @@ protected:
     std::shared_ptr<pf::Button> m_sendVerifyCodeButton, m_submitButton;
 
 private:
-    PhoneCodeCheck m_check;
-    SendCodeCountdown m_countdown;
-    bool m_isGetVerifyCode = false;
-    bool m_haveVerifyCode = false;
+    PhoneCodeForm m_form;
 };

@@ -1,5 +1,6 @@
 #include "account/WDAccountSettingViewController_iPad.h"
 
+#include "account/AccountNotifications.h"
 #include "account/TabletAccountPage.h"
 #include "data/QBUtil.h"
 #include "platform/foundation/Environment.h"
@@ -74,7 +75,7 @@ void WDAccountSettingViewController_iPad::buildPage() {
 }
 
 void WDAccountSettingViewController_iPad::nameSaved(const std::string&) {
-    pf::NotificationCenter::defaultCenter().post(kNameChangedNotification);
+    pf::NotificationCenter::defaultCenter().post(AccountNotifications::kNameChanged);
 }
 
 void WDAccountSettingViewController_iPad::showDialog(const std::string& text) {

@@ -9,8 +9,6 @@
 
 class WDAccountSettingViewController_iPad : public WDAccountSettingViewController {
 public:
-    static constexpr const char* kNameChangedNotification = "user_name_did_changed";
-
     explicit WDAccountSettingViewController_iPad(Token token) : WDAccountSettingViewController(token) {}
     static std::shared_ptr<WDAccountSettingViewController_iPad> initWithNibName(const std::string& nibName);
 

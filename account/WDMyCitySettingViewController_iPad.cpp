@@ -1,7 +1,5 @@
 #include "account/WDMyCitySettingViewController_iPad.h"
 
-#include "account/QBSetUserInfoViewController_iPad.h"
-#include "account/QBUserInfoViewController_iPad.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
@@ -18,13 +16,8 @@ void WDMyCitySettingViewController_iPad::buildBars() {
     auto back = pf::Button::create(pf::ButtonType::Custom, {10, 20, 44, 44});
     back->setName("backButton");
     back->setImage(pf::Image::named("ipad_nav_back.png"));
-    std::weak_ptr<WDMyCitySettingViewController_iPad> weak = sharedSelf<WDMyCitySettingViewController_iPad>();
-    back->addTarget(
-        weak,
-        [weak](pf::Control&) {
-            if (auto me = weak.lock()) me->backButtonClick();
-        },
-        pf::ControlEvent::TouchUpInside);
+    back->addTarget(sharedSelf<WDMyCitySettingViewController_iPad>(),
+                    &WDMyCitySettingViewController_iPad::backButtonClick, pf::ControlEvent::TouchUpInside);
     root->addSubview(back);
     wireSaveButton(saveButton());
     m_loadingView = QBLoadingView::initWithTitleText("保存中...", root->bounds());
@@ -42,12 +35,12 @@ void WDMyCitySettingViewController_iPad::showLoadingView() {
 void WDMyCitySettingViewController_iPad::hideLoadingView() { m_loadingView->setHidden(true); }
 
 void WDMyCitySettingViewController_iPad::writeFormCity(const std::string& city) {
-    if (m_tabletSvc && m_tabletSvc->cityNameLabel()) m_tabletSvc->cityNameLabel()->setText(city);
+    if (m_tabletSvc) m_tabletSvc->showChosenCity(city);
 }
 
 void WDMyCitySettingViewController_iPad::showCityOnOpener(const std::string& city) {
     if (m_isFromRegist) return writeFormCity(city);
-    if (m_uvc && m_uvc->cityTextLabel()) fitCityLabel(*m_uvc->cityTextLabel(), city);
+    if (m_uvc) m_uvc->showChosenCity(city);
 }
 
 void WDMyCitySettingViewController_iPad::showNetworkFailure(const std::string& text) { showToast(text); }

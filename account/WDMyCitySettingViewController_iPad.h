@@ -1,24 +1,24 @@
 #pragma once
 // The tablet city page: the phone page's behaviour, opened from the tablet user page or the
 // tablet profile form, with a back button, a "保存中..." box and toasts for its messages.
+#include "account/CityOpener.h"
 #include "account/WDMyCitySettingViewController.h"
 
 #include <memory>
 #include <string>
 
 class QBLoadingView;
-class QBSetUserInfoViewController_iPad;
-class QBUserInfoViewController_iPad;
 
 class WDMyCitySettingViewController_iPad : public WDMyCitySettingViewController {
 public:
     explicit WDMyCitySettingViewController_iPad(Token token) : WDMyCitySettingViewController(token) {}
     static std::shared_ptr<WDMyCitySettingViewController_iPad> initWithNibName(const std::string& nibName);
 
-    const std::shared_ptr<QBUserInfoViewController_iPad>& uvc() const { return m_uvc; }
-    void setUvc(std::shared_ptr<QBUserInfoViewController_iPad> uvc) { m_uvc = std::move(uvc); }
-    const std::shared_ptr<QBSetUserInfoViewController_iPad>& svc() const { return m_tabletSvc; }
-    void setSvc(std::shared_ptr<QBSetUserInfoViewController_iPad> svc) { m_tabletSvc = std::move(svc); }
+    // The user page, or the profile form when the page opens for a new user.
+    const std::shared_ptr<CityOpener>& uvc() const { return m_uvc; }
+    void setUvc(std::shared_ptr<CityOpener> uvc) { m_uvc = std::move(uvc); }
+    const std::shared_ptr<CityOpener>& svc() const { return m_tabletSvc; }
+    void setSvc(std::shared_ptr<CityOpener> svc) { m_tabletSvc = std::move(svc); }
     bool isFromRegist() const { return m_isFromRegist; }
     void setIsFromRegist(bool on) { m_isFromRegist = on; }
 
@@ -42,8 +42,8 @@ protected:
     const char* pageEndKey() const override { return "lumo_ipad_user_set_location_out"; }
 
 private:
-    std::shared_ptr<QBUserInfoViewController_iPad> m_uvc;
-    std::shared_ptr<QBSetUserInfoViewController_iPad> m_tabletSvc;
+    std::shared_ptr<CityOpener> m_uvc;
+    std::shared_ptr<CityOpener> m_tabletSvc;
     bool m_isFromRegist = false;
     std::shared_ptr<QBLoadingView> m_loadingView;
 };

@@ -1,5 +1,7 @@
 #include "account/WDSetUserInfoViewController.h"
 
+#include "account/HeadPictureUpload.h"
+#include "account/OutsideLogins.h"
 #include "account/PasswordSettingViewController.h"
 #include "account/PhoneNumberSettingViewController.h"
 #include "account/QBAccountRequests.h"
@@ -8,24 +10,18 @@
 #include "account/WDAccountSettingViewController.h"
 #include "account/WDMyCitySettingViewController.h"
 #include "account/WDWeiboBindingViewController.h"
-#include "data/PRMValidateTools.h"
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
-#include "data/WDHttpTool.h"
 #include "data/WDUserManager.h"
 #include "messages/MessageViewController.h"
 #include "messages/SiXinViewController.h"
 #include "messages/WDMessageCenterViewController.h"
-#include "platform/foundation/Config.h"
 #include "platform/foundation/Environment.h"
-#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/services/Analytics.h"
-#include "platform/services/ObjectStorageClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
@@ -114,21 +110,18 @@ std::shared_ptr<pf::Button> setUserButton(const std::string& name, const pf::Rec
 
 WDSetUserInfoViewController::~WDSetUserInfoViewController() {
     pf::NotificationCenter::defaultCenter().removeObserver(m_messageObserver.get());
-    m_countdown.stop();
-    m_check.cancel();
-    if (m_serviceManager) m_serviceManager->cancel();
 }
 
 std::shared_ptr<WDSetUserInfoViewController> WDSetUserInfoViewController::initWithNibName(const std::string& nibName) {
     auto c = pf::ViewController::fromLayout<WDSetUserInfoViewController>(nibName);
-    c->m_shareManager = WDShareManager::sharedWDShareManager();
-    c->m_shareManager->setDelegate(std::static_pointer_cast<WDShareManagerDelegate>(c));
-    c->m_serviceManager = QBServiceManager::create();
-    c->m_serviceManager->setDelegate(std::static_pointer_cast<QBServiceManagerDelegate>(c));
-    c->m_storage =
-        pf::ObjectStorageClient::create(pf::Config::text("storage.endpoint"), pf::Config::text("storage.accessKeyId"),
-                                        pf::Config::text("storage.accessKeySecret"));
-    c->m_storage->setDelegate(std::static_pointer_cast<pf::ObjectStorageDelegate>(c));
+    c->setUpLogins();
+    std::weak_ptr<WDSetUserInfoViewController> weak = c;
+    c->m_upload = HeadPictureUpload::create([weak](bool stored) {
+        auto me = weak.lock();
+        if (!me) return;
+        me->showWaiting(me->m_uploadWaitingView, false);
+        if (stored) me->pictureUploaded();
+    });
     // Heard for the page's whole life; the counts shown come only from the unread reply.
     for (const char* name : {kReceiveMessageSuccessNotification, kMessageWasReadNotification})
         pf::NotificationCenter::defaultCenter().addObserver(c->m_messageObserver, name, [](const pf::Notification&) {});
@@ -276,7 +269,6 @@ void WDSetUserInfoViewController::buildRegistrationForm() {
     m_settingPhoneNumberInputTextField =
         setUserField("settingPhoneNumberInputTextField", {x, 20, fw - 110, 40}, "手机号");
     m_sendVerifyCodeButton = setUserButton("sendVerifyCodeButton", {w - 20 - 105, 20, 105, 40}, "发送验证码");
-    m_countdown.setButton(m_sendVerifyCodeButton);
     m_verifyCodeInputTextField = setUserField("verifyCodeInputTextField", {x, 70, fw, 40}, "验证码");
     m_settingPasswordInputTextField = setUserField("settingPasswordInputTextField", {x, 120, fw, 40}, "密码");
     m_settingConfirmPasswordInputTextField =
@@ -306,6 +298,10 @@ void WDSetUserInfoViewController::buildRegistrationForm() {
     });
     v->addGestureRecognizer(tap);
     m_phoneNumberAndPasswordSettingView = v;
+    m_codeForm.setUp(*this,
+                     {m_settingPhoneNumberInputTextField, m_verifyCodeInputTextField, m_settingPasswordInputTextField,
+                      m_settingConfirmPasswordInputTextField},
+                     m_sendVerifyCodeButton);
 }
 
 void WDSetUserInfoViewController::buildProfileForm() {
@@ -578,12 +574,9 @@ void WDSetUserInfoViewController::loadLoginSuccessView() {
 }
 
 void WDSetUserInfoViewController::requestMarkData() {
-    const pf::Value record = WDUserManager::localUserInfo();
     std::weak_ptr<WDSetUserInfoViewController> weak = sharedSelf<WDSetUserInfoViewController>();
-    WDHttpTool::GetWithUrlString(
-        QBServer::contentURL("GetAllUnreadedInfoCount"),
-        QBParams{{"currentuserid", std::to_string(QBAccountRequests::sidOf(record))},
-                 {"pkey", QBAccountRequests::textOf(record, "pkey")}},
+    QBAccountRequests::get(
+        QBAccountRequests::unreadCounts(),
         [weak](const pf::Value& reply) {
             if (auto me = weak.lock()) me->markDic(reply);
         },
@@ -675,12 +668,7 @@ void WDSetUserInfoViewController::loadPhoneNumberAndPasswordSettingView() {
     v->setFrame(bodyFrame());
     v->setContentSize({setUserWidth(), 463});
     m_nextStepButton->setTitle(m_isForgetPassword ? "确认" : "下一步");
-    m_sendVerifyCodeButton->setTitle("发送验证码");
-    m_sendVerifyCodeButton->setEnabled(true);
-    for (const auto& f : {m_settingPhoneNumberInputTextField, m_verifyCodeInputTextField,
-                          m_settingPasswordInputTextField, m_settingConfirmPasswordInputTextField})
-        f->setText("");
-    m_check.forget();
+    m_codeForm.clear();
     showSubview(v);
 }
 
@@ -710,117 +698,19 @@ void WDSetUserInfoViewController::loadSetUserInfoView() {
 // MARK: Login
 
 void WDSetUserInfoViewController::loginButtonClick() {
-    (void)m_phoneNumberInputTextField->resignFirstResponder();
-    (void)m_loginPasswordInputTextField->resignFirstResponder();
-    const std::string phone = m_phoneNumberInputTextField->text();
-    const std::string password = m_loginPasswordInputTextField->text();
-    if (phone.empty()) return showDialog("请输入手机号");
-    if (password.empty()) return showDialog("请输入密码");
-    auto validator = PRMValidateTools::create();
-    if (!validator->validatePhoneNumber(phone)) return showDialog(validator->phoneNumberError());
-    showWaiting(m_loadWaitingView, true);
-    m_pending.userLogin = true;
-    m_loginPhoneNumber = phone;
-    m_loginPassword = password;
-    send(QBAccountRequests::phoneLogin(phone, password));
+    loginByPhone(*m_phoneNumberInputTextField, *m_loginPasswordInputTextField);
 }
+void WDSetUserInfoViewController::qqIconButtonClick() { loginByQQ(); }
+void WDSetUserInfoViewController::weixinButtonClick() { loginByWeixin(); }
+void WDSetUserInfoViewController::weiboIconButtonClick() { loginByWeibo(); }
 
-void WDSetUserInfoViewController::qqIconButtonClick() {
-    m_shareManager->setDelegate(
-        std::static_pointer_cast<WDShareManagerDelegate>(sharedSelf<WDSetUserInfoViewController>()));
-    m_shareManager->tencentQQLogin();
-}
+void WDSetUserInfoViewController::outsideNameKnown(const std::string& name) { m_nickNameInputTextfield->setText(name); }
 
-void WDSetUserInfoViewController::weixinButtonClick() {
-    m_shareManager->setDelegate(
-        std::static_pointer_cast<WDShareManagerDelegate>(sharedSelf<WDSetUserInfoViewController>()));
-    m_shareManager->weixinLogin();
-}
-
-void WDSetUserInfoViewController::weiboIconButtonClick() {
-    auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
-    weibo->setDelegate(std::static_pointer_cast<QBSinaWeiboManagerDelegate>(sharedSelf<WDSetUserInfoViewController>()));
-    weibo->login();
-}
-
-bool WDSetUserInfoViewController::answers(WDShareManagerDelegate::Operation operation) const {
-    return isLoginPageOperation(operation);
-}
-
-void WDSetUserInfoViewController::tencentQQLoginSuccess() {
-    showWaiting(m_loadWaitingView, true);
-    sendIsHaveSinger(2, WDUserManager::userTencentQQToken().value_or(""),
-                     WDUserManager::userTencentQQOpenID().value_or(""));
-    m_shareManager->getTencentQQUserInfo();
-}
-
-void WDSetUserInfoViewController::tencentQQgetUserInfo(const pf::Value& userInfo) {
-    WDUserManager::setUserTencentQQName(QBAccountRequests::textOf(userInfo, "nickname"));
-    m_nickNameInputTextfield->setText(WDUserManager::userTencentQQName().value_or(""));
-}
-
-void WDSetUserInfoViewController::sinaweiboLoginSuccess() {
-    showWaiting(m_loadWaitingView, true);
-    auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
-    weibo->getSinaWeiboUserInfo();
-    sendIsHaveSinger(1, weibo->weibo()->accessToken(), weibo->weibo()->userID());
-}
-
-void WDSetUserInfoViewController::sinaweiboLoginFailed() { showDialog("登录失败，请重试"); }
-
-void WDSetUserInfoViewController::sinaweiboReceivedUserNameSuccess(const pf::Value& user) {
-    const std::string name = QBAccountRequests::textOf(user, "screen_name");
-    WDUserManager::setUserSinaWeiboName(name);
-    m_nickNameInputTextfield->setText(name);
-}
-
-void WDSetUserInfoViewController::weixinLoginSuccess() {
-    showWaiting(m_loadWaitingView, true);
-    sendIsHaveSinger(3, WDUserManager::userWXToken().value_or(""), WDUserManager::userWXOpenID().value_or(""));
-}
-
-void WDSetUserInfoViewController::sendIsHaveSinger(int type, const std::string& token, const std::string& accountID) {
-    m_pending.validate = true;
-    m_outsideType = type;
-    send(QBAccountRequests::isHaveSinger(static_cast<QBOutsideAccountType>(type), token, accountID));
-}
-
-void WDSetUserInfoViewController::sendLoginCheck() {
-    m_pending.loginVerify = true;
-    send(QBAccountRequests::loginCheck(m_pkey, m_sid));
-}
-
-void WDSetUserInfoViewController::sendGetUserInfo(int64_t sid, const std::string& pkey) {
-    m_pending.getUserInfo = true;
-    send(QBAccountRequests::getSingerModels(sid, pkey));
-}
-
-void WDSetUserInfoViewController::send(const QBAccountRequest& request) {
-    QBAccountRequests::send(*m_serviceManager, request);
-}
-
-void WDSetUserInfoViewController::postBaiduPushInfo() {
-    QBAccountRequests::post(
-        QBAccountRequests::userDeviceVerify(),
-        [](const pf::Value& reply) { pf::devLogReply("UserDeviceVerify: ", reply); },
-        [](const pf::HttpError&) { pf::devLog("UserDeviceVerify failed"); });
-}
+void WDSetUserInfoViewController::sendLoginCheck() { checkStoredLogin(m_pkey, m_sid); }
 
 void WDSetUserInfoViewController::endEveryLogin() {
-    if (m_shareManager->tencentQQIsLogin()) {
-        m_shareManager->tencentQQLogout();
-        WDUserManager::removeTencentQQAuthData();
-    }
-    if (m_shareManager->sinaWeiboIsLogin()) {
-        m_shareManager->sinaWeiboLogout();
-        WDUserManager::removeSinaWeiboAuthData();
-    }
-    // The share manager knows only the microblog login restored at start; one made in this
-    // run lives in the microblog manager.
-    auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
-    if (weibo->isLogin()) weibo->logout();
-    if (WDUserManager::userWXOpenID()) WDUserManager::removeWeiXinOpenId();
-    WDUserManager::setLocalUserInfo(pf::Value::object());
+    OutsideLogins::endRestoredWeibo();
+    OutsideLogins::endEveryLogin();
 }
 
 // MARK: Replies
@@ -829,87 +719,43 @@ void WDSetUserInfoViewController::requestDidFinished(const pf::Value& reply) {
     showWaiting(m_loadWaitingView, false);
     showWaiting(m_saveWaitingView, false);
     const std::string result = QBAccountRequests::resultOf(reply);
-    if (m_pending.getVerifyCode) return serveVerifyCode(result);
+    if (m_codeForm.sending()) return m_codeForm.serveCode(result);
     if (m_pending.validateUsername) return serveValidateUsername(result);
     if (m_pending.forgetPasswordUsePhoneNumber) return serveForgetPassword(result);
-    if (m_pending.userLogin) return serveUserLogin(reply, result);
-    if (m_pending.validate) return serveValidate(reply, result);
-    if (m_pending.loginVerify) return serveLoginVerify(reply, result);
+    if (m_login.userLogin) return serveUserLogin(reply, result);
+    if (m_login.validate) return serveValidate(reply, result);
+    if (m_login.loginVerify) return serveLoginVerify(reply, result);
     if (m_pending.registWithoutWbqq) return serveRegistration(reply, result, false);
     if (m_pending.registWithWbqq) return serveRegistration(reply, result, true);
-    if (m_pending.getUserInfo) return serveGetUserInfo(reply, result);
+    if (m_login.getUserInfo) return serveGetUserInfo(reply, result);
     if (m_pending.update) return serveUpdate(result);
 }
 
-void WDSetUserInfoViewController::serveUserLogin(const pf::Value& reply, const std::string& result) {
-    m_pending.userLogin = false;
-    if (result == "1000") {
-        pf::Value record = WDUserManager::localUserInfo();
-        record["sid"] = QBAccountRequests::sidOf(reply);
-        record["pkey"] = QBAccountRequests::textOf(reply, "pkey");
-        record["phone"] = m_loginPhoneNumber;
-        record["password"] = m_loginPassword;
-        record["isQQWeiboLogin"] = false;
-        WDUserManager::setLocalUserInfo(record);
-        sendGetUserInfo(QBAccountRequests::sidOf(reply), QBAccountRequests::textOf(reply, "pkey"));
-    } else if (result == "1008") {
-        showDialog("用户名或密码输入有误");
-    } else if (result == "1010") {
-        showDialog("该用户名不存在");
-    }
-    // The typed login is not kept past its answer.
-    m_loginPhoneNumber.clear();
-    m_loginPassword.clear();
+void WDSetUserInfoViewController::showLoginWaiting(bool on) { showWaiting(m_loadWaitingView, on); }
+
+void WDSetUserInfoViewController::outsideCheckRefused(const std::string& result) {
+    if (result != "1004") return showToast("登录失败");
+    m_isRegistUsePhoneNumber = false;
+    openProfileForm();
 }
 
-void WDSetUserInfoViewController::serveValidate(const pf::Value& reply, const std::string& result) {
-    m_pending.validate = false;
-    if (result == "1000") {
-        pf::Value record = WDUserManager::localUserInfo();
-        record["pkey"] = QBAccountRequests::textOf(reply, "pkey");
-        record["isQQWeiboLogin"] = true;
-        WDUserManager::setLocalUserInfo(record);
-        sendGetUserInfo(QBAccountRequests::sidOf(reply), QBAccountRequests::textOf(reply, "pkey"));
-    } else if (result == "1004") {
-        m_isRegistUsePhoneNumber = false;
-        openProfileForm();
-    } else {
-        showToast("登录失败");
-    }
-}
-
-void WDSetUserInfoViewController::serveLoginVerify(const pf::Value& reply, const std::string& result) {
-    m_pending.loginVerify = false;
-    if (result == "1000") {
-        pf::Value record = WDUserManager::localUserInfo();
-        record["pkey"] = QBAccountRequests::textOf(reply, "pkey");
-        WDUserManager::setLocalUserInfo(record);
-        sendGetUserInfo(QBAccountRequests::sidOf(reply), QBAccountRequests::textOf(reply, "pkey"));
-        return;
-    }
-    showDialog("该账号已在其他设备上登录");
+void WDSetUserInfoViewController::storedLoginRefused() {
     m_isLogin = false;
     endEveryLogin();
     loadLoginView();
 }
 
-void WDSetUserInfoViewController::serveGetUserInfo(const pf::Value& reply, const std::string& result) {
-    m_pending.getUserInfo = false;
-    if (result != "1000") return;
-    QBAccountRequests::storeModels(reply.is_object() && reply.contains("models") ? reply["models"] : pf::Value());
-    postBaiduPushInfo();
-    loadLoginSuccessView();
-}
+void WDSetUserInfoViewController::loggedIn() { loadLoginSuccessView(); }
 
 void WDSetUserInfoViewController::requestDidFailed() {
-    if (m_pending.loginVerify) {
+    if (m_login.loginVerify) {
         std::weak_ptr<WDSetUserInfoViewController> weak = sharedSelf<WDSetUserInfoViewController>();
         m_requestFailedView->setRefreshButtonBlock([weak] {
             if (auto me = weak.lock()) me->sendLoginCheck();
         });
         m_requestFailedView->setHidden(false);
         view()->bringSubviewToFront(m_requestFailedView.get());
-        m_pending.loginVerify = false;
+        m_login.loginVerify = false;
         showToast("网络连接失败");
         showWaiting(m_loadWaitingView, false);
         return;
@@ -918,11 +764,9 @@ void WDSetUserInfoViewController::requestDidFailed() {
                           m_settingPasswordInputTextField, m_settingConfirmPasswordInputTextField})
         (void)f->resignFirstResponder();
     for (const auto& box : {m_loadWaitingView, m_saveWaitingView, m_uploadWaitingView}) showWaiting(box, false);
-    const bool code = m_pending.getVerifyCode;
     m_pending = Pending{};
-    m_loginPhoneNumber.clear();
-    m_loginPassword.clear();
-    if (code) resetCountdown();
+    forgetLoginRequests();
+    m_codeForm.sendFailed();
     showToast("网络连接失败");
 }
 
@@ -975,94 +819,50 @@ void WDSetUserInfoViewController::forgetPasswordButtonClick() {
 }
 
 void WDSetUserInfoViewController::sendVerifyCodeButtonClick() {
-    m_haveGetVerifyCode = false;
-    m_check.forget();
-    const std::string phone = m_settingPhoneNumberInputTextField->text();
-    auto validator = PRMValidateTools::create();
-    if (!validator->validatePhoneNumber(phone)) return showDialog(validator->phoneNumberError());
-    m_sendVerifyCodeButton->setEnabled(false);
-    m_pending.getVerifyCode = true;
-    send(QBAccountRequests::getVerifyCode2(phone, m_isForgetPassword ? QBAccountRequests::kCodeForRecovery
-                                                                     : QBAccountRequests::kCodeForRegistration));
     std::weak_ptr<WDSetUserInfoViewController> weak = sharedSelf<WDSetUserInfoViewController>();
-    m_countdown.start([weak] {
-        if (auto me = weak.lock()) me->countDownTime();
-    });
+    m_codeForm.sendCode(
+        *m_serviceManager,
+        m_isForgetPassword ? QBAccountRequests::kCodeForRecovery : QBAccountRequests::kCodeForRegistration, [weak] {
+            if (auto me = weak.lock()) me->countDownTime();
+        });
 }
 
-void WDSetUserInfoViewController::countDownTime() {
-    if (!m_countdown.tick()) m_countdown.finish();
-}
-
-void WDSetUserInfoViewController::resetCountdown() { m_countdown.reset(); }
-
-void WDSetUserInfoViewController::serveVerifyCode(const std::string& result) {
-    m_pending.getVerifyCode = false;
-    if (result == "1000") {
-        m_haveGetVerifyCode = true;
-        return;
-    }
-    if (result == "1013") showDialog("验证码短信发送失败");
-    else if (result == "1014") showDialog("该手机号还未注册");
-    else if (result == "1015") showDialog("该手机号码已注册");
-    resetCountdown();
-}
+void WDSetUserInfoViewController::countDownTime() { m_codeForm.tick(); }
 
 void WDSetUserInfoViewController::nextStepButtonClick() {
-    const std::string phone = m_settingPhoneNumberInputTextField->text();
-    const std::string password = m_settingPasswordInputTextField->text();
-    const std::string confirm = m_settingConfirmPasswordInputTextField->text();
-    const std::string code = m_verifyCodeInputTextField->text();
-    if (phone.empty()) return showDialog("请输入手机号");
-    auto validator = PRMValidateTools::create();
-    if (!validator->validatePhoneNumber(phone)) return showDialog(validator->phoneNumberError());
-    if (password.empty()) return showDialog("请设置密码");
-    if (confirm.empty()) return showDialog("请确认密码");
-    if (code.empty()) return showDialog("请输入验证码");
-    if (password != confirm) return showDialog("两次密码输入不一致");
-    if (m_check.holdsFor(phone)) {
-        m_phoneNumber = phone;
-        m_password = password;
-        if (m_isForgetPassword) {
-            m_pending.forgetPasswordUsePhoneNumber = true;
-            send(QBAccountRequests::forgetpassword(phone, password, m_check.code()));
-        } else {
-            m_isRegistUsePhoneNumber = true;
-            openProfileForm();
-        }
-    } else if (m_haveGetVerifyCode) {
-        showWaiting(m_loadWaitingView, true);
-        m_check.start(phone, code,
-                      std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<WDSetUserInfoViewController>()));
+    const auto filled =
+        m_codeForm.submit(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<WDSetUserInfoViewController>()));
+    if (!filled) return;
+    m_phoneNumber = filled->phone;
+    m_password = filled->password;
+    if (m_isForgetPassword) {
+        m_pending.forgetPasswordUsePhoneNumber = true;
+        send(QBAccountRequests::forgetpassword(filled->phone, filled->password, filled->code));
     } else {
-        showToast("未收到验证码，请点击发送验证码");
+        m_isRegistUsePhoneNumber = true;
+        openProfileForm();
     }
 }
 
+void WDSetUserInfoViewController::checking(bool on) { showWaiting(m_loadWaitingView, on); }
+
 void WDSetUserInfoViewController::requestFinished(pf::HttpRequest& request) {
-    showWaiting(m_loadWaitingView, false);
-    std::string refusal;
-    if (m_check.finished(request, m_settingPhoneNumberInputTextField->text(), refusal)) nextStepButtonClick();
-    else if (!refusal.empty()) showToast(refusal);
+    if (m_codeForm.checkFinished(request)) nextStepButtonClick();
 }
 
-void WDSetUserInfoViewController::requestFailed(pf::HttpRequest&) {
-    m_check.failed();
-    showWaiting(m_loadWaitingView, false);
-    showToast("网络连接失败");
-}
+void WDSetUserInfoViewController::requestFailed(pf::HttpRequest&) { m_codeForm.checkFailed(); }
 
 void WDSetUserInfoViewController::serveForgetPassword(const std::string& result) {
     m_pending.forgetPasswordUsePhoneNumber = false;
     if (result != "1000") return;
-    m_check.forget();
+    m_codeForm.forget();
     showDialog("找回密码成功");
     loadLoginView();
 }
 
 void WDSetUserInfoViewController::backToLoginButtonClick() {
-    resetCountdown();
-    m_check.forget();
+    m_codeForm.resetCountdown();
+    m_codeForm.forget();
     (void)m_phoneNumberAndPasswordSettingView->endEditing(true);
     loadLoginView();
 }
@@ -1091,7 +891,7 @@ void WDSetUserInfoViewController::textFieldDidBeginEditing(pf::TextField& textFi
 }
 
 void WDSetUserInfoViewController::textFieldDidEndEditing(pf::TextField& textField) {
-    if (&textField == m_settingPhoneNumberInputTextField.get()) (void)m_check.holdsFor(textField.text());
+    if (&textField == m_settingPhoneNumberInputTextField.get()) m_codeForm.phoneEdited(textField.text());
     if (&textField != m_settingPasswordInputTextField.get() &&
         &textField != m_settingConfirmPasswordInputTextField.get())
         return;
@@ -1146,11 +946,11 @@ void WDSetUserInfoViewController::doneButtonClick() {
     if (!m_headPicView->superview() || !m_headPicView->image()) return refuse("您还没有设置头像");
     if (city == kNoCityChosen) return refuse("您还没有选择您所在城市");
     record["singername"] = name;
-    record["headpicguid"] = m_imgGuid;
+    record["headpicguid"] = m_upload->imgGuid();
     record["sex"] = m_selectSexBtn->isSelected() ? "male" : "female";
     record["myCity"] = city;
     WDUserManager::setLocalUserInfo(record);
-    const QBAccountProfile profile{name, m_selectSexBtn->isSelected() ? "male" : "female", m_imgGuid, city};
+    const QBAccountProfile profile{name, m_selectSexBtn->isSelected() ? "male" : "female", m_upload->imgGuid(), city};
     if (!m_canRegist) {
         m_pending.validateUsername = true;
         send(QBAccountRequests::isHaveSingerName(name));
@@ -1158,7 +958,7 @@ void WDSetUserInfoViewController::doneButtonClick() {
     }
     if (m_isRegistUsePhoneNumber) {
         m_pending.registWithoutWbqq = true;
-        send(QBAccountRequests::setSingerUser(profile, m_phoneNumber, m_password, m_check.code()));
+        send(QBAccountRequests::setSingerUser(profile, m_phoneNumber, m_password, m_codeForm.code()));
         return;
     }
     std::string token, accountID;
@@ -1206,7 +1006,7 @@ void WDSetUserInfoViewController::serveRegistration(const pf::Value& reply, cons
         record["isQQWeiboLogin"] = outside;
         WDUserManager::setLocalUserInfo(record);
         m_password.clear();
-        m_check.forget();
+        m_codeForm.forget();
         postBaiduPushInfo();
         loadLoginSuccessView();
         return;
@@ -1222,14 +1022,7 @@ void WDSetUserInfoViewController::serveRegistration(const pf::Value& reply, cons
 }
 
 void WDSetUserInfoViewController::cancelButtonClick() {
-    if (m_shareManager->tencentQQIsLogin()) {
-        m_shareManager->tencentQQLogout();
-        WDUserManager::removeTencentQQAuthData();
-    }
-    auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
-    if (weibo->isLogin()) weibo->logout();
-    if (WDUserManager::userWXOpenID()) WDUserManager::removeWeiXinOpenId();
-    WDUserManager::setLocalUserInfo(pf::Value::object());
+    OutsideLogins::endEveryLogin();
     showDialog("已取消登录");
     loadLoginView();
     m_isRegisting = false;
@@ -1261,15 +1054,9 @@ void WDSetUserInfoViewController::imagePickerControllerDidFinishPickingMediaWith
     const pf::ImagePtr picked = info.editedImage ? info.editedImage : info.originalImage;
     if (!picked) return;
     m_headpic = picked->scaledTo(headPictureSize(), 1);
-    m_imgGuid = QBUtil::get_uuid();
-    const std::string fileName = m_imgGuid + QBAccountRequests::kPictureFormat;
-    const std::string path = pf::Paths::join(pf::Paths::tmp(), fileName);
-    const auto jpeg = m_headpic->jpegData(1.0);
-    if (!jpeg || !pf::Files::writeAtomic(path, *jpeg)) {
-        pf::devLog("head picture could not be written");
-        return;
-    }
-    uploadToAliyunWithImage(path, fileName);
+    if (!m_upload->write(*m_headpic)) return;
+    showWaiting(m_uploadWaitingView, true);
+    m_upload->send();
 }
 
 void WDSetUserInfoViewController::imagePickerControllerDidCancel(pf::ImagePickerController&) {
@@ -1279,33 +1066,24 @@ void WDSetUserInfoViewController::imagePickerControllerDidCancel(pf::ImagePicker
     else loadLoginSuccessView();
 }
 
-void WDSetUserInfoViewController::uploadToAliyunWithImage(const std::string& filePath, const std::string& fileName) {
-    showWaiting(m_uploadWaitingView, true);
-    auto put = m_storage->putObject(pf::Config::text("storage.avatarBucket"), fileName, filePath, pf::ObjectMetadata{});
-    put->start();
-}
-
-void WDSetUserInfoViewController::objectStorageDidFinish(pf::ObjectStoragePut&, const pf::ObjectStorageResult&) {
-    showWaiting(m_uploadWaitingView, false);
+void WDSetUserInfoViewController::pictureUploaded() {
     const pf::Value record = WDUserManager::localUserInfo();
     if (m_isLogin) {
         m_pending.update = true;
-        send(QBAccountRequests::updateSingerHeadPicture(QBAccountRequests::sidOf(record),
-                                                        QBAccountRequests::textOf(record, "pkey"), m_imgGuid));
+        send(QBAccountRequests::updateSingerHeadPicture(
+            QBAccountRequests::sidOf(record), QBAccountRequests::textOf(record, "pkey"), m_upload->imgGuid()));
     } else {
         loadSetUserInfoView();
     }
 }
 
-void WDSetUserInfoViewController::objectStorageDidFail(pf::ObjectStoragePut&, const pf::ObjectStorageError&) {
-    showWaiting(m_uploadWaitingView, false);
-}
+const std::string& WDSetUserInfoViewController::imgGuid() const { return m_upload->imgGuid(); }
 
 void WDSetUserInfoViewController::serveUpdate(const std::string& result) {
     m_pending.update = false;
     if (result != "1000") return;
     pf::Value record = WDUserManager::localUserInfo();
-    record["headpicguid"] = m_imgGuid;
+    record["headpicguid"] = m_upload->imgGuid();
     WDUserManager::setLocalUserInfo(record);
     postBaiduPushInfo();
     loadLoginSuccessView();

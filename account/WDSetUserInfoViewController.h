@@ -4,16 +4,11 @@
 // logged-in view. Every user-server request goes through the page's one manager; a reply
 // serves the first pending flag in a fixed order. An accepted SMS code holds only for the
 // number it was checked with.
-#include "account/PhoneCodeCheck.h"
-#include "account/QBAccountRequests.h"
-#include "account/QBSinaWeiboManagerDelegate.h"
-#include "account/SendCodeCountdown.h"
-#include "account/WDShareManager.h"
-#include "data/QBServiceManager.h"
+#include "account/LoginScreen.h"
+#include "account/PhoneCodeForm.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequestDelegate.h"
-#include "platform/services/ObjectStoragePut.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/TextFieldDelegate.h"
@@ -24,30 +19,27 @@
 #include <string>
 
 namespace pf {
-class ObjectStorageClient;
 class RunLoop;
 } // namespace pf
+class HeadPictureUpload;
 class QBNavgationbar;
 class QBLoadingView;
 class QBRequesFailedView;
 class QBWebViewWithImage;
 
-class WDSetUserInfoViewController : public pf::ViewController,
-                                    public WDShareManagerDelegate,
-                                    public QBSinaWeiboManagerDelegate,
-                                    public QBServiceManagerDelegate,
+class WDSetUserInfoViewController : public LoginScreen,
                                     public pf::TextFieldDelegate,
                                     public pf::ActionSheetDelegate,
                                     public pf::ImagePickerControllerDelegate,
-                                    public pf::ObjectStorageDelegate,
-                                    public pf::HttpRequestDelegate {
+                                    public pf::HttpRequestDelegate,
+                                    public PhoneCodeForm::Page {
 public:
     static constexpr const char* kLogoutNotification = "islogout";
     static constexpr const char* kNoCityChosen = "请选择";
     static constexpr int kCountdownSeconds = SendCodeCountdown::kSeconds;
     static constexpr int kNicknameLimit = 16;
 
-    explicit WDSetUserInfoViewController(Token token) : pf::ViewController(token) {}
+    explicit WDSetUserInfoViewController(Token token) : LoginScreen(token) {}
     ~WDSetUserInfoViewController() override;
     static std::shared_ptr<WDSetUserInfoViewController> initWithNibName(const std::string& nibName);
 
@@ -63,7 +55,6 @@ public:
     void loadLoginSuccessView();
     void loadSetUserInfoView();
     void loadPhoneNumberAndPasswordSettingView();
-    void postBaiduPushInfo();
     void logout();
 
     // Actions.
@@ -133,20 +124,8 @@ public:
     const std::shared_ptr<QBRequesFailedView>& requestFailedView() const { return m_requestFailedView; }
     const std::shared_ptr<QBLoadingView>& loadWaitingView() const { return m_loadWaitingView; }
     const std::shared_ptr<pf::ImageView>& headPicView() const { return m_headPicView; }
-    const std::string& imgGuid() const { return m_imgGuid; }
-    bool haveGetVerifyCode() const { return m_haveGetVerifyCode; }
-
-    // WDShareManagerDelegate
-    bool answers(WDShareManagerDelegate::Operation operation) const override;
-    void tencentQQLoginSuccess() override;
-    void tencentQQgetUserInfo(const pf::Value& userInfo) override;
-    void weixinLoginSuccess() override;
-    // Both delegates
-    void sinaweiboLoginSuccess() override;
-    void sinaweiboLoginFailed() override;
-    void sinaweiboReceivedUserNameSuccess(const pf::Value& user) override;
-    // The share manager's form without the user, never sent, stays visible beside it.
-    using WDShareManagerDelegate::sinaweiboReceivedUserNameSuccess;
+    const std::string& imgGuid() const;
+    bool haveGetVerifyCode() const { return m_codeForm.haveCode(); }
 
     // QBServiceManagerDelegate
     void requestDidFinished(const pf::Value& reply) override;
@@ -167,20 +146,13 @@ public:
     void imagePickerControllerDidFinishPickingMediaWithInfo(pf::ImagePickerController& picker,
                                                             const pf::ImagePickerInfo& info) override;
     void imagePickerControllerDidCancel(pf::ImagePickerController& picker) override;
-    void objectStorageDidFinish(pf::ObjectStoragePut& put, const pf::ObjectStorageResult& result) override;
-    void objectStorageDidFail(pf::ObjectStoragePut& put, const pf::ObjectStorageError& error) override;
 
 private:
     struct Pending {
-        bool getVerifyCode = false;
         bool validateUsername = false;
         bool forgetPasswordUsePhoneNumber = false;
-        bool userLogin = false;
-        bool validate = false;
-        bool loginVerify = false;
         bool registWithoutWbqq = false;
         bool registWithWbqq = false;
-        bool getUserInfo = false;
         bool update = false;
     };
 
@@ -195,32 +167,31 @@ private:
     void markDic(const pf::Value& reply);
     pf::Rect bodyFrame(double bottomGap = 0) const;
 
-    void send(const QBAccountRequest& request);
     void sendLoginCheck();
-    void sendGetUserInfo(int64_t sid, const std::string& pkey);
-    void sendIsHaveSinger(int type, const std::string& token, const std::string& accountID);
     void endEveryLogin();
-    void resetCountdown();
     void countDownTime();
-    void uploadToAliyunWithImage(const std::string& filePath, const std::string& fileName);
+    // The picked picture is stored: the logged-in user's profile takes it, a new user's form
+    // shows it.
+    void pictureUploaded();
 
-    void serveVerifyCode(const std::string& result);
     void serveValidateUsername(const std::string& result);
     void serveForgetPassword(const std::string& result);
-    void serveUserLogin(const pf::Value& reply, const std::string& result);
-    void serveValidate(const pf::Value& reply, const std::string& result);
-    void serveLoginVerify(const pf::Value& reply, const std::string& result);
     void serveRegistration(const pf::Value& reply, const std::string& result, bool outside);
-    void serveGetUserInfo(const pf::Value& reply, const std::string& result);
     void serveUpdate(const std::string& result);
 
-    void showDialog(const std::string& text);
-    void showToast(const std::string& text);
+    void showDialog(const std::string& text) override;
+    void showToast(const std::string& text) override;
+    void checking(bool on) override;
+    void showLoginWaiting(bool on) override;
+    void showNumberRefusal(const std::string& text) override { showDialog(text); }
+    bool loginRecordKeepsSid() const override { return true; }
+    void outsideNameKnown(const std::string& name) override;
+    void storedLoginRefused() override;
+    void outsideCheckRefused(const std::string& result) override;
+    void loggedIn() override;
     void showWaiting(const std::shared_ptr<QBLoadingView>& box, bool on);
 
-    std::shared_ptr<WDShareManager> m_shareManager;
-    std::shared_ptr<QBServiceManager> m_serviceManager;
-    std::shared_ptr<pf::ObjectStorageClient> m_storage;
+    std::shared_ptr<HeadPictureUpload> m_upload;
 
     std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<pf::View> m_tabbar;
@@ -260,18 +231,10 @@ private:
     bool m_isForgetPassword = false;
     bool m_isRegistUsePhoneNumber = false;
     bool m_canRegist = false;
-    bool m_haveGetVerifyCode = false;
-    // The outside account whose check answered "no account yet": the one a profile form
-    // registers.
-    int m_outsideType = 0;
-
     int64_t m_sid = 0;
     std::string m_pkey;
-    std::string m_loginPhoneNumber, m_loginPassword;
     std::string m_phoneNumber, m_password;
-    PhoneCodeCheck m_check;
-    std::string m_imgGuid;
+    PhoneCodeForm m_codeForm;
     pf::ImagePtr m_headpic;
-    SendCodeCountdown m_countdown;
     pf::Point m_currentContentOffset;
 };

@@ -1,5 +1,6 @@
 #include "shell/CustomIPadTabView.h"
 
+#include "account/AccountNotifications.h"
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
@@ -18,11 +19,6 @@ constexpr const char* kSideBarBackgroundPicture = "ipad_tab_bg.jpg";
 constexpr const char* kSideBarSelectedPicture = "ipad_tab_selected.png";
 constexpr const char* kSideBarCoverPicture = "ipad_tab_cover.png";
 constexpr const char* kAvatarPlaceholderPicture = "user_header_default.png";
-
-constexpr const char* kUserLoginSuccess = "user_login_success";
-constexpr const char* kUserLogoutSuccess = "user_logout_success";
-constexpr const char* kUserHeadpicDidChanged = "user_headpic_did_changed";
-constexpr const char* kUserNameDidChanged = "user_name_did_changed";
 
 constexpr double kSideBarAvatarSide = 53;
 constexpr double kSideBarTabletHeight = 768;
@@ -103,11 +99,11 @@ void CustomIPadTabView::observe() {
             if (auto bar = weak.lock()) ((*bar).*handler)();
         });
     };
-    on(kUserLoginSuccess, &CustomIPadTabView::userLoginSuccess);
-    on(kUserLogoutSuccess, &CustomIPadTabView::userLogoutSuccess);
-    on(kUserLogoutSuccess, &CustomIPadTabView::lououtSuccess);
-    on(kUserHeadpicDidChanged, &CustomIPadTabView::userHeaderImageDidChanged);
-    on(kUserNameDidChanged, &CustomIPadTabView::userNameDidChanged);
+    on(AccountNotifications::kLogin, &CustomIPadTabView::userLoginSuccess);
+    on(AccountNotifications::kLogout, &CustomIPadTabView::userLogoutSuccess);
+    on(AccountNotifications::kLogout, &CustomIPadTabView::lououtSuccess);
+    on(AccountNotifications::kHeadpicChanged, &CustomIPadTabView::userHeaderImageDidChanged);
+    on(AccountNotifications::kNameChanged, &CustomIPadTabView::userNameDidChanged);
     center.addObserver(self, AppDelegate::kGetAllUnreadedInfoCountNotification, [weak](const pf::Notification& n) {
         if (auto bar = weak.lock()) bar->getAllUnreadInfo(n);
     });

@@ -1,24 +1,16 @@
 #pragma once
 // The tablet user tab's root: the side bar with no row marked and, right of it, a navigation
 // controller 500 points wide with its bar hidden whose root is the tablet login page.
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ViewController.h"
+#include "shell/SideBarColumnScreen.h"
 
 #include <memory>
 #include <string>
 
-class QBNavigationBaseViewController : public pf::ViewController {
+class QBNavigationBaseViewController : public SideBarColumnScreen {
 public:
-    static constexpr double kNavWidth = 500;
-
-    explicit QBNavigationBaseViewController(Token token) : pf::ViewController(token) {}
+    explicit QBNavigationBaseViewController(Token token) : SideBarColumnScreen(token) {}
     static std::shared_ptr<QBNavigationBaseViewController> initWithNibName(const std::string& nibName);
 
     void viewDidLoad() override;
     void loadSubviews();
-
-    const std::shared_ptr<pf::NavigationController>& nav() const { return m_nav; }
-
-private:
-    std::shared_ptr<pf::NavigationController> m_nav;
 };

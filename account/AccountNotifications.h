@@ -1,0 +1,9 @@
+#pragma once
+// What the tablet account pages post when the user logs in or out or changes the profile;
+// the side bar and the account pages themselves hear them. Posted without object or user info.
+struct AccountNotifications {
+    static constexpr const char* kLogin = "user_login_success";
+    static constexpr const char* kLogout = "user_logout_success";
+    static constexpr const char* kHeadpicChanged = "user_headpic_did_changed";
+    static constexpr const char* kNameChanged = "user_name_did_changed";
+};
