@@ -3,6 +3,7 @@
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
+#include "messages/MessageListPaging.h"
 #include "messages/MessageTableViewCell.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Value.h"
@@ -11,11 +12,8 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
 #include "widgets/CustomAlertView.h"
-#include "widgets/NIVRefreshTableDelegate.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/TableRows.h"
@@ -82,18 +80,17 @@ std::shared_ptr<MessageTableViewCell> MessagePagedList::commentCell(pf::TableVie
     return cell;
 }
 
-void MessagePagedList::build(pf::View& root, const Look& look,
-                             const std::shared_ptr<pf::TableViewDataSource>& dataSource,
-                             const std::shared_ptr<pf::TableViewDelegate>& delegate,
-                             const std::shared_ptr<NIVRefreshTableDelegate>& refreshDelegate) {
+void MessagePagedList::build(pf::View& root, const Look& look, const std::shared_ptr<MessageListPaging>& owner) {
     const double width = look.frame.width();
+    m_sectionStrips = look.sectionStrips;
+    m_owner = owner;
     m_table = pf::TableView::create(look.frame, look.style);
     m_table->setName(look.tableName);
     m_table->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
     m_table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
     if (!look.showsScrollIndicator) m_table->setShowsVerticalScrollIndicator(false);
-    m_table->setDataSource(dataSource);
-    m_table->setDelegate(delegate);
+    m_table->setDataSource(owner);
+    m_table->setDelegate(owner);
     root.addSubview(m_table);
 
     m_banner = pf::View::create({0, 0, width, 45});
@@ -115,7 +112,7 @@ void MessagePagedList::build(pf::View& root, const Look& look,
         m_refreshHeaderView = NIVRefreshTableHeaderView::initWithFrame(headerFrame);
         m_refreshHeaderView->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
     }
-    m_refreshHeaderView->setDelegate(refreshDelegate);
+    m_refreshHeaderView->setDelegate(owner);
     m_table->addSubview(m_refreshHeaderView);
     m_refreshHeaderView->refreshLastUpdatedDate();
 }

@@ -12,12 +12,8 @@
 #include <memory>
 #include <string>
 
-namespace pf {
-class TableViewDataSource;
-class TableViewDelegate;
-} // namespace pf
+class MessageListPaging;
 class MessageTableViewCell;
-class NIVRefreshTableDelegate;
 class NIVRefreshTableHeaderView;
 class QBNavgationbar;
 
@@ -32,6 +28,8 @@ public:
         // The face refresh header of the tablet panes instead of the arrow one.
         bool faceHeader = false;
         bool showsScrollIndicator = true;
+        // The grey strip over each section; the tablet pane has none.
+        bool sectionStrips = true;
     };
 
     // A pull while a page is on its way either waits for that page or is dropped.
@@ -55,10 +53,9 @@ public:
     static std::shared_ptr<MessageTableViewCell> commentCell(pf::TableView& tableView, const char* identifier,
                                                              double width, double height, int row);
 
-    // Adds the table to root, the hidden banner and the refresh header to the table.
-    void build(pf::View& root, const Look& look, const std::shared_ptr<pf::TableViewDataSource>& dataSource,
-               const std::shared_ptr<pf::TableViewDelegate>& delegate,
-               const std::shared_ptr<NIVRefreshTableDelegate>& refreshDelegate);
+    // Adds the table to root, the hidden banner and the refresh header to the table, all
+    // answered by the list's owner.
+    void build(pf::View& root, const Look& look, const std::shared_ptr<MessageListPaging>& owner);
 
     // Asks the server method for the page `pageno`; nothing while an answer is awaited.
     void request(const std::string& method, int pageSize, WDHttpTool::SuccessBlock answered,
@@ -93,6 +90,8 @@ public:
     bool ismoredata() const { return m_ismoredata; }
     bool isLoading() const { return m_isLoading; }
     bool isRequesting() const { return m_requesting; }
+    bool sectionStrips() const { return m_sectionStrips; }
+    std::shared_ptr<MessageListPaging> owner() const { return m_owner.lock(); }
     const std::shared_ptr<pf::TableView>& table() const { return m_table; }
     const std::shared_ptr<pf::View>& banner() const { return m_banner; }
     const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_refreshHeaderView; }
@@ -104,6 +103,8 @@ private:
     bool m_isLoading = false;
     bool m_requesting = false;
     bool m_pullWaiting = false;
+    bool m_sectionStrips = true;
+    std::weak_ptr<MessageListPaging> m_owner;
     std::shared_ptr<pf::TableView> m_table;
     std::shared_ptr<pf::View> m_banner;
     std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;

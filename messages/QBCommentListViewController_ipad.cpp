@@ -67,8 +67,12 @@ void QBCommentListViewController_ipad::loadView() {
                   .bannerName = "uncommentView",
                   .bannerText = "您还未收到任何评论",
                   .faceHeader = true,
-                  .showsScrollIndicator = false},
-                 self, self, self);
+                  .showsScrollIndicator = false,
+                  .sectionStrips = false},
+                 self);
+    // The cards follow each other without a section gap.
+    m_list.table()->setSectionHeaderHeight(0.1);
+    m_list.table()->setSectionFooterHeight(0.1);
 
     // The screen's own failure view lies over its table; the retry asks the same page again.
     m_failedView = QBRequesFailedView::initWithFrame(m_list.table()->frame());
@@ -131,31 +135,10 @@ double QBCommentListViewController_ipad::rowHeight(const std::string& remark) {
     return rowHeightForTextHeight(ForumRowStyle::textHeight(remark, 15, width));
 }
 
-int QBCommentListViewController_ipad::tableViewNumberOfRowsInSection(pf::TableView&, int) {
-    return static_cast<int>(m_comments.infos.size());
-}
-
 double QBCommentListViewController_ipad::tableViewHeightForRowAtIndexPath(pf::TableView&,
                                                                           const pf::IndexPath& indexPath) {
     if (m_comments.infos.empty()) return 145;
     return m_comments.heightAt(indexPath.row);
-}
-
-double QBCommentListViewController_ipad::tableViewHeightForHeaderInSection(pf::TableView&, int) { return 0.1; }
-
-double QBCommentListViewController_ipad::tableViewHeightForFooterInSection(pf::TableView&, int) { return 0.1; }
-
-std::shared_ptr<pf::TableViewCell>
-QBCommentListViewController_ipad::tableViewCellForRowAtIndexPath(pf::TableView& tableView,
-                                                                 const pf::IndexPath& indexPath) {
-    auto cell = MessagePagedList::commentCell(tableView, kIdentifier, kWidth,
-                                              tableViewHeightForRowAtIndexPath(tableView, indexPath), indexPath.row);
-    const auto& button = cell->HuifuBtn();
-    button->removeTarget(this);
-    button->addTarget(sharedSelf<QBCommentListViewController_ipad>(), &QBCommentListViewController_ipad::HuifuBtnClick,
-                      pf::ControlEvent::TouchUpInside);
-    if (m_comments.has(indexPath.row)) cell->setInfo(m_comments.infos[static_cast<size_t>(indexPath.row)]);
-    return cell;
 }
 
 // MARK: Panels
@@ -245,22 +228,4 @@ void QBCommentListViewController_ipad::closeButtonClick() { tapGR(); }
 void QBCommentListViewController_ipad::postSuccess() {
     // Page 1 again in place of the rows: appending the current page would show it twice.
     nivRefreshTableDidTriggerRefresh(0);
-}
-
-// MARK: Paging
-
-void QBCommentListViewController_ipad::scrollViewDidScroll(pf::ScrollView& scrollView) { m_list.didScroll(scrollView); }
-
-void QBCommentListViewController_ipad::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_list.draggedForNextPage(scrollView)) requestData();
-}
-
-void QBCommentListViewController_ipad::nivRefreshTableDidTriggerRefresh(int) {
-    if (m_list.pulled()) requestData();
-}
-
-bool QBCommentListViewController_ipad::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_list.isLoading(); }
-
-std::optional<double> QBCommentListViewController_ipad::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
 }

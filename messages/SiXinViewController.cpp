@@ -17,7 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
-SiXinViewController::SiXinViewController(Token token) : MessageBarScreen(token, "私信", false) {
+SiXinViewController::SiXinViewController(Token token)
+    : MessageBarScreen(token, "私信", false), MessageListPaging(false) {
     m_viewWidth = pf::isPad() ? 500 : pf::Environment::current().device().screenWidth;
 }
 
@@ -47,7 +48,7 @@ void SiXinViewController::loadsubView() {
                   .tableName = "sixinTable",
                   .bannerName = "unsixinView",
                   .bannerText = "您还未收到任何私信"},
-                 self, self, self);
+                 self);
 }
 
 void SiXinViewController::viewWillAppear(bool) {
@@ -186,10 +187,6 @@ double SiXinViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, con
     return SiXinTableViewCell::kHeight;
 }
 
-std::shared_ptr<pf::View> SiXinViewController::tableViewViewForHeaderInSection(pf::TableView&, int) {
-    return MessagePagedList::sectionStrip(view()->frame().width());
-}
-
 std::shared_ptr<pf::TableViewCell> SiXinViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView,
                                                                                        const pf::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<SiXinTableViewCell>(
@@ -198,22 +195,4 @@ std::shared_ptr<pf::TableViewCell> SiXinViewController::tableViewCellForRowAtInd
     if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < m_dataList.size())
         cell->setInfo(m_dataList[static_cast<size_t>(indexPath.row)]);
     return cell;
-}
-
-// MARK: Paging
-
-void SiXinViewController::scrollViewDidScroll(pf::ScrollView& scrollView) { m_list.didScroll(scrollView); }
-
-void SiXinViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_list.draggedForNextPage(scrollView)) requestList();
-}
-
-void SiXinViewController::nivRefreshTableDidTriggerRefresh(int) {
-    if (m_list.pulled()) requestList();
-}
-
-bool SiXinViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_list.isLoading(); }
-
-std::optional<double> SiXinViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
 }

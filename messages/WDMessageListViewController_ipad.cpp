@@ -53,6 +53,9 @@ void WDMessageListViewController_ipad::viewDidLoad() {
     m_tableView->setClipsToBounds(true);
     m_tableView->setBounces(false);
     m_tableView->setShowsVerticalScrollIndicator(false);
+    // The four rows follow each other without a section gap.
+    m_tableView->setSectionHeaderHeight(0.1);
+    m_tableView->setSectionFooterHeight(0.1);
     m_tableView->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
     m_tableView->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
     view()->addSubview(m_tableView);
@@ -133,10 +136,6 @@ WDMessageListViewController_ipad::tableViewCellForRowAtIndexPath(pf::TableView&,
 double WDMessageListViewController_ipad::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath&) {
     return QBMessageListCell::kHeight;
 }
-
-double WDMessageListViewController_ipad::tableViewHeightForHeaderInSection(pf::TableView&, int) { return 0.1; }
-
-double WDMessageListViewController_ipad::tableViewHeightForFooterInSection(pf::TableView&, int) { return 0.1; }
 
 void WDMessageListViewController_ipad::tableViewDidSelectRowAtIndexPath(pf::TableView&,
                                                                         const pf::IndexPath& indexPath) {

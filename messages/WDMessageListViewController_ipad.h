@@ -53,8 +53,6 @@ public:
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
                                                                       const pf::IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    double tableViewHeightForHeaderInSection(pf::TableView& tableView, int section) override;
-    double tableViewHeightForFooterInSection(pf::TableView& tableView, int section) override;
     void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
 
     const std::shared_ptr<pf::TableView>& tableView() const { return m_tableView; }

@@ -18,7 +18,8 @@
 
 #include <cstdint>
 
-ZanListViewController::ZanListViewController(Token token) : MessageBarScreen(token, "喜欢", false) {
+ZanListViewController::ZanListViewController(Token token)
+    : MessageBarScreen(token, "喜欢", false), MessageListPaging(false) {
     m_viewWidth = pf::isPad() ? 500 : pf::Environment::current().device().screenWidth;
 }
 
@@ -53,7 +54,7 @@ void ZanListViewController::loadsubView() {
                   .tableName = "zanTable",
                   .bannerName = "unlikeView",
                   .bannerText = "您还未受到任何喜欢"},
-                 self, self, self);
+                 self);
 }
 
 // MARK: Requests
@@ -122,10 +123,6 @@ double ZanListViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, c
     return ZanTableViewCell::kHeight;
 }
 
-std::shared_ptr<pf::View> ZanListViewController::tableViewViewForHeaderInSection(pf::TableView&, int) {
-    return MessagePagedList::sectionStrip(view()->frame().width());
-}
-
 std::shared_ptr<pf::TableViewCell>
 ZanListViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<ZanTableViewCell>(
@@ -153,19 +150,7 @@ ZanListViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, 
 
 // MARK: Paging
 
-void ZanListViewController::scrollViewDidScroll(pf::ScrollView& scrollView) { m_list.didScroll(scrollView); }
-
-void ZanListViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_list.draggedForNextPage(scrollView)) requestZanData();
-}
-
-void ZanListViewController::nivRefreshTableDidTriggerRefresh(int) {
+void ZanListViewController::nivRefreshTableDidTriggerRefresh(int direction) {
     m_list.banner()->setHidden(true);
-    if (m_list.pulled()) requestZanData();
-}
-
-bool ZanListViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_list.isLoading(); }
-
-std::optional<double> ZanListViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
+    MessageListPaging::nivRefreshTableDidTriggerRefresh(direction);
 }
