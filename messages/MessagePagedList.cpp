@@ -89,6 +89,7 @@ void MessagePagedList::build(pf::View& root, const Look& look, const std::shared
     m_table->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
     m_table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
     if (!look.showsScrollIndicator) m_table->setShowsVerticalScrollIndicator(false);
+    if (look.rowHeight) m_table->setRowHeight(*look.rowHeight);
     m_table->setDataSource(owner);
     m_table->setDelegate(owner);
     root.addSubview(m_table);

@@ -10,6 +10,7 @@
 #include "platform/ui/TableView.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class MessageListPaging;
@@ -30,6 +31,8 @@ public:
         bool showsScrollIndicator = true;
         // The grey strip over each section; the tablet pane has none.
         bool sectionStrips = true;
+        // Every row as high, when the rows are all alike.
+        std::optional<double> rowHeight = std::nullopt;
     };
 
     // A pull while a page is on its way either waits for that page or is dropped.

@@ -4,6 +4,7 @@
 #include "forum/ForumRowStyle.h"
 #include "forum/QBIPadLuntanDetailViewController.h"
 #include "messages/MessageTableViewCell.h"
+#include "messages/PanelCover.h"
 #include "messages/QBHuiFuCommentController_ipad.h"
 #include "platform/foundation/Environment.h"
 #include "platform/ui/Application.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "widgets/CustomAlertView.h"
 #include "widgets/QBNavgationbar.h"
@@ -160,26 +160,13 @@ void QBCommentListViewController_ipad::didSelectTopicRow(int row) {
     m_detailVC->reloadData();
     m_detailVC->setDelegate(std::static_pointer_cast<QBIPadLuntanDetailViewControllerDelegate>(
         sharedSelf<QBCommentListViewController_ipad>()));
-    fadeIn(panel);
+    PanelCover::fadeIn(panel);
 }
 
 void QBCommentListViewController_ipad::layCover() {
-    auto window = pf::Application::shared().keyWindow();
-    if (!window) return;
-    m_coverView = pf::View::create(padCommentsScreen());
-    m_coverView->setName("commentCover");
-    m_coverView->setBackgroundColor(pf::Color::black());
-    m_coverView->setAlpha(0.5);
-    auto tap = pf::TapGestureRecognizer::create();
-    tap->addTarget(sharedSelf<QBCommentListViewController_ipad>(), &QBCommentListViewController_ipad::tapGR);
-    m_coverView->addGestureRecognizer(tap);
-    window->addSubview(m_coverView);
-}
-
-void QBCommentListViewController_ipad::fadeIn(const std::shared_ptr<pf::View>& panel) {
-    std::weak_ptr<pf::View> weakPanel = panel;
-    pf::View::animate(kFadeDuration, [weakPanel] {
-        if (auto p = weakPanel.lock()) p->setAlpha(1);
+    std::weak_ptr<QBCommentListViewController_ipad> weak = sharedSelf<QBCommentListViewController_ipad>();
+    m_coverView = PanelCover::lay("commentCover", padCommentsScreen(), [weak] {
+        if (auto me = weak.lock()) me->tapGR();
     });
 }
 
@@ -199,7 +186,7 @@ void QBCommentListViewController_ipad::HuifuBtnClick(pf::Button& button) {
     panel->setFrame({window->bounds().width() - f.width(), f.y(), f.width(), f.height()});
     panel->setAlpha(0);
     window->addSubview(panel);
-    fadeIn(panel);
+    PanelCover::fadeIn(panel);
 }
 
 void QBCommentListViewController_ipad::tapGR() {
@@ -207,18 +194,7 @@ void QBCommentListViewController_ipad::tapGR() {
     std::vector<std::weak_ptr<pf::View>> views{m_coverView};
     if (m_huifuVC) views.push_back(m_huifuVC->viewIfLoaded());
     if (m_detailVC) views.push_back(m_detailVC->viewIfLoaded());
-    pf::View::animate(
-        kFadeDuration,
-        [views] {
-            for (const auto& weak : views) {
-                if (auto v = weak.lock()) v->setAlpha(0);
-            }
-        },
-        [views](bool) {
-            for (const auto& weak : views) {
-                if (auto v = weak.lock()) v->removeFromSuperview();
-            }
-        });
+    PanelCover::fadeAway(std::move(views));
 }
 
 void QBCommentListViewController_ipad::leftButtonClick() { tapGR(); }

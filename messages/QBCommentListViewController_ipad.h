@@ -25,7 +25,6 @@ class QBCommentListViewController_ipad : public pf::ViewController,
 public:
     static constexpr int kPageSize = 20;
     static constexpr double kWidth = 500;
-    static constexpr double kFadeDuration = 0.2;
     static constexpr const char* kIdentifier = "WDMessageListCell";
 
     explicit QBCommentListViewController_ipad(Token token)
@@ -71,7 +70,6 @@ private:
     void refused();
     void toast(const std::string& text);
     void layCover();
-    void fadeIn(const std::shared_ptr<pf::View>& panel);
 
     std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<QBRequesFailedView> m_failedView;

@@ -1,16 +1,15 @@
 #include "messages/SiXinViewController.h"
 
 #include "data/QBServer.h"
+#include "messages/PanelCover.h"
 #include "messages/SiXinTableViewCell.h"
 #include "messages/WDDirectMessagesViewController.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Color.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "widgets/QBNavgationbar.h"
@@ -47,7 +46,8 @@ void SiXinViewController::loadsubView() {
                  {.frame = {0, top, m_viewWidth, MessagePagedList::listHeight()},
                   .tableName = "sixinTable",
                   .bannerName = "unsixinView",
-                  .bannerText = "您还未收到任何私信"},
+                  .bannerText = "您还未收到任何私信",
+                  .rowHeight = SiXinTableViewCell::kHeight},
                  self);
 }
 
@@ -123,14 +123,10 @@ void SiXinViewController::didSelectedRow(int row) {
     auto window = pf::Application::shared().keyWindow();
     if (!window || row < 0 || static_cast<size_t>(row) >= m_dataList.size()) return;
     auto self = sharedSelf<SiXinViewController>();
-    m_coverView = pf::View::create({0, 0, 1024, 768});
-    m_coverView->setName("sixinCover");
-    m_coverView->setBackgroundColor(pf::Color::black());
-    m_coverView->setAlpha(0.5);
-    auto tap = pf::TapGestureRecognizer::create();
-    tap->addTarget(self, &SiXinViewController::tapGR);
-    m_coverView->addGestureRecognizer(tap);
-    window->addSubview(m_coverView);
+    std::weak_ptr<SiXinViewController> weak = self;
+    m_coverView = PanelCover::lay("sixinCover", {0, 0, 1024, 768}, [weak] {
+        if (auto me = weak.lock()) me->tapGR();
+    });
 
     m_directMessgaesVC = WDDirectMessagesViewController::create();
     auto panel = m_directMessgaesVC->view();
@@ -141,50 +137,24 @@ void SiXinViewController::didSelectedRow(int row) {
     window->addSubview(panel);
     m_directMessgaesVC->reloadData();
     m_directMessgaesVC->setDelegate(std::static_pointer_cast<WDDirectMessagesViewControllerDelegate>(self));
-    std::weak_ptr<pf::View> weakPanel = panel;
-    pf::View::animate(kFadeDuration, [weakPanel] {
-        if (auto p = weakPanel.lock()) p->setAlpha(1);
-    });
+    PanelCover::fadeIn(panel);
 }
 
 void SiXinViewController::directMessagesViewControllerClose(WDDirectMessagesViewController&) {
-    std::weak_ptr<pf::View> weakCover = m_coverView;
-    pf::View::animate(
-        kFadeDuration,
-        [weakCover] {
-            if (auto c = weakCover.lock()) c->setAlpha(0);
-        },
-        [weakCover](bool) {
-            if (auto c = weakCover.lock()) c->removeFromSuperview();
-        });
+    PanelCover::fadeAway({m_coverView});
 }
 
 void SiXinViewController::tapGR() {
     // The conversation is no longer seen: its minute poll stops with it.
     if (m_directMessgaesVC) m_directMessgaesVC->stopTimer();
-    std::weak_ptr<pf::View> weakCover = m_coverView;
-    std::weak_ptr<pf::View> weakPanel =
-        m_directMessgaesVC ? m_directMessgaesVC->viewIfLoaded() : std::shared_ptr<pf::View>{};
-    pf::View::animate(
-        kFadeDuration,
-        [weakCover, weakPanel] {
-            if (auto c = weakCover.lock()) c->setAlpha(0);
-            if (auto p = weakPanel.lock()) p->setAlpha(0);
-        },
-        [weakCover, weakPanel](bool) {
-            if (auto c = weakCover.lock()) c->removeFromSuperview();
-            if (auto p = weakPanel.lock()) p->removeFromSuperview();
-        });
+    PanelCover::fadeAway(
+        {m_coverView, m_directMessgaesVC ? m_directMessgaesVC->viewIfLoaded() : std::shared_ptr<pf::View>{}});
 }
 
 // MARK: Table
 
 int SiXinViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) {
     return static_cast<int>(m_dataList.size());
-}
-
-double SiXinViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath&) {
-    return SiXinTableViewCell::kHeight;
 }
 
 std::shared_ptr<pf::TableViewCell> SiXinViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView,

@@ -19,7 +19,6 @@ class SiXinViewController : public MessageBarScreen,
                             public WDDirectMessagesViewControllerDelegate,
                             public MessageListPaging {
 public:
-    static constexpr double kFadeDuration = 0.2;
     static constexpr int kPageSize = 20;
 
     explicit SiXinViewController(Token token);
@@ -46,7 +45,6 @@ public:
     int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
                                                                       const pf::IndexPath& indexPath) override;
-    double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
 
     const std::vector<SixinInfo>& dataList() const { return m_dataList; }

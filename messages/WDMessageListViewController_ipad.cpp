@@ -53,6 +53,7 @@ void WDMessageListViewController_ipad::viewDidLoad() {
     m_tableView->setClipsToBounds(true);
     m_tableView->setBounces(false);
     m_tableView->setShowsVerticalScrollIndicator(false);
+    m_tableView->setRowHeight(QBMessageListCell::kHeight);
     // The four rows follow each other without a section gap.
     m_tableView->setSectionHeaderHeight(0.1);
     m_tableView->setSectionFooterHeight(0.1);
@@ -123,18 +124,12 @@ void WDMessageListViewController_ipad::labelBgWithLabel(pf::Label& label) {
 
 // MARK: Table
 
-int WDMessageListViewController_ipad::numberOfSectionsInTableView(pf::TableView&) { return 1; }
-
 int WDMessageListViewController_ipad::tableViewNumberOfRowsInSection(pf::TableView&, int) { return kRows; }
 
 std::shared_ptr<pf::TableViewCell>
 WDMessageListViewController_ipad::tableViewCellForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
     const int row = indexPath.row >= 0 && indexPath.row < kRows ? indexPath.row : 0;
     return m_cells[static_cast<size_t>(row)];
-}
-
-double WDMessageListViewController_ipad::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath&) {
-    return QBMessageListCell::kHeight;
 }
 
 void WDMessageListViewController_ipad::tableViewDidSelectRowAtIndexPath(pf::TableView&,

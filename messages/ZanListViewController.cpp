@@ -53,7 +53,8 @@ void ZanListViewController::loadsubView() {
                  {.frame = {0, top, m_viewWidth, MessagePagedList::listHeight()},
                   .tableName = "zanTable",
                   .bannerName = "unlikeView",
-                  .bannerText = "您还未受到任何喜欢"},
+                  .bannerText = "您还未受到任何喜欢",
+                  .rowHeight = ZanTableViewCell::kHeight},
                  self);
 }
 
@@ -118,10 +119,6 @@ void ZanListViewController::headImageButtonClick(pf::Button& sender) {
 int ZanListViewController::numberOfSectionsInTableView(pf::TableView&) { return static_cast<int>(m_dataList.size()); }
 
 int ZanListViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) { return 1; }
-
-double ZanListViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath&) {
-    return ZanTableViewCell::kHeight;
-}
 
 std::shared_ptr<pf::TableViewCell>
 ZanListViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {

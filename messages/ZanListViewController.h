@@ -34,7 +34,6 @@ public:
     int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
                                                                       const pf::IndexPath& indexPath) override;
-    double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
     // A pull hides the banner at once, even when the pull itself is dropped.
     void nivRefreshTableDidTriggerRefresh(int direction) override;
 
