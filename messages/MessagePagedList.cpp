@@ -5,6 +5,7 @@
 #include "data/WDUserManager.h"
 #include "messages/MessageListPaging.h"
 #include "messages/MessageTableViewCell.h"
+#include "messages/PullRefreshTable.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Button.h"
@@ -106,12 +107,11 @@ void MessagePagedList::build(pf::View& root, const Look& look, const std::shared
     m_banner->setHidden(true);
     m_table->addSubview(m_banner);
 
-    const pf::Rect headerFrame{0, -look.frame.height(), width, look.frame.height()};
     if (look.faceHeader) {
-        m_refreshHeaderView = NIVRefreshTableHeaderView::initWithFrame(headerFrame, nullptr, nullptr);
+        m_refreshHeaderView = NIVRefreshTableHeaderView::initWithFrame(
+            {0, -look.frame.height(), width, look.frame.height()}, nullptr, nullptr);
     } else {
-        m_refreshHeaderView = NIVRefreshTableHeaderView::initWithFrame(headerFrame);
-        m_refreshHeaderView->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
+        m_refreshHeaderView = PullRefreshTable::arrowHeaderOver(look.frame);
     }
     m_refreshHeaderView->setDelegate(owner);
     m_table->addSubview(m_refreshHeaderView);
