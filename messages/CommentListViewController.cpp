@@ -40,12 +40,12 @@ void CommentListViewController::viewDidLoad() {
 void CommentListViewController::loadsubView() {
     auto self = sharedSelf<CommentListViewController>();
     const double top = bar()->frame().height();
-    m_list.build(*view(),
-                 {.frame = {0, top, width(), MessagePagedList::listHeight()},
-                  .tableName = "commentTable",
-                  .bannerName = "uncommentView",
-                  .bannerText = "您还未收到任何评论"},
-                 self);
+    buildList(*view(),
+              {.frame = {0, top, width(), MessagePagedList::listHeight()},
+               .tableName = "commentTable",
+               .bannerName = "uncommentView",
+               .bannerText = "您还未收到任何评论"},
+              self);
 }
 
 void CommentListViewController::viewWillAppear(bool) {
@@ -63,7 +63,7 @@ void CommentListViewController::requestData() {
 }
 
 void CommentListViewController::answered(const pf::Value& reply) {
-    m_list.endPull();
+    pageEnded();
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
         toast(0, "网络无法连接!");
     } else if (m_comments.take(reply, m_list, &CommentListViewController::rowHeight) == 0) {
@@ -73,7 +73,7 @@ void CommentListViewController::answered(const pf::Value& reply) {
 }
 
 void CommentListViewController::failed() {
-    m_list.endPull();
+    pageEnded();
     toast(0, "网络无法连接!");
     if (m_list.takeWaitingPull()) nivRefreshTableDidTriggerRefresh(0);
 }

@@ -5,7 +5,6 @@
 #include "data/WDUserManager.h"
 #include "messages/MessageListPaging.h"
 #include "messages/MessageTableViewCell.h"
-#include "messages/PullRefreshTable.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Button.h"
@@ -15,7 +14,6 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "widgets/CustomAlertView.h"
-#include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/TableRows.h"
 
@@ -26,7 +24,6 @@ MessagePagedList::~MessagePagedList() {
         m_table->setDataSource({});
         m_table->setDelegate({});
     }
-    if (m_refreshHeaderView) m_refreshHeaderView->setDelegate({});
 }
 
 void MessagePagedList::narrowBar(QBNavgationbar& bar, double width) {
@@ -106,16 +103,6 @@ void MessagePagedList::build(pf::View& root, const Look& look, const std::shared
     m_banner->addSubview(text);
     m_banner->setHidden(true);
     m_table->addSubview(m_banner);
-
-    if (look.faceHeader) {
-        m_refreshHeaderView = NIVRefreshTableHeaderView::initWithFrame(
-            {0, -look.frame.height(), width, look.frame.height()}, nullptr, nullptr);
-    } else {
-        m_refreshHeaderView = PullRefreshTable::arrowHeaderOver(look.frame);
-    }
-    m_refreshHeaderView->setDelegate(owner);
-    m_table->addSubview(m_refreshHeaderView);
-    m_refreshHeaderView->refreshLastUpdatedDate();
 }
 
 void MessagePagedList::request(const std::string& method, int pageSize, WDHttpTool::SuccessBlock answered,
@@ -131,24 +118,12 @@ void MessagePagedList::request(const std::string& method, int pageSize, WDHttpTo
                                  std::move(answered), std::move(failed));
 }
 
-void MessagePagedList::endPull() {
-    m_requesting = false;
-    m_isLoading = false;
-    if (m_refreshHeaderView && m_table) m_refreshHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
-}
-
-void MessagePagedList::didScroll(pf::ScrollView& scrollView) {
-    if (m_refreshHeaderView && &scrollView == m_table.get())
-        m_refreshHeaderView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
 void MessagePagedList::showRows(size_t from, size_t count) {
     if (m_table) TableRows::show(*m_table, from, count);
 }
 
 bool MessagePagedList::draggedForNextPage(pf::ScrollView& scrollView) {
-    if (!m_refreshHeaderView || &scrollView != m_table.get()) return false;
-    m_refreshHeaderView->nivRefreshScrollViewDidEndDragging(scrollView);
+    if (&scrollView != m_table.get()) return false;
     const double y = scrollView.contentOffset().y;
     if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height() && !m_requesting) {
         ++m_pageno;
@@ -159,8 +134,6 @@ bool MessagePagedList::draggedForNextPage(pf::ScrollView& scrollView) {
 }
 
 bool MessagePagedList::pulled() {
-    if (m_requesting && !m_pullWaitsForPage) return false;
-    m_isLoading = true;
     // A page on its way is applied first; page 1 follows it.
     if (m_requesting) {
         m_pullWaiting = true;

@@ -15,7 +15,6 @@
 
 class MessageListPaging;
 class MessageTableViewCell;
-class NIVRefreshTableHeaderView;
 class QBNavgationbar;
 
 class MessagePagedList {
@@ -56,8 +55,7 @@ public:
     static std::shared_ptr<MessageTableViewCell> commentCell(pf::TableView& tableView, const char* identifier,
                                                              double width, double height, int row);
 
-    // Adds the table to root, the hidden banner and the refresh header to the table, all
-    // answered by the list's owner.
+    // Adds the table to root and the hidden banner to the table, answered by the list's owner.
     void build(pf::View& root, const Look& look, const std::shared_ptr<MessageListPaging>& owner);
 
     // Asks the server method for the page `pageno`; nothing while an answer is awaited.
@@ -79,36 +77,33 @@ public:
     }
     // The table after an answer left `count` rows, the first `from` there before (TableRows).
     void showRows(size_t from, size_t count);
-    // An answer or a failure arrived: the next request may go and the header closes.
-    void endPull();
-    void didScroll(pf::ScrollView& scrollView);
+    // An answer or a failure arrived: the next request may go.
+    void endRequest() { m_requesting = false; }
     // True when the drag went past the end and the next page is due.
     bool draggedForNextPage(pf::ScrollView& scrollView);
-    // True when page 1 is due now.
+    // Whether a pull counts now: one while a page is on its way is dropped unless it waits.
+    bool takesPull() const { return !m_requesting || m_pullWaitsForPage; }
+    // A pull taken: true when page 1 is due now, else it waits for the page on its way.
     bool pulled();
     // True once when a pull waited for the page just answered.
     bool takeWaitingPull();
 
     int pageno() const { return m_pageno; }
     bool ismoredata() const { return m_ismoredata; }
-    bool isLoading() const { return m_isLoading; }
     bool isRequesting() const { return m_requesting; }
     bool sectionStrips() const { return m_sectionStrips; }
     std::shared_ptr<MessageListPaging> owner() const { return m_owner.lock(); }
     const std::shared_ptr<pf::TableView>& table() const { return m_table; }
     const std::shared_ptr<pf::View>& banner() const { return m_banner; }
-    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_refreshHeaderView; }
 
 private:
     bool m_pullWaitsForPage;
     int m_pageno = 1;
     bool m_ismoredata = false;
-    bool m_isLoading = false;
     bool m_requesting = false;
     bool m_pullWaiting = false;
     bool m_sectionStrips = true;
     std::weak_ptr<MessageListPaging> m_owner;
     std::shared_ptr<pf::TableView> m_table;
     std::shared_ptr<pf::View> m_banner;
-    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;
 };

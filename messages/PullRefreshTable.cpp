@@ -5,6 +5,8 @@
 #include "platform/ui/TableView.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 
+#include <utility>
+
 PullRefreshTable::~PullRefreshTable() {
     if (m_refreshHeader) m_refreshHeader->setDelegate({});
 }
@@ -17,9 +19,10 @@ std::shared_ptr<NIVRefreshTableHeaderView> PullRefreshTable::arrowHeaderOver(con
 }
 
 void PullRefreshTable::addRefreshHeader(const std::shared_ptr<pf::TableView>& table,
-                                        const std::shared_ptr<NIVRefreshTableDelegate>& owner) {
+                                        const std::shared_ptr<NIVRefreshTableDelegate>& owner,
+                                        std::shared_ptr<NIVRefreshTableHeaderView> header) {
     m_refreshTable = table;
-    m_refreshHeader = arrowHeaderOver(table->frame());
+    m_refreshHeader = header ? std::move(header) : arrowHeaderOver(table->frame());
     m_refreshHeader->setDelegate(owner);
     table->addSubview(m_refreshHeader);
 }

@@ -18,18 +18,17 @@ class PullRefreshTable : public pf::TableViewDataSource, public pf::TableViewDel
 public:
     ~PullRefreshTable() override;
 
-    // The grey arrow header as large as the table, lying just above its content.
-    static std::shared_ptr<NIVRefreshTableHeaderView> arrowHeaderOver(const pf::Rect& tableFrame);
-
     void scrollViewDidScroll(pf::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
     bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
     std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
 protected:
-    // Lays the arrow header into the table, answered by the owner.
+    // Lays the header (the arrow one unless another is given) into the table, answered by the
+    // owner.
     void addRefreshHeader(const std::shared_ptr<pf::TableView>& table,
-                          const std::shared_ptr<NIVRefreshTableDelegate>& owner);
+                          const std::shared_ptr<NIVRefreshTableDelegate>& owner,
+                          std::shared_ptr<NIVRefreshTableHeaderView> header = nullptr);
     // The load is over: the flag drops and the header closes.
     void pullEnded();
 
@@ -38,5 +37,8 @@ protected:
     std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeader;
 
 private:
+    // The grey arrow header as large as the table, lying just above its content.
+    static std::shared_ptr<NIVRefreshTableHeaderView> arrowHeaderOver(const pf::Rect& tableFrame);
+
     std::weak_ptr<pf::TableView> m_refreshTable;
 };

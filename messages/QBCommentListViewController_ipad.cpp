@@ -60,16 +60,16 @@ void QBCommentListViewController_ipad::loadView() {
 
     requestData();
 
-    m_list.build(*root,
-                 {.frame = {0, 64, kWidth, 704},
-                  .style = pf::TableViewStyle::Grouped,
-                  .tableName = "commentTable",
-                  .bannerName = "uncommentView",
-                  .bannerText = "您还未收到任何评论",
-                  .faceHeader = true,
-                  .showsScrollIndicator = false,
-                  .sectionStrips = false},
-                 self);
+    buildList(*root,
+              {.frame = {0, 64, kWidth, 704},
+               .style = pf::TableViewStyle::Grouped,
+               .tableName = "commentTable",
+               .bannerName = "uncommentView",
+               .bannerText = "您还未收到任何评论",
+               .faceHeader = true,
+               .showsScrollIndicator = false,
+               .sectionStrips = false},
+              self);
     // The cards follow each other without a section gap.
     m_list.table()->setSectionHeaderHeight(0.1);
     m_list.table()->setSectionFooterHeight(0.1);
@@ -99,7 +99,7 @@ void QBCommentListViewController_ipad::requestData() {
 }
 
 void QBCommentListViewController_ipad::refused() {
-    m_list.endPull();
+    pageEnded();
     view()->bringSubviewToFront(m_failedView.get());
     m_failedView->setHidden(false);
     toast("网络连接失败");
@@ -111,7 +111,7 @@ void QBCommentListViewController_ipad::answered(const pf::Value& reply) {
         refused();
         return;
     }
-    m_list.endPull();
+    pageEnded();
     m_failedView->setHidden(true);
     if (m_comments.take(reply, m_list, &QBCommentListViewController_ipad::rowHeight) == 0) toast("没有数据");
     if (m_list.takeWaitingPull()) nivRefreshTableDidTriggerRefresh(0);

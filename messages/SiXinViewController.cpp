@@ -42,13 +42,13 @@ void SiXinViewController::loadsubView() {
     MessagePagedList::narrowBar(*bar(), m_viewWidth);
     if (pf::isPad()) MessagePagedList::addPadTitle(*bar(), "私信");
     const double top = bar()->frame().height();
-    m_list.build(*view(),
-                 {.frame = {0, top, m_viewWidth, MessagePagedList::listHeight()},
-                  .tableName = "sixinTable",
-                  .bannerName = "unsixinView",
-                  .bannerText = "您还未收到任何私信",
-                  .rowHeight = SiXinTableViewCell::kHeight},
-                 self);
+    buildList(*view(),
+              {.frame = {0, top, m_viewWidth, MessagePagedList::listHeight()},
+               .tableName = "sixinTable",
+               .bannerName = "unsixinView",
+               .bannerText = "您还未收到任何私信",
+               .rowHeight = SiXinTableViewCell::kHeight},
+              self);
 }
 
 void SiXinViewController::viewWillAppear(bool) {
@@ -73,7 +73,7 @@ void SiXinViewController::requestList() {
 }
 
 void SiXinViewController::answered(const pf::Value& reply) {
-    m_list.endPull();
+    pageEnded();
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
         toast(0, "网络无法连接!");
         return;
@@ -97,7 +97,7 @@ void SiXinViewController::answered(const pf::Value& reply) {
 }
 
 void SiXinViewController::failed() {
-    m_list.endPull();
+    pageEnded();
     toast(0, "网络无法连接!");
 }
 

@@ -49,13 +49,13 @@ void ZanListViewController::loadsubView() {
     MessagePagedList::narrowBar(*bar(), m_viewWidth);
     if (pf::isPad()) MessagePagedList::addPadTitle(*bar(), "所有喜欢");
     const double top = bar()->frame().height();
-    m_list.build(*view(),
-                 {.frame = {0, top, m_viewWidth, MessagePagedList::listHeight()},
-                  .tableName = "zanTable",
-                  .bannerName = "unlikeView",
-                  .bannerText = "您还未受到任何喜欢",
-                  .rowHeight = ZanTableViewCell::kHeight},
-                 self);
+    buildList(*view(),
+              {.frame = {0, top, m_viewWidth, MessagePagedList::listHeight()},
+               .tableName = "zanTable",
+               .bannerName = "unlikeView",
+               .bannerText = "您还未受到任何喜欢",
+               .rowHeight = ZanTableViewCell::kHeight},
+              self);
 }
 
 // MARK: Requests
@@ -66,7 +66,7 @@ void ZanListViewController::requestZanData() {
 }
 
 void ZanListViewController::answered(const pf::Value& reply) {
-    m_list.endPull();
+    pageEnded();
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
         toast(0, "网络无法连接!");
         return;
@@ -94,7 +94,7 @@ void ZanListViewController::answered(const pf::Value& reply) {
 }
 
 void ZanListViewController::failed() {
-    m_list.endPull();
+    pageEnded();
     toast(0, "网络无法连接!");
 }
 
