@@ -48,6 +48,12 @@ double MessagePagedList::listHeight() {
     return pf::isPad() ? 708 : pf::Environment::current().device().screenHeight - 60;
 }
 
+pf::Rect MessagePagedList::paneUnderBar(QBNavgationbar& bar, double width, const std::string& padTitle) {
+    narrowBar(bar, width);
+    if (pf::isPad()) addPadTitle(bar, padTitle);
+    return {0, bar.frame().height(), width, listHeight()};
+}
+
 void MessagePagedList::toast(pf::View& root, int type, const std::string& text, double width, double top) {
     const double foot = pf::isPad() ? 725 : pf::Environment::current().device().screenHeight - 43;
     const pf::Rect frame = type == 0 ? pf::Rect{0, top, width, 46} : pf::Rect{0, foot, width, 40};

@@ -45,6 +45,9 @@ public:
     static void addPadTitle(QBNavgationbar& bar, const std::string& text);
     // From under the bar to the foot of the screen; the tablet pane is 708 high.
     static double listHeight();
+    // The list of a pane `width` wide: the bar narrowed to it (with its title on the tablet) and
+    // the list's frame under the bar.
+    static pf::Rect paneUnderBar(QBNavgationbar& bar, double width, const std::string& padTitle);
     // A notice over the list: a failure (type 0) under `top`, any other at the foot.
     static void toast(pf::View& root, int type, const std::string& text, double width, double top);
     // The grey strip over each section of the phone lists.

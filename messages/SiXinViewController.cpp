@@ -38,17 +38,13 @@ void SiXinViewController::viewDidLoad() {
 }
 
 void SiXinViewController::loadsubView() {
-    auto self = sharedSelf<SiXinViewController>();
-    MessagePagedList::narrowBar(*bar(), m_viewWidth);
-    if (pf::isPad()) MessagePagedList::addPadTitle(*bar(), "私信");
-    const double top = bar()->frame().height();
     buildList(*view(),
-              {.frame = {0, top, m_viewWidth, MessagePagedList::listHeight()},
+              {.frame = MessagePagedList::paneUnderBar(*bar(), m_viewWidth, "私信"),
                .tableName = "sixinTable",
                .bannerName = "unsixinView",
                .bannerText = "您还未收到任何私信",
                .rowHeight = SiXinTableViewCell::kHeight},
-              self);
+              sharedSelf<SiXinViewController>());
 }
 
 void SiXinViewController::viewWillAppear(bool) {

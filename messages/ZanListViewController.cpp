@@ -45,17 +45,13 @@ void ZanListViewController::viewWillAppear(bool) {
 }
 
 void ZanListViewController::loadsubView() {
-    auto self = sharedSelf<ZanListViewController>();
-    MessagePagedList::narrowBar(*bar(), m_viewWidth);
-    if (pf::isPad()) MessagePagedList::addPadTitle(*bar(), "所有喜欢");
-    const double top = bar()->frame().height();
     buildList(*view(),
-              {.frame = {0, top, m_viewWidth, MessagePagedList::listHeight()},
+              {.frame = MessagePagedList::paneUnderBar(*bar(), m_viewWidth, "所有喜欢"),
                .tableName = "zanTable",
                .bannerName = "unlikeView",
                .bannerText = "您还未受到任何喜欢",
                .rowHeight = ZanTableViewCell::kHeight},
-              self);
+              sharedSelf<ZanListViewController>());
 }
 
 // MARK: Requests
