@@ -154,48 +154,29 @@ pf::View* UIDriver::tapAt(pf::Point p) {
     return keep.get();
 }
 
-bool UIDriver::tap(const pf::View& view) {
+bool UIDriver::press(const pf::View& view, std::optional<double> holdSeconds) {
     auto keep = const_cast<pf::View&>(view).sharedSelf<pf::View>();
     auto* w = windowFor(view);
     if (!w) return false;
     pf::Point p = centerInWindow(view);
     auto* hit = touchDownIn(*w, p);
     bool reached = related(hit, view);
+    if (holdSeconds) advance(*holdSeconds);
     touchUp(p);
     return reached;
 }
 
-bool UIDriver::tapText(std::string_view text) {
-    auto v = findText(text);
-    return v && tap(*v);
-}
+bool UIDriver::tap(const pf::View& view) { return press(view, std::nullopt); }
 
-bool UIDriver::tapName(std::string_view name) {
-    auto v = findName(name);
-    return v && tap(*v);
-}
+bool UIDriver::tapText(std::string_view text) { return tap(findText(text)); }
 
-bool UIDriver::tapImage(std::string_view pictureName) {
-    auto v = findImage(pictureName);
-    return v && tap(*v);
-}
+bool UIDriver::tapName(std::string_view name) { return tap(findName(name)); }
 
-bool UIDriver::tapAccessibilityLabel(std::string_view label) {
-    auto v = findAccessibilityLabel(label);
-    return v && tap(*v);
-}
+bool UIDriver::tapImage(std::string_view pictureName) { return tap(findImage(pictureName)); }
 
-bool UIDriver::longPress(const pf::View& view, double seconds) {
-    auto keep = const_cast<pf::View&>(view).sharedSelf<pf::View>();
-    auto* w = windowFor(view);
-    if (!w) return false;
-    pf::Point p = centerInWindow(view);
-    auto* hit = touchDownIn(*w, p);
-    bool reached = related(hit, view);
-    advance(seconds);
-    touchUp(p);
-    return reached;
-}
+bool UIDriver::tapAccessibilityLabel(std::string_view label) { return tap(findAccessibilityLabel(label)); }
+
+bool UIDriver::longPress(const pf::View& view, double seconds) { return press(view, seconds); }
 
 void UIDriver::pan(pf::Point from, pf::Point to, int steps) {
     if (steps < 1) steps = 1;

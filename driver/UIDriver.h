@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -202,6 +203,9 @@ public:
 
 private:
     pf::View* touchDownIn(pf::Window& window, pf::Point windowPoint);
+    // Down at the view's centre, held on the clock when a hold is given, then up; true when
+    // the touch reached the view.
+    bool press(const pf::View& view, std::optional<double> holdSeconds);
     // The window a touch on the view goes through: the driver's or the keyboard's.
     pf::Window* windowFor(const pf::View& view) const;
 

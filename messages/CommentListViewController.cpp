@@ -16,9 +16,9 @@
 
 #include <nlohmann/json.hpp>
 
-CommentListViewController::CommentListViewController(Token token) : MessageBarScreen(token, "所有评论", false) {
-    m_width = pf::isPad() ? 1024 : pf::Environment::current().device().screenWidth;
-}
+CommentListViewController::CommentListViewController(Token token)
+    : MessageBarScreen(token, "所有评论", false),
+      ReceivedCommentList(kIdentifier, pf::isPad() ? 1024 : pf::Environment::current().device().screenWidth) {}
 
 CommentListViewController::~CommentListViewController() = default;
 
@@ -40,12 +40,12 @@ void CommentListViewController::viewDidLoad() {
 void CommentListViewController::loadsubView() {
     auto self = sharedSelf<CommentListViewController>();
     const double top = bar()->frame().height();
-    m_list.build(*view(),
-                 {.frame = {0, top, m_width, MessagePagedList::listHeight()},
-                  .tableName = "commentTable",
-                  .bannerName = "uncommentView",
-                  .bannerText = "您还未收到任何评论"},
-                 self, self, self);
+    buildList(*view(),
+              {.frame = {0, top, width(), MessagePagedList::listHeight()},
+               .tableName = "commentTable",
+               .bannerName = "uncommentView",
+               .bannerText = "您还未收到任何评论"},
+              self);
 }
 
 void CommentListViewController::viewWillAppear(bool) {
@@ -63,7 +63,7 @@ void CommentListViewController::requestData() {
 }
 
 void CommentListViewController::answered(const pf::Value& reply) {
-    m_list.endPull();
+    pageEnded();
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
         toast(0, "网络无法连接!");
     } else if (m_comments.take(reply, m_list, &CommentListViewController::rowHeight) == 0) {
@@ -73,13 +73,13 @@ void CommentListViewController::answered(const pf::Value& reply) {
 }
 
 void CommentListViewController::failed() {
-    m_list.endPull();
+    pageEnded();
     toast(0, "网络无法连接!");
     if (m_list.takeWaitingPull()) nivRefreshTableDidTriggerRefresh(0);
 }
 
 void CommentListViewController::toast(int type, const std::string& text) {
-    MessagePagedList::toast(*view(), type, text, m_width, 55);
+    MessagePagedList::toast(*view(), type, text, width(), 55);
 }
 
 // MARK: Table
@@ -89,28 +89,8 @@ double CommentListViewController::rowHeight(const std::string& remark) {
     return ForumRowStyle::textHeight(MessageTableViewCell::NSStringTransformation(remark), 15, width) + 163;
 }
 
-int CommentListViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) {
-    return static_cast<int>(m_comments.infos.size());
-}
-
 double CommentListViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
     return m_comments.heightAt(indexPath.row);
-}
-
-std::shared_ptr<pf::View> CommentListViewController::tableViewViewForHeaderInSection(pf::TableView&, int) {
-    return MessagePagedList::sectionStrip(view()->frame().width());
-}
-
-std::shared_ptr<pf::TableViewCell>
-CommentListViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
-    auto cell = MessagePagedList::commentCell(tableView, kIdentifier, m_width,
-                                              tableViewHeightForRowAtIndexPath(tableView, indexPath), indexPath.row);
-    const auto& button = cell->HuifuBtn();
-    button->removeTarget(this);
-    button->addTarget(sharedSelf<CommentListViewController>(), &CommentListViewController::HuifuBtnClick,
-                      pf::ControlEvent::TouchUpInside);
-    if (m_comments.has(indexPath.row)) cell->setInfo(m_comments.infos[static_cast<size_t>(indexPath.row)]);
-    return cell;
 }
 
 void CommentListViewController::tableViewDidSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
@@ -128,22 +108,4 @@ void CommentListViewController::HuifuBtnClick(pf::Button& button) {
     composer->setType(1);
     composer->setDic(m_comments.entries[static_cast<size_t>(row)]);
     if (auto nav = navigationController()) nav->pushViewController(composer, true);
-}
-
-// MARK: Paging
-
-void CommentListViewController::scrollViewDidScroll(pf::ScrollView& scrollView) { m_list.didScroll(scrollView); }
-
-void CommentListViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_list.draggedForNextPage(scrollView)) requestData();
-}
-
-void CommentListViewController::nivRefreshTableDidTriggerRefresh(int) {
-    if (m_list.pulled()) requestData();
-}
-
-bool CommentListViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_list.isLoading(); }
-
-std::optional<double> CommentListViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
 }

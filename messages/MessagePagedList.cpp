@@ -3,6 +3,7 @@
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
+#include "messages/MessageListPaging.h"
 #include "messages/MessageTableViewCell.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Value.h"
@@ -11,12 +12,8 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
 #include "widgets/CustomAlertView.h"
-#include "widgets/NIVRefreshTableDelegate.h"
-#include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/TableRows.h"
 
@@ -27,7 +24,6 @@ MessagePagedList::~MessagePagedList() {
         m_table->setDataSource({});
         m_table->setDelegate({});
     }
-    if (m_refreshHeaderView) m_refreshHeaderView->setDelegate({});
 }
 
 void MessagePagedList::narrowBar(QBNavgationbar& bar, double width) {
@@ -50,6 +46,12 @@ void MessagePagedList::addPadTitle(QBNavgationbar& bar, const std::string& text)
 
 double MessagePagedList::listHeight() {
     return pf::isPad() ? 708 : pf::Environment::current().device().screenHeight - 60;
+}
+
+pf::Rect MessagePagedList::paneUnderBar(QBNavgationbar& bar, double width, const std::string& padTitle) {
+    narrowBar(bar, width);
+    if (pf::isPad()) addPadTitle(bar, padTitle);
+    return {0, bar.frame().height(), width, listHeight()};
 }
 
 void MessagePagedList::toast(pf::View& root, int type, const std::string& text, double width, double top) {
@@ -82,18 +84,18 @@ std::shared_ptr<MessageTableViewCell> MessagePagedList::commentCell(pf::TableVie
     return cell;
 }
 
-void MessagePagedList::build(pf::View& root, const Look& look,
-                             const std::shared_ptr<pf::TableViewDataSource>& dataSource,
-                             const std::shared_ptr<pf::TableViewDelegate>& delegate,
-                             const std::shared_ptr<NIVRefreshTableDelegate>& refreshDelegate) {
+void MessagePagedList::build(pf::View& root, const Look& look, const std::shared_ptr<MessageListPaging>& owner) {
     const double width = look.frame.width();
+    m_sectionStrips = look.sectionStrips;
+    m_owner = owner;
     m_table = pf::TableView::create(look.frame, look.style);
     m_table->setName(look.tableName);
     m_table->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
     m_table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
     if (!look.showsScrollIndicator) m_table->setShowsVerticalScrollIndicator(false);
-    m_table->setDataSource(dataSource);
-    m_table->setDelegate(delegate);
+    if (look.rowHeight) m_table->setRowHeight(*look.rowHeight);
+    m_table->setDataSource(owner);
+    m_table->setDelegate(owner);
     root.addSubview(m_table);
 
     m_banner = pf::View::create({0, 0, width, 45});
@@ -107,17 +109,6 @@ void MessagePagedList::build(pf::View& root, const Look& look,
     m_banner->addSubview(text);
     m_banner->setHidden(true);
     m_table->addSubview(m_banner);
-
-    const pf::Rect headerFrame{0, -look.frame.height(), width, look.frame.height()};
-    if (look.faceHeader) {
-        m_refreshHeaderView = NIVRefreshTableHeaderView::initWithFrame(headerFrame, nullptr, nullptr);
-    } else {
-        m_refreshHeaderView = NIVRefreshTableHeaderView::initWithFrame(headerFrame);
-        m_refreshHeaderView->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
-    }
-    m_refreshHeaderView->setDelegate(refreshDelegate);
-    m_table->addSubview(m_refreshHeaderView);
-    m_refreshHeaderView->refreshLastUpdatedDate();
 }
 
 void MessagePagedList::request(const std::string& method, int pageSize, WDHttpTool::SuccessBlock answered,
@@ -133,24 +124,12 @@ void MessagePagedList::request(const std::string& method, int pageSize, WDHttpTo
                                  std::move(answered), std::move(failed));
 }
 
-void MessagePagedList::endPull() {
-    m_requesting = false;
-    m_isLoading = false;
-    if (m_refreshHeaderView && m_table) m_refreshHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
-}
-
-void MessagePagedList::didScroll(pf::ScrollView& scrollView) {
-    if (m_refreshHeaderView && &scrollView == m_table.get())
-        m_refreshHeaderView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
 void MessagePagedList::showRows(size_t from, size_t count) {
     if (m_table) TableRows::show(*m_table, from, count);
 }
 
 bool MessagePagedList::draggedForNextPage(pf::ScrollView& scrollView) {
-    if (!m_refreshHeaderView || &scrollView != m_table.get()) return false;
-    m_refreshHeaderView->nivRefreshScrollViewDidEndDragging(scrollView);
+    if (&scrollView != m_table.get()) return false;
     const double y = scrollView.contentOffset().y;
     if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height() && !m_requesting) {
         ++m_pageno;
@@ -161,8 +140,6 @@ bool MessagePagedList::draggedForNextPage(pf::ScrollView& scrollView) {
 }
 
 bool MessagePagedList::pulled() {
-    if (m_requesting && !m_pullWaitsForPage) return false;
-    m_isLoading = true;
     // A page on its way is applied first; page 1 follows it.
     if (m_requesting) {
         m_pullWaiting = true;

@@ -10,15 +10,11 @@
 #include "platform/ui/TableView.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
-namespace pf {
-class TableViewDataSource;
-class TableViewDelegate;
-} // namespace pf
+class MessageListPaging;
 class MessageTableViewCell;
-class NIVRefreshTableDelegate;
-class NIVRefreshTableHeaderView;
 class QBNavgationbar;
 
 class MessagePagedList {
@@ -32,6 +28,10 @@ public:
         // The face refresh header of the tablet panes instead of the arrow one.
         bool faceHeader = false;
         bool showsScrollIndicator = true;
+        // The grey strip over each section; the tablet pane has none.
+        bool sectionStrips = true;
+        // Every row as high, when the rows are all alike.
+        std::optional<double> rowHeight = std::nullopt;
     };
 
     // A pull while a page is on its way either waits for that page or is dropped.
@@ -45,6 +45,9 @@ public:
     static void addPadTitle(QBNavgationbar& bar, const std::string& text);
     // From under the bar to the foot of the screen; the tablet pane is 708 high.
     static double listHeight();
+    // The list of a pane `width` wide: the bar narrowed to it (with its title on the tablet) and
+    // the list's frame under the bar.
+    static pf::Rect paneUnderBar(QBNavgationbar& bar, double width, const std::string& padTitle);
     // A notice over the list: a failure (type 0) under `top`, any other at the foot.
     static void toast(pf::View& root, int type, const std::string& text, double width, double top);
     // The grey strip over each section of the phone lists.
@@ -55,10 +58,8 @@ public:
     static std::shared_ptr<MessageTableViewCell> commentCell(pf::TableView& tableView, const char* identifier,
                                                              double width, double height, int row);
 
-    // Adds the table to root, the hidden banner and the refresh header to the table.
-    void build(pf::View& root, const Look& look, const std::shared_ptr<pf::TableViewDataSource>& dataSource,
-               const std::shared_ptr<pf::TableViewDelegate>& delegate,
-               const std::shared_ptr<NIVRefreshTableDelegate>& refreshDelegate);
+    // Adds the table to root and the hidden banner to the table, answered by the list's owner.
+    void build(pf::View& root, const Look& look, const std::shared_ptr<MessageListPaging>& owner);
 
     // Asks the server method for the page `pageno`; nothing while an answer is awaited.
     void request(const std::string& method, int pageSize, WDHttpTool::SuccessBlock answered,
@@ -79,32 +80,33 @@ public:
     }
     // The table after an answer left `count` rows, the first `from` there before (TableRows).
     void showRows(size_t from, size_t count);
-    // An answer or a failure arrived: the next request may go and the header closes.
-    void endPull();
-    void didScroll(pf::ScrollView& scrollView);
+    // An answer or a failure arrived: the next request may go.
+    void endRequest() { m_requesting = false; }
     // True when the drag went past the end and the next page is due.
     bool draggedForNextPage(pf::ScrollView& scrollView);
-    // True when page 1 is due now.
+    // Whether a pull counts now: one while a page is on its way is dropped unless it waits.
+    bool takesPull() const { return !m_requesting || m_pullWaitsForPage; }
+    // A pull taken: true when page 1 is due now, else it waits for the page on its way.
     bool pulled();
     // True once when a pull waited for the page just answered.
     bool takeWaitingPull();
 
     int pageno() const { return m_pageno; }
     bool ismoredata() const { return m_ismoredata; }
-    bool isLoading() const { return m_isLoading; }
     bool isRequesting() const { return m_requesting; }
+    bool sectionStrips() const { return m_sectionStrips; }
+    std::shared_ptr<MessageListPaging> owner() const { return m_owner.lock(); }
     const std::shared_ptr<pf::TableView>& table() const { return m_table; }
     const std::shared_ptr<pf::View>& banner() const { return m_banner; }
-    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_refreshHeaderView; }
 
 private:
     bool m_pullWaitsForPage;
     int m_pageno = 1;
     bool m_ismoredata = false;
-    bool m_isLoading = false;
     bool m_requesting = false;
     bool m_pullWaiting = false;
+    bool m_sectionStrips = true;
+    std::weak_ptr<MessageListPaging> m_owner;
     std::shared_ptr<pf::TableView> m_table;
     std::shared_ptr<pf::View> m_banner;
-    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;
 };

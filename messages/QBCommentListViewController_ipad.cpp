@@ -4,6 +4,7 @@
 #include "forum/ForumRowStyle.h"
 #include "forum/QBIPadLuntanDetailViewController.h"
 #include "messages/MessageTableViewCell.h"
+#include "messages/PanelCover.h"
 #include "messages/QBHuiFuCommentController_ipad.h"
 #include "platform/foundation/Environment.h"
 #include "platform/ui/Application.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "widgets/CustomAlertView.h"
 #include "widgets/QBNavgationbar.h"
@@ -60,15 +60,19 @@ void QBCommentListViewController_ipad::loadView() {
 
     requestData();
 
-    m_list.build(*root,
-                 {.frame = {0, 64, kWidth, 704},
-                  .style = pf::TableViewStyle::Grouped,
-                  .tableName = "commentTable",
-                  .bannerName = "uncommentView",
-                  .bannerText = "您还未收到任何评论",
-                  .faceHeader = true,
-                  .showsScrollIndicator = false},
-                 self, self, self);
+    buildList(*root,
+              {.frame = {0, 64, kWidth, 704},
+               .style = pf::TableViewStyle::Grouped,
+               .tableName = "commentTable",
+               .bannerName = "uncommentView",
+               .bannerText = "您还未收到任何评论",
+               .faceHeader = true,
+               .showsScrollIndicator = false,
+               .sectionStrips = false},
+              self);
+    // The cards follow each other without a section gap.
+    m_list.table()->setSectionHeaderHeight(0.1);
+    m_list.table()->setSectionFooterHeight(0.1);
 
     // The screen's own failure view lies over its table; the retry asks the same page again.
     m_failedView = QBRequesFailedView::initWithFrame(m_list.table()->frame());
@@ -95,7 +99,7 @@ void QBCommentListViewController_ipad::requestData() {
 }
 
 void QBCommentListViewController_ipad::refused() {
-    m_list.endPull();
+    pageEnded();
     view()->bringSubviewToFront(m_failedView.get());
     m_failedView->setHidden(false);
     toast("网络连接失败");
@@ -107,7 +111,7 @@ void QBCommentListViewController_ipad::answered(const pf::Value& reply) {
         refused();
         return;
     }
-    m_list.endPull();
+    pageEnded();
     m_failedView->setHidden(true);
     if (m_comments.take(reply, m_list, &QBCommentListViewController_ipad::rowHeight) == 0) toast("没有数据");
     if (m_list.takeWaitingPull()) nivRefreshTableDidTriggerRefresh(0);
@@ -131,31 +135,10 @@ double QBCommentListViewController_ipad::rowHeight(const std::string& remark) {
     return rowHeightForTextHeight(ForumRowStyle::textHeight(remark, 15, width));
 }
 
-int QBCommentListViewController_ipad::tableViewNumberOfRowsInSection(pf::TableView&, int) {
-    return static_cast<int>(m_comments.infos.size());
-}
-
 double QBCommentListViewController_ipad::tableViewHeightForRowAtIndexPath(pf::TableView&,
                                                                           const pf::IndexPath& indexPath) {
     if (m_comments.infos.empty()) return 145;
     return m_comments.heightAt(indexPath.row);
-}
-
-double QBCommentListViewController_ipad::tableViewHeightForHeaderInSection(pf::TableView&, int) { return 0.1; }
-
-double QBCommentListViewController_ipad::tableViewHeightForFooterInSection(pf::TableView&, int) { return 0.1; }
-
-std::shared_ptr<pf::TableViewCell>
-QBCommentListViewController_ipad::tableViewCellForRowAtIndexPath(pf::TableView& tableView,
-                                                                 const pf::IndexPath& indexPath) {
-    auto cell = MessagePagedList::commentCell(tableView, kIdentifier, kWidth,
-                                              tableViewHeightForRowAtIndexPath(tableView, indexPath), indexPath.row);
-    const auto& button = cell->HuifuBtn();
-    button->removeTarget(this);
-    button->addTarget(sharedSelf<QBCommentListViewController_ipad>(), &QBCommentListViewController_ipad::HuifuBtnClick,
-                      pf::ControlEvent::TouchUpInside);
-    if (m_comments.has(indexPath.row)) cell->setInfo(m_comments.infos[static_cast<size_t>(indexPath.row)]);
-    return cell;
 }
 
 // MARK: Panels
@@ -177,26 +160,13 @@ void QBCommentListViewController_ipad::didSelectTopicRow(int row) {
     m_detailVC->reloadData();
     m_detailVC->setDelegate(std::static_pointer_cast<QBIPadLuntanDetailViewControllerDelegate>(
         sharedSelf<QBCommentListViewController_ipad>()));
-    fadeIn(panel);
+    PanelCover::fadeIn(panel);
 }
 
 void QBCommentListViewController_ipad::layCover() {
-    auto window = pf::Application::shared().keyWindow();
-    if (!window) return;
-    m_coverView = pf::View::create(padCommentsScreen());
-    m_coverView->setName("commentCover");
-    m_coverView->setBackgroundColor(pf::Color::black());
-    m_coverView->setAlpha(0.5);
-    auto tap = pf::TapGestureRecognizer::create();
-    tap->addTarget(sharedSelf<QBCommentListViewController_ipad>(), &QBCommentListViewController_ipad::tapGR);
-    m_coverView->addGestureRecognizer(tap);
-    window->addSubview(m_coverView);
-}
-
-void QBCommentListViewController_ipad::fadeIn(const std::shared_ptr<pf::View>& panel) {
-    std::weak_ptr<pf::View> weakPanel = panel;
-    pf::View::animate(kFadeDuration, [weakPanel] {
-        if (auto p = weakPanel.lock()) p->setAlpha(1);
+    std::weak_ptr<QBCommentListViewController_ipad> weak = sharedSelf<QBCommentListViewController_ipad>();
+    m_coverView = PanelCover::lay("commentCover", padCommentsScreen(), [weak] {
+        if (auto me = weak.lock()) me->tapGR();
     });
 }
 
@@ -216,7 +186,7 @@ void QBCommentListViewController_ipad::HuifuBtnClick(pf::Button& button) {
     panel->setFrame({window->bounds().width() - f.width(), f.y(), f.width(), f.height()});
     panel->setAlpha(0);
     window->addSubview(panel);
-    fadeIn(panel);
+    PanelCover::fadeIn(panel);
 }
 
 void QBCommentListViewController_ipad::tapGR() {
@@ -224,18 +194,7 @@ void QBCommentListViewController_ipad::tapGR() {
     std::vector<std::weak_ptr<pf::View>> views{m_coverView};
     if (m_huifuVC) views.push_back(m_huifuVC->viewIfLoaded());
     if (m_detailVC) views.push_back(m_detailVC->viewIfLoaded());
-    pf::View::animate(
-        kFadeDuration,
-        [views] {
-            for (const auto& weak : views) {
-                if (auto v = weak.lock()) v->setAlpha(0);
-            }
-        },
-        [views](bool) {
-            for (const auto& weak : views) {
-                if (auto v = weak.lock()) v->removeFromSuperview();
-            }
-        });
+    PanelCover::fadeAway(std::move(views));
 }
 
 void QBCommentListViewController_ipad::leftButtonClick() { tapGR(); }
@@ -245,22 +204,4 @@ void QBCommentListViewController_ipad::closeButtonClick() { tapGR(); }
 void QBCommentListViewController_ipad::postSuccess() {
     // Page 1 again in place of the rows: appending the current page would show it twice.
     nivRefreshTableDidTriggerRefresh(0);
-}
-
-// MARK: Paging
-
-void QBCommentListViewController_ipad::scrollViewDidScroll(pf::ScrollView& scrollView) { m_list.didScroll(scrollView); }
-
-void QBCommentListViewController_ipad::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_list.draggedForNextPage(scrollView)) requestData();
-}
-
-void QBCommentListViewController_ipad::nivRefreshTableDidTriggerRefresh(int) {
-    if (m_list.pulled()) requestData();
-}
-
-bool QBCommentListViewController_ipad::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_list.isLoading(); }
-
-std::optional<double> QBCommentListViewController_ipad::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
 }

@@ -3,23 +3,16 @@
 // page, pulled to refresh and dragged past the end for more. A row opens its topic and a
 // row's reply button the reply composer, each as a panel over a dark cover on the key window.
 #include "forum/QBIPadLuntanDetailViewControllerDelegate.h"
-#include "messages/MessageInfo.h"
-#include "messages/MessagePagedList.h"
 #include "messages/QBHuiFuCommentControllerDelegate.h"
-#include "messages/ReceivedComments.h"
+#include "messages/ReceivedCommentList.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-class NIVRefreshTableHeaderView;
 class QBHuiFuCommentController_ipad;
 class QBIPadLuntanDetailViewController;
 class QBNavgationbar;
@@ -28,16 +21,14 @@ class QBRequesFailedView;
 class QBCommentListViewController_ipad : public pf::ViewController,
                                          public QBHuiFuCommentControllerDelegate,
                                          public QBIPadLuntanDetailViewControllerDelegate,
-                                         public pf::TableViewDataSource,
-                                         public pf::TableViewDelegate,
-                                         public NIVRefreshTableDelegate {
+                                         public ReceivedCommentList {
 public:
     static constexpr int kPageSize = 20;
     static constexpr double kWidth = 500;
-    static constexpr double kFadeDuration = 0.2;
     static constexpr const char* kIdentifier = "WDMessageListCell";
 
-    explicit QBCommentListViewController_ipad(Token token) : pf::ViewController(token) {}
+    explicit QBCommentListViewController_ipad(Token token)
+        : pf::ViewController(token), ReceivedCommentList(kIdentifier, kWidth) {}
     ~QBCommentListViewController_ipad() override;
     static std::shared_ptr<QBCommentListViewController_ipad> create();
     static std::shared_ptr<QBCommentListViewController_ipad> initWithNibName(const std::string& nibName);
@@ -47,7 +38,7 @@ public:
     // Asks for `pageno`; nothing while an answer is awaited.
     void requestData();
     void backButAction();
-    void HuifuBtnClick(pf::Button& button);
+    void HuifuBtnClick(pf::Button& button) override;
     // Opens the topic of the row as a new panel over a new cover.
     void didSelectTopicRow(int row);
     // Fades out and removes the cover and whatever panel it holds.
@@ -63,41 +54,23 @@ public:
     void closeButtonClick() override;
     bool answersCloseButtonClick() const override { return true; }
 
-    int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
-    std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
-                                                                      const pf::IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    double tableViewHeightForHeaderInSection(pf::TableView& tableView, int section) override;
-    double tableViewHeightForFooterInSection(pf::TableView& tableView, int section) override;
     void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
-    void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
-    const std::vector<MessageInfo>& dataList() const { return m_comments.infos; }
     const std::vector<pf::Value>& dictArray() const { return m_comments.entries; }
-    int pageno() const { return m_list.pageno(); }
-    bool ismoredata() const { return m_list.ismoredata(); }
-    bool isRequesting() const { return m_list.isRequesting(); }
     const std::shared_ptr<pf::TableView>& tableView() const { return m_list.table(); }
-    const std::shared_ptr<pf::View>& uncommentView() const { return m_list.banner(); }
     const std::shared_ptr<QBRequesFailedView>& failedView() const { return m_failedView; }
     const std::shared_ptr<pf::View>& coverView() const { return m_coverView; }
     const std::shared_ptr<QBHuiFuCommentController_ipad>& huifuVC() const { return m_huifuVC; }
     const std::shared_ptr<QBIPadLuntanDetailViewController>& detailVC() const { return m_detailVC; }
-    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_list.refreshHeaderView(); }
 
 private:
+    void requestPage() override { requestData(); }
     void answered(const pf::Value& reply);
     void refused();
     void toast(const std::string& text);
     void layCover();
-    void fadeIn(const std::shared_ptr<pf::View>& panel);
 
-    ReceivedComments m_comments;
-    MessagePagedList m_list{true};
     std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<QBRequesFailedView> m_failedView;
     std::shared_ptr<pf::View> m_coverView;

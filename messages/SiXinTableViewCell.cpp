@@ -1,8 +1,8 @@
 #include "messages/SiXinTableViewCell.h"
 
-#include "data/QBServer.h"
 #include "data/QBUtil.h"
 #include "messages/CountBadge.h"
+#include "messages/MessageRowText.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
@@ -59,14 +59,9 @@ std::shared_ptr<SiXinTableViewCell> SiXinTableViewCell::loadFromLayout(double wi
     return cell;
 }
 
-std::string SiXinTableViewCell::ecodingEmojiWithString(const std::string& text) {
-    if (text.find("\\u") == std::string::npos) return text;
-    return QBServer::shownText(text);
-}
+std::string SiXinTableViewCell::ecodingEmojiWithString(const std::string& text) { return MessageRowText::shown(text); }
 
-std::string SiXinTableViewCell::timeText(const std::string& createtime) {
-    return QBUtil::rowTimeText(QBServer::dateFromServerTime(createtime));
-}
+std::string SiXinTableViewCell::timeText(const std::string& createtime) { return MessageRowText::time(createtime); }
 
 std::string SiXinTableViewCell::countText(const std::string& unreadlettercount) {
     return std::to_string(static_cast<int32_t>(pf::integer(pf::Value(unreadlettercount))));

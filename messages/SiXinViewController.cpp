@@ -1,23 +1,23 @@
 #include "messages/SiXinViewController.h"
 
 #include "data/QBServer.h"
+#include "messages/PanelCover.h"
 #include "messages/SiXinTableViewCell.h"
 #include "messages/WDDirectMessagesViewController.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Color.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "widgets/QBNavgationbar.h"
 
 #include <nlohmann/json.hpp>
 
-SiXinViewController::SiXinViewController(Token token) : MessageBarScreen(token, "私信", false) {
+SiXinViewController::SiXinViewController(Token token)
+    : MessageBarScreen(token, "私信", false), MessageListPaging(false) {
     m_viewWidth = pf::isPad() ? 500 : pf::Environment::current().device().screenWidth;
 }
 
@@ -38,16 +38,13 @@ void SiXinViewController::viewDidLoad() {
 }
 
 void SiXinViewController::loadsubView() {
-    auto self = sharedSelf<SiXinViewController>();
-    MessagePagedList::narrowBar(*bar(), m_viewWidth);
-    if (pf::isPad()) MessagePagedList::addPadTitle(*bar(), "私信");
-    const double top = bar()->frame().height();
-    m_list.build(*view(),
-                 {.frame = {0, top, m_viewWidth, MessagePagedList::listHeight()},
-                  .tableName = "sixinTable",
-                  .bannerName = "unsixinView",
-                  .bannerText = "您还未收到任何私信"},
-                 self, self, self);
+    buildList(*view(),
+              {.frame = MessagePagedList::paneUnderBar(*bar(), m_viewWidth, "私信"),
+               .tableName = "sixinTable",
+               .bannerName = "unsixinView",
+               .bannerText = "您还未收到任何私信",
+               .rowHeight = SiXinTableViewCell::kHeight},
+              sharedSelf<SiXinViewController>());
 }
 
 void SiXinViewController::viewWillAppear(bool) {
@@ -72,7 +69,7 @@ void SiXinViewController::requestList() {
 }
 
 void SiXinViewController::answered(const pf::Value& reply) {
-    m_list.endPull();
+    pageEnded();
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
         toast(0, "网络无法连接!");
         return;
@@ -96,7 +93,7 @@ void SiXinViewController::answered(const pf::Value& reply) {
 }
 
 void SiXinViewController::failed() {
-    m_list.endPull();
+    pageEnded();
     toast(0, "网络无法连接!");
 }
 
@@ -122,14 +119,10 @@ void SiXinViewController::didSelectedRow(int row) {
     auto window = pf::Application::shared().keyWindow();
     if (!window || row < 0 || static_cast<size_t>(row) >= m_dataList.size()) return;
     auto self = sharedSelf<SiXinViewController>();
-    m_coverView = pf::View::create({0, 0, 1024, 768});
-    m_coverView->setName("sixinCover");
-    m_coverView->setBackgroundColor(pf::Color::black());
-    m_coverView->setAlpha(0.5);
-    auto tap = pf::TapGestureRecognizer::create();
-    tap->addTarget(self, &SiXinViewController::tapGR);
-    m_coverView->addGestureRecognizer(tap);
-    window->addSubview(m_coverView);
+    std::weak_ptr<SiXinViewController> weak = self;
+    m_coverView = PanelCover::lay("sixinCover", {0, 0, 1024, 768}, [weak] {
+        if (auto me = weak.lock()) me->tapGR();
+    });
 
     m_directMessgaesVC = WDDirectMessagesViewController::create();
     auto panel = m_directMessgaesVC->view();
@@ -140,54 +133,24 @@ void SiXinViewController::didSelectedRow(int row) {
     window->addSubview(panel);
     m_directMessgaesVC->reloadData();
     m_directMessgaesVC->setDelegate(std::static_pointer_cast<WDDirectMessagesViewControllerDelegate>(self));
-    std::weak_ptr<pf::View> weakPanel = panel;
-    pf::View::animate(kFadeDuration, [weakPanel] {
-        if (auto p = weakPanel.lock()) p->setAlpha(1);
-    });
+    PanelCover::fadeIn(panel);
 }
 
 void SiXinViewController::directMessagesViewControllerClose(WDDirectMessagesViewController&) {
-    std::weak_ptr<pf::View> weakCover = m_coverView;
-    pf::View::animate(
-        kFadeDuration,
-        [weakCover] {
-            if (auto c = weakCover.lock()) c->setAlpha(0);
-        },
-        [weakCover](bool) {
-            if (auto c = weakCover.lock()) c->removeFromSuperview();
-        });
+    PanelCover::fadeAway({m_coverView});
 }
 
 void SiXinViewController::tapGR() {
     // The conversation is no longer seen: its minute poll stops with it.
     if (m_directMessgaesVC) m_directMessgaesVC->stopTimer();
-    std::weak_ptr<pf::View> weakCover = m_coverView;
-    std::weak_ptr<pf::View> weakPanel =
-        m_directMessgaesVC ? m_directMessgaesVC->viewIfLoaded() : std::shared_ptr<pf::View>{};
-    pf::View::animate(
-        kFadeDuration,
-        [weakCover, weakPanel] {
-            if (auto c = weakCover.lock()) c->setAlpha(0);
-            if (auto p = weakPanel.lock()) p->setAlpha(0);
-        },
-        [weakCover, weakPanel](bool) {
-            if (auto c = weakCover.lock()) c->removeFromSuperview();
-            if (auto p = weakPanel.lock()) p->removeFromSuperview();
-        });
+    PanelCover::fadeAway(
+        {m_coverView, m_directMessgaesVC ? m_directMessgaesVC->viewIfLoaded() : std::shared_ptr<pf::View>{}});
 }
 
 // MARK: Table
 
 int SiXinViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) {
     return static_cast<int>(m_dataList.size());
-}
-
-double SiXinViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath&) {
-    return SiXinTableViewCell::kHeight;
-}
-
-std::shared_ptr<pf::View> SiXinViewController::tableViewViewForHeaderInSection(pf::TableView&, int) {
-    return MessagePagedList::sectionStrip(view()->frame().width());
 }
 
 std::shared_ptr<pf::TableViewCell> SiXinViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView,
@@ -198,22 +161,4 @@ std::shared_ptr<pf::TableViewCell> SiXinViewController::tableViewCellForRowAtInd
     if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < m_dataList.size())
         cell->setInfo(m_dataList[static_cast<size_t>(indexPath.row)]);
     return cell;
-}
-
-// MARK: Paging
-
-void SiXinViewController::scrollViewDidScroll(pf::ScrollView& scrollView) { m_list.didScroll(scrollView); }
-
-void SiXinViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_list.draggedForNextPage(scrollView)) requestList();
-}
-
-void SiXinViewController::nivRefreshTableDidTriggerRefresh(int) {
-    if (m_list.pulled()) requestList();
-}
-
-bool SiXinViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_list.isLoading(); }
-
-std::optional<double> SiXinViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
 }

@@ -3,30 +3,22 @@
 // twenty at a time, pulled to refresh and dragged past the end for more. A row opens the
 // conversation: pushed on the phone, a panel over a dimmed cover on the tablet.
 #include "messages/MessageBarScreen.h"
-#include "messages/MessagePagedList.h"
+#include "messages/MessageListPaging.h"
 #include "messages/SixinInfo.h"
 #include "messages/WDDirectMessagesViewControllerDelegate.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "widgets/NIVRefreshTableDelegate.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-class NIVRefreshTableHeaderView;
 class WDDirectMessagesViewController;
 
 class SiXinViewController : public MessageBarScreen,
                             public WDDirectMessagesViewControllerDelegate,
-                            public pf::TableViewDataSource,
-                            public pf::TableViewDelegate,
-                            public NIVRefreshTableDelegate {
+                            public MessageListPaging {
 public:
-    static constexpr double kFadeDuration = 0.2;
     static constexpr int kPageSize = 20;
 
     explicit SiXinViewController(Token token);
@@ -53,35 +45,22 @@ public:
     int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
                                                                       const pf::IndexPath& indexPath) override;
-    double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    std::shared_ptr<pf::View> tableViewViewForHeaderInSection(pf::TableView& tableView, int section) override;
     void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
-    // NIVRefreshTableDelegate
-    void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
     const std::vector<SixinInfo>& dataList() const { return m_dataList; }
-    int pageno() const { return m_list.pageno(); }
-    bool ismoredata() const { return m_list.ismoredata(); }
-    bool isRequesting() const { return m_list.isRequesting(); }
     double viewWidth() const { return m_viewWidth; }
-    const std::shared_ptr<pf::TableView>& table() const { return m_list.table(); }
     const std::shared_ptr<pf::View>& unsixinView() const { return m_list.banner(); }
     const std::shared_ptr<pf::View>& coverView() const { return m_coverView; }
     const std::shared_ptr<WDDirectMessagesViewController>& directMessgaesVC() const { return m_directMessgaesVC; }
-    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_list.refreshHeaderView(); }
 
 private:
+    void requestPage() override { requestList(); }
     void loadsubView();
     void answered(const pf::Value& reply);
     void failed();
     void toast(int type, const std::string& text);
 
     std::vector<SixinInfo> m_dataList;
-    MessagePagedList m_list{false};
     double m_viewWidth = 0;
     std::shared_ptr<pf::View> m_coverView;
     std::shared_ptr<WDDirectMessagesViewController> m_directMessgaesVC;

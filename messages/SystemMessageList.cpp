@@ -48,7 +48,6 @@ SystemMessageList::~SystemMessageList() {
         m_table->setDataSource({});
         m_table->setDelegate({});
     }
-    if (m_refreshView) m_refreshView->setDelegate({});
 }
 
 void SystemMessageList::viewDidLoad() {
@@ -102,12 +101,8 @@ void SystemMessageList::loadSubviews() {
     m_table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
     holder->addSubview(m_table);
 
-    m_refreshView = NIVRefreshTableHeaderView::initWithFrame(
-        {0, -tableFrame.height(), tableFrame.width(), tableFrame.height()});
-    m_refreshView->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
-    m_refreshView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    m_table->addSubview(m_refreshView);
-    m_refreshView->refreshLastUpdatedDate();
+    addRefreshHeader(m_table, self);
+    m_refreshHeader->refreshLastUpdatedDate();
 
     if (m_tablet) {
         m_loadingView = QBLoadingView::initWithTitleText("消息获取中...", m_bottomView->frame());
@@ -133,7 +128,7 @@ void SystemMessageList::viewWillDisappear(bool) {
 
 void SystemMessageList::nivRefreshTableDidTriggerRefresh(int) {
     showLoadingView();
-    m_isLoading = true;
+    m_pulling = true;
     WDUserManager::requestMessage();
 }
 
@@ -149,8 +144,7 @@ void SystemMessageList::hideLoadingView() {
 
 void SystemMessageList::refreshDone() {
     hideLoadingView();
-    m_isLoading = false;
-    if (m_refreshView && m_table) m_refreshView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
+    pullEnded();
 }
 
 void SystemMessageList::receiveMessageSuccess() {
@@ -252,20 +246,4 @@ void SystemMessageList::tableViewDidSelectRowAtIndexPath(pf::TableView&, const p
     if (auto nav = navigationController()) nav->pushViewController(detailFor(message), true);
     reloadData();
     if (m_table) m_table->reloadData();
-}
-
-// MARK: Pull header
-
-void SystemMessageList::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_refreshView && &scrollView == m_table.get()) m_refreshView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
-void SystemMessageList::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_refreshView && &scrollView == m_table.get()) m_refreshView->nivRefreshScrollViewDidEndDragging(scrollView);
-}
-
-bool SystemMessageList::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isLoading; }
-
-std::optional<double> SystemMessageList::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
 }

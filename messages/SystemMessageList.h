@@ -5,23 +5,16 @@
 // right-aligned below it, inside the content area `bottomView`.
 #include "data/CMMessage.h"
 #include "messages/MessageBarScreen.h"
+#include "messages/PullRefreshTable.h"
 #include "platform/Forward.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "widgets/NIVRefreshTableDelegate.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-class NIVRefreshTableHeaderView;
 class QBLoadingView;
 
-class SystemMessageList : public MessageBarScreen,
-                          public pf::TableViewDataSource,
-                          public pf::TableViewDelegate,
-                          public NIVRefreshTableDelegate {
+class SystemMessageList : public MessageBarScreen, public PullRefreshTable {
 public:
     struct Section {
         std::string date;
@@ -58,19 +51,15 @@ public:
     std::shared_ptr<pf::View> tableViewViewForHeaderInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::View> tableViewViewForFooterInSection(pf::TableView& tableView, int section) override;
     void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
-    // NIVRefreshTableDelegate
+    // A pull asks the server for the messages again.
     void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
     const std::vector<Section>& dataArray() const { return m_dataArray; }
-    bool isLoading() const { return m_isLoading; }
+    bool isLoading() const { return m_pulling; }
     const std::shared_ptr<pf::TableView>& table() const { return m_table; }
     const std::shared_ptr<pf::View>& bottomView() const { return m_bottomView; }
     const std::shared_ptr<QBLoadingView>& loadingView() const { return m_loadingView; }
-    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshView() const { return m_refreshView; }
+    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshView() const { return m_refreshHeader; }
 
 protected:
     // The detail screen that shows the message.
@@ -81,10 +70,8 @@ private:
     void toast(const std::string& text);
 
     bool m_tablet;
-    bool m_isLoading = false;
     std::vector<Section> m_dataArray;
     std::shared_ptr<pf::View> m_bottomView;
     std::shared_ptr<pf::TableView> m_table;
-    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshView;
     std::shared_ptr<QBLoadingView> m_loadingView;
 };

@@ -4,6 +4,7 @@
 #include "data/QBUtil.h"
 #include "data/WDHttpTool.h"
 #include "data/WDUserManager.h"
+#include "messages/PanelCover.h"
 #include "messages/WDDirectMessagesCell.h"
 #include "messages/WDOtherSixinViewController.h"
 #include "platform/foundation/Environment.h"
@@ -53,7 +54,6 @@ WDDirectMessagesViewController::~WDDirectMessagesViewController() {
         m_table->setDataSource({});
         m_table->setDelegate({});
     }
-    if (m_refreshHeaderView) m_refreshHeaderView->setDelegate({});
 }
 
 std::shared_ptr<WDDirectMessagesViewController> WDDirectMessagesViewController::create() {
@@ -83,7 +83,7 @@ void WDDirectMessagesViewController::viewDidLoad() {
     userImageRequest();
     m_page = 1;
     m_isLoadMore = false;
-    m_isRefreshing = false;
+    m_pulling = false;
     m_isUpdate = false;
     m_isLoadData = true;
     auto root = view();
@@ -154,11 +154,7 @@ void WDDirectMessagesViewController::loadTable() {
     m_table->addGestureRecognizer(tap);
     root->addSubview(m_table);
 
-    const pf::Rect list = m_table->frame();
-    m_refreshHeaderView = NIVRefreshTableHeaderView::initWithFrame({0, -list.height(), list.width(), list.height()});
-    m_refreshHeaderView->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
-    m_refreshHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    m_table->addSubview(m_refreshHeaderView);
+    addRefreshHeader(m_table, self);
 }
 
 void WDDirectMessagesViewController::tableViewDidClick() {
@@ -218,8 +214,8 @@ void WDDirectMessagesViewController::uploadLastMessage() {
         stopTimer();
         return;
     }
-    if (m_isRefreshing) return;
-    m_isRefreshing = true;
+    if (m_pulling) return;
+    m_pulling = true;
     m_isUpdate = true;
     m_isLoadMore = false;
     m_isLoadData = false;
@@ -229,7 +225,7 @@ void WDDirectMessagesViewController::uploadLastMessage() {
 
 void WDDirectMessagesViewController::reloadData() {
     auto root = view(); // the view first: its loading sets the flags this call adds to
-    m_refreshHeaderView->setState(NIVRefreshTableHeaderView::kLoading);
+    m_refreshHeader->setState(NIVRefreshTableHeaderView::kLoading);
     m_table->setContentInset({65, 0, 0, 0});
     m_table->setContentOffset({0, -65});
     m_isLoadData = true;
@@ -274,12 +270,11 @@ void WDDirectMessagesViewController::answered(std::vector<WDDirectMessages> rows
                 if (m_block) m_block(*m_dic);
             }
         }
-    } else if (m_isRefreshing) {
+    } else if (m_pulling) {
         toast(m_isLoadMore ? "已无更多数据" : "暂无数据");
     }
-    m_isRefreshing = false;
+    pullEnded();
     if (m_table) {
-        m_refreshHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
         m_table->reloadData();
         if (!m_isLoadMore) scrollToBottom();
     }
@@ -326,17 +321,7 @@ void WDDirectMessagesViewController::tellClosing() {
     if (auto d = delegate()) d->directMessagesViewControllerClose(*this);
 }
 
-void WDDirectMessagesViewController::fadeAway() {
-    std::weak_ptr<pf::View> weakView = view();
-    pf::View::animate(
-        kFadeDuration,
-        [weakView] {
-            if (auto v = weakView.lock()) v->setAlpha(0);
-        },
-        [weakView](bool) {
-            if (auto v = weakView.lock()) v->removeFromSuperview();
-        });
-}
+void WDDirectMessagesViewController::fadeAway() { PanelCover::fadeAway({view()}); }
 
 void WDDirectMessagesViewController::closeButtonClick() {
     m_istype = 0;
@@ -416,31 +401,14 @@ double WDDirectMessagesViewController::tableViewHeightForRowAtIndexPath(pf::Tabl
     return cell->frame().height();
 }
 
-void WDDirectMessagesViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_refreshHeaderView && &scrollView == m_table.get())
-        m_refreshHeaderView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
-void WDDirectMessagesViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_refreshHeaderView && &scrollView == m_table.get()) {
-        m_refreshHeaderView->nivRefreshScrollViewDidEndDragging(scrollView);
-    }
-}
-
 void WDDirectMessagesViewController::nivRefreshTableDidTriggerRefresh(int) {
-    m_isRefreshing = true;
+    m_pulling = true;
     if (m_type == 0) {
         m_isLoadMore = true;
     } else {
         m_isLoadData = true;
     }
     loadData();
-}
-
-bool WDDirectMessagesViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isRefreshing; }
-
-std::optional<double> WDDirectMessagesViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
 }
 
 // MARK: Composer

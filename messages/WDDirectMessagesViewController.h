@@ -3,17 +3,15 @@
 // loaded on opening and again every minute while the screen is shown, a pull for older letters
 // (or a reload), and the settings with their results. Pushed on the phone; a 450- or 500-point
 // panel on the tablet, which closes itself with a fade.
+#include "messages/PullRefreshTable.h"
 #include "messages/SixinInfo.h"
 #include "messages/WDDirectMessages.h"
 #include "messages/WDDirectMessagesViewControllerDelegate.h"
 #include "messages/WDOtherSixinViewControllerDelegate.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
 
 #include <functional>
 #include <map>
@@ -25,7 +23,6 @@
 namespace pf {
 class DispatchQueue;
 } // namespace pf
-class NIVRefreshTableHeaderView;
 class QBLoadingView;
 class QBNavgationbar;
 class TWEmojiKeyBoard;
@@ -33,9 +30,7 @@ class WDDirectMessagesCell;
 class WDOtherSixinViewController;
 
 class WDDirectMessagesViewController : public pf::ViewController,
-                                       public pf::TableViewDataSource,
-                                       public pf::TableViewDelegate,
-                                       public NIVRefreshTableDelegate,
+                                       public PullRefreshTable,
                                        public pf::TextViewDelegate,
                                        public WDOtherSixinViewControllerDelegate {
 public:
@@ -101,12 +96,8 @@ public:
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
                                                                       const pf::IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
-    // NIVRefreshTableDelegate
+    // A pull asks for older letters, or reloads a conversation opened from a list.
     void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
     // WDOtherSixinViewControllerDelegate
     void WDOtherSixinViewControllerIsDelete(WDOtherSixinViewController* controller, bool isDelete) override;
     void WDOtherSixinViewControllerIsJoinBlackList(WDOtherSixinViewController* controller, bool isJoin) override;
@@ -114,14 +105,14 @@ public:
     const std::vector<WDDirectMessages>& dataSource() const { return m_dataSource; }
     int page() const { return m_page; }
     bool isLoading() const { return m_isLoading; }
-    bool isRefreshing() const { return m_isRefreshing; }
+    bool isRefreshing() const { return m_pulling; }
     bool isLoadMore() const { return m_isLoadMore; }
     bool isUpdate() const { return m_isUpdate; }
     bool isLoadData() const { return m_isLoadData; }
     bool isPolling() const { return m_refreshTimer != nullptr; }
     const std::shared_ptr<QBNavgationbar>& bar() const { return m_bar; }
     const std::shared_ptr<pf::TableView>& table() const { return m_table; }
-    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_refreshHeaderView; }
+    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_refreshHeader; }
     const std::shared_ptr<QBLoadingView>& loadingView() const { return m_loadingView; }
     const std::shared_ptr<pf::Label>& padTitleLabel() const { return m_padTitleLabel; }
     const std::shared_ptr<pf::Button>& settingButton() const { return m_settingButton; }
@@ -166,7 +157,6 @@ private:
     std::vector<WDDirectMessages> m_dataSource;
     int m_page = 1;
     bool m_isLoading = false;
-    bool m_isRefreshing = false;
     bool m_isLoadMore = false;
     bool m_isUpdate = false;
     bool m_isLoadData = false;
@@ -182,7 +172,6 @@ private:
     std::shared_ptr<pf::Button> m_settingButton;
     std::shared_ptr<pf::ImageView> m_backgroundView;
     std::shared_ptr<pf::TableView> m_table;
-    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;
     std::shared_ptr<QBLoadingView> m_loadingView;
     std::shared_ptr<WDOtherSixinViewController> m_settings;
     std::shared_ptr<pf::View> m_bottom;

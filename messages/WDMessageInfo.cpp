@@ -44,11 +44,15 @@ WDMessageInfo::Analysed WDMessageInfo::analyticalData(const pf::Value& reply, in
         const pf::Value& entry = pf::element(list, i);
         const auto at = [&entry](const char* field) { return pf::textAt(entry, field); };
         WDMessageInfo info;
-        switch (type) {
-        case kLikes:
+        // Every kind but the followers names the singer who acted, with the singer's picture.
+        const auto readSinger = [&info, &at] {
             info.singername = at("singername");
             info.singerimgurl = at("singerimgurl");
             info.singerimgguid = at("singerimgguid");
+        };
+        switch (type) {
+        case kLikes:
+            readSinger();
             info.praisedate = dataString(at("praisedate"));
             info.accompanyname = at("accompanyname");
             break;
@@ -62,14 +66,10 @@ WDMessageInfo::Analysed WDMessageInfo::analyticalData(const pf::Value& reply, in
             info.createtime = dataString(at("createtime"));
             info.msgtext = at("msgtext");
             info.singerid = at("singerid");
-            info.singername = at("singername");
-            info.singerimgurl = at("singerimgurl");
-            info.singerimgguid = at("singerimgguid");
+            readSinger();
             break;
         default:
-            info.singername = at("singername");
-            info.singerimgurl = at("singerimgurl");
-            info.singerimgguid = at("singerimgguid");
+            readSinger();
             info.besingername = at("besingername");
             info.commentcontents = at("commentcontents");
             info.commentdate = dataString(at("commentdate"));

@@ -53,6 +53,10 @@ void WDMessageListViewController_ipad::viewDidLoad() {
     m_tableView->setClipsToBounds(true);
     m_tableView->setBounces(false);
     m_tableView->setShowsVerticalScrollIndicator(false);
+    m_tableView->setRowHeight(QBMessageListCell::kHeight);
+    // The four rows follow each other without a section gap.
+    m_tableView->setSectionHeaderHeight(0.1);
+    m_tableView->setSectionFooterHeight(0.1);
     m_tableView->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
     m_tableView->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
     view()->addSubview(m_tableView);
@@ -120,8 +124,6 @@ void WDMessageListViewController_ipad::labelBgWithLabel(pf::Label& label) {
 
 // MARK: Table
 
-int WDMessageListViewController_ipad::numberOfSectionsInTableView(pf::TableView&) { return 1; }
-
 int WDMessageListViewController_ipad::tableViewNumberOfRowsInSection(pf::TableView&, int) { return kRows; }
 
 std::shared_ptr<pf::TableViewCell>
@@ -129,14 +131,6 @@ WDMessageListViewController_ipad::tableViewCellForRowAtIndexPath(pf::TableView&,
     const int row = indexPath.row >= 0 && indexPath.row < kRows ? indexPath.row : 0;
     return m_cells[static_cast<size_t>(row)];
 }
-
-double WDMessageListViewController_ipad::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath&) {
-    return QBMessageListCell::kHeight;
-}
-
-double WDMessageListViewController_ipad::tableViewHeightForHeaderInSection(pf::TableView&, int) { return 0.1; }
-
-double WDMessageListViewController_ipad::tableViewHeightForFooterInSection(pf::TableView&, int) { return 0.1; }
 
 void WDMessageListViewController_ipad::tableViewDidSelectRowAtIndexPath(pf::TableView&,
                                                                         const pf::IndexPath& indexPath) {

@@ -48,13 +48,9 @@ public:
     // How many count requests have ended, answered or failed.
     int repliesHandled() const { return m_repliesHandled; }
     // pf::TableViewDataSource / pf::TableViewDelegate
-    int numberOfSectionsInTableView(pf::TableView& tableView) override;
     int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
                                                                       const pf::IndexPath& indexPath) override;
-    double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    double tableViewHeightForHeaderInSection(pf::TableView& tableView, int section) override;
-    double tableViewHeightForFooterInSection(pf::TableView& tableView, int section) override;
     void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
 
     const std::shared_ptr<pf::TableView>& tableView() const { return m_tableView; }

@@ -18,7 +18,8 @@
 
 #include <cstdint>
 
-ZanListViewController::ZanListViewController(Token token) : MessageBarScreen(token, "喜欢", false) {
+ZanListViewController::ZanListViewController(Token token)
+    : MessageBarScreen(token, "喜欢", false), MessageListPaging(false) {
     m_viewWidth = pf::isPad() ? 500 : pf::Environment::current().device().screenWidth;
 }
 
@@ -44,16 +45,13 @@ void ZanListViewController::viewWillAppear(bool) {
 }
 
 void ZanListViewController::loadsubView() {
-    auto self = sharedSelf<ZanListViewController>();
-    MessagePagedList::narrowBar(*bar(), m_viewWidth);
-    if (pf::isPad()) MessagePagedList::addPadTitle(*bar(), "所有喜欢");
-    const double top = bar()->frame().height();
-    m_list.build(*view(),
-                 {.frame = {0, top, m_viewWidth, MessagePagedList::listHeight()},
-                  .tableName = "zanTable",
-                  .bannerName = "unlikeView",
-                  .bannerText = "您还未受到任何喜欢"},
-                 self, self, self);
+    buildList(*view(),
+              {.frame = MessagePagedList::paneUnderBar(*bar(), m_viewWidth, "所有喜欢"),
+               .tableName = "zanTable",
+               .bannerName = "unlikeView",
+               .bannerText = "您还未受到任何喜欢",
+               .rowHeight = ZanTableViewCell::kHeight},
+              sharedSelf<ZanListViewController>());
 }
 
 // MARK: Requests
@@ -64,7 +62,7 @@ void ZanListViewController::requestZanData() {
 }
 
 void ZanListViewController::answered(const pf::Value& reply) {
-    m_list.endPull();
+    pageEnded();
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
         toast(0, "网络无法连接!");
         return;
@@ -92,7 +90,7 @@ void ZanListViewController::answered(const pf::Value& reply) {
 }
 
 void ZanListViewController::failed() {
-    m_list.endPull();
+    pageEnded();
     toast(0, "网络无法连接!");
 }
 
@@ -117,14 +115,6 @@ void ZanListViewController::headImageButtonClick(pf::Button& sender) {
 int ZanListViewController::numberOfSectionsInTableView(pf::TableView&) { return static_cast<int>(m_dataList.size()); }
 
 int ZanListViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) { return 1; }
-
-double ZanListViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath&) {
-    return ZanTableViewCell::kHeight;
-}
-
-std::shared_ptr<pf::View> ZanListViewController::tableViewViewForHeaderInSection(pf::TableView&, int) {
-    return MessagePagedList::sectionStrip(view()->frame().width());
-}
 
 std::shared_ptr<pf::TableViewCell>
 ZanListViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {
@@ -153,19 +143,7 @@ ZanListViewController::tableViewCellForRowAtIndexPath(pf::TableView& tableView, 
 
 // MARK: Paging
 
-void ZanListViewController::scrollViewDidScroll(pf::ScrollView& scrollView) { m_list.didScroll(scrollView); }
-
-void ZanListViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_list.draggedForNextPage(scrollView)) requestZanData();
-}
-
-void ZanListViewController::nivRefreshTableDidTriggerRefresh(int) {
+void ZanListViewController::nivRefreshTableDidTriggerRefresh(int direction) {
     m_list.banner()->setHidden(true);
-    if (m_list.pulled()) requestZanData();
-}
-
-bool ZanListViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_list.isLoading(); }
-
-std::optional<double> ZanListViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
+    MessageListPaging::nivRefreshTableDidTriggerRefresh(direction);
 }

@@ -3,25 +3,16 @@
 // still counts as unread, one card per like, ten a page, pulled to refresh and dragged past
 // the end for more. An avatar opens the liker's page. 500 points wide on the tablet.
 #include "messages/MessageBarScreen.h"
-#include "messages/MessagePagedList.h"
+#include "messages/MessageListPaging.h"
 #include "messages/ZanInfo.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "widgets/NIVRefreshTableDelegate.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-class NIVRefreshTableHeaderView;
-
-class ZanListViewController : public MessageBarScreen,
-                              public pf::TableViewDataSource,
-                              public pf::TableViewDelegate,
-                              public NIVRefreshTableDelegate {
+class ZanListViewController : public MessageBarScreen, public MessageListPaging {
 public:
     static constexpr int kPageSize = 10;
 
@@ -43,26 +34,16 @@ public:
     int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
     std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
                                                                       const pf::IndexPath& indexPath) override;
-    double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    std::shared_ptr<pf::View> tableViewViewForHeaderInSection(pf::TableView& tableView, int section) override;
-    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
-    // NIVRefreshTableDelegate
+    // A pull hides the banner at once, even when the pull itself is dropped.
     void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
     const std::vector<ZanInfo>& dataList() const { return m_dataList; }
     const std::vector<pf::Value>& dataArray() const { return m_dataArray; }
-    int pageno() const { return m_list.pageno(); }
-    bool ismoredata() const { return m_list.ismoredata(); }
-    bool isRequesting() const { return m_list.isRequesting(); }
     double viewWidth() const { return m_viewWidth; }
-    const std::shared_ptr<pf::TableView>& table() const { return m_list.table(); }
     const std::shared_ptr<pf::View>& unlikeView() const { return m_list.banner(); }
-    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_list.refreshHeaderView(); }
 
 private:
+    void requestPage() override { requestZanData(); }
     void loadsubView();
     void answered(const pf::Value& reply);
     void failed();
@@ -70,6 +51,5 @@ private:
 
     std::vector<ZanInfo> m_dataList;
     std::vector<pf::Value> m_dataArray;
-    MessagePagedList m_list{false};
     double m_viewWidth = 0;
 };

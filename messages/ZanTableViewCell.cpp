@@ -1,7 +1,7 @@
 #include "messages/ZanTableViewCell.h"
 
-#include "data/QBServer.h"
 #include "data/QBUtil.h"
+#include "messages/MessageRowText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -64,14 +64,9 @@ std::shared_ptr<ZanTableViewCell> ZanTableViewCell::loadFromLayout(double width)
     return cell;
 }
 
-std::string ZanTableViewCell::NSStringTransformation(const std::string& text) {
-    if (text.find("\\u") == std::string::npos) return text;
-    return QBServer::shownText(text);
-}
+std::string ZanTableViewCell::NSStringTransformation(const std::string& text) { return MessageRowText::shown(text); }
 
-std::string ZanTableViewCell::timeText(const std::string& praisedate) {
-    return QBUtil::rowTimeText(QBServer::dateFromServerTime(praisedate));
-}
+std::string ZanTableViewCell::timeText(const std::string& praisedate) { return MessageRowText::time(praisedate); }
 
 void ZanTableViewCell::setInfo(ZanInfo info) {
     m_info = std::move(info);

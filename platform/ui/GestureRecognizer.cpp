@@ -195,6 +195,11 @@ void GestureRecognizer::sendActions() {
     }
 }
 
+void GestureRecognizer::touchesCancelled(const TouchSet&, const Event*) {
+    const bool begun = m_state == GestureState::Began || m_state == GestureState::Changed;
+    setState(begun || !isContinuous() ? GestureState::Cancelled : GestureState::Failed);
+}
+
 void GestureRecognizer::resetNow() {
     m_state = GestureState::Possible;
     m_hasPending = false;

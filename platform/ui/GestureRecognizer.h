@@ -117,7 +117,8 @@ protected:
     virtual void touchesBegan(const TouchSet& touches, const Event* event) {}
     virtual void touchesMoved(const TouchSet& touches, const Event* event) {}
     virtual void touchesEnded(const TouchSet& touches, const Event* event) {}
-    virtual void touchesCancelled(const TouchSet& touches, const Event* event) { setState(GestureState::Cancelled); }
+    // Cancelled; a continuous gesture cancelled before it began has failed instead.
+    virtual void touchesCancelled(const TouchSet& touches, const Event* event);
     virtual void reset() {}
     // Moves the state, asking before leaving "possible" and running the actions.
     void setState(GestureState state);

@@ -47,13 +47,9 @@ void LongPressGestureRecognizer::touchesEnded(const TouchSet&, const Event*) {
     }
 }
 
-void LongPressGestureRecognizer::touchesCancelled(const TouchSet&, const Event*) {
+void LongPressGestureRecognizer::touchesCancelled(const TouchSet& touches, const Event* event) {
     stopTimer();
-    if (state() == GestureState::Began || state() == GestureState::Changed) {
-        setState(GestureState::Cancelled);
-    } else {
-        setState(GestureState::Failed);
-    }
+    GestureRecognizer::touchesCancelled(touches, event);
 }
 
 void LongPressGestureRecognizer::reset() { stopTimer(); }

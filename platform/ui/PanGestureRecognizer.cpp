@@ -53,14 +53,6 @@ void PanGestureRecognizer::touchesEnded(const TouchSet& touches, const Event*) {
     }
 }
 
-void PanGestureRecognizer::touchesCancelled(const TouchSet&, const Event*) {
-    if (state() == GestureState::Began || state() == GestureState::Changed) {
-        setState(GestureState::Cancelled);
-    } else {
-        setState(GestureState::Failed);
-    }
-}
-
 void PanGestureRecognizer::reset() {
     m_origin = m_last = m_previous = {};
     m_lastTime = m_previousTime = 0;

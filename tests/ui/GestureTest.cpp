@@ -118,6 +118,39 @@ TEST(Gesture, PanReportsStatesTranslationAndVelocity) {
     EXPECT_EQ(pan->velocityInView(nullptr).x, 0) << "reset after the gesture";
 }
 
+TEST(Gesture, ACancelledTouchCancelsABegunGestureAndFailsOneNotYetBegun) {
+    struct Case {
+        const char* kind;
+        bool moved;
+        std::vector<std::string> log;
+    };
+    const std::vector<Case> cases = {
+        {"pan", false, {}},
+        {"pan", true, {"pan began (105,105)", "pan cancelled (105,105)"}},
+        {"press", false, {}},
+        {"press", true, {"press began (100,100)", "press changed (105,105)", "press cancelled (105,105)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.moved ? " begun" : " not begun"));
+        Fixture f;
+        std::vector<std::string> log;
+        if (std::string(c.kind) == "pan") {
+            attach<pf::PanGestureRecognizer>(*f.view, log, "pan");
+        } else {
+            attach<pf::LongPressGestureRecognizer>(*f.view, log, "press")->setMinimumPressDuration(1.0);
+        }
+        f.ui.touchDown({120, 200});
+        if (c.moved) {
+            if (std::string(c.kind) == "press") f.advance(1.0);
+            f.ui.touchMove({125, 205});
+        }
+        f.ui.touchCancel();
+        // Whatever the sequence ended in, the long press's timer no longer fires.
+        f.advance(2.0);
+        EXPECT_EQ(log, c.log);
+    }
+}
+
 TEST(Gesture, DelegateDecidesBeginningReceivingAndRecognisingTogether) {
     Fixture f;
     auto inner = TouchLog::create(pf::Rect(50, 50, 50, 50));
