@@ -4,20 +4,15 @@
 #include "content/phone/RepostCommentCell.h"
 #include "content/tablet/RepostiPadCommentCell.h"
 #include "data/QBServer.h"
-#include "data/QBServiceRequests.h"
 #include "data/QBUtil.h"
-#include "data/WDUserManager.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
 #include "widgets/CommentInputViews.h"
-#include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBLoadingView.h"
 
 #include <algorithm>
@@ -30,22 +25,14 @@ double commentThreadScreenHeight() { return pf::isPad() ? 768 : pf::Environment:
 } // namespace
 
 template <class Cell>
-CommentThreadScreen<Cell>::~CommentThreadScreen() {
-    pf::NotificationCenter::defaultCenter().removeObserver(this);
-    cancelRequests();
-}
-
-template <class Cell>
 int CommentThreadScreen<Cell>::topicID() const {
     return static_cast<int>(pf::integerAt(m_infoDictionary, "topicid"));
 }
 
-// MARK: Building
-
 template <class Cell>
 void CommentThreadScreen<Cell>::buildCommentBar(const pf::Rect& bar, const pf::Rect& field, const std::string& hint,
                                                 double fontSize, const pf::Rect& send) {
-    auto self = sharedSelf<CommentThreadScreen>();
+    auto self = this->template sharedSelf<CommentThreadScreen>();
     m_bottomView = pf::View::create(bar);
     m_bottomView->setName("bottomView");
     m_bottomView->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
@@ -59,127 +46,22 @@ void CommentThreadScreen<Cell>::buildCommentBar(const pf::Rect& bar, const pf::R
     m_bottomView->addSubview(m_sendBtn);
 }
 
-template <class Cell>
-void CommentThreadScreen<Cell>::setUpList() {
-    auto self = sharedSelf<CommentThreadScreen>();
-    m_table->setContentInset({65, 0, 0, 0});
-    m_table->setContentOffset({0, -65});
-    m_table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
-    m_table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
-    m_table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
-    auto tap = pf::TapGestureRecognizer::create();
-    tap->setCancelsTouchesInView(false);
-    tap->addTarget(self, &CommentThreadScreen::tableViewDidClick);
-    m_table->addGestureRecognizer(tap);
-
-    const pf::Rect list = m_table->frame();
-    m_tableHeaderView = NIVRefreshTableHeaderView::initWithFrame({0, -list.height(), list.width(), list.height()});
-    m_tableHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    m_tableHeaderView->setState(NIVRefreshTableHeaderView::kLoading);
-    m_tableHeaderView->refreshLastUpdatedDate();
-    m_table->addSubview(m_tableHeaderView);
-}
-
-template <class Cell>
-std::shared_ptr<QBLoadingView> CommentThreadScreen<Cell>::addWaitingView(const std::string& title) {
-    auto waiting = QBLoadingView::initWithTitleText(title);
-    waiting->setHidden(true);
-    view()->addSubview(waiting);
-    return waiting;
-}
-
 // MARK: Requests
 
 template <class Cell>
-void CommentThreadScreen<Cell>::start(const std::shared_ptr<pf::HttpRequest>& request, int tag, bool deletion) {
+void CommentThreadScreen<Cell>::start(const std::shared_ptr<pf::HttpRequest>& request, int tag, int kind) {
     request->setTag(tag);
-    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<CommentThreadScreen>()));
-    m_requests.push_back({request, deletion});
-    request->startAsynchronous();
-}
-
-template <class Cell>
-void CommentThreadScreen<Cell>::cancelRequests() {
-    auto running = std::move(m_requests);
-    m_requests.clear();
-    for (const auto& r : running) {
-        r.request->setDelegate({});
-        r.request->cancel();
-    }
-}
-
-template <class Cell>
-bool CommentThreadScreen<Cell>::pageRunning() const {
-    return std::any_of(m_requests.begin(), m_requests.end(),
-                       [](const Running& r) { return !r.deletion && r.request->tag() == kPageTag; });
-}
-
-template <class Cell>
-void CommentThreadScreen<Cell>::dropPageRequest() {
-    auto page = std::find_if(m_requests.begin(), m_requests.end(),
-                             [](const Running& r) { return !r.deletion && r.request->tag() == kPageTag; });
-    if (page == m_requests.end()) return;
-    auto old = page->request;
-    m_requests.erase(page);
-    old->setDelegate({});
-    old->cancel();
+    Base::start(request, kind);
 }
 
 template <class Cell>
 void CommentThreadScreen<Cell>::requestData() {
-    start(QBCommentRules::pageRequest(topicID(), m_thread.page), kPageTag);
-}
-
-template <class Cell>
-void CommentThreadScreen<Cell>::requestFinished(pf::HttpRequest& request) {
-    auto it = std::find_if(m_requests.begin(), m_requests.end(),
-                           [&](const Running& r) { return r.request.get() == &request; });
-    if (it == m_requests.end()) return;
-    const bool deletion = it->deletion;
-    m_requests.erase(it);
-    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
-    if (deletion) {
-        deleteAnswered(request, reply);
-        return;
-    }
-    switch (request.tag()) {
-    case kPageTag: pageArrived(reply); break;
-    case kPostTag: postAnswered(reply); break;
-    default:
-        toast(QBServer::isSuccess(reply) ? QBCommentRules::kReportedText : QBCommentRules::kReportFailedText);
-        break;
-    }
-}
-
-template <class Cell>
-void CommentThreadScreen<Cell>::requestFailed(pf::HttpRequest& request) {
-    auto it = std::find_if(m_requests.begin(), m_requests.end(),
-                           [&](const Running& r) { return r.request.get() == &request; });
-    if (it == m_requests.end()) return;
-    const bool deletion = it->deletion;
-    m_requests.erase(it);
-    if (deletion) {
-        hideDeletingView();
-        toast(QBCommentRules::kDeleteNetworkText);
-        return;
-    }
-    switch (request.tag()) {
-    case kPageTag:
-        refreshDown();
-        pageFailed();
-        pf::devLog("request GetCommentList failed");
-        break;
-    case kPostTag:
-        hideLoadingView();
-        toast(QBCommentRules::kPostFailedText);
-        break;
-    default: break;
-    }
+    start(QBCommentRules::pageRequest(topicID(), m_thread.page), kPageTag, Base::kPageRequest);
 }
 
 template <class Cell>
 void CommentThreadScreen<Cell>::pageArrived(const pf::Value& reply) {
-    refreshDown();
+    this->refreshDown();
     if (!QBServer::isSuccess(reply)) {
         pf::devLog("error code = " + pf::textAt(reply, "result"));
         return;
@@ -190,19 +72,13 @@ void CommentThreadScreen<Cell>::pageArrived(const pf::Value& reply) {
         pf::devLog("comment no data");
         return;
     }
-    if (m_thread.page == 1) {
-        m_thread.dataArray.clear();
-        m_thread.cellArray.clear();
-    }
-    m_thread.page += 1;
-    appendRows(records);
     showCount();
-    m_table->reloadData();
+    this->addPage(records);
 }
 
 template <class Cell>
 void CommentThreadScreen<Cell>::showCount() {
-    m_commentCountLabel->setText("(" + std::to_string(m_thread.commentCount) + ")");
+    m_commentCountLabel->setText("(" + std::to_string(m_commentCount) + ")");
 }
 
 // MARK: Sending
@@ -223,51 +99,27 @@ void CommentThreadScreen<Cell>::sendComment() {
     const auto answered = QBCommentRules::answered(m_thread.dataArray, m_thread.isCommentClick, m_thread.commentIndex);
     willSend();
     showLoadingView();
-    start(postRequest(text, answered.commentID, answered.userID), kPostTag);
+    start(postRequest(text, answered.commentID, answered.userID), kPostTag, Base::kSendRequest);
 }
 
 template <class Cell>
-void CommentThreadScreen<Cell>::postAnswered(const pf::Value& reply) {
+void CommentThreadScreen<Cell>::sendAnswered(const std::optional<pf::Value>& reply) {
     hideLoadingView();
-    const std::string failure = postFailureText(reply);
+    if (!reply) {
+        toast(QBCommentRules::kPostFailedText);
+        return;
+    }
+    const std::string failure = postFailureText(*reply);
     if (!failure.empty()) {
         toast(failure);
         return;
     }
-    m_thread.commentCount += 1;
-    QBCommentRules::postCount(m_thread.commentCount, topicID());
+    m_commentCount += 1;
+    QBCommentRules::postCount(m_commentCount, topicID());
     toast(QBCommentRules::kPostedText);
-    m_commentTextView->resignFirstResponder();
-    m_commentTextView->setText("");
-    setPromptShown(true);
+    clearCommentBar();
     trimAfterPost();
     requestData();
-}
-
-template <class Cell>
-void CommentThreadScreen<Cell>::setPromptShown(bool shown) {
-    m_promptTextView->setHidden(!shown);
-    m_sendBtn->setTitleColor(shown ? QBUtil::colorWithRed(163, 163, 163) : QBUtil::colorWithRed(207, 47, 32));
-}
-
-template <class Cell>
-bool CommentThreadScreen<Cell>::textViewShouldBeginEditing(pf::TextView&) {
-    if (WDUserManager::isLogin()) return true;
-    showLoginPrompt();
-    return false;
-}
-
-template <class Cell>
-void CommentThreadScreen<Cell>::textViewDidChange(pf::TextView& textView) {
-    setPromptShown(textView.text().empty());
-}
-
-template <class Cell>
-bool CommentThreadScreen<Cell>::textViewShouldChangeTextInRange(pf::TextView&, pf::TextRange,
-                                                                const std::string& replacement) {
-    if (replacement != "\n") return true;
-    sendComment();
-    return false;
 }
 
 template <class Cell>
@@ -282,23 +134,18 @@ void CommentThreadScreen<Cell>::repostCommentCellCommentButtonDidClickWithReuseI
     }
 }
 
-template <class Cell>
-void CommentThreadScreen<Cell>::tableViewDidClick() {
-    m_commentTextView->resignFirstResponder();
-}
-
 // MARK: Report and delete
 
 template <class Cell>
 void CommentThreadScreen<Cell>::showReportSheet(int commentID) {
-    m_thread.toReportCommentID = commentID;
-    QBCommentRules::showReportSheet(sharedSelf<CommentThreadScreen>(), m_sheets.report, *view());
+    m_toReportCommentID = commentID;
+    QBCommentRules::showReportSheet(this->template sharedSelf<CommentThreadScreen>(), m_sheets.report, *this->view());
 }
 
 template <class Cell>
 void CommentThreadScreen<Cell>::deleteCommentButtonClick(int commentID) {
     m_thread.toDeletCommentID = commentID;
-    QBCommentRules::showDeleteSheet(sharedSelf<CommentThreadScreen>(), m_sheets.remove, *view());
+    QBCommentRules::showDeleteSheet(this->template sharedSelf<CommentThreadScreen>(), m_sheets.remove, *this->view());
 }
 
 template <class Cell>
@@ -306,23 +153,35 @@ void CommentThreadScreen<Cell>::actionSheetClickedButtonAtIndex(pf::ActionSheet&
     if (buttonIndex == sheet.cancelButtonIndex()) return;
     if (sheet.tag() == m_sheets.report && buttonIndex >= 0 && buttonIndex < 4) {
         start(QBCommentRules::reportRequest(QBCommentRules::reportReasons()[static_cast<size_t>(buttonIndex)],
-                                            m_thread.toReportCommentID),
-              kReportTag);
+                                            m_toReportCommentID),
+              kReportTag, Base::kReportRequest);
     } else if (sheet.tag() == m_sheets.remove && buttonIndex == 0) {
         showDeletingView();
-        start(QBCommentRules::deleteRequest(m_thread.toDeletCommentID), m_thread.toDeletCommentID, true);
+        start(QBCommentRules::deleteRequest(m_thread.toDeletCommentID), m_thread.toDeletCommentID,
+              Base::kDeleteRequest);
     }
 }
 
 template <class Cell>
-void CommentThreadScreen<Cell>::deleteAnswered(pf::HttpRequest& request, const pf::Value& reply) {
+void CommentThreadScreen<Cell>::reportAnswered(const std::optional<pf::Value>& reply) {
+    // A failed report shows nothing.
+    if (!reply) return;
+    toast(QBServer::isSuccess(*reply) ? QBCommentRules::kReportedText : QBCommentRules::kReportFailedText);
+}
+
+template <class Cell>
+void CommentThreadScreen<Cell>::deleteAnswered(int commentID, const std::optional<pf::Value>& reply) {
     hideDeletingView();
-    if (!QBServer::isSuccess(reply)) {
+    if (!reply) {
+        toast(QBCommentRules::kDeleteNetworkText);
+        return;
+    }
+    if (!QBServer::isSuccess(*reply)) {
         toast(QBCommentRules::kDeleteFailedText);
         return;
     }
     toast(QBCommentRules::kDeletedText);
-    deleteCommentWithCommentID(static_cast<int>(request.tag()));
+    deleteCommentWithCommentID(commentID);
 }
 
 template <class Cell>
@@ -338,80 +197,21 @@ void CommentThreadScreen<Cell>::deleteCommentWithCommentID(int commentID) {
     if (index < static_cast<std::ptrdiff_t>(rows.size())) rows.erase(rows.begin() + index);
     m_table->deleteRowsAtIndexPaths({pf::IndexPath::forRow(static_cast<int>(index), 0)},
                                     pf::TableViewRowAnimation::Left);
-    m_thread.commentCount -= 1;
+    m_commentCount -= 1;
     commentRemoved();
-    QBCommentRules::postCount(m_thread.commentCount, topicID());
-}
-
-// MARK: The list
-
-template <class Cell>
-int CommentThreadScreen<Cell>::tableViewNumberOfRowsInSection(pf::TableView&, int) {
-    return static_cast<int>(m_thread.cellArray.size());
-}
-
-template <class Cell>
-std::shared_ptr<pf::TableViewCell>
-CommentThreadScreen<Cell>::tableViewCellForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
-    const auto row = static_cast<size_t>(indexPath.row);
-    if (row >= m_thread.cellArray.size()) return pf::TableViewCell::create();
-    auto cell = m_thread.cellArray[row];
-    prepareRow(*cell, row);
-    return cell;
-}
-
-template <class Cell>
-double CommentThreadScreen<Cell>::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
-    const auto row = static_cast<size_t>(indexPath.row);
-    return row < m_thread.cellArray.size() ? m_thread.cellArray[row]->height() : 0;
-}
-
-template <class Cell>
-void CommentThreadScreen<Cell>::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_tableHeaderView && &scrollView == m_table.get()) m_tableHeaderView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
-template <class Cell>
-void CommentThreadScreen<Cell>::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (&scrollView != m_table.get()) return;
-    m_tableHeaderView->nivRefreshScrollViewDidEndDragging(scrollView);
-    const double y = scrollView.contentOffset().y;
-    if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height()) loadMore();
-}
-
-template <class Cell>
-void CommentThreadScreen<Cell>::nivRefreshTableDidTriggerRefresh(int) {
-    m_thread.page = 1;
-    m_thread.isLoading = true;
-    requestData();
-}
-
-template <class Cell>
-bool CommentThreadScreen<Cell>::nivRefreshTableDataSourceIsLoading(pf::View&) {
-    return m_thread.isLoading;
-}
-
-template <class Cell>
-std::optional<double> CommentThreadScreen<Cell>::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
-}
-
-template <class Cell>
-void CommentThreadScreen<Cell>::refreshDown() {
-    m_thread.isLoading = false;
-    if (m_tableHeaderView && m_table) m_tableHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
+    QBCommentRules::postCount(m_commentCount, topicID());
 }
 
 // MARK: Messages and waiting
 
 template <class Cell>
 void CommentThreadScreen<Cell>::toast(const std::string& text) {
-    comment_screen::toast(*view(), text, commentThreadScreenHeight());
+    comment_screen::toast(*this->view(), text, commentThreadScreenHeight());
 }
 
 template <class Cell>
 void CommentThreadScreen<Cell>::showLoadingView() {
-    comment_screen::showOver(*view(), *m_loadingView);
+    comment_screen::showOver(*this->view(), *m_loadingView);
 }
 
 template <class Cell>
@@ -421,7 +221,7 @@ void CommentThreadScreen<Cell>::hideLoadingView() {
 
 template <class Cell>
 void CommentThreadScreen<Cell>::showDeletingView() {
-    comment_screen::showOver(*view(), *m_deletingView);
+    comment_screen::showOver(*this->view(), *m_deletingView);
 }
 
 template <class Cell>

@@ -88,7 +88,7 @@ void QBFollowUpViewController::loadSubviews() {
 
     m_titleLabel->setText(pf::textAt(m_infoDictionary, "topictitle"));
     const std::string received = pf::textAt(m_infoDictionary, "topicCommentCount");
-    m_thread.commentCount = static_cast<int>(pf::integer(pf::Value(received)));
+    m_commentCount = static_cast<int>(pf::integer(pf::Value(received)));
     m_commentCountLabel->setText("(" + received + ")");
 
     m_deletingView = addWaitingView("删除中...");

@@ -111,7 +111,7 @@ void QBCommentViewController_iPad::viewDidLoad() {
 void QBCommentViewController_iPad::loadSubviews() {
     auto self = sharedSelf<QBCommentViewController_iPad>();
     m_titleLabel->setText(pf::textAt(m_infoDictionary, "topictitle"));
-    m_thread.commentCount = static_cast<int>(pf::integer(pf::Value(pf::textAt(m_infoDictionary, "topicCommentCount"))));
+    m_commentCount = static_cast<int>(pf::integer(pf::Value(pf::textAt(m_infoDictionary, "topicCommentCount"))));
     m_closeButton->addTarget(self, &QBCommentViewController_iPad::leftButtonClick, pf::ControlEvent::TouchUpInside);
 
     setUpList();
@@ -142,16 +142,11 @@ void QBCommentViewController_iPad::requestData() {
 
 void QBCommentViewController_iPad::loadMore() {
     // A page still on its way is asked for only once.
-    if (!pageRunning()) requestData();
+    if (!isPageLoading()) requestData();
 }
 
 void QBCommentViewController_iPad::appendRows(const pf::Value& records) {
-    for (size_t i = 0; i < pf::count(records); ++i) {
-        const pf::Value& record = pf::element(records, i);
-        if (!pf::isObject(record)) continue;
-        m_thread.dataArray.push_back(record);
-        m_thread.cellArray.push_back(creatLunTanCommentCellWithInfo(record));
-    }
+    appendEach(records, [this](const pf::Value& record) { return creatLunTanCommentCellWithInfo(record); });
 }
 
 std::shared_ptr<RepostiPadCommentCell>
