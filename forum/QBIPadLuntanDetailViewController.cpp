@@ -41,7 +41,6 @@
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBWebViewWithImage.h"
 #include "widgets/QZAlertView.h"
-#include "widgets/TWEmojiKeyBoard.h"
 
 #include <nlohmann/json.hpp>
 
@@ -531,19 +530,7 @@ void QBIPadLuntanDetailViewController::sendAnswered(const std::optional<pf::Valu
     if (outcome != QBLunTanDetailRequests::kRepliedText) return;
     clearCommentBar();
     // Read the last page again, so the new comment shows where the server puts it.
-    const size_t n = m_thread.dataArray.size();
-    const size_t s = static_cast<size_t>(m_requestSize);
-    if (n < s) {
-        m_thread.page = 1;
-    } else if (n % s != 0) {
-        const size_t keep = s * static_cast<size_t>(std::max(0, m_thread.page - 2));
-        while (m_thread.dataArray.size() > keep) {
-            m_thread.dataArray.pop_back();
-            m_thread.cellArray.pop_back();
-        }
-        m_thread.page -= 1;
-        m_table->reloadData();
-    }
+    dropPartialPage(static_cast<size_t>(m_requestSize));
     restartRequestData();
 }
 
@@ -551,22 +538,7 @@ void QBIPadLuntanDetailViewController::showLoginPrompt() {
     QBAlertView::initWithText(kLoginToReplyText, "确定", std::nullopt)->show();
 }
 
-void QBIPadLuntanDetailViewController::biaoqingBtnClick() {
-    if (m_isEmojiKeyBoard) {
-        if (m_keyBoard) m_keyBoard->unbindKeyBoard();
-        m_facebtn->setImage(pf::Image::named("btn_publish_face_b"));
-        m_isEmojiKeyBoard = false;
-    } else {
-        m_isEmojiKeyBoard = true;
-        if (!m_keyBoard) {
-            m_keyBoard = TWEmojiKeyBoard::create();
-            m_keyBoard->createEmojiKeyBoard();
-        }
-        m_facebtn->setImage(pf::Image::named("btn_publish_face_a"));
-        m_keyBoard->bindKeyBoardWithTextField(m_commentTextView);
-    }
-    m_commentTextView->becomeFirstResponder();
-}
+void QBIPadLuntanDetailViewController::biaoqingBtnClick() { m_emoji.toggle(m_commentTextView, *m_facebtn); }
 
 void QBIPadLuntanDetailViewController::repostCommentCellCommentButtonDidClickWithReuseIdentifier(
     const std::string& reuseIdentifier) {
@@ -842,15 +814,7 @@ void QBIPadLuntanDetailViewController::deleteAnswered(int commentID, const std::
     deleteCommentWithCommentID(commentID);
 }
 
-void QBIPadLuntanDetailViewController::deleteCommentWithCommentID(int commentID) {
-    for (size_t row = 0; row < m_thread.dataArray.size(); ++row) {
-        if (QBCommentRules::commentID(m_thread.dataArray[row]) != commentID) continue;
-        m_thread.dataArray.erase(m_thread.dataArray.begin() + static_cast<std::ptrdiff_t>(row));
-        m_thread.cellArray.erase(m_thread.cellArray.begin() + static_cast<std::ptrdiff_t>(row));
-        m_table->deleteRowsAtIndexPaths({{0, static_cast<int>(row)}}, pf::TableViewRowAnimation::Left);
-        return;
-    }
-}
+void QBIPadLuntanDetailViewController::deleteCommentWithCommentID(int commentID) { removeComment(commentID); }
 
 void QBIPadLuntanDetailViewController::toast(const std::string& text) {
     auto root = view();

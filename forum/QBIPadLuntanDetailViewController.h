@@ -10,6 +10,7 @@
 #include "forum/QBIPadLuntanDetailViewControllerDelegate.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
+#include "widgets/EmojiKeyboardSwitch.h"
 #include "widgets/QBWebViewWithImageDelegate.h"
 
 #include <functional>
@@ -23,7 +24,6 @@ class QBIPadLuntanReportViewController;
 class QBShareView;
 class QBOtherPersonalCenterViewController;
 class QBWebViewWithImage;
-class TWEmojiKeyBoard;
 class WDDirectMessagesViewController;
 
 class QBIPadLuntanDetailViewController : public CommentListScreen<RepostiPadCommentCell>,
@@ -196,7 +196,7 @@ private:
     int m_reportCommentIndex = -1;
     std::shared_ptr<pf::Image> m_dataImage;
     double m_dataImageShowWidth = 0;
-    bool m_isEmojiKeyBoard = false;
+    EmojiKeyboardSwitch m_emoji;
     bool m_dismissing = false;
 
     std::shared_ptr<pf::View> m_infoBottomView;
@@ -220,7 +220,6 @@ private:
     std::shared_ptr<pf::ImageView> m_editImageView;
     std::shared_ptr<pf::ImageView> m_dataImageView;
     std::shared_ptr<QBWebViewWithImage> m_pictureLoader;
-    std::shared_ptr<TWEmojiKeyBoard> m_keyBoard;
     std::shared_ptr<pf::View> m_ccdView;
     std::shared_ptr<pf::View> m_mvcView;
     std::shared_ptr<WDDirectMessagesViewController> m_conversation;

@@ -39,7 +39,6 @@
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QBWebViewWithImage.h"
 #include "widgets/QZAlertView.h"
-#include "widgets/TWEmojiKeyBoard.h"
 
 #include <nlohmann/json.hpp>
 
@@ -462,21 +461,7 @@ void QBLunTanDetailViewController::sendAnswered(const std::optional<pf::Value>& 
 
 void QBLunTanDetailViewController::showLoginPrompt() { QBCommentRules::showLoginPrompt(false); }
 
-void QBLunTanDetailViewController::biaoqingBtnClick() {
-    m_isEmojiKeyBoard = !m_isEmojiKeyBoard;
-    if (m_isEmojiKeyBoard) {
-        if (!m_keyBoard) {
-            m_keyBoard = TWEmojiKeyBoard::create();
-            m_keyBoard->createEmojiKeyBoard();
-        }
-        m_biaoqingBtn->setImage(pf::Image::named("btn_publish_face_a"));
-        m_keyBoard->bindKeyBoardWithTextField(m_commentTextView);
-    } else {
-        if (m_keyBoard) m_keyBoard->unbindKeyBoard();
-        m_biaoqingBtn->setImage(pf::Image::named("btn_publish_face_b"));
-    }
-    m_commentTextView->becomeFirstResponder();
-}
+void QBLunTanDetailViewController::biaoqingBtnClick() { m_emoji.toggle(m_commentTextView, *m_biaoqingBtn); }
 
 void QBLunTanDetailViewController::repostCommentCellCommentButtonDidClickWithReuseIdentifier(
     const std::string& reuseIdentifier) {
@@ -710,7 +695,7 @@ void QBLunTanDetailViewController::deleteAnswered(int commentID, const std::opti
         return;
     }
     toast(QBLunTanDetailRequests::kDeletedText);
-    QBCommentRules::removeComment(commentID, m_thread.dataArray, m_thread.cellArray, m_table.get());
+    removeComment(commentID);
 }
 
 void QBLunTanDetailViewController::reportAnswered(const std::optional<pf::Value>& reply) {

@@ -10,6 +10,7 @@
 #include "forum/TopicShare.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
+#include "widgets/EmojiKeyboardSwitch.h"
 #include "widgets/QBWebViewWithImageDelegate.h"
 
 #include <memory>
@@ -21,7 +22,6 @@ class GestureRecognizer;
 } // namespace pf
 class QBNavgationbar;
 class QBWebViewWithImage;
-class TWEmojiKeyBoard;
 
 class QBLunTanDetailViewController : public CommentListScreen<RepostCommentCell>,
                                      public QBWebViewWithImageDelegate,
@@ -147,7 +147,7 @@ private:
     int m_editnumber = 0;
     int m_requestDataSize = 20;
     int m_commentNumber = -1;
-    bool m_isEmojiKeyBoard = false;
+    EmojiKeyboardSwitch m_emoji;
     double m_dataImageShowWidth = 0;
     std::shared_ptr<pf::Image> m_dataImage;
     int m_reportCommentIndex = -1;
@@ -177,5 +177,4 @@ private:
     std::shared_ptr<pf::Label> m_commentLabel;
     std::shared_ptr<pf::Button> m_biaoqingBtn;
     std::shared_ptr<pf::View> m_occlusionView;
-    std::shared_ptr<TWEmojiKeyBoard> m_keyBoard;
 };

@@ -1,5 +1,6 @@
 #include "content/phone/CommentListScreen.h"
 
+#include "content/phone/QBCommentRules.h"
 #include "content/phone/RepostCommentCell.h"
 #include "content/tablet/RepostiPadCommentCell.h"
 #include "data/QBServiceRequests.h"
@@ -158,6 +159,38 @@ void CommentListScreen<Cell>::appendEach(const pf::Value& records,
         m_thread.dataArray.push_back(record);
         m_thread.cellArray.push_back(makeRow(record));
     }
+}
+
+template <class Cell>
+void CommentListScreen<Cell>::dropPartialPage(size_t pageSize) {
+    const size_t n = m_thread.dataArray.size();
+    if (n < pageSize) {
+        m_thread.page = 1;
+        return;
+    }
+    if (n % pageSize == 0) return;
+    const size_t keep = pageSize * static_cast<size_t>(std::max(0, m_thread.page - 2));
+    if (n > keep) {
+        m_thread.dataArray.resize(keep);
+        m_thread.cellArray.resize(std::min(m_thread.cellArray.size(), keep));
+    }
+    m_thread.page -= 1;
+    m_table->reloadData();
+}
+
+template <class Cell>
+bool CommentListScreen<Cell>::removeComment(int commentID) {
+    auto& data = m_thread.dataArray;
+    auto it = std::find_if(data.begin(), data.end(),
+                           [&](const pf::Value& r) { return QBCommentRules::commentID(r) == commentID; });
+    if (it == data.end()) return false;
+    const auto index = it - data.begin();
+    data.erase(it);
+    auto& rows = m_thread.cellArray;
+    if (index < static_cast<std::ptrdiff_t>(rows.size())) rows.erase(rows.begin() + index);
+    m_table->deleteRowsAtIndexPaths({pf::IndexPath::forRow(static_cast<int>(index), 0)},
+                                    pf::TableViewRowAnimation::Left);
+    return true;
 }
 
 // MARK: The comment bar

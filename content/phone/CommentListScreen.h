@@ -106,6 +106,12 @@ protected:
     // Appends every object among `records` with the row `makeRow` builds for it.
     void appendEach(const pf::Value& records,
                     const std::function<std::shared_ptr<Cell>(const pf::Value& record)>& makeRow);
+    // After a post with pages of `pageSize` loaded: a partial last page is dropped to be asked
+    // for again, a single page is asked for from the start, and after full pages the next one.
+    void dropPartialPage(size_t pageSize);
+    // Takes the comment's record and row out, sliding the row away to the left; false when the
+    // list no longer holds it.
+    bool removeComment(int commentID);
     // After a sent comment: the keyboard goes, the text is emptied and the hint shows again.
     void clearCommentBar();
     // The list's inset, callbacks and tap, and the pull-to-refresh header above its rows.

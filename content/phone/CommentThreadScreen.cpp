@@ -186,17 +186,8 @@ void CommentThreadScreen<Cell>::deleteAnswered(int commentID, const std::optiona
 
 template <class Cell>
 void CommentThreadScreen<Cell>::deleteCommentWithCommentID(int commentID) {
-    auto& data = m_thread.dataArray;
-    auto it = std::find_if(data.begin(), data.end(),
-                           [&](const pf::Value& r) { return QBCommentRules::commentID(r) == commentID; });
-    // A comment no longer listed leaves the rows and the count as they are.
-    if (it == data.end()) return;
-    const auto index = it - data.begin();
-    data.erase(it);
-    auto& rows = m_thread.cellArray;
-    if (index < static_cast<std::ptrdiff_t>(rows.size())) rows.erase(rows.begin() + index);
-    m_table->deleteRowsAtIndexPaths({pf::IndexPath::forRow(static_cast<int>(index), 0)},
-                                    pf::TableViewRowAnimation::Left);
+    // A comment no longer listed leaves the count as it is.
+    if (!this->removeComment(commentID)) return;
     m_commentCount -= 1;
     commentRemoved();
     QBCommentRules::postCount(m_commentCount, topicID());

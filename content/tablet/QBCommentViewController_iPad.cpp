@@ -228,21 +228,7 @@ std::string QBCommentViewController_iPad::postFailureText(const pf::Value& reply
 
 // Pages 1 to k loaded: a partial page k is asked for again, a single page from the start,
 // and after full pages the next one.
-void QBCommentViewController_iPad::trimAfterPost() {
-    const auto n = m_thread.dataArray.size();
-    const auto s = static_cast<size_t>(m_requestDataSize);
-    if (n < s) {
-        m_thread.page = 1;
-    } else if (n % s != 0) {
-        const size_t keep = s * static_cast<size_t>(std::max(0, m_thread.page - 2));
-        if (n > keep) {
-            m_thread.dataArray.resize(keep);
-            m_thread.cellArray.resize(std::min(m_thread.cellArray.size(), keep));
-        }
-        m_thread.page -= 1;
-        m_table->reloadData();
-    }
-}
+void QBCommentViewController_iPad::trimAfterPost() { dropPartialPage(static_cast<size_t>(m_requestDataSize)); }
 
 void QBCommentViewController_iPad::showLoginPrompt() {
     QBAlertView::initWithText(QBCommentRules::kLoginPromptText, "确定", std::nullopt)->show();
