@@ -41,7 +41,6 @@
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBWebViewWithImage.h"
 #include "widgets/QZAlertView.h"
-#include "widgets/TWEmojiKeyBoard.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,13 +48,6 @@
 #include <utility>
 
 namespace {
-
-// What a running request is for; a deletion's tag is its comment id, which may equal any
-// other tag, so the kind is kept beside the request.
-constexpr int kPadPanelPageKind = 0;
-constexpr int kPadPanelReplyKind = 1;
-constexpr int kPadPanelReportKind = 2;
-constexpr int kPadPanelDeleteKind = 3;
 
 bool padPanelFromSeven() { return pf::Environment::current().device().systemVersionNumber() >= 7.0; }
 
@@ -87,12 +79,6 @@ double padPanelTextHeight(const std::string& text, double size, double width, in
 } // namespace
 
 QBIPadLuntanDetailViewController::~QBIPadLuntanDetailViewController() {
-    if (pf::Environment::exists()) pf::NotificationCenter::defaultCenter().removeObserver(this);
-    // Answers must reach nobody once the panel is gone.
-    for (const auto& request : m_requests) {
-        request.first->setDelegate({});
-        request.first->cancel();
-    }
     if (m_conversation) m_conversation->stopTimer();
 }
 
@@ -137,13 +123,13 @@ void QBIPadLuntanDetailViewController::viewDidLoad() {
 }
 
 void QBIPadLuntanDetailViewController::loadData() {
-    m_currentPage = 1;
+    m_thread.page = 1;
     m_requestSize = kPageSize;
-    m_commentIndex = -1;
-    m_isLoading = true;
-    m_isCommentClick = false;
-    m_dataArray.clear();
-    m_cellArray.clear();
+    m_thread.commentIndex = -1;
+    m_thread.isLoading = true;
+    m_thread.isCommentClick = false;
+    m_thread.dataArray.clear();
+    m_thread.cellArray.clear();
 }
 
 // The views of the layout file: the panel with its top bar, the comment area and the reply bar.
@@ -197,15 +183,14 @@ void QBIPadLuntanDetailViewController::buildLayout() {
     m_textViewBgView->setName("textViewBgView");
     m_textViewBgView->setBackgroundColor(pf::Color::whiteColor());
     m_textBgView->addSubview(m_textViewBgView);
-    m_infoTextView = comment_input::field({0, 0, kPanelWidth - 116, 34}, "infoTextView", 15,
-                                          std::static_pointer_cast<pf::TextViewDelegate>(self));
-    m_textViewBgView->addSubview(m_infoTextView);
+    m_commentTextView = comment_input::field({0, 0, kPanelWidth - 116, 34}, "infoTextView", 15,
+                                             std::static_pointer_cast<pf::TextViewDelegate>(self));
+    m_textViewBgView->addSubview(m_commentTextView);
     m_promptTextView = comment_input::hint({0, 0, kPanelWidth - 116, 34}, "写评论", 15);
     m_textViewBgView->addSubview(m_promptTextView);
-    m_detailSendBtn = comment_input::sendButton({kPanelWidth - 62, 10, 54, 30}, "detailSendBtn");
-    m_detailSendBtn->addTarget(self, &QBIPadLuntanDetailViewController::sendButtonClick,
-                               pf::ControlEvent::TouchUpInside);
-    m_textBgView->addSubview(m_detailSendBtn);
+    m_sendBtn = comment_input::sendButton({kPanelWidth - 62, 10, 54, 30}, "detailSendBtn");
+    m_sendBtn->addTarget(self, &QBIPadLuntanDetailViewController::sendButtonClick, pf::ControlEvent::TouchUpInside);
+    m_textBgView->addSubview(m_sendBtn);
     m_infoBottomView->addSubview(m_textBgView);
 }
 
@@ -233,11 +218,11 @@ void QBIPadLuntanDetailViewController::loadSubviews() {
     m_infoBgView->addSubview(m_table);
 
     const pf::Rect list = m_table->frame();
-    m_refreshHeaderView =
+    m_tableHeaderView =
         NIVRefreshTableHeaderView::initWithFrame({0, -list.height(), list.width(), list.height()}, nullptr, nullptr);
-    m_refreshHeaderView->setBackgroundColor(pf::Color::whiteColor());
-    m_refreshHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    m_table->addSubview(m_refreshHeaderView);
+    m_tableHeaderView->setBackgroundColor(pf::Color::whiteColor());
+    m_tableHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
+    m_table->addSubview(m_tableHeaderView);
 
     m_loadingView = QBLoadingView::initWithTitleText(QBLunTanDetailRequests::kSendingText,
                                                      {panel.x(), 0, panel.width(), kScreenHeight});
@@ -272,9 +257,9 @@ void QBIPadLuntanDetailViewController::reloadData() {
     reloadTableViewHeaderViewSubviews();
     requestImage();
     m_table->reloadData();
-    m_isLoading = true;
-    m_refreshHeaderView->setState(NIVRefreshTableHeaderView::kLoading);
-    m_refreshHeaderView->refreshLastUpdatedDate();
+    m_thread.isLoading = true;
+    m_tableHeaderView->setState(NIVRefreshTableHeaderView::kLoading);
+    m_tableHeaderView->refreshLastUpdatedDate();
     m_table->setContentInset({65, 0, 0, 0});
     m_table->setContentOffset({0, -65});
     // A page still on its way belongs to the topic shown before.
@@ -474,94 +459,24 @@ void QBIPadLuntanDetailViewController::imageViewTap() {
 
 // MARK: Requests
 
-void QBIPadLuntanDetailViewController::start(const std::shared_ptr<pf::HttpRequest>& request, int kind) {
-    request->setDelegate(
-        std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBIPadLuntanDetailViewController>()));
-    m_requests.push_back({request, kind});
-    request->startAsynchronous();
-}
-
-std::optional<int> QBIPadLuntanDetailViewController::takeRequest(pf::HttpRequest& request) {
-    auto it =
-        std::find_if(m_requests.begin(), m_requests.end(), [&](const auto& r) { return r.first.get() == &request; });
-    if (it == m_requests.end()) return std::nullopt;
-    if (m_pageRequest == &request) m_pageRequest = nullptr;
-    const int kind = it->second;
-    m_requests.erase(it);
-    return kind;
-}
-
 void QBIPadLuntanDetailViewController::requestData() {
     // A second page request would append its page twice.
-    if (m_pageRequest) return;
-    auto request = QBLunTanDetailRequests::pageRequest(topicID(), m_currentPage, m_requestSize);
-    m_pageRequest = request.get();
-    start(request, kPadPanelPageKind);
+    if (isPageLoading()) return;
+    start(QBLunTanDetailRequests::pageRequest(topicID(), m_thread.page, m_requestSize), kPageRequest);
 }
 
 void QBIPadLuntanDetailViewController::restartRequestData() {
-    if (m_pageRequest) {
-        auto it = std::find_if(m_requests.begin(), m_requests.end(),
-                               [&](const auto& r) { return r.first.get() == m_pageRequest; });
-        if (it != m_requests.end()) {
-            it->first->setDelegate({});
-            it->first->cancel();
-            m_requests.erase(it);
-        }
-        m_pageRequest = nullptr;
-    }
+    dropPageRequest();
     requestData();
 }
 
-void QBIPadLuntanDetailViewController::requestFinished(pf::HttpRequest& request) {
-    const auto kind = takeRequest(request);
-    if (!kind) return;
-    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
-    switch (*kind) {
-    case kPadPanelPageKind: pageArrived(reply); break;
-    case kPadPanelReplyKind: replyAnswered(reply); break;
-    case kPadPanelReportKind: reportAnswered(reply); break;
-    case kPadPanelDeleteKind: deleteAnswered(static_cast<int>(request.tag()), reply); break;
-    default: break;
-    }
-}
-
-void QBIPadLuntanDetailViewController::requestFailed(pf::HttpRequest& request) {
-    const auto kind = takeRequest(request);
-    if (!kind) return;
-    switch (*kind) {
-    case kPadPanelPageKind:
-        pf::devLog("request GetCommentList failed");
-        pageEnded();
-        break;
-    case kPadPanelReplyKind: replyAnswered(std::nullopt); break;
-    case kPadPanelReportKind: reportAnswered(std::nullopt); break;
-    case kPadPanelDeleteKind: deleteAnswered(static_cast<int>(request.tag()), std::nullopt); break;
-    default: break;
-    }
-}
-
-void QBIPadLuntanDetailViewController::pageEnded() {
-    m_isLoading = false;
-    if (m_refreshHeaderView && m_table) m_refreshHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
-}
-
 void QBIPadLuntanDetailViewController::pageArrived(const pf::Value& reply) {
-    pageEnded();
-    const auto records = QBLunTanDetailRequests::pageRecords(reply);
-    if (!records) return;
-    if (m_currentPage == 1) {
-        m_dataArray.clear();
-        m_cellArray.clear();
-    }
-    m_currentPage += 1;
-    for (size_t i = 0; i < pf::count(*records); ++i) {
-        const pf::Value& record = pf::element(*records, i);
-        if (!pf::isObject(record)) continue;
-        m_dataArray.push_back(record);
-        m_cellArray.push_back(creatLunTanCommentCellWithInfo(record));
-    }
-    m_table->reloadData();
+    refreshDown();
+    if (const auto records = QBLunTanDetailRequests::pageRecords(reply)) addPage(*records);
+}
+
+void QBIPadLuntanDetailViewController::appendRows(const pf::Value& records) {
+    appendEach(records, [this](const pf::Value& record) { return creatLunTanCommentCellWithInfo(record); });
 }
 
 std::shared_ptr<RepostiPadCommentCell>
@@ -590,8 +505,8 @@ void QBIPadLuntanDetailViewController::sendButtonClick() { send(); }
 
 void QBIPadLuntanDetailViewController::send() {
     // Blanks only: a reply keeps its line breaks.
-    const std::string text = pf::trimWhitespace(m_infoTextView->text());
-    m_infoTextView->setText(text);
+    const std::string text = pf::trimWhitespace(m_commentTextView->text());
+    m_commentTextView->setText(text);
     if (text.empty()) {
         setPromptShown(true);
         const pf::Rect header = m_tableViewHeaderView->bounds();
@@ -603,82 +518,35 @@ void QBIPadLuntanDetailViewController::send() {
     }
     m_loadingView->setHidden(false);
     view()->bringSubviewToFront(m_loadingView.get());
-    const auto answered = QBCommentRules::answered(m_dataArray, m_isCommentClick, m_commentIndex);
+    const auto answered = QBCommentRules::answered(m_thread.dataArray, m_thread.isCommentClick, m_thread.commentIndex);
     auto request = QBLunTanDetailRequests::replyRequest(topicID(), answered.commentID, answered.userID, text);
-    start(request, kPadPanelReplyKind);
+    start(request, kSendRequest);
 }
 
-void QBIPadLuntanDetailViewController::replyAnswered(const std::optional<pf::Value>& reply) {
+void QBIPadLuntanDetailViewController::sendAnswered(const std::optional<pf::Value>& reply) {
     m_loadingView->setHidden(true);
     const std::string outcome = QBLunTanDetailRequests::replyOutcomeText(reply);
     toast(outcome);
     if (outcome != QBLunTanDetailRequests::kRepliedText) return;
-    m_infoTextView->resignFirstResponder();
-    m_infoTextView->setText("");
-    setPromptShown(true);
+    clearCommentBar();
     // Read the last page again, so the new comment shows where the server puts it.
-    const size_t n = m_dataArray.size();
-    const size_t s = static_cast<size_t>(m_requestSize);
-    if (n < s) {
-        m_currentPage = 1;
-    } else if (n % s != 0) {
-        const size_t keep = s * static_cast<size_t>(std::max(0, m_currentPage - 2));
-        while (m_dataArray.size() > keep) {
-            m_dataArray.pop_back();
-            m_cellArray.pop_back();
-        }
-        m_currentPage -= 1;
-        m_table->reloadData();
-    }
+    dropPartialPage(static_cast<size_t>(m_requestSize));
     restartRequestData();
 }
 
-void QBIPadLuntanDetailViewController::setPromptShown(bool shown) {
-    m_promptTextView->setHidden(!shown);
-    m_detailSendBtn->setTitleColor(shown ? QBUtil::colorWithRed(163, 163, 163) : QBUtil::colorWithRed(207, 47, 32));
-}
-
-bool QBIPadLuntanDetailViewController::textViewShouldBeginEditing(pf::TextView&) {
-    if (WDUserManager::isLogin()) return true;
+void QBIPadLuntanDetailViewController::showLoginPrompt() {
     QBAlertView::initWithText(kLoginToReplyText, "确定", std::nullopt)->show();
-    return false;
 }
 
-void QBIPadLuntanDetailViewController::textViewDidChange(pf::TextView& textView) {
-    setPromptShown(textView.text().empty());
-}
-
-bool QBIPadLuntanDetailViewController::textViewShouldChangeTextInRange(pf::TextView&, pf::TextRange,
-                                                                       const std::string& replacement) {
-    if (replacement != "\n") return true;
-    send();
-    return false;
-}
-
-void QBIPadLuntanDetailViewController::biaoqingBtnClick() {
-    if (m_isEmojiKeyBoard) {
-        if (m_keyBoard) m_keyBoard->unbindKeyBoard();
-        m_facebtn->setImage(pf::Image::named("btn_publish_face_b"));
-        m_isEmojiKeyBoard = false;
-    } else {
-        m_isEmojiKeyBoard = true;
-        if (!m_keyBoard) {
-            m_keyBoard = TWEmojiKeyBoard::create();
-            m_keyBoard->createEmojiKeyBoard();
-        }
-        m_facebtn->setImage(pf::Image::named("btn_publish_face_a"));
-        m_keyBoard->bindKeyBoardWithTextField(m_infoTextView);
-    }
-    m_infoTextView->becomeFirstResponder();
-}
+void QBIPadLuntanDetailViewController::biaoqingBtnClick() { m_emoji.toggle(m_commentTextView, *m_facebtn); }
 
 void QBIPadLuntanDetailViewController::repostCommentCellCommentButtonDidClickWithReuseIdentifier(
     const std::string& reuseIdentifier) {
-    m_isCommentClick = true;
-    m_infoTextView->becomeFirstResponder();
-    for (size_t row = 0; row < m_cellArray.size(); ++row) {
-        if (m_cellArray[row]->reuseIdentifier() != reuseIdentifier) continue;
-        m_commentIndex = static_cast<int>(row);
+    m_thread.isCommentClick = true;
+    m_commentTextView->becomeFirstResponder();
+    for (size_t row = 0; row < m_thread.cellArray.size(); ++row) {
+        if (m_thread.cellArray[row]->reuseIdentifier() != reuseIdentifier) continue;
+        m_thread.commentIndex = static_cast<int>(row);
         m_table->scrollToRowAtIndexPath({0, static_cast<int>(row)}, pf::TableViewScrollPosition::Bottom, true);
         break;
     }
@@ -744,18 +612,18 @@ void QBIPadLuntanDetailViewController::dismiss() {
             me->m_userPage.reset();
             me->view()->removeFromSuperview();
             me->m_dataDictionary = pf::Value::object();
-            me->m_infoTextView->setText("");
-            me->m_infoTextView->resignFirstResponder();
+            me->m_commentTextView->setText("");
+            me->m_commentTextView->resignFirstResponder();
             me->setPromptShown(true);
-            me->m_dataArray.clear();
-            me->m_cellArray.clear();
+            me->m_thread.dataArray.clear();
+            me->m_thread.cellArray.clear();
             me->m_table->reloadData();
-            me->m_refreshHeaderView->setState(NIVRefreshTableHeaderView::kNormal);
-            me->m_isLoading = false;
+            me->m_tableHeaderView->setState(NIVRefreshTableHeaderView::kNormal);
+            me->m_thread.isLoading = false;
             me->m_dataImage.reset();
-            me->m_currentPage = 1;
-            me->m_commentIndex = -1;
-            me->m_isCommentClick = false;
+            me->m_thread.page = 1;
+            me->m_thread.commentIndex = -1;
+            me->m_thread.isCommentClick = false;
             me->m_dismissing = false;
         });
     auto d = delegate();
@@ -764,54 +632,15 @@ void QBIPadLuntanDetailViewController::dismiss() {
 
 // MARK: The list
 
-int QBIPadLuntanDetailViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) {
-    return static_cast<int>(m_cellArray.size());
-}
-
-std::shared_ptr<pf::TableViewCell>
-QBIPadLuntanDetailViewController::tableViewCellForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
-    const auto row = static_cast<size_t>(indexPath.row);
-    if (row >= m_cellArray.size()) return pf::TableViewCell::create();
-    auto cell = m_cellArray[row];
+void QBIPadLuntanDetailViewController::prepareRow(RepostiPadCommentCell& cell, size_t row) {
     std::weak_ptr<QBIPadLuntanDetailViewController> weak = sharedSelf<QBIPadLuntanDetailViewController>();
-    cell->setJubaoButtonBlock([weak, row] {
+    cell.setJubaoButtonBlock([weak, row] {
         if (auto me = weak.lock()) me->reportCommentAtRow(row);
     });
-    cell->setHeadButtonBlock([weak, row] {
+    cell.setHeadButtonBlock([weak, row] {
         if (auto me = weak.lock()) me->openUserPageAtRow(row);
     });
-    cell->contentView()->setBackgroundColor(pf::Color::clear());
-    return cell;
-}
-
-double QBIPadLuntanDetailViewController::tableViewHeightForRowAtIndexPath(pf::TableView&,
-                                                                          const pf::IndexPath& indexPath) {
-    const auto row = static_cast<size_t>(indexPath.row);
-    return row < m_cellArray.size() ? m_cellArray[row]->height() : 0;
-}
-
-void QBIPadLuntanDetailViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_refreshHeaderView && &scrollView == m_table.get())
-        m_refreshHeaderView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
-void QBIPadLuntanDetailViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (!m_refreshHeaderView || &scrollView != m_table.get()) return;
-    m_refreshHeaderView->nivRefreshScrollViewDidEndDragging(scrollView);
-    const double y = scrollView.contentOffset().y;
-    if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height()) requestData();
-}
-
-void QBIPadLuntanDetailViewController::nivRefreshTableDidTriggerRefresh(int) {
-    m_currentPage = 1;
-    m_isLoading = true;
-    restartRequestData();
-}
-
-bool QBIPadLuntanDetailViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isLoading; }
-
-std::optional<double> QBIPadLuntanDetailViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
+    cell.contentView()->setBackgroundColor(pf::Color::clear());
 }
 
 // MARK: Actions
@@ -890,9 +719,9 @@ void QBIPadLuntanDetailViewController::slideIn(const std::shared_ptr<pf::View>& 
 void QBIPadLuntanDetailViewController::headImageButton() { openUserPage(m_dataDictionary); }
 
 void QBIPadLuntanDetailViewController::openUserPageAtRow(size_t row) {
-    if (row >= m_dataArray.size()) return;
+    if (row >= m_thread.dataArray.size()) return;
     pf::Value dic = pf::Value::object();
-    dic["userid"] = pf::member(m_dataArray[row], "userid");
+    dic["userid"] = pf::member(m_thread.dataArray[row], "userid");
     openUserPage(dic);
 }
 
@@ -946,7 +775,7 @@ void QBIPadLuntanDetailViewController::reportCommentAtRow(size_t row) {
 }
 
 void QBIPadLuntanDetailViewController::deleteCommentButtonClick(pf::Control& sender) {
-    m_toDeletCommentID = sender.tag();
+    m_thread.toDeletCommentID = sender.tag();
     auto sheet = pf::ActionSheet::create(
         QBCommentRules::kDeleteSheetTitle,
         std::static_pointer_cast<pf::ActionSheetDelegate>(sharedSelf<QBIPadLuntanDetailViewController>()), "取消",
@@ -959,15 +788,15 @@ void QBIPadLuntanDetailViewController::actionSheetDidDismissWithButtonIndex(pf::
     if (sheet.tag() == kReportSheetTag) {
         const auto& reasons = QBCommentRules::reportReasons();
         if (index < 0 || static_cast<size_t>(index) >= reasons.size()) return;
-        if (m_reportCommentIndex < 0 || static_cast<size_t>(m_reportCommentIndex) >= m_dataArray.size()) return;
-        const int commentID = QBCommentRules::commentID(m_dataArray[static_cast<size_t>(m_reportCommentIndex)]);
+        if (m_reportCommentIndex < 0 || static_cast<size_t>(m_reportCommentIndex) >= m_thread.dataArray.size()) return;
+        const int commentID = QBCommentRules::commentID(m_thread.dataArray[static_cast<size_t>(m_reportCommentIndex)]);
         auto request = QBLunTanDetailRequests::reportRequest(reasons[static_cast<size_t>(index)], commentID);
-        start(request, kPadPanelReportKind);
+        start(request, kReportRequest);
     } else if (sheet.tag() == kDeleteSheetTag && index == 0) {
         m_deletingView->setHidden(false);
         view()->bringSubviewToFront(m_deletingView.get());
-        auto request = QBLunTanDetailRequests::deleteRequest(m_toDeletCommentID);
-        start(request, kPadPanelDeleteKind);
+        auto request = QBLunTanDetailRequests::deleteRequest(m_thread.toDeletCommentID);
+        start(request, kDeleteRequest);
     }
 }
 
@@ -985,15 +814,7 @@ void QBIPadLuntanDetailViewController::deleteAnswered(int commentID, const std::
     deleteCommentWithCommentID(commentID);
 }
 
-void QBIPadLuntanDetailViewController::deleteCommentWithCommentID(int commentID) {
-    for (size_t row = 0; row < m_dataArray.size(); ++row) {
-        if (QBCommentRules::commentID(m_dataArray[row]) != commentID) continue;
-        m_dataArray.erase(m_dataArray.begin() + static_cast<std::ptrdiff_t>(row));
-        m_cellArray.erase(m_cellArray.begin() + static_cast<std::ptrdiff_t>(row));
-        m_table->deleteRowsAtIndexPaths({{0, static_cast<int>(row)}}, pf::TableViewRowAnimation::Left);
-        return;
-    }
-}
+void QBIPadLuntanDetailViewController::deleteCommentWithCommentID(int commentID) { removeComment(commentID); }
 
 void QBIPadLuntanDetailViewController::toast(const std::string& text) {
     auto root = view();

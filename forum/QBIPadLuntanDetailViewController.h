@@ -5,17 +5,12 @@
 // a time. Closing (dismiss) resets everything the next topic relies on.
 #include "account/QBOtherPersonalCenterViewControllerDelegate.h"
 #include "account/QBShareViewDelegate.h"
-#include "content/tablet/RepostiPadCommentCellDelegate.h"
+#include "content/phone/CommentListScreen.h"
+#include "content/tablet/RepostiPadCommentCell.h"
 #include "forum/QBIPadLuntanDetailViewControllerDelegate.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
-#include "platform/net/HttpRequestDelegate.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/TextViewDelegate.h"
-#include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
+#include "widgets/EmojiKeyboardSwitch.h"
 #include "widgets/QBWebViewWithImageDelegate.h"
 
 #include <functional>
@@ -23,28 +18,15 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
-class NIVRefreshTableHeaderView;
 class QBHudongViewController_iPad;
 class QBIPadLuntanReportViewController;
 class QBShareView;
-class QBLoadingView;
 class QBOtherPersonalCenterViewController;
 class QBWebViewWithImage;
-class RepostiPadCommentCell;
-class TWEmojiKeyBoard;
 class WDDirectMessagesViewController;
 
-class QBIPadLuntanDetailViewController : public pf::ViewController,
-                                         public pf::HttpRequestDelegate,
-                                         public pf::TableViewDataSource,
-                                         public pf::TableViewDelegate,
-                                         public pf::TextViewDelegate,
-                                         public NIVRefreshTableDelegate,
-                                         public RepostiPadCommentCellDelegate,
-                                         public pf::ActionSheetDelegate,
+class QBIPadLuntanDetailViewController : public CommentListScreen<RepostiPadCommentCell>,
                                          public QBWebViewWithImageDelegate,
                                          public QBShareViewDelegate,
                                          public QBOtherPersonalCenterViewControllerDelegate {
@@ -76,7 +58,7 @@ public:
 
     using ImageTapBlock = std::function<void(const std::string& url, const std::shared_ptr<pf::Image>& image)>;
 
-    explicit QBIPadLuntanDetailViewController(Token token) : pf::ViewController(token) {}
+    explicit QBIPadLuntanDetailViewController(Token token) : CommentListScreen(token) {}
     ~QBIPadLuntanDetailViewController() override;
     // The forum list's form; the plain initialiser finds the same layout by the class name.
     static std::shared_ptr<QBIPadLuntanDetailViewController> initWithNibName(const std::string& nibName = kLayoutName);
@@ -123,25 +105,6 @@ public:
     // panel has no tab (the message centre's).
     void showTopicReport();
 
-    // pf::HttpRequestDelegate
-    void requestFinished(pf::HttpRequest& request) override;
-    void requestFailed(pf::HttpRequest& request) override;
-    // pf::TableViewDataSource / pf::TableViewDelegate
-    int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
-    std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
-                                                                      const pf::IndexPath& indexPath) override;
-    double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
-    // pf::TextViewDelegate
-    bool textViewShouldBeginEditing(pf::TextView& textView) override;
-    void textViewDidChange(pf::TextView& textView) override;
-    bool textViewShouldChangeTextInRange(pf::TextView& textView, pf::TextRange range,
-                                         const std::string& replacement) override;
-    // NIVRefreshTableDelegate
-    void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
     // RepostiPadCommentCellDelegate
     void repostCommentCellCommentButtonDidClickWithReuseIdentifier(const std::string& reuseIdentifier) override;
     // pf::ActionSheetDelegate
@@ -154,30 +117,22 @@ public:
     void QBOtherPersonalCenterViewControllerIsluntan(QBOtherPersonalCenterViewController& page, bool isluntan) override;
 
     // State, for the openers and tests.
-    const std::vector<pf::Value>& dataArray() const { return m_dataArray; }
-    const std::vector<std::shared_ptr<RepostiPadCommentCell>>& cellArray() const { return m_cellArray; }
-    int currentPage() const { return m_currentPage; }
+    int currentPage() const { return m_thread.page; }
     int requestSize() const { return m_requestSize; }
-    bool isLoading() const { return m_isLoading; }
-    bool isCommentClick() const { return m_isCommentClick; }
-    int commentIndex() const { return m_commentIndex; }
     int reportCommentIndex() const { return m_reportCommentIndex; }
-    int toDeletCommentID() const { return m_toDeletCommentID; }
-    bool isPageLoading() const { return m_pageRequest != nullptr; }
     const std::shared_ptr<pf::Image>& dataImage() const { return m_dataImage; }
     double dataImageShowWidth() const { return m_dataImageShowWidth; }
 
     const std::shared_ptr<pf::View>& infoBottomView() const { return m_infoBottomView; }
     const std::shared_ptr<pf::View>& infoBgView() const { return m_infoBgView; }
     const std::shared_ptr<pf::View>& textBgView() const { return m_textBgView; }
-    const std::shared_ptr<pf::TextView>& infoTextView() const { return m_infoTextView; }
-    const std::shared_ptr<pf::TextView>& promptTextView() const { return m_promptTextView; }
+    const std::shared_ptr<pf::TextView>& infoTextView() const { return m_commentTextView; }
     const std::shared_ptr<pf::View>& textViewBgView() const { return m_textViewBgView; }
     const std::shared_ptr<pf::Button>& facebtn() const { return m_facebtn; }
-    const std::shared_ptr<pf::Button>& detailSendBtn() const { return m_detailSendBtn; }
+    const std::shared_ptr<pf::Button>& detailSendBtn() const { return m_sendBtn; }
     const std::shared_ptr<pf::TableView>& table() const { return m_table; }
     const std::shared_ptr<pf::View>& tableViewHeaderView() const { return m_tableViewHeaderView; }
-    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_refreshHeaderView; }
+    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshHeaderView() const { return m_tableHeaderView; }
     const std::shared_ptr<pf::Label>& xihuanCountLabel() const { return m_xihuanCountLabel; }
     const std::shared_ptr<pf::Label>& commentCountLabel() const { return m_commentCountLabel; }
     const std::shared_ptr<pf::Label>& dateLabel() const { return m_dateLabel; }
@@ -192,13 +147,23 @@ public:
     const std::shared_ptr<pf::Button>& avatarButton() const { return m_avatarButton; }
     const std::shared_ptr<pf::ImageView>& dataImageView() const { return m_dataImageView; }
     const std::shared_ptr<QBWebViewWithImage>& pictureLoader() const { return m_pictureLoader; }
-    const std::shared_ptr<QBLoadingView>& loadingView() const { return m_loadingView; }
-    const std::shared_ptr<QBLoadingView>& deletingView() const { return m_deletingView; }
     const std::shared_ptr<pf::View>& ccdView() const { return m_ccdView; }
     const std::shared_ptr<pf::View>& mvcView() const { return m_mvcView; }
     const std::shared_ptr<WDDirectMessagesViewController>& conversation() const { return m_conversation; }
     const std::shared_ptr<QBOtherPersonalCenterViewController>& userPage() const { return m_userPage; }
     const std::shared_ptr<QBIPadLuntanReportViewController>& report() const { return m_report; }
+
+protected:
+    void showLoginPrompt() override;
+    void sendTyped() override { send(); }
+    void loadMore() override { requestData(); }
+    void reloadFromFirstPage() override { restartRequestData(); }
+    void prepareRow(RepostiPadCommentCell& row, size_t index) override;
+    void pageArrived(const pf::Value& reply) override;
+    void sendAnswered(const std::optional<pf::Value>& reply) override;
+    void reportAnswered(const std::optional<pf::Value>& reply) override;
+    void deleteAnswered(int commentID, const std::optional<pf::Value>& reply) override;
+    void appendRows(const pf::Value& records) override;
 
 private:
     void loadData();
@@ -212,20 +177,11 @@ private:
     void requestImage();
     void requestData();
     void restartRequestData();
-    void start(const std::shared_ptr<pf::HttpRequest>& request, int kind);
-    // The kind the request was started with; nullopt when it is not one of the panel's.
-    std::optional<int> takeRequest(pf::HttpRequest& request);
-    void pageArrived(const pf::Value& reply);
-    void pageEnded();
-    void replyAnswered(const std::optional<pf::Value>& reply);
-    void reportAnswered(const std::optional<pf::Value>& reply);
-    void deleteAnswered(int commentID, const std::optional<pf::Value>& reply);
     std::shared_ptr<RepostiPadCommentCell> creatLunTanCommentCellWithInfo(const pf::Value& record);
     void reportCommentAtRow(size_t row);
     void openUserPageAtRow(size_t row);
     void openUserPage(const pf::Value& dic);
     void slideIn(const std::shared_ptr<pf::View>& view);
-    void setPromptShown(bool shown);
     void toast(const std::string& text);
     void panelToast(const std::string& text);
     int topicID() const;
@@ -236,34 +192,20 @@ private:
     std::weak_ptr<QBHudongViewController_iPad> m_hudong;
     ImageTapBlock m_imageTap;
 
-    int m_currentPage = 1;
     int m_requestSize = kPageSize;
-    std::vector<pf::Value> m_dataArray;
-    std::vector<std::shared_ptr<RepostiPadCommentCell>> m_cellArray;
-    bool m_isCommentClick = false;
-    int m_commentIndex = -1;
     int m_reportCommentIndex = -1;
-    int m_toDeletCommentID = 0;
-    bool m_isLoading = true;
     std::shared_ptr<pf::Image> m_dataImage;
     double m_dataImageShowWidth = 0;
-    bool m_isEmojiKeyBoard = false;
+    EmojiKeyboardSwitch m_emoji;
     bool m_dismissing = false;
-    std::vector<std::pair<std::shared_ptr<pf::HttpRequest>, int>> m_requests;
-    pf::HttpRequest* m_pageRequest = nullptr;
 
     std::shared_ptr<pf::View> m_infoBottomView;
     std::shared_ptr<pf::View> m_topBarView;
     std::shared_ptr<pf::View> m_infoBgView;
     std::shared_ptr<pf::View> m_textBgView;
-    std::shared_ptr<pf::TextView> m_infoTextView;
-    std::shared_ptr<pf::TextView> m_promptTextView;
     std::shared_ptr<pf::View> m_textViewBgView;
     std::shared_ptr<pf::Button> m_facebtn;
-    std::shared_ptr<pf::Button> m_detailSendBtn;
-    std::shared_ptr<pf::TableView> m_table;
     std::shared_ptr<pf::View> m_tableViewHeaderView;
-    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;
     std::shared_ptr<pf::ImageView> m_avatarView;
     std::shared_ptr<pf::Button> m_avatarButton;
     std::shared_ptr<pf::Label> m_xihuanCountLabel;
@@ -278,9 +220,6 @@ private:
     std::shared_ptr<pf::ImageView> m_editImageView;
     std::shared_ptr<pf::ImageView> m_dataImageView;
     std::shared_ptr<QBWebViewWithImage> m_pictureLoader;
-    std::shared_ptr<QBLoadingView> m_loadingView;
-    std::shared_ptr<QBLoadingView> m_deletingView;
-    std::shared_ptr<TWEmojiKeyBoard> m_keyBoard;
     std::shared_ptr<pf::View> m_ccdView;
     std::shared_ptr<pf::View> m_mvcView;
     std::shared_ptr<WDDirectMessagesViewController> m_conversation;

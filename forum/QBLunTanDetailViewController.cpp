@@ -18,8 +18,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/HttpRequest.h"
-#include "platform/services/PhotoAlbum.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/PhotoAlbum.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -33,13 +33,12 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
 #include "shell/AppDelegate.h"
+#include "widgets/CommentInputViews.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QBWebViewWithImage.h"
-#include "widgets/TWEmojiKeyBoard.h"
 #include "widgets/QZAlertView.h"
-#include "widgets/CommentInputViews.h"
 
 #include <nlohmann/json.hpp>
 
@@ -84,24 +83,17 @@ double detailTextHeight(const std::string& text, double size, double width) {
 
 } // namespace
 
-QBLunTanDetailViewController::~QBLunTanDetailViewController() {
-    pf::NotificationCenter::defaultCenter().removeObserver(this);
-    // Answers must reach nobody once the page is gone.
-    for (const auto& request : m_requests) {
-        request->setDelegate({});
-        request->cancel();
-    }
-}
-
-std::shared_ptr<QBLunTanDetailViewController> QBLunTanDetailViewController::initWithNibName(const std::string& nibName) {
+std::shared_ptr<QBLunTanDetailViewController>
+QBLunTanDetailViewController::initWithNibName(const std::string& nibName) {
     auto c = pf::ViewController::fromLayout<QBLunTanDetailViewController>(nibName);
     c->observeKeyboard();
     return c;
 }
 
 void QBLunTanDetailViewController::observeKeyboard() {
-    comment_input::followKeyboard(sharedSelf<QBLunTanDetailViewController>(), &QBLunTanDetailViewController::keyboardMoved,
-                                  kDetailKeyboardShow, kDetailKeyboardChange, kDetailKeyboardHide);
+    comment_input::followKeyboard(sharedSelf<QBLunTanDetailViewController>(),
+                                  &QBLunTanDetailViewController::keyboardMoved, kDetailKeyboardShow,
+                                  kDetailKeyboardChange, kDetailKeyboardHide);
 }
 
 int QBLunTanDetailViewController::topicID() const { return QBLunTanDetailRequests::topicID(m_infoDictionary); }
@@ -124,9 +116,9 @@ void QBLunTanDetailViewController::buildLayout() {
     m_biaoqingBtn->setImage(pf::Image::named("btn_publish_face_b"));
     m_biaoqingBtn->addTarget(self, &QBLunTanDetailViewController::biaoqingBtnClick, pf::ControlEvent::TouchUpInside);
     m_bottomView->addSubview(m_biaoqingBtn);
-    m_commetTextView = comment_input::field({46, 6, w - 106, 32}, "commetTextView", 15,
-                                            std::static_pointer_cast<pf::TextViewDelegate>(self));
-    m_bottomView->addSubview(m_commetTextView);
+    m_commentTextView = comment_input::field({46, 6, w - 106, 32}, "commetTextView", 15,
+                                             std::static_pointer_cast<pf::TextViewDelegate>(self));
+    m_bottomView->addSubview(m_commentTextView);
     m_promptTextView = comment_input::hint({46, 6, w - 106, 32}, "写评论", 15);
     m_bottomView->addSubview(m_promptTextView);
     m_sendBtn = comment_input::sendButton({w - 56, 7, 50, 30}, "sendBtn");
@@ -150,7 +142,8 @@ void QBLunTanDetailViewController::buildLayout() {
 void QBLunTanDetailViewController::viewDidLoad() {
     buildLayout();
     loadSubviews();
-    if (QBLunTanDetailRequests::shouldLookMyTopic(m_infoDictionary)) QBLunTanDetailRequests::lookMyTopic(m_infoDictionary);
+    if (QBLunTanDetailRequests::shouldLookMyTopic(m_infoDictionary))
+        QBLunTanDetailRequests::lookMyTopic(m_infoDictionary);
     setHeaderViewInfo();
     startPicture();
     requestCommentList();
@@ -177,29 +170,14 @@ void QBLunTanDetailViewController::loadSubviews() {
     root->addSubview(m_bar);
     const pf::Rect bar = m_bar->frame();
 
-    m_table = pf::TableView::create({0, bar.y() + bar.height(), w, listHeight() - kBarHeight},
-                                    pf::TableViewStyle::Plain);
+    m_table =
+        pf::TableView::create({0, bar.y() + bar.height(), w, listHeight() - kBarHeight}, pf::TableViewStyle::Plain);
     m_table->setName("commentTable");
     m_table->setTag(0);
-    m_table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
     m_table->setBackgroundColor(QBUtil::colorWithRed(249, 249, 249));
-    m_table->setContentInset({65, 0, 0, 0});
-    m_table->setContentOffset({0, -65});
-    m_table->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
-    m_table->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
-    auto tap = pf::TapGestureRecognizer::create();
-    tap->setCancelsTouchesInView(false);
-    tap->addTarget(self, &QBLunTanDetailViewController::tableViewDidClick);
-    m_table->addGestureRecognizer(tap);
     root->addSubview(m_table);
-
-    const pf::Rect list = m_table->frame();
-    m_tableHeaderView = NIVRefreshTableHeaderView::initWithFrame({0, -list.height(), list.width(), list.height()});
+    setUpList();
     m_tableHeaderView->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
-    m_tableHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    m_tableHeaderView->setState(NIVRefreshTableHeaderView::kLoading);
-    m_tableHeaderView->refreshLastUpdatedDate();
-    m_table->addSubview(m_tableHeaderView);
 
     // Behind the reply bar, so that the bar's buttons work while the keyboard is up; a tap
     // on it ends editing.
@@ -208,7 +186,7 @@ void QBLunTanDetailViewController::loadSubviews() {
     m_occlusionView->setBackgroundColor(pf::Color::lightGray().withAlpha(0.5));
     m_occlusionView->setHidden(true);
     auto coverTap = pf::TapGestureRecognizer::create();
-    coverTap->addTarget(self, &QBLunTanDetailViewController::tableViewDidClick);
+    coverTap->addTarget(sharedSelf<CommentListScreen>(), &CommentListScreen::tableViewDidClick);
     m_occlusionView->addGestureRecognizer(coverTap);
     root->addSubview(m_occlusionView);
 
@@ -285,7 +263,8 @@ void QBLunTanDetailViewController::setHeaderViewInfo() {
     m_headImageButton = pf::Button::create(pf::ButtonType::Custom, m_headerImageView->frame());
     std::weak_ptr<QBLunTanDetailViewController> weak = self;
     m_headImageButton->addTarget(
-        self, [weak](pf::Control&) {
+        self,
+        [weak](pf::Control&) {
             if (auto me = weak.lock()) me->openUserPage(me->m_infoDictionary);
         },
         pf::ControlEvent::TouchUpInside);
@@ -304,8 +283,8 @@ void QBLunTanDetailViewController::setHeaderViewInfo() {
     header->addSubview(m_headerCommentLabel);
 
     // The author row's buttons: picture above a caption, from the right end.
-    auto addAction = [&](double x, const char* picture, const char* caption, void (QBLunTanDetailViewController::*action)(),
-                         std::shared_ptr<pf::ImageView>& pictureView) {
+    auto addAction = [&](double x, const char* picture, const char* caption,
+                         void (QBLunTanDetailViewController::*action)(), std::shared_ptr<pf::ImageView>& pictureView) {
         auto button = pf::Button::create(pf::ButtonType::Custom, {x, 12, 44, 44});
         button->setAccessibilityLabel(caption);
         pictureView = pf::ImageView::withImage(pf::Image::named(picture));
@@ -408,9 +387,10 @@ void QBLunTanDetailViewController::startPicture() {
     const pf::Value& url = pf::member(m_infoDictionary, "uploadimgurl");
     if (!guid.is_string() || !url.is_string() || pf::text(guid).empty() || pf::text(url).empty()) return;
     if (m_pictureLoader) m_pictureLoader->removeFromSuperview();
-    m_pictureLoader = QBWebViewWithImage::initWithFrame({15, 0, m_dataImageShowWidth, 0}, pf::text(url), pf::text(guid));
-    m_pictureLoader->setDelegate(std::static_pointer_cast<QBWebViewWithImageDelegate>(
-        sharedSelf<QBLunTanDetailViewController>()));
+    m_pictureLoader =
+        QBWebViewWithImage::initWithFrame({15, 0, m_dataImageShowWidth, 0}, pf::text(url), pf::text(guid));
+    m_pictureLoader->setDelegate(
+        std::static_pointer_cast<QBWebViewWithImageDelegate>(sharedSelf<QBLunTanDetailViewController>()));
     m_pictureLoader->setReuseIdentifier(pf::text(guid));
     view()->addSubview(m_pictureLoader);
     m_pictureLoader->startRequestImage();
@@ -427,97 +407,36 @@ void QBLunTanDetailViewController::qbWebViewWithImageLoadFinished(QBWebViewWithI
 
 // MARK: Requests
 
-void QBLunTanDetailViewController::start(const std::shared_ptr<pf::HttpRequest>& request) {
-    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBLunTanDetailViewController>()));
-    m_requests.push_back(request);
-    request->startAsynchronous();
-}
-
-bool QBLunTanDetailViewController::takeRequest(pf::HttpRequest& request) {
-    auto it = std::find_if(m_requests.begin(), m_requests.end(), [&](const auto& r) { return r.get() == &request; });
-    if (it == m_requests.end()) return false;
-    if (m_pageRequest == &request) m_pageRequest = nullptr;
-    m_requests.erase(it);
-    return true;
-}
-
 void QBLunTanDetailViewController::requestCommentList() {
     // A second page request would append its page twice.
-    if (m_pageRequest) return;
-    auto request = QBLunTanDetailRequests::pageRequest(topicID(), m_page, m_requestDataSize);
-    m_pageRequest = request.get();
-    start(request);
+    if (isPageLoading()) return;
+    start(QBLunTanDetailRequests::pageRequest(topicID(), m_thread.page, m_requestDataSize), kPageRequest);
 }
 
 void QBLunTanDetailViewController::restartCommentList() {
     // The running page would land on the wrong page number: it is dropped, not appended.
-    if (m_pageRequest) {
-        auto it = std::find_if(m_requests.begin(), m_requests.end(),
-                               [&](const auto& r) { return r.get() == m_pageRequest; });
-        if (it != m_requests.end()) {
-            (*it)->setDelegate({});
-            (*it)->cancel();
-            m_requests.erase(it);
-        }
-        m_pageRequest = nullptr;
-    }
+    dropPageRequest();
     requestCommentList();
 }
 
-void QBLunTanDetailViewController::requestFinished(pf::HttpRequest& request) {
-    if (!takeRequest(request)) return;
-    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
-    switch (request.tag()) {
-    case QBLunTanDetailRequests::kPageTag: pageArrived(reply); break;
-    case QBLunTanDetailRequests::kReplyTag: replyAnswered(reply); break;
-    case QBLunTanDetailRequests::kReportTag: reportAnswered(reply); break;
-    default: break;
-    }
-}
-
-void QBLunTanDetailViewController::requestFailed(pf::HttpRequest& request) {
-    if (!takeRequest(request)) return;
-    switch (request.tag()) {
-    case QBLunTanDetailRequests::kPageTag:
-        pf::devLog("request GetCommentList failed");
-        pageEnded();
-        break;
-    case QBLunTanDetailRequests::kReplyTag: replyAnswered(std::nullopt); break;
-    case QBLunTanDetailRequests::kReportTag: reportAnswered(std::nullopt); break;
-    default: break;
-    }
-}
-
-void QBLunTanDetailViewController::pageEnded() {
-    m_isLoading = false;
-    if (m_tableHeaderView && m_table) m_tableHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
-}
-
 void QBLunTanDetailViewController::pageArrived(const pf::Value& reply) {
-    pageEnded();
-    const auto records = QBLunTanDetailRequests::pageRecords(reply);
-    if (!records) return;
-    if (m_page == 1) {
-        m_dataArray.clear();
-        m_cellArray.clear();
-    }
-    m_page += 1;
-    appendRows(*records);
-    m_table->reloadData();
+    refreshDown();
+    if (const auto records = QBLunTanDetailRequests::pageRecords(reply)) addPage(*records);
 }
 
 void QBLunTanDetailViewController::appendRows(const pf::Value& records) {
     QBCommentRules::appendRows(records, detailWidth(), sharedSelf<QBLunTanDetailViewController>(),
                                &QBLunTanDetailViewController::reportComment,
-                               &QBLunTanDetailViewController::deleteCommentButtonClick, m_dataArray, m_cellArray);
-    for (const auto& cell : m_cellArray) cell->setBackgroundColor(QBUtil::colorWithRed(249, 249, 249));
+                               &QBLunTanDetailViewController::deleteCommentButtonClick, m_thread.dataArray,
+                               m_thread.cellArray);
+    for (const auto& cell : m_thread.cellArray) cell->setBackgroundColor(QBUtil::colorWithRed(249, 249, 249));
 }
 
 // MARK: Replying
 
 void QBLunTanDetailViewController::sendComment() {
-    const std::string text = QBLunTanDetailRequests::trimmedReply(m_commetTextView->text());
-    m_commetTextView->setText(text);
+    const std::string text = QBLunTanDetailRequests::trimmedReply(m_commentTextView->text());
+    m_commentTextView->setText(text);
     if (text.empty()) {
         setPromptShown(true);
         toast(QBLunTanDetailRequests::kEmptyReplyText);
@@ -525,79 +444,47 @@ void QBLunTanDetailViewController::sendComment() {
     }
     m_loadingView->setHidden(false);
     view()->bringSubviewToFront(m_loadingView.get());
-    const auto answered = QBCommentRules::answered(m_dataArray, m_isCommentClick, m_commentIndex);
-    start(QBLunTanDetailRequests::replyRequest(topicID(), answered.commentID, answered.userID, text));
+    const auto answered = QBCommentRules::answered(m_thread.dataArray, m_thread.isCommentClick, m_thread.commentIndex);
+    start(QBLunTanDetailRequests::replyRequest(topicID(), answered.commentID, answered.userID, text), kSendRequest);
 }
 
-void QBLunTanDetailViewController::replyAnswered(const std::optional<pf::Value>& reply) {
+void QBLunTanDetailViewController::sendAnswered(const std::optional<pf::Value>& reply) {
     m_loadingView->setHidden(true);
     const std::string outcome = QBLunTanDetailRequests::replyOutcomeText(reply);
     toast(outcome);
     if (outcome != QBLunTanDetailRequests::kRepliedText) return;
-    m_commetTextView->resignFirstResponder();
-    m_commetTextView->setText("");
-    setPromptShown(true);
-    m_page = QBCommentRules::trimForRefetch(m_dataArray, m_cellArray);
+    clearCommentBar();
+    m_thread.page = QBCommentRules::trimForRefetch(m_thread.dataArray, m_thread.cellArray);
     m_table->reloadData();
     restartCommentList();
 }
 
-void QBLunTanDetailViewController::setPromptShown(bool shown) {
-    m_promptTextView->setHidden(!shown);
-    m_sendBtn->setTitleColor(shown ? QBUtil::colorWithRed(163, 163, 163) : QBUtil::colorWithRed(207, 47, 32));
-}
+void QBLunTanDetailViewController::showLoginPrompt() { QBCommentRules::showLoginPrompt(false); }
 
-bool QBLunTanDetailViewController::textViewShouldBeginEditing(pf::TextView&) {
-    if (WDUserManager::isLogin()) return true;
-    QBCommentRules::showLoginPrompt(false);
-    return false;
-}
-
-void QBLunTanDetailViewController::textViewDidChange(pf::TextView& textView) { setPromptShown(textView.text().empty()); }
-
-bool QBLunTanDetailViewController::textViewShouldChangeTextInRange(pf::TextView&, pf::TextRange,
-                                                                  const std::string& replacement) {
-    if (replacement != "\n") return true;
-    sendComment();
-    return false;
-}
-
-void QBLunTanDetailViewController::biaoqingBtnClick() {
-    m_isEmojiKeyBoard = !m_isEmojiKeyBoard;
-    if (m_isEmojiKeyBoard) {
-        if (!m_keyBoard) {
-            m_keyBoard = TWEmojiKeyBoard::create();
-            m_keyBoard->createEmojiKeyBoard();
-        }
-        m_biaoqingBtn->setImage(pf::Image::named("btn_publish_face_a"));
-        m_keyBoard->bindKeyBoardWithTextField(m_commetTextView);
-    } else {
-        if (m_keyBoard) m_keyBoard->unbindKeyBoard();
-        m_biaoqingBtn->setImage(pf::Image::named("btn_publish_face_b"));
-    }
-    m_commetTextView->becomeFirstResponder();
-}
+void QBLunTanDetailViewController::biaoqingBtnClick() { m_emoji.toggle(m_commentTextView, *m_biaoqingBtn); }
 
 void QBLunTanDetailViewController::repostCommentCellCommentButtonDidClickWithReuseIdentifier(
     const std::string& reuseIdentifier) {
-    const int row = QBCommentRules::rowIndex(m_cellArray, reuseIdentifier);
+    const int row = QBCommentRules::rowIndex(m_thread.cellArray, reuseIdentifier);
     if (row >= 0) {
-        m_commentIndex = row;
+        m_thread.commentIndex = row;
         m_commentNumber = row;
     }
     if (m_commentNumber == -1) return;
-    m_isCommentClick = true;
-    const pf::Value& record = m_dataArray[static_cast<size_t>(m_commentNumber)];
+    m_thread.isCommentClick = true;
+    const pf::Value& record = m_thread.dataArray[static_cast<size_t>(m_commentNumber)];
     m_commentIamgeView->setImageWithURL(pf::textAt(record, "userimgurl"), pf::Image::named("user_header_default.png"));
     m_commentLabel->setText(detailShown(record, "remark"));
-    m_commetTextView->becomeFirstResponder();
+    m_commentTextView->becomeFirstResponder();
 }
 
 void QBLunTanDetailViewController::keyboardMoved(const pf::Notification& notification, int kind) {
     if (!m_table || !m_bottomView) return;
     const bool hiding = kind == kDetailKeyboardHide;
     const double keyboard =
-        hiding ? 0 : pf::Keyboard::rectFromValue(pf::member(notification.userInfo, pf::Keyboard::kBoundsUserInfoKey)).height();
+        hiding
+            ? 0
+            : pf::Keyboard::rectFromValue(pf::member(notification.userInfo, pf::Keyboard::kBoundsUserInfoKey)).height();
     const double tableHeight = listHeight() - kBarHeight - keyboard;
     const double barY = detailHeight() - kBarHeight - keyboard;
     const bool showPreview = kind == kDetailKeyboardShow && m_commentNumber != -1;
@@ -621,66 +508,28 @@ void QBLunTanDetailViewController::keyboardMoved(const pf::Notification& notific
         m_commentView->setHidden(true);
         m_occlusionView->setHidden(true);
         m_commentNumber = -1;
-        m_isCommentClick = false;
+        m_thread.isCommentClick = false;
     }
 }
 
-void QBLunTanDetailViewController::tableViewDidClick() { m_commetTextView->resignFirstResponder(); }
-
 // MARK: The list
 
-int QBLunTanDetailViewController::tableViewNumberOfRowsInSection(pf::TableView&, int) {
-    return static_cast<int>(m_cellArray.size());
-}
-
-std::shared_ptr<pf::TableViewCell> QBLunTanDetailViewController::tableViewCellForRowAtIndexPath(
-    pf::TableView&, const pf::IndexPath& indexPath) {
-    const auto row = static_cast<size_t>(indexPath.row);
-    if (row >= m_cellArray.size()) return pf::TableViewCell::create();
-    auto cell = m_cellArray[row];
+void QBLunTanDetailViewController::prepareRow(RepostCommentCell& cell, size_t row) {
     std::weak_ptr<QBLunTanDetailViewController> weak = sharedSelf<QBLunTanDetailViewController>();
-    const int id = QBCommentRules::commentID(m_dataArray[row]);
-    const pf::Value record = m_dataArray[row];
-    cell->setJubaoButtonBlock([weak, id] {
+    const int id = QBCommentRules::commentID(m_thread.dataArray[row]);
+    const pf::Value record = m_thread.dataArray[row];
+    cell.setJubaoButtonBlock([weak, id] {
         if (auto me = weak.lock()) me->reportComment(id);
     });
-    cell->setHeadImageButtonBlock([weak, record] {
+    cell.setHeadImageButtonBlock([weak, record] {
         if (auto me = weak.lock()) me->openUserPage(record);
     });
-    if (row + 1 < m_cellArray.size()) QBCommentRules::addSeparator(*cell, pf::isPad() ? 1024 : detailWidth());
-    return cell;
+    if (row + 1 < m_thread.cellArray.size()) QBCommentRules::addSeparator(cell, pf::isPad() ? 1024 : detailWidth());
 }
 
-double QBLunTanDetailViewController::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
-    const auto row = static_cast<size_t>(indexPath.row);
-    return row < m_cellArray.size() ? m_cellArray[row]->height() : 0;
+void QBLunTanDetailViewController::toast(const std::string& text) {
+    comment_screen::toast(*view(), text, detailHeight());
 }
-
-void QBLunTanDetailViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (scrollView.tag() != 0 || !m_tableHeaderView) return;
-    m_tableHeaderView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
-void QBLunTanDetailViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (scrollView.tag() != 0 || !m_tableHeaderView) return;
-    m_tableHeaderView->nivRefreshScrollViewDidEndDragging(scrollView);
-    const double y = scrollView.contentOffset().y;
-    if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height()) requestCommentList();
-}
-
-void QBLunTanDetailViewController::nivRefreshTableDidTriggerRefresh(int) {
-    m_page = 1;
-    m_isLoading = true;
-    restartCommentList();
-}
-
-bool QBLunTanDetailViewController::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_isLoading; }
-
-std::optional<double> QBLunTanDetailViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
-}
-
-void QBLunTanDetailViewController::toast(const std::string& text) { comment_screen::toast(*view(), text, detailHeight()); }
 
 // MARK: Actions
 
@@ -691,31 +540,32 @@ void QBLunTanDetailViewController::likeBtnClick() {
         return;
     }
     std::weak_ptr<QBLunTanDetailViewController> weak = sharedSelf<QBLunTanDetailViewController>();
-    QBLunTanDetailRequests::praise(
-        m_infoDictionary,
-        [weak](const pf::Value& reply) {
-            auto me = weak.lock();
-            if (!me) return;
-            if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
-                me->toast(QBLunTanDetailRequests::kPraiseFailedText);
-                return;
-            }
-            const auto count = pf::integerAt(me->m_infoDictionary, "praisecount") + 1;
-            if (me->m_likeImageView) me->m_likeImageView->setImage(pf::Image::named("post_like_1"));
-            if (me->m_xihuanCountLabel) me->m_xihuanCountLabel->setText(std::to_string(count) + "喜欢");
-            me->m_infoDictionary["praisecount"] = std::to_string(count);
-            me->m_infoDictionary["ispraise"] = "1";
-            me->toast(QBLunTanDetailRequests::kPraisedText);
-        },
-        {});
+    QBLunTanDetailRequests::praise(m_infoDictionary,
+                                   [weak](const pf::Value& reply) {
+                                       auto me = weak.lock();
+                                       if (!me) return;
+                                       if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
+                                           me->toast(QBLunTanDetailRequests::kPraiseFailedText);
+                                           return;
+                                       }
+                                       const auto count = pf::integerAt(me->m_infoDictionary, "praisecount") + 1;
+                                       if (me->m_likeImageView)
+                                           me->m_likeImageView->setImage(pf::Image::named("post_like_1"));
+                                       if (me->m_xihuanCountLabel)
+                                           me->m_xihuanCountLabel->setText(std::to_string(count) + "喜欢");
+                                       me->m_infoDictionary["praisecount"] = std::to_string(count);
+                                       me->m_infoDictionary["ispraise"] = "1";
+                                       me->toast(QBLunTanDetailRequests::kPraisedText);
+                                   },
+                                   {});
 }
 
 void QBLunTanDetailViewController::sixinBtnClick() {
     auto nav = navigationController();
     if (m_fabiaotType == 1) {
         auto editor = QBLunTanPostViewController::initWithNibName();
-        editor->setDelegate(std::static_pointer_cast<QBLunTanPostViewControllerDelegate>(
-            sharedSelf<QBLunTanDetailViewController>()));
+        editor->setDelegate(
+            std::static_pointer_cast<QBLunTanPostViewControllerDelegate>(sharedSelf<QBLunTanDetailViewController>()));
         editor->setType(1);
         editor->setInfoDictionary(m_infoDictionary);
         if (nav) nav->pushViewController(editor, true);
@@ -779,14 +629,16 @@ void QBLunTanDetailViewController::sinaweiboReceivedUserNameSuccess(const pf::Va
     TopicShare::storeWeiboName(user);
     weiboToast(TopicShare::WeiboResult::UserNameSuccess);
 }
-void QBLunTanDetailViewController::sinaweiboReceivedUserNameFailed() { weiboToast(TopicShare::WeiboResult::UserNameFailed); }
+void QBLunTanDetailViewController::sinaweiboReceivedUserNameFailed() {
+    weiboToast(TopicShare::WeiboResult::UserNameFailed);
+}
 void QBLunTanDetailViewController::sinaweiboShareSuccess() { weiboToast(TopicShare::WeiboResult::ShareSuccess); }
 void QBLunTanDetailViewController::sinaweiboShareFailed() { weiboToast(TopicShare::WeiboResult::ShareFailed); }
 
 void QBLunTanDetailViewController::reportComment(int commentID) {
     m_reportCommentIndex = -1;
-    for (size_t i = 0; i < m_dataArray.size(); ++i)
-        if (QBCommentRules::commentID(m_dataArray[i]) == commentID) {
+    for (size_t i = 0; i < m_thread.dataArray.size(); ++i)
+        if (QBCommentRules::commentID(m_thread.dataArray[i]) == commentID) {
             m_reportCommentIndex = static_cast<int>(i);
             break;
         }
@@ -797,10 +649,10 @@ void QBLunTanDetailViewController::reportComment(int commentID) {
 }
 
 void QBLunTanDetailViewController::deleteCommentButtonClick(int commentID) {
-    m_toDeletCommentID = commentID;
+    m_thread.toDeletCommentID = commentID;
     m_deleteSheet = pf::ActionSheet::create(
-        "删除评论", std::static_pointer_cast<pf::ActionSheetDelegate>(sharedSelf<QBLunTanDetailViewController>()), "取消",
-        "删除");
+        "删除评论", std::static_pointer_cast<pf::ActionSheetDelegate>(sharedSelf<QBLunTanDetailViewController>()),
+        "取消", "删除");
     m_deleteSheet->showInView(*view());
 }
 
@@ -808,9 +660,9 @@ void QBLunTanDetailViewController::actionSheetDidDismissWithButtonIndex(pf::Acti
     if (&sheet == m_reportSheet.get()) {
         m_reportSheet.reset();
         if (buttonIndex == sheet.cancelButtonIndex() || buttonIndex < 0) return;
-        if (m_reportCommentIndex < 0 || static_cast<size_t>(m_reportCommentIndex) >= m_dataArray.size()) return;
-        const int id = QBCommentRules::commentID(m_dataArray[static_cast<size_t>(m_reportCommentIndex)]);
-        start(QBLunTanDetailRequests::reportRequest(sheet.buttonTitleAtIndex(buttonIndex), id));
+        if (m_reportCommentIndex < 0 || static_cast<size_t>(m_reportCommentIndex) >= m_thread.dataArray.size()) return;
+        const int id = QBCommentRules::commentID(m_thread.dataArray[static_cast<size_t>(m_reportCommentIndex)]);
+        start(QBLunTanDetailRequests::reportRequest(sheet.buttonTitleAtIndex(buttonIndex), id), kReportRequest);
         return;
     }
     if (&sheet != m_deleteSheet.get()) return;
@@ -818,22 +670,21 @@ void QBLunTanDetailViewController::actionSheetDidDismissWithButtonIndex(pf::Acti
     if (buttonIndex != 0) return;
     view()->bringSubviewToFront(m_deletingView.get());
     m_deletingView->setHidden(false);
-    auto request = QBLunTanDetailRequests::deleteRequest(m_toDeletCommentID);
+    auto request = QBLunTanDetailRequests::deleteRequest(m_thread.toDeletCommentID);
     std::weak_ptr<QBLunTanDetailViewController> weak = sharedSelf<QBLunTanDetailViewController>();
     request->setCompletionBlock([weak](pf::HttpRequest& r) {
-        if (auto me = weak.lock()) me->deleteAnswered(static_cast<int>(r.tag()), pf::parseJSON(r.responseString()));
+        auto me = weak.lock();
+        if (me && me->takeRequest(r)) me->deleteAnswered(static_cast<int>(r.tag()), pf::parseJSON(r.responseString()));
     });
     request->setFailedBlock([weak](pf::HttpRequest& r) {
-        if (auto me = weak.lock()) me->deleteAnswered(static_cast<int>(r.tag()), std::nullopt);
+        auto me = weak.lock();
+        if (me && me->takeRequest(r)) me->deleteAnswered(static_cast<int>(r.tag()), std::nullopt);
     });
-    m_requests.push_back(request);
+    keep(request, kDeleteRequest);
     request->startAsynchronous();
 }
 
 void QBLunTanDetailViewController::deleteAnswered(int commentID, const std::optional<pf::Value>& reply) {
-    m_requests.erase(std::remove_if(m_requests.begin(), m_requests.end(),
-                                    [](const auto& r) { return r->isFinished(); }),
-                     m_requests.end());
     m_deletingView->setHidden(true);
     if (!reply) {
         toast(QBLunTanDetailRequests::kDeleteNetworkText);
@@ -844,7 +695,7 @@ void QBLunTanDetailViewController::deleteAnswered(int commentID, const std::opti
         return;
     }
     toast(QBLunTanDetailRequests::kDeletedText);
-    QBCommentRules::removeComment(commentID, m_dataArray, m_cellArray, m_table.get());
+    removeComment(commentID);
 }
 
 void QBLunTanDetailViewController::reportAnswered(const std::optional<pf::Value>& reply) {
@@ -856,8 +707,9 @@ void QBLunTanDetailViewController::reportAnswered(const std::optional<pf::Value>
     toast(QBLunTanDetailRequests::kReportFailedText);
 }
 
-void QBLunTanDetailViewController::lunTanPostDidEdit(QBLunTanPostViewController&, const std::string&, const std::string&,
-                                                     const std::string&, const pf::ImagePtr& image) {
+void QBLunTanDetailViewController::lunTanPostDidEdit(QBLunTanPostViewController&, const std::string&,
+                                                     const std::string&, const std::string&,
+                                                     const pf::ImagePtr& image) {
     std::weak_ptr<QBLunTanDetailViewController> weak = sharedSelf<QBLunTanDetailViewController>();
     const bool hasPicture = image != nullptr;
     QBLunTanDetailRequests::reread(m_editnumber, [weak, hasPicture](const pf::Value& topic) {

@@ -4,56 +4,37 @@
 // comment page is asked for at a time.
 #include "account/QBShareViewDelegate.h"
 #include "account/QBSinaWeiboManagerDelegate.h"
-#include "content/phone/RepostCommentCellDelegate.h"
+#include "content/phone/CommentListScreen.h"
+#include "content/phone/RepostCommentCell.h"
 #include "forum/QBLunTanPostViewController.h"
 #include "forum/TopicShare.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
-#include "platform/net/HttpRequestDelegate.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/TextViewDelegate.h"
-#include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
+#include "widgets/EmojiKeyboardSwitch.h"
 #include "widgets/QBWebViewWithImageDelegate.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace pf {
 class GestureRecognizer;
 } // namespace pf
-class NIVRefreshTableHeaderView;
-class QBLoadingView;
 class QBNavgationbar;
 class QBWebViewWithImage;
-class RepostCommentCell;
-class TWEmojiKeyBoard;
 
-class QBLunTanDetailViewController : public pf::ViewController,
-                                     public pf::HttpRequestDelegate,
-                                     public pf::TableViewDataSource,
-                                     public pf::TableViewDelegate,
-                                     public pf::TextViewDelegate,
-                                     public NIVRefreshTableDelegate,
-                                     public RepostCommentCellDelegate,
+class QBLunTanDetailViewController : public CommentListScreen<RepostCommentCell>,
                                      public QBWebViewWithImageDelegate,
                                      public QBShareViewDelegate,
                                      public QBSinaWeiboManagerDelegate,
-                                     public QBLunTanPostViewControllerDelegate,
-                                     public pf::ActionSheetDelegate {
+                                     public QBLunTanPostViewControllerDelegate {
 public:
     static constexpr const char* kLayoutName = "QBLunTanDetailViewController";
     static constexpr double kBarHeight = 44;
     static constexpr double kKeyboardDuration = 0.3;
     static constexpr double kPictureFade = 0.5;
 
-    explicit QBLunTanDetailViewController(Token token) : pf::ViewController(token) {}
-    ~QBLunTanDetailViewController() override;
+    explicit QBLunTanDetailViewController(Token token) : CommentListScreen(token) {}
     static std::shared_ptr<QBLunTanDetailViewController> initWithNibName(const std::string& nibName);
 
     // The topic entry; the page writes its like count and state into it.
@@ -80,7 +61,6 @@ public:
     void sendComment();
     void biaoqingBtnClick();
     void backButtonClick();
-    void tableViewDidClick();
     // The actions the header and rows offer.
     void sixinBtnClick();
     void likeBtnClick();
@@ -107,40 +87,13 @@ public:
     // pf::ActionSheetDelegate
     void actionSheetDidDismissWithButtonIndex(pf::ActionSheet& sheet, int buttonIndex) override;
     int reportCommentIndex() const { return m_reportCommentIndex; }
-    int toDeletCommentID() const { return m_toDeletCommentID; }
 
-    // pf::HttpRequestDelegate
-    void requestFinished(pf::HttpRequest& request) override;
-    void requestFailed(pf::HttpRequest& request) override;
-    // pf::TableViewDataSource / pf::TableViewDelegate
-    int tableViewNumberOfRowsInSection(pf::TableView& tableView, int section) override;
-    std::shared_ptr<pf::TableViewCell> tableViewCellForRowAtIndexPath(pf::TableView& tableView,
-                                                                      const pf::IndexPath& indexPath) override;
-    double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
-    // pf::TextViewDelegate
-    bool textViewShouldBeginEditing(pf::TextView& textView) override;
-    void textViewDidChange(pf::TextView& textView) override;
-    bool textViewShouldChangeTextInRange(pf::TextView& textView, pf::TextRange range,
-                                         const std::string& replacement) override;
-    // NIVRefreshTableDelegate
-    void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
     // RepostCommentCellDelegate
     void repostCommentCellCommentButtonDidClickWithReuseIdentifier(const std::string& reuseIdentifier) override;
     // QBWebViewWithImageDelegate
     void qbWebViewWithImageLoadFinished(QBWebViewWithImage& view) override;
 
-    const std::vector<pf::Value>& dataArray() const { return m_dataArray; }
-    const std::vector<std::shared_ptr<RepostCommentCell>>& cellArray() const { return m_cellArray; }
-    int page() const { return m_page; }
-    bool isLoading() const { return m_isLoading; }
-    bool isCommentClick() const { return m_isCommentClick; }
-    int commentIndex() const { return m_commentIndex; }
     int commentNumber() const { return m_commentNumber; }
-    bool isPageLoading() const { return m_pageRequest != nullptr; }
     double dataImageShowWidth() const { return m_dataImageShowWidth; }
     const std::shared_ptr<pf::Image>& dataImage() const { return m_dataImage; }
     const std::shared_ptr<pf::TableView>& table() const { return m_table; }
@@ -156,15 +109,23 @@ public:
     const std::shared_ptr<pf::ImageView>& dataImageView() const { return m_dataImageView; }
     const std::shared_ptr<QBWebViewWithImage>& pictureLoader() const { return m_pictureLoader; }
     const std::shared_ptr<pf::View>& bottomView() const { return m_bottomView; }
-    const std::shared_ptr<pf::TextView>& commetTextView() const { return m_commetTextView; }
-    const std::shared_ptr<pf::TextView>& promptTextView() const { return m_promptTextView; }
+    const std::shared_ptr<pf::TextView>& commetTextView() const { return m_commentTextView; }
     const std::shared_ptr<pf::View>& commentView() const { return m_commentView; }
     const std::shared_ptr<pf::Label>& commentLabel() const { return m_commentLabel; }
     const std::shared_ptr<pf::Button>& sendBtn() const { return m_sendBtn; }
     const std::shared_ptr<pf::Button>& biaoqingBtn() const { return m_biaoqingBtn; }
     const std::shared_ptr<pf::View>& occlusionView() const { return m_occlusionView; }
-    const std::shared_ptr<QBLoadingView>& loadingView() const { return m_loadingView; }
-    const std::shared_ptr<QBLoadingView>& deletingView() const { return m_deletingView; }
+
+protected:
+    void showLoginPrompt() override;
+    void sendTyped() override { sendComment(); }
+    void loadMore() override { requestCommentList(); }
+    void reloadFromFirstPage() override { restartCommentList(); }
+    void prepareRow(RepostCommentCell& row, size_t index) override;
+    void pageArrived(const pf::Value& reply) override;
+    void sendAnswered(const std::optional<pf::Value>& reply) override;
+    void reportAnswered(const std::optional<pf::Value>& reply) override;
+    void appendRows(const pf::Value& records) override;
 
 private:
     void buildLayout();
@@ -172,18 +133,10 @@ private:
     void observeKeyboard();
     void keyboardMoved(const pf::Notification& notification, int kind);
     void startPicture();
-    void start(const std::shared_ptr<pf::HttpRequest>& request);
-    bool takeRequest(pf::HttpRequest& request);
-    void pageArrived(const pf::Value& reply);
-    void pageEnded();
-    void replyAnswered(const std::optional<pf::Value>& reply);
-    void appendRows(const pf::Value& records);
-    void setPromptShown(bool shown);
     void toast(const std::string& text);
     void weiboToast(TopicShare::WeiboResult result);
     void dropWeiboDelegate();
     void deleteAnswered(int commentID, const std::optional<pf::Value>& reply);
-    void reportAnswered(const std::optional<pf::Value>& reply);
     void postCenter(const char* value);
     int topicID() const;
     double listHeight() const;
@@ -192,27 +145,16 @@ private:
     int m_type = 0;
     int m_fabiaotType = 0;
     int m_editnumber = 0;
-    std::vector<pf::Value> m_dataArray;
-    std::vector<std::shared_ptr<RepostCommentCell>> m_cellArray;
-    int m_page = 1;
     int m_requestDataSize = 20;
-    bool m_isLoading = true;
-    bool m_isCommentClick = false;
-    int m_commentIndex = -1;
     int m_commentNumber = -1;
-    bool m_isEmojiKeyBoard = false;
+    EmojiKeyboardSwitch m_emoji;
     double m_dataImageShowWidth = 0;
     std::shared_ptr<pf::Image> m_dataImage;
-    std::vector<std::shared_ptr<pf::HttpRequest>> m_requests;
     int m_reportCommentIndex = -1;
-    int m_toDeletCommentID = 0;
     std::shared_ptr<pf::ActionSheet> m_reportSheet;
     std::shared_ptr<pf::ActionSheet> m_deleteSheet;
-    pf::HttpRequest* m_pageRequest = nullptr;
 
     std::shared_ptr<QBNavgationbar> m_bar;
-    std::shared_ptr<pf::TableView> m_table;
-    std::shared_ptr<NIVRefreshTableHeaderView> m_tableHeaderView;
     std::shared_ptr<pf::View> m_tableViewHeaderView;
     std::shared_ptr<pf::ImageView> m_headerImageView;
     std::shared_ptr<pf::Button> m_headImageButton;
@@ -230,15 +172,9 @@ private:
     std::shared_ptr<pf::ImageView> m_dataImageView;
     std::shared_ptr<QBWebViewWithImage> m_pictureLoader;
     std::shared_ptr<pf::View> m_bottomView;
-    std::shared_ptr<pf::TextView> m_commetTextView;
-    std::shared_ptr<pf::TextView> m_promptTextView;
     std::shared_ptr<pf::View> m_commentView;
     std::shared_ptr<pf::ImageView> m_commentIamgeView;
     std::shared_ptr<pf::Label> m_commentLabel;
-    std::shared_ptr<pf::Button> m_sendBtn;
     std::shared_ptr<pf::Button> m_biaoqingBtn;
     std::shared_ptr<pf::View> m_occlusionView;
-    std::shared_ptr<QBLoadingView> m_loadingView;
-    std::shared_ptr<QBLoadingView> m_deletingView;
-    std::shared_ptr<TWEmojiKeyBoard> m_keyBoard;
 };

@@ -11,17 +11,15 @@ class View;
 }
 
 // What a comment list screen keeps of its thread: the records and their rows, the next page to
-// ask for, the count shown, and the comment a reply, report or deletion is about.
+// ask for, whether a page is on its way, and the comment a reply or deletion is about.
 template <class Cell>
 struct CommentThreadState {
     std::vector<pf::Value> dataArray;
     std::vector<std::shared_ptr<Cell>> cellArray;
     int page = 1;
-    int commentCount = 0;
     int commentIndex = -1;
     bool isCommentClick = false;
     bool isLoading = true;
-    int toReportCommentID = 0;
     int toDeletCommentID = 0;
 };
 

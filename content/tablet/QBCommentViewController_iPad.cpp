@@ -43,11 +43,6 @@ double padCommentScreenHeight() { return pf::isPad() ? 768 : pf::Environment::cu
 
 } // namespace
 
-QBCommentViewController_iPad::~QBCommentViewController_iPad() {
-    pf::NotificationCenter::defaultCenter().removeObserver(this);
-    cancelRequests();
-}
-
 std::shared_ptr<QBCommentViewController_iPad>
 QBCommentViewController_iPad::initWithNibName(const std::string& nibName) {
     auto c = pf::ViewController::fromLayout<QBCommentViewController_iPad>(nibName);
@@ -59,10 +54,6 @@ void QBCommentViewController_iPad::observeKeyboard() {
     comment_input::followKeyboard(sharedSelf<QBCommentViewController_iPad>(),
                                   &QBCommentViewController_iPad::keyboardMoved, kPadCommentShow, kPadCommentChange,
                                   kPadCommentHide);
-}
-
-int QBCommentViewController_iPad::topicID() const {
-    return static_cast<int>(pf::integerAt(m_infoDictionary, "topicid"));
 }
 
 // The views of the layout file: the panel at the right with its title, count, close button,
@@ -84,11 +75,11 @@ void QBCommentViewController_iPad::buildLayout() {
     m_closeButton->setTitle("关闭");
     m_closeButton->setTitleColor(QBUtil::colorWithRed(207, 47, 32));
     m_contentView->addSubview(m_closeButton);
-    m_commentTitleLabel = pf::Label::create({20, 80, kPanelWidth - 40, 40});
-    m_commentTitleLabel->setName("commentTitleLabel");
-    m_commentTitleLabel->setFont(pf::Font::boldSystemFont(20));
-    m_commentTitleLabel->setTextColor(QBUtil::colorWithRed(45, 45, 45));
-    m_contentView->addSubview(m_commentTitleLabel);
+    m_titleLabel = pf::Label::create({20, 80, kPanelWidth - 40, 40});
+    m_titleLabel->setName("commentTitleLabel");
+    m_titleLabel->setFont(pf::Font::boldSystemFont(20));
+    m_titleLabel->setTextColor(QBUtil::colorWithRed(45, 45, 45));
+    m_contentView->addSubview(m_titleLabel);
     auto caption = pf::Label::create({20, 125, 40, 30});
     caption->setText("评论");
     caption->setFont(pf::Font::systemFont(16));
@@ -101,23 +92,13 @@ void QBCommentViewController_iPad::buildLayout() {
     m_commentCountLabel->setTextColor(QBUtil::colorWithRed(207, 47, 32));
     m_contentView->addSubview(m_commentCountLabel);
 
-    m_commentListTableView =
-        pf::TableView::create({0, kListTop, kPanelWidth, h - kListTop - kBarHeight}, pf::TableViewStyle::Plain);
-    m_commentListTableView->setName("commentListTableView");
-    m_commentListTableView->setBackgroundColor(QBUtil::colorWithRed(245, 242, 242));
-    m_contentView->addSubview(m_commentListTableView);
+    m_table = pf::TableView::create({0, kListTop, kPanelWidth, h - kListTop - kBarHeight}, pf::TableViewStyle::Plain);
+    m_table->setName("commentListTableView");
+    m_table->setBackgroundColor(QBUtil::colorWithRed(245, 242, 242));
+    m_contentView->addSubview(m_table);
 
-    m_bottomView = pf::View::create({0, 0, kPanelWidth, kBarHeight});
-    m_bottomView->setName("bottomView");
-    m_bottomView->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
-    m_commentTextView = comment_input::field({15, 10, kPanelWidth - 100, 40}, "commentTextView", 16,
-                                             std::static_pointer_cast<pf::TextViewDelegate>(self));
-    m_bottomView->addSubview(m_commentTextView);
-    m_promptTextView = comment_input::hint({15, 10, kPanelWidth - 100, 40}, "写评论", 16);
-    m_bottomView->addSubview(m_promptTextView);
-    m_sendBtn = comment_input::sendButton({kPanelWidth - 75, 10, 60, 40}, "sendBtn");
-    m_sendBtn->addTarget(self, &QBCommentViewController_iPad::sendComment, pf::ControlEvent::TouchUpInside);
-    m_bottomView->addSubview(m_sendBtn);
+    buildCommentBar({0, 0, kPanelWidth, kBarHeight}, {15, 10, kPanelWidth - 100, 40}, "写评论", 16,
+                    {kPanelWidth - 75, 10, 60, 40});
 }
 
 void QBCommentViewController_iPad::viewDidLoad() {
@@ -129,38 +110,18 @@ void QBCommentViewController_iPad::viewDidLoad() {
 
 void QBCommentViewController_iPad::loadSubviews() {
     auto self = sharedSelf<QBCommentViewController_iPad>();
-    m_commentTitleLabel->setText(pf::textAt(m_infoDictionary, "topictitle"));
-    m_thread.commentCount = static_cast<int>(pf::integer(pf::Value(pf::textAt(m_infoDictionary, "topicCommentCount"))));
+    m_titleLabel->setText(pf::textAt(m_infoDictionary, "topictitle"));
+    m_commentCount = static_cast<int>(pf::integer(pf::Value(pf::textAt(m_infoDictionary, "topicCommentCount"))));
     m_closeButton->addTarget(self, &QBCommentViewController_iPad::leftButtonClick, pf::ControlEvent::TouchUpInside);
 
-    auto list = m_commentListTableView;
-    list->setContentInset({65, 0, 0, 0});
-    list->setContentOffset({0, -65});
-    list->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
-    list->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
-    list->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
-    auto tap = pf::TapGestureRecognizer::create();
-    tap->setCancelsTouchesInView(false);
-    tap->addTarget(self, &QBCommentViewController_iPad::tableViewDidClick);
-    list->addGestureRecognizer(tap);
-
-    const pf::Rect frame = list->frame();
-    m_tableHeaderView = NIVRefreshTableHeaderView::initWithFrame({0, -frame.height(), frame.width(), frame.height()});
-    m_tableHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    m_tableHeaderView->setState(NIVRefreshTableHeaderView::kLoading);
-    m_tableHeaderView->refreshLastUpdatedDate();
-    list->addSubview(m_tableHeaderView);
-
+    setUpList();
+    const pf::Rect frame = m_table->frame();
     m_bottomView->setFrame(
         {0, frame.y() + frame.height(), m_bottomView->frame().width(), m_bottomView->frame().height()});
     m_contentView->addSubview(m_bottomView);
 
-    m_loadingView = QBLoadingView::initWithTitleText("发送中...");
-    m_loadingView->setHidden(true);
-    view()->addSubview(m_loadingView);
-    m_deletingView = QBLoadingView::initWithTitleText("删除中...");
-    m_deletingView->setHidden(true);
-    view()->addSubview(m_deletingView);
+    m_loadingView = addWaitingView("发送中...");
+    m_deletingView = addWaitingView("删除中...");
 }
 
 void QBCommentViewController_iPad::viewWillAppear(bool) {
@@ -174,103 +135,18 @@ void QBCommentViewController_iPad::viewWillDisappear(bool) {
 
 // MARK: Requests
 
-void QBCommentViewController_iPad::start(const std::shared_ptr<pf::HttpRequest>& request, int tag, bool deletion) {
-    request->setTag(tag);
-    request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBCommentViewController_iPad>()));
-    m_requests.push_back({request, deletion});
-    request->startAsynchronous();
-}
-
-void QBCommentViewController_iPad::cancelRequests() {
-    auto running = std::move(m_requests);
-    m_requests.clear();
-    for (const auto& r : running) {
-        r.request->setDelegate({});
-        r.request->cancel();
-    }
-}
-
 void QBCommentViewController_iPad::requestData() {
-    // One list request at a time: a newer page request replaces one still under way.
-    auto listed = std::find_if(m_requests.begin(), m_requests.end(),
-                               [](const Running& r) { return !r.deletion && r.request->tag() == kListTag; });
-    if (listed != m_requests.end()) {
-        auto old = listed->request;
-        m_requests.erase(listed);
-        old->setDelegate({});
-        old->cancel();
-    }
-    start(QBCommentRules::pageRequest(topicID(), m_thread.page), kListTag);
+    dropPageRequest();
+    CommentThreadScreen::requestData();
 }
 
-void QBCommentViewController_iPad::requestFinished(pf::HttpRequest& request) {
-    auto it = std::find_if(m_requests.begin(), m_requests.end(),
-                           [&](const Running& r) { return r.request.get() == &request; });
-    if (it == m_requests.end()) return;
-    const bool deletion = it->deletion;
-    m_requests.erase(it);
-    const pf::Value reply = QBServiceRequests::parseReply(request.responseString());
-    if (deletion) {
-        deleteAnswered(request, reply);
-        return;
-    }
-    switch (request.tag()) {
-    case kListTag: pageArrived(reply); break;
-    case kPostTag: postAnswered(reply); break;
-    default:
-        toast(QBServer::isSuccess(reply) ? QBCommentRules::kReportedText : QBCommentRules::kReportFailedText);
-        break;
-    }
+void QBCommentViewController_iPad::loadMore() {
+    // A page still on its way is asked for only once.
+    if (!isPageLoading()) requestData();
 }
 
-void QBCommentViewController_iPad::requestFailed(pf::HttpRequest& request) {
-    auto it = std::find_if(m_requests.begin(), m_requests.end(),
-                           [&](const Running& r) { return r.request.get() == &request; });
-    if (it == m_requests.end()) return;
-    const bool deletion = it->deletion;
-    m_requests.erase(it);
-    if (deletion) {
-        hideDeletingView();
-        toast(QBCommentRules::kDeleteNetworkText);
-        return;
-    }
-    switch (request.tag()) {
-    case kListTag:
-        refreshDown();
-        pf::devLog("request GetCommentList failed");
-        break;
-    case kPostTag:
-        hideLoadingView();
-        toast(QBCommentRules::kPostFailedText);
-        break;
-    default: break;
-    }
-}
-
-void QBCommentViewController_iPad::pageArrived(const pf::Value& reply) {
-    refreshDown();
-    if (!QBServer::isSuccess(reply)) {
-        pf::devLog("error code = " + pf::textAt(reply, "result"));
-        return;
-    }
-    const pf::Value& records = pf::member(reply, "commentlist");
-    if (pf::count(records) == 0) {
-        pf::devLog("comment no data");
-        return;
-    }
-    if (m_thread.page == 1) {
-        m_thread.dataArray.clear();
-        m_thread.cellArray.clear();
-    }
-    m_thread.page += 1;
-    for (size_t i = 0; i < pf::count(records); ++i) {
-        const pf::Value& record = pf::element(records, i);
-        if (!pf::isObject(record)) continue;
-        m_thread.dataArray.push_back(record);
-        m_thread.cellArray.push_back(creatLunTanCommentCellWithInfo(record));
-    }
-    m_commentCountLabel->setText("(" + std::to_string(m_thread.commentCount) + ")");
-    m_commentListTableView->reloadData();
+void QBCommentViewController_iPad::appendRows(const pf::Value& records) {
+    appendEach(records, [this](const pf::Value& record) { return creatLunTanCommentCellWithInfo(record); });
 }
 
 std::shared_ptr<RepostiPadCommentCell>
@@ -327,208 +203,50 @@ QBParam QBCommentViewController_iPad::remarkParam(const std::string& text) const
     return QBParam::community("remark", text);
 }
 
-void QBCommentViewController_iPad::sendComment() {
-    const std::string text = m_commentTextView->text();
-    if (text.empty()) {
-        toast(QBCommentRules::kEmptyText);
-        return;
-    }
-    // A chosen comment no longer in the list makes a plain comment.
-    const auto answered = QBCommentRules::answered(
-        m_thread.dataArray, m_thread.isCommentClick && m_thread.commentIndex != -1, m_thread.commentIndex);
-    willSend();
-    showLoadingView();
+std::shared_ptr<pf::HttpRequest> QBCommentViewController_iPad::postRequest(const std::string& text,
+                                                                           int answeredCommentID, int answeredUserID) {
     const int sid = static_cast<int>(pf::integerAt(WDUserManager::localUserInfo(), "sid"));
     auto request = pf::HttpRequest::requestWithURL(
         QBServer::url(QBServer::contentURL("insertcomment"), {{"method", "insertcomment"},
                                                               {"contentsid", topicID()},
-                                                              {"iscommentid", answered.commentID},
-                                                              {"issid", answered.userID},
+                                                              {"iscommentid", answeredCommentID},
+                                                              {"issid", answeredUserID},
                                                               {"sid", sid},
                                                               remarkParam(text),
                                                               {"pkey", WDUserManager::getUserPkey().value_or("")}}));
     // Everything travels in the query; the body stays an empty form.
     request->setRequestMethod("POST");
-    start(request, kPostTag);
+    return request;
 }
 
-void QBCommentViewController_iPad::postAnswered(const pf::Value& reply) {
-    hideLoadingView();
+// An expired login is no case of its own here.
+std::string QBCommentViewController_iPad::postFailureText(const pf::Value& reply) const {
     const std::string result = QBServer::resultText(reply).value_or("");
-    if (result != "1000") {
-        toast(result == "1011" ? QBCommentRules::kTooFrequentText : QBCommentRules::kPostFailedText);
-        return;
-    }
-    m_thread.commentCount += 1;
-    QBCommentRules::postCount(m_thread.commentCount, topicID());
-    toast(QBCommentRules::kPostedText);
-    m_commentTextView->resignFirstResponder();
-    m_commentTextView->setText("");
-    setPromptShown(true);
-    const auto n = m_thread.dataArray.size();
-    const auto s = static_cast<size_t>(m_requestDataSize);
-    if (n < s) {
-        m_thread.page = 1;
-    } else if (n % s != 0) {
-        const size_t keep = s * static_cast<size_t>(std::max(0, m_thread.page - 2));
-        if (n > keep) {
-            m_thread.dataArray.resize(keep);
-            m_thread.cellArray.resize(std::min(m_thread.cellArray.size(), keep));
-        }
-        m_thread.page -= 1;
-        m_commentListTableView->reloadData();
-    }
-    requestData();
+    if (result == "1000") return {};
+    return result == "1011" ? QBCommentRules::kTooFrequentText : QBCommentRules::kPostFailedText;
 }
 
-void QBCommentViewController_iPad::setPromptShown(bool shown) {
-    m_promptTextView->setHidden(!shown);
-    m_sendBtn->setTitleColor(shown ? QBUtil::colorWithRed(163, 163, 163) : QBUtil::colorWithRed(207, 47, 32));
-}
+// Pages 1 to k loaded: a partial page k is asked for again, a single page from the start,
+// and after full pages the next one.
+void QBCommentViewController_iPad::trimAfterPost() { dropPartialPage(static_cast<size_t>(m_requestDataSize)); }
 
-bool QBCommentViewController_iPad::textViewShouldBeginEditing(pf::TextView&) {
-    if (WDUserManager::isLogin()) return true;
+void QBCommentViewController_iPad::showLoginPrompt() {
     QBAlertView::initWithText(QBCommentRules::kLoginPromptText, "确定", std::nullopt)->show();
-    return false;
 }
 
-void QBCommentViewController_iPad::textViewDidChange(pf::TextView& textView) {
-    setPromptShown(textView.text().empty());
-}
-
-bool QBCommentViewController_iPad::textViewShouldChangeTextInRange(pf::TextView&, pf::TextRange,
-                                                                   const std::string& replacement) {
-    if (replacement != "\n") return true;
-    sendComment();
-    return false;
-}
-
-void QBCommentViewController_iPad::repostCommentCellCommentButtonDidClickWithReuseIdentifier(
-    const std::string& reuseIdentifier) {
-    m_thread.isCommentClick = true;
-    m_commentTextView->becomeFirstResponder();
-    for (size_t i = 0; i < m_thread.cellArray.size(); ++i) {
-        if (m_thread.cellArray[i]->reuseIdentifier() != reuseIdentifier) continue;
-        m_thread.commentIndex = static_cast<int>(i);
-        break;
-    }
-}
-
-// MARK: Report and delete
-
-void QBCommentViewController_iPad::showReportSheet(int commentID) {
-    m_thread.toReportCommentID = commentID;
-    QBCommentRules::showReportSheet(sharedSelf<QBCommentViewController_iPad>(), kReportSheetTag, *view());
-}
-
-void QBCommentViewController_iPad::deleteCommentButtonClick(int commentID) {
-    m_thread.toDeletCommentID = commentID;
-    QBCommentRules::showDeleteSheet(sharedSelf<QBCommentViewController_iPad>(), kDeleteSheetTag, *view());
-}
-
-void QBCommentViewController_iPad::actionSheetClickedButtonAtIndex(pf::ActionSheet& sheet, int buttonIndex) {
-    if (buttonIndex == sheet.cancelButtonIndex()) return;
-    if (sheet.tag() == kReportSheetTag && buttonIndex >= 0 && buttonIndex < 4) {
-        start(QBCommentRules::reportRequest(QBCommentRules::reportReasons()[static_cast<size_t>(buttonIndex)],
-                                            m_thread.toReportCommentID),
-              kReportTag);
-    } else if (sheet.tag() == kDeleteSheetTag && buttonIndex == 0) {
-        showDeletingView();
-        start(QBCommentRules::deleteRequest(m_thread.toDeletCommentID), m_thread.toDeletCommentID, true);
-    }
-}
-
-void QBCommentViewController_iPad::deleteAnswered(pf::HttpRequest& request, const pf::Value& reply) {
-    hideDeletingView();
-    if (!QBServer::isSuccess(reply)) {
-        toast(QBCommentRules::kDeleteFailedText);
-        return;
-    }
-    toast(QBCommentRules::kDeletedText);
-    deleteCommentWithCommentID(static_cast<int>(request.tag()));
-}
-
-void QBCommentViewController_iPad::deleteCommentWithCommentID(int commentID) {
-    // A comment no longer held changes nothing.
-    std::vector<std::shared_ptr<RepostiPadCommentCell>>& rows = m_thread.cellArray;
-    auto it = std::find_if(m_thread.dataArray.begin(), m_thread.dataArray.end(),
-                           [&](const pf::Value& r) { return QBCommentRules::commentID(r) == commentID; });
-    if (it == m_thread.dataArray.end()) return;
-    const auto index = static_cast<size_t>(it - m_thread.dataArray.begin());
-    m_thread.dataArray.erase(it);
-    if (index < rows.size()) rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
-    m_commentListTableView->deleteRowsAtIndexPaths({pf::IndexPath::forRow(static_cast<int>(index), 0)},
-                                                   pf::TableViewRowAnimation::Left);
-    m_thread.commentCount -= 1;
-    m_commentCountLabel->setText("(" + std::to_string(m_thread.commentCount) + ")");
-    QBCommentRules::postCount(m_thread.commentCount, topicID());
-}
-
-// MARK: The list
-
-int QBCommentViewController_iPad::tableViewNumberOfRowsInSection(pf::TableView&, int) {
-    return static_cast<int>(m_thread.cellArray.size());
-}
-
-std::shared_ptr<pf::TableViewCell>
-QBCommentViewController_iPad::tableViewCellForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
-    const auto row = static_cast<size_t>(indexPath.row);
-    if (row >= m_thread.cellArray.size()) return pf::TableViewCell::create();
-    return m_thread.cellArray[row];
-}
-
-double QBCommentViewController_iPad::tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
-    const auto row = static_cast<size_t>(indexPath.row);
-    return row < m_thread.cellArray.size() ? m_thread.cellArray[row]->height() : 0;
-}
-
-void QBCommentViewController_iPad::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_tableHeaderView && &scrollView == m_commentListTableView.get())
-        m_tableHeaderView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
-void QBCommentViewController_iPad::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (&scrollView != m_commentListTableView.get()) return;
-    m_tableHeaderView->nivRefreshScrollViewDidEndDragging(scrollView);
-    const double y = scrollView.contentOffset().y;
-    if (!(y > 0 && y > scrollView.contentSize().height - scrollView.frame().height())) return;
-    // A page still on its way is asked for only once.
-    const bool loading = std::any_of(m_requests.begin(), m_requests.end(),
-                                     [](const Running& r) { return !r.deletion && r.request->tag() == kListTag; });
-    if (!loading) requestData();
-}
-
-void QBCommentViewController_iPad::nivRefreshTableDidTriggerRefresh(int) {
-    m_thread.page = 1;
-    m_thread.isLoading = true;
-    requestData();
-}
-
-bool QBCommentViewController_iPad::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_thread.isLoading; }
-
-std::optional<double> QBCommentViewController_iPad::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
-}
-
-void QBCommentViewController_iPad::refreshDown() {
-    m_thread.isLoading = false;
-    if (m_tableHeaderView && m_commentListTableView)
-        m_tableHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_commentListTableView);
-}
-
-void QBCommentViewController_iPad::tableViewDidClick() { m_commentTextView->resignFirstResponder(); }
+void QBCommentViewController_iPad::commentRemoved() { showCount(); }
 
 // MARK: Keyboard and closing
 
 void QBCommentViewController_iPad::keyboardMoved(const pf::Notification& notification, int kind) {
-    if (!m_commentListTableView || !m_bottomView) return;
+    if (!m_table || !m_bottomView) return;
     const double k =
         pf::Keyboard::rectFromValue(pf::member(notification.userInfo, pf::Keyboard::kBoundsUserInfoKey)).height();
     const double b = m_bottomView->frame().height();
     const double screen = padCommentScreenHeight();
     const double panel = m_contentView->frame().height();
     if (kind == kPadCommentHide) m_thread.isCommentClick = false;
-    auto list = m_commentListTableView;
+    auto list = m_table;
     auto bar = m_bottomView;
     pf::View::animate(kKeyboardDuration, [list, bar, kind, k, b, screen, panel] {
         pf::Rect l = list->frame();
@@ -562,17 +280,3 @@ void QBCommentViewController_iPad::touchesEnded(const pf::TouchSet& touches, con
     if (touches.empty() || !m_contentView) return pf::ViewController::touchesEnded(touches, event);
     if (touches.anyObject().locationInView(view().get()).x < m_contentView->frame().x()) leftButtonClick();
 }
-
-// MARK: Messages and waiting
-
-void QBCommentViewController_iPad::toast(const std::string& text) {
-    comment_screen::toast(*view(), text, padCommentScreenHeight());
-}
-
-void QBCommentViewController_iPad::showLoadingView() { comment_screen::showOver(*view(), *m_loadingView); }
-
-void QBCommentViewController_iPad::hideLoadingView() { m_loadingView->setHidden(true); }
-
-void QBCommentViewController_iPad::showDeletingView() { comment_screen::showOver(*view(), *m_deletingView); }
-
-void QBCommentViewController_iPad::hideDeletingView() { m_deletingView->setHidden(true); }

@@ -1,8 +1,8 @@
 #include "content/tablet/QBCommentViewController_iPad_iOS6.h"
 
 #include "platform/ui/Color.h"
-#include "platform/ui/Layer.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/TextView.h"
 
 #include <string>

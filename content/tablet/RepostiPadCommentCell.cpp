@@ -35,11 +35,7 @@ RepostiPadCommentCell::initWithStyle(pf::TableViewCellStyle style, const std::st
     cell->setBackgroundColor(pf::Color::clear());
     auto content = cell->contentView();
 
-    // First, so that every other control lies above it; its builder gives it a frame.
-    cell->m_deleteCommentButton = pf::Button::create(pf::ButtonType::Custom);
-    cell->m_deleteCommentButton->setName("deleteCommentButton");
-    content->addSubview(cell->m_deleteCommentButton);
-
+    cell->addDeleteButton();
     if (!headerImageViewUrl.empty()) {
         auto holder = pf::View::create({28, 19, 34, 34});
         holder->setBackgroundColor(pf::Color::whiteColor());
@@ -56,46 +52,18 @@ RepostiPadCommentCell::initWithStyle(pf::TableViewCellStyle style, const std::st
         holder->addSubview(cell->m_headerImageBut);
         content->addSubview(holder);
     }
-    if (showVerifiedImageView) {
-        cell->m_verifiedImageView = pf::ImageView::create({34, 39, 14, 14});
-        cell->m_verifiedImageView->setImage(pf::Image::named(kVerifiedPicture));
-        content->addSubview(cell->m_verifiedImageView);
-    }
-    if (!name.empty()) {
-        cell->m_nameLabel = pf::Label::create({66, 19, 300, 17});
-        cell->m_nameLabel->setBackgroundColor(pf::Color::clear());
-        cell->m_nameLabel->setTextColor(QBUtil::colorWithRed(75, 81, 135));
-        cell->m_nameLabel->setFont(pf::Font::systemFont(15));
-        cell->m_nameLabel->setText(name);
-        content->addSubview(cell->m_nameLabel);
-    }
+    if (showVerifiedImageView) cell->addVerifiedMark();
+    if (!name.empty())
+        cell->m_nameLabel = cell->addLabel({66, 19, 300, 17}, QBUtil::colorWithRed(75, 81, 135), 15, name);
     if (!date.empty()) {
         // Without a name the date takes the missing label's empty frame and so stays unseen.
         const pf::Rect nameFrame = cell->m_nameLabel ? cell->m_nameLabel->frame() : pf::Rect{};
-        cell->m_dateLabel = pf::Label::create({nameFrame.x(), 40, nameFrame.width(), 12});
-        cell->m_dateLabel->setBackgroundColor(pf::Color::clear());
-        cell->m_dateLabel->setTextColor(pf::Color::darkGray());
-        cell->m_dateLabel->setFont(pf::Font::systemFont(12));
-        cell->m_dateLabel->setText(date);
-        content->addSubview(cell->m_dateLabel);
+        cell->m_dateLabel = cell->addLabel({nameFrame.x(), 40, nameFrame.width(), 12}, pf::Color::darkGray(), 12, date);
     }
-    cell->m_commentButton = pf::Button::create(pf::ButtonType::Custom, {398, 22, 35, 30});
-    cell->m_commentButton->setName("commentButton");
-    cell->m_commentButton->setAccessibilityLabel("回复");
+    cell->m_commentButton =
+        cell->addButton({398, 22, 35, 30}, "commentButton", "回复", &CommentRow::commentButtonClick);
     cell->m_commentButton->setImage(pf::Image::named(kReplyPicture));
-    cell->m_commentButton->addTarget(cell, &RepostiPadCommentCell::commentButtonClick, pf::ControlEvent::TouchUpInside);
-    content->addSubview(cell->m_commentButton);
-
-    if (!info.empty()) {
-        // The label of the shared text style, given the markup as it is.
-        cell->m_infoLabel = QBUtil::parseText("", {61, 65, 356, 1000});
-        cell->m_infoLabel->setText(info);
-        cell->m_infoLabel->setName("infoLabel");
-        const pf::Rect r = cell->m_infoLabel->frame();
-        cell->m_infoLabel->setFrame({r.x(), r.y(), r.width(), cell->m_infoLabel->optimumSize().height});
-        cell->m_infoLabel->setDelegate(std::static_pointer_cast<pf::RichTextLabelDelegate>(cell));
-        content->addSubview(cell->m_infoLabel);
-    }
+    if (!info.empty()) cell->addBody(info, {61, 65, 356, 1000});
     const pf::Rect bodyFrame = cell->m_infoLabel ? cell->m_infoLabel->frame() : pf::Rect{};
     cell->m_height = static_cast<float>(bodyFrame.y() + bodyFrame.height() + 10);
 
@@ -121,28 +89,10 @@ RepostiPadCommentCell::initWithStyle(pf::TableViewCellStyle style, const std::st
 }
 
 void RepostiPadCommentCell::showJubaoButton() {
-    m_jubaoButton = pf::Button::create(pf::ButtonType::Custom, {350, 17, 40, 40});
-    m_jubaoButton->setName("jubaoButton");
-    m_jubaoButton->setAccessibilityLabel("举报");
+    m_jubaoButton = addButton({350, 17, 40, 40}, "jubaoButton", "举报", &CommentRow::jubaoButtonClick);
     m_jubaoButton->setImage(pf::Image::named(kReportPicture));
-    m_jubaoButton->addTarget(sharedSelf<RepostiPadCommentCell>(), &RepostiPadCommentCell::jubaoButtonClick,
-                             pf::ControlEvent::TouchUpInside);
-    contentView()->addSubview(m_jubaoButton);
-}
-
-void RepostiPadCommentCell::commentButtonClick() {
-    if (auto d = m_delegate.lock()) d->repostCommentCellCommentButtonDidClickWithReuseIdentifier(reuseIdentifier());
-}
-
-void RepostiPadCommentCell::jubaoButtonClick() {
-    if (m_jubaoButtonBlock) m_jubaoButtonBlock();
 }
 
 void RepostiPadCommentCell::headImageButAction() {
     if (m_headButtonBlock) m_headButtonBlock();
-}
-
-void RepostiPadCommentCell::richTextLabelDidSelectLinkWithURL(pf::RichTextLabel&, const std::string& url) {
-    if (!url.starts_with("http://")) return;
-    if (auto d = m_delegate.lock()) d->repostCommentCellRClabelDidSelectLinkWithURL(url);
 }
