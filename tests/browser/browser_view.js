@@ -189,6 +189,33 @@ async function main() {
       }
       throw new Error('timed out waiting to click ' + what + ':\n' + (await dump()));
     };
+    // A row of the front list brought into view and the list at rest (its offset the same in
+    // two dumps running): a drag released on a loaded machine can fling the list far past it,
+    // and a table holds no cell for a row out of view. Dragged back towards the top by mouse,
+    // slowly, as a person would.
+    const scrollToRow = async (pattern, what) => {
+      const offsetOf = d => (d.match(/TableView[^\n]* offset=\(-?[\d.]+,(-?[\d.]+)\)/) || [])[1];
+      for (let drags = 0; drags < 10; ++drags) {
+        let last = null;
+        let d = await dump();
+        for (let i = 0; i < 150 && (offsetOf(d) === undefined || offsetOf(d) !== last); ++i) {
+          last = offsetOf(d);
+          await new Promise(r => setTimeout(r, 200));
+          d = await dump();
+        }
+        const p = place(d, pattern);
+        if (p && p.shows && p.y + p.h / 2 > 60 && p.y + p.h / 2 < 524) return;
+        await measure();
+        await page.mouse.move(...at(160, 150));
+        await page.mouse.down();
+        for (let y = 150; y <= 450; y += 10) {
+          await page.mouse.move(...at(160, y));
+          await new Promise(r => setTimeout(r, 30));
+        }
+        await page.mouse.up();
+      }
+      throw new Error('could not bring ' + what + ' into view:\n' + (await dump()));
+    };
     // A click that a transition still under way may swallow is given again, as a person would.
     const clickUntil = async (x, y, pattern, what) => {
       for (let attempt = 1; ; ++attempt) {
@@ -227,7 +254,9 @@ async function main() {
     await clickOn(/Button "leftButton"/, "the composer's back button");
     await waitForDump(/stack: QBHuDongViewController\n/, 'the interaction list');
     await clickUntil(32, 546, /tab 1\/5/, 'the home tab');
-    await clickOn(/Button[^\n]*accessibility="越剧《红楼梦》黛玉焚稿选段"/, 'the video row');
+    const videoRow = /Button[^\n]*accessibility="越剧《红楼梦》黛玉焚稿选段"/;
+    await scrollToRow(videoRow, 'the video row');
+    await clickOn(videoRow, 'the video row');
     await waitForDump(/QBNewsDetailViewController/, "the video's page");
     await clickOn(/Button "playButton"[^\n]*accessibility="播放"/, 'the play button');
     await waitForDump(/presented: QBVideoPlayerViewController/, 'the full-screen player');

@@ -319,11 +319,12 @@ TEST(TabletWeiboPage, APullWithDirectionZeroAsksPageOneTheAccountsAndTheUserInfo
         Stage stage;
         auto page = stage.open();
         stage.advance(0.5);
-        // The opening's own requests all in first, so none of them counts as the pull's.
-        ASSERT_TRUE(stage.runUntil([&] {
+        const auto settled = [&] {
             return !page->paging().isRequesting() && pf::HttpEngine::current()->runningCount() == 0 &&
                    QBSinaWeiboManager::shareSinaWeiboManager()->weibo()->runningRequests().empty();
-        }));
+        };
+        // The opening's own requests all in first, so none of them counts as the pull's.
+        ASSERT_TRUE(stage.runUntil(settled));
         const size_t before = stage.server.requests().size();
         page->nivRefreshTableDidTriggerRefresh(direction);
         size_t lists = 0, accounts = 0, users = 0;
@@ -335,15 +336,15 @@ TEST(TabletWeiboPage, APullWithDirectionZeroAsksPageOneTheAccountsAndTheUserInfo
                 if (all[i].queryValue("method") == "getfollowfriends") ++accounts;
                 if (all[i].path.ends_with("users/show.json")) ++users;
             }
-            for (const auto& r : QBSinaWeiboManager::shareSinaWeiboManager()->weibo()->runningRequests())
-                if (r->url().ends_with("users/show.json")) ++users;
             return lists > 0 && accounts > 0 && users > 0;
         };
-        // A pull's requests reach the loopback server in their own time on a busy machine.
+        // Counted once every request of the pull is answered: one the server has logged may
+        // still be running in the client, so counting both would see it twice.
         if (direction == 0) {
-            ASSERT_TRUE(stage.runUntil(count));
+            ASSERT_TRUE(stage.runUntil([&] { return count() && settled(); }));
         }
         stage.advance(0.05);
+        ASSERT_TRUE(stage.runUntil(settled));
         count();
         EXPECT_EQ(lists, direction == 0 ? 1u : 0u) << direction;
         EXPECT_EQ(accounts, direction == 0 ? 1u : 0u) << direction;
