@@ -17,6 +17,7 @@
 #include "widgets/CustomAlertView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QBRequesFailedView.h"
+#include "widgets/ReplyTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -102,7 +103,7 @@ void QBCommentListViewController_ipad::refused() {
     pageEnded();
     view()->bringSubviewToFront(m_failedView.get());
     m_failedView->setHidden(false);
-    toast("网络连接失败");
+    toast(ReplyTexts::kNetworkError);
     if (m_list.takeWaitingPull()) nivRefreshTableDidTriggerRefresh(0);
 }
 
@@ -113,7 +114,7 @@ void QBCommentListViewController_ipad::answered(const pf::Value& reply) {
     }
     pageEnded();
     m_failedView->setHidden(true);
-    if (m_comments.take(reply, m_list, &QBCommentListViewController_ipad::rowHeight) == 0) toast("没有数据");
+    if (m_comments.take(reply, m_list, &QBCommentListViewController_ipad::rowHeight) == 0) toast(ReplyTexts::kNoData);
     if (m_list.takeWaitingPull()) nivRefreshTableDidTriggerRefresh(0);
 }
 

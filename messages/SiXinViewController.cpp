@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "widgets/QBNavgationbar.h"
+#include "widgets/ReplyTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -71,7 +72,7 @@ void SiXinViewController::requestList() {
 void SiXinViewController::answered(const pf::Value& reply) {
     pageEnded();
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
-        toast(0, "网络无法连接!");
+        toast(0, ReplyTexts::kNetworkUnreachable);
         return;
     }
     const pf::Value& list = pf::member(reply, "letterlist");
@@ -94,7 +95,7 @@ void SiXinViewController::answered(const pf::Value& reply) {
 
 void SiXinViewController::failed() {
     pageEnded();
-    toast(0, "网络无法连接!");
+    toast(0, ReplyTexts::kNetworkUnreachable);
 }
 
 void SiXinViewController::toast(int type, const std::string& text) {

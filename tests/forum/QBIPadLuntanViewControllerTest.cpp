@@ -1,6 +1,8 @@
 // The tablet forum list in its tab against a loopback server: start-up, reply codes and
 // toasts, paging, the timer, the counters, login and logout, deleting own topics, and the
 // panels it lays over the tab.
+#include "forum/QBIPadLuntanViewController.h"
+#include "account/AccountNotifications.h"
 #include "data/QBCalculateSizeTool.h"
 #include "data/WDUserManager.h"
 #include "driver/UIDriver.h"
@@ -9,7 +11,6 @@
 #include "forum/HuiFuTableViewCell.h"
 #include "forum/QBHudongViewController_iPad.h"
 #include "forum/QBIPadLuntanDetailViewController.h"
-#include "forum/QBIPadLuntanViewController.h"
 #include "forum/QBIPadPostViewController.h"
 #include "forum/WDImageViewController.h"
 #include "messages/SixinTableViewIpadCell.h"
@@ -20,8 +21,8 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SystemDialog.h"
 #include "platform/ui/TabBarController.h"
@@ -363,10 +364,18 @@ TEST(TabletForumList, RowsAndTheirHeights) {
     EXPECT_EQ(height(1), QBCalculateSizeTool::calculateFabiaoCellHeightWithDict(s.list->dataArray(1)[0]));
     EXPECT_EQ(height(2), QBCalculateSizeTool::calculateHuifuCellHeightWithDict(s.list->dataArray(2)[0]));
     EXPECT_EQ(height(3), 95);
-    EXPECT_NE(std::dynamic_pointer_cast<HuaTiTableViewCell>(s.list->tableViewCellForRowAtIndexPath(*s.list->table(0), first)), nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<FaBiaoTableViewCell>(s.list->tableViewCellForRowAtIndexPath(*s.list->table(1), first)), nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<HuiFuTableViewCell>(s.list->tableViewCellForRowAtIndexPath(*s.list->table(2), first)), nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<SixinTableViewIpadCell>(s.list->tableViewCellForRowAtIndexPath(*s.list->table(3), first)), nullptr);
+    EXPECT_NE(
+        std::dynamic_pointer_cast<HuaTiTableViewCell>(s.list->tableViewCellForRowAtIndexPath(*s.list->table(0), first)),
+        nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<FaBiaoTableViewCell>(
+                  s.list->tableViewCellForRowAtIndexPath(*s.list->table(1), first)),
+              nullptr);
+    EXPECT_NE(
+        std::dynamic_pointer_cast<HuiFuTableViewCell>(s.list->tableViewCellForRowAtIndexPath(*s.list->table(2), first)),
+        nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<SixinTableViewIpadCell>(
+                  s.list->tableViewCellForRowAtIndexPath(*s.list->table(3), first)),
+              nullptr);
 }
 
 TEST(TabletForumList, ButtonsShowTheirListsUnderTheMarker) {
@@ -489,7 +498,7 @@ TEST(TabletForumList, LogoutEmptiesOwnListsAndLoginLoadsThem) {
     ASSERT_TRUE(s.runUntil([&] { return !s.list->publishedLabel()->isHidden(); }));
     s.show(3);
     WDUserManager::setLocalUserInfo(pf::Value::object());
-    pf::NotificationCenter::defaultCenter().post(QBIPadLuntanViewController::kLogoutNotification);
+    pf::NotificationCenter::defaultCenter().post(AccountNotifications::kLogout);
     for (int i = 1; i < 4; ++i) {
         EXPECT_TRUE(s.list->dataArray(i).empty()) << i;
         EXPECT_EQ(s.list->page(i), 0);
@@ -509,7 +518,7 @@ TEST(TabletForumList, LogoutEmptiesOwnListsAndLoginLoadsThem) {
     const size_t countsAsked = s.asked(kCounts).size();
     s.server.hold(kTopics);
     s.server.hold(kLetters);
-    pf::NotificationCenter::defaultCenter().post(QBIPadLuntanViewController::kLoginNotification);
+    pf::NotificationCenter::defaultCenter().post(AccountNotifications::kLogin);
     for (int i = 1; i < 4; ++i) {
         EXPECT_EQ(s.list->page(i), 1);
         EXPECT_TRUE(s.list->isLoading(i));
@@ -660,7 +669,8 @@ TEST(TabletForumList, TopicRowsOpenTheOnePanelOverTheTab) {
     }
     // The panel's picture opens the overlay over the tab.
     ASSERT_TRUE(s.list->luntanDetail()->imageTap());
-    s.list->luntanDetail()->imageTap()("http://" + s.server.host() + "/p.jpg?x=1", pf::Image::blank({1000, 500}, 1, "p"));
+    s.list->luntanDetail()->imageTap()("http://" + s.server.host() + "/p.jpg?x=1",
+                                       pf::Image::blank({1000, 500}, 1, "p"));
     ASSERT_NE(s.list->imageVC(), nullptr);
     EXPECT_EQ(s.list->imageVC()->view()->superview(), s.hudong->view().get());
 }
@@ -675,9 +685,9 @@ TEST(TabletForumList, WriteAndEditOpenTheOneComposer) {
     EXPECT_FALSE(post->isEdit());
     EXPECT_EQ(post->hudong(), s.hudong);
     const auto log = pf::Analytics::shared().pageLog();
-    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
-              (std::vector<std::string>{"begin lumo_ipad_hudong_luntan_post_in",
-                                        "end lumo_ipad_hudong_luntan_post_out"}));
+    EXPECT_EQ(
+        std::vector<std::string>(log.end() - 2, log.end()),
+        (std::vector<std::string>{"begin lumo_ipad_hudong_luntan_post_in", "end lumo_ipad_hudong_luntan_post_out"}));
     s.advance(0.3);
     post->view()->removeFromSuperview();
     const pf::Value topic = s.list->dataArray(1)[0];
@@ -736,7 +746,8 @@ TEST(TabletForumList, ReportsOfThePanelsRefreshTheirLists) {
 TEST(TabletForumList, ASuccessfulEditReopensItsRowWhileItIsInTheList) {
     auto opened = [] {
         size_t n = 0;
-        for (const auto& line : pf::Analytics::shared().pageLog()) n += line == "begin lumo_ipad_hudong_luntan_detail_in";
+        for (const auto& line : pf::Analytics::shared().pageLog())
+            n += line == "begin lumo_ipad_hudong_luntan_detail_in";
         return n;
     };
     struct Case {
