@@ -4,7 +4,6 @@
 #include "data/QBUtil.h"
 #include "data/WDHttpTool.h"
 #include "data/WDUserManager.h"
-#include "messages/PanelCover.h"
 #include "messages/WDDirectMessagesCell.h"
 #include "messages/WDOtherSixinViewController.h"
 #include "platform/foundation/Environment.h"
@@ -26,6 +25,7 @@
 #include "shell/AppDelegate.h"
 #include "widgets/CustomAlertView.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
+#include "widgets/Overlays.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/TWEmojiKeyBoard.h"
@@ -321,7 +321,7 @@ void WDDirectMessagesViewController::tellClosing() {
     if (auto d = delegate()) d->directMessagesViewControllerClose(*this);
 }
 
-void WDDirectMessagesViewController::fadeAway() { PanelCover::fadeAway({view()}); }
+void WDDirectMessagesViewController::fadeAway() { overlay::fadeOutAndRemove(view(), kFadeDuration); }
 
 void WDDirectMessagesViewController::closeButtonClick() {
     m_istype = 0;
