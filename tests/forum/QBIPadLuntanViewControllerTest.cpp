@@ -1,7 +1,6 @@
 // The tablet forum list in its tab against a loopback server: start-up, reply codes and
 // toasts, paging, the timer, the counters, login and logout, deleting own topics, and the
 // panels it lays over the tab.
-#include "forum/QBIPadLuntanViewController.h"
 #include "account/AccountNotifications.h"
 #include "data/QBCalculateSizeTool.h"
 #include "data/WDUserManager.h"
@@ -11,6 +10,7 @@
 #include "forum/HuiFuTableViewCell.h"
 #include "forum/QBHudongViewController_iPad.h"
 #include "forum/QBIPadLuntanDetailViewController.h"
+#include "forum/QBIPadLuntanViewController.h"
 #include "forum/QBIPadPostViewController.h"
 #include "forum/WDImageViewController.h"
 #include "messages/SixinTableViewIpadCell.h"
@@ -21,8 +21,8 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SystemDialog.h"
 #include "platform/ui/TabBarController.h"
@@ -364,18 +364,10 @@ TEST(TabletForumList, RowsAndTheirHeights) {
     EXPECT_EQ(height(1), QBCalculateSizeTool::calculateFabiaoCellHeightWithDict(s.list->dataArray(1)[0]));
     EXPECT_EQ(height(2), QBCalculateSizeTool::calculateHuifuCellHeightWithDict(s.list->dataArray(2)[0]));
     EXPECT_EQ(height(3), 95);
-    EXPECT_NE(
-        std::dynamic_pointer_cast<HuaTiTableViewCell>(s.list->tableViewCellForRowAtIndexPath(*s.list->table(0), first)),
-        nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<FaBiaoTableViewCell>(
-                  s.list->tableViewCellForRowAtIndexPath(*s.list->table(1), first)),
-              nullptr);
-    EXPECT_NE(
-        std::dynamic_pointer_cast<HuiFuTableViewCell>(s.list->tableViewCellForRowAtIndexPath(*s.list->table(2), first)),
-        nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<SixinTableViewIpadCell>(
-                  s.list->tableViewCellForRowAtIndexPath(*s.list->table(3), first)),
-              nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<HuaTiTableViewCell>(s.list->tableViewCellForRowAtIndexPath(*s.list->table(0), first)), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<FaBiaoTableViewCell>(s.list->tableViewCellForRowAtIndexPath(*s.list->table(1), first)), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<HuiFuTableViewCell>(s.list->tableViewCellForRowAtIndexPath(*s.list->table(2), first)), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<SixinTableViewIpadCell>(s.list->tableViewCellForRowAtIndexPath(*s.list->table(3), first)), nullptr);
 }
 
 TEST(TabletForumList, ButtonsShowTheirListsUnderTheMarker) {
@@ -669,8 +661,7 @@ TEST(TabletForumList, TopicRowsOpenTheOnePanelOverTheTab) {
     }
     // The panel's picture opens the overlay over the tab.
     ASSERT_TRUE(s.list->luntanDetail()->imageTap());
-    s.list->luntanDetail()->imageTap()("http://" + s.server.host() + "/p.jpg?x=1",
-                                       pf::Image::blank({1000, 500}, 1, "p"));
+    s.list->luntanDetail()->imageTap()("http://" + s.server.host() + "/p.jpg?x=1", pf::Image::blank({1000, 500}, 1, "p"));
     ASSERT_NE(s.list->imageVC(), nullptr);
     EXPECT_EQ(s.list->imageVC()->view()->superview(), s.hudong->view().get());
 }
@@ -685,9 +676,9 @@ TEST(TabletForumList, WriteAndEditOpenTheOneComposer) {
     EXPECT_FALSE(post->isEdit());
     EXPECT_EQ(post->hudong(), s.hudong);
     const auto log = pf::Analytics::shared().pageLog();
-    EXPECT_EQ(
-        std::vector<std::string>(log.end() - 2, log.end()),
-        (std::vector<std::string>{"begin lumo_ipad_hudong_luntan_post_in", "end lumo_ipad_hudong_luntan_post_out"}));
+    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+              (std::vector<std::string>{"begin lumo_ipad_hudong_luntan_post_in",
+                                        "end lumo_ipad_hudong_luntan_post_out"}));
     s.advance(0.3);
     post->view()->removeFromSuperview();
     const pf::Value topic = s.list->dataArray(1)[0];
@@ -746,8 +737,7 @@ TEST(TabletForumList, ReportsOfThePanelsRefreshTheirLists) {
 TEST(TabletForumList, ASuccessfulEditReopensItsRowWhileItIsInTheList) {
     auto opened = [] {
         size_t n = 0;
-        for (const auto& line : pf::Analytics::shared().pageLog())
-            n += line == "begin lumo_ipad_hudong_luntan_detail_in";
+        for (const auto& line : pf::Analytics::shared().pageLog()) n += line == "begin lumo_ipad_hudong_luntan_detail_in";
         return n;
     };
     struct Case {
