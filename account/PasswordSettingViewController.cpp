@@ -18,6 +18,7 @@
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QZAlertView.h"
+#include "widgets/ReplyTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -70,8 +71,7 @@ void PasswordSettingViewController::viewDidLoad() {
 
 void PasswordSettingViewController::setupViews() { buildPage(); }
 
-void PasswordSettingViewController::addFields(const std::shared_ptr<pf::View>& form, double x, double y,
-                                              double width) {
+void PasswordSettingViewController::addFields(const std::shared_ptr<pf::View>& form, double x, double y, double width) {
     auto self = std::static_pointer_cast<pf::TextFieldDelegate>(sharedSelf<PasswordSettingViewController>());
     struct Row {
         std::shared_ptr<pf::TextField>* field;
@@ -132,9 +132,7 @@ void PasswordSettingViewController::viewWillAppear(bool) {
         pf::Application::shared().setStatusBarStyle(pf::StatusBarStyle::Default);
 }
 
-void PasswordSettingViewController::viewWillDisappear(bool) {
-    pf::Analytics::shared().endLogPageView(pageEndKey());
-}
+void PasswordSettingViewController::viewWillDisappear(bool) { pf::Analytics::shared().endLogPageView(pageEndKey()); }
 
 void PasswordSettingViewController::didMoveToParentViewController(pf::ViewController* parent) {
     // Off the stack, whichever way: a late reply reaches nobody.
@@ -170,10 +168,9 @@ void PasswordSettingViewController::confirmButtonClick() {
     m_oldPassword = m_old->text();
     m_newPassword = m_new->text();
     const pf::Value record = WDUserManager::localUserInfo();
-    QBAccountRequests::send(*m_servicManager,
-                            QBAccountRequests::updatePassword(WDUserManager::getUserPkey().value_or(""),
-                                                              QBAccountRequests::sidOf(record), m_oldPassword,
-                                                              m_newPassword));
+    QBAccountRequests::send(*m_servicManager, QBAccountRequests::updatePassword(
+                                                  WDUserManager::getUserPkey().value_or(""),
+                                                  QBAccountRequests::sidOf(record), m_oldPassword, m_newPassword));
 }
 
 void PasswordSettingViewController::requestDidFinished(const pf::Value& reply) {
@@ -211,7 +208,7 @@ bool PasswordSettingViewController::textFieldShouldReturn(pf::TextField& textFie
 
 void PasswordSettingViewController::showChanged() { showDialog("修改成功"); }
 
-void PasswordSettingViewController::showNetworkFailure() { showDialog("网络连接失败"); }
+void PasswordSettingViewController::showNetworkFailure() { showDialog(ReplyTexts::kNetworkError); }
 
 void PasswordSettingViewController::showDialog(const std::string& text) {
     QZAlertView::initWithText(text, "确定", std::nullopt)->show();

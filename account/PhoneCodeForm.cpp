@@ -5,6 +5,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
+#include "widgets/ReplyTexts.h"
 
 PhoneCodeForm::~PhoneCodeForm() {
     m_countdown.stop();
@@ -96,5 +97,5 @@ bool PhoneCodeForm::checkFinished(pf::HttpRequest& request) {
 void PhoneCodeForm::checkFailed() {
     m_check.failed();
     m_page->checking(false);
-    m_page->showToast("网络连接失败");
+    m_page->showToast(ReplyTexts::kNetworkError);
 }

@@ -22,6 +22,7 @@
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QZAlertView.h"
+#include "widgets/ReplyTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -257,7 +258,7 @@ void PhoneNumberSettingViewController::requestFinished(pf::HttpRequest& request)
 void PhoneNumberSettingViewController::requestFailed(pf::HttpRequest&) {
     m_check.failed();
     hideLoadingView();
-    showToast("网络连接失败");
+    showToast(ReplyTexts::kNetworkError);
 }
 
 void PhoneNumberSettingViewController::requestDidFinished(const pf::Value& reply, bool codeRequest) {
@@ -296,7 +297,7 @@ void PhoneNumberSettingViewController::requestDidFailed(bool codeRequest) {
         resetCountdown();
     }
     if (!codeRequest) m_isChangePhoneNumber = false;
-    showToast("网络连接失败");
+    showToast(ReplyTexts::kNetworkError);
 }
 
 bool PhoneNumberSettingViewController::textFieldShouldReturn(pf::TextField& textField) {

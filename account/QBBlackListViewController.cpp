@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "widgets/CustomAlertView.h"
+#include "widgets/ReplyTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -98,13 +99,13 @@ void QBBlackListViewController::PostrequstData() {
 
 void QBBlackListViewController::listReply(const pf::Value& reply) {
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
-        toast("网络连接失败");
+        toast(ReplyTexts::kNetworkError);
         return;
     }
     const pf::Value& list = pf::member(reply, "blacklist");
     m_dataArray.clear();
     if (!pf::isArray(list) || pf::count(list) == 0) {
-        toast("没有数据");
+        toast(ReplyTexts::kNoData);
     } else {
         m_dataArray.reserve(pf::count(list));
         for (size_t i = 0; i < pf::count(list); ++i) m_dataArray.push_back(pf::element(list, i));

@@ -14,6 +14,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/AppDelegate.h"
 #include "widgets/CustomAlertView.h"
+#include "widgets/Overlays.h"
 #include "widgets/QZAlertView.h"
 
 #include <cstdint>
@@ -156,15 +157,7 @@ void QBOtherPersonalCenterViewController::backButton() {
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
     if (!m_isluntan) return;
     m_isluntan = false;
-    std::weak_ptr<pf::View> page = view();
-    pf::View::animate(
-        kFadeDuration,
-        [page] {
-            if (auto v = page.lock()) v->setAlpha(0);
-        },
-        [page](bool) {
-            if (auto v = page.lock()) v->removeFromSuperview();
-        });
+    overlay::fadeOutAndRemove(view(), kFadeDuration);
 }
 
 void QBOtherPersonalCenterViewController::sixinButton() {

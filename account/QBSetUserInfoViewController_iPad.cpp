@@ -29,6 +29,7 @@
 #include "widgets/CustomAlertView.h"
 #include "widgets/QBAlertView.h"
 #include "widgets/QBLoadingView.h"
+#include "widgets/ReplyTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -326,7 +327,7 @@ void QBSetUserInfoViewController_iPad::postBaiduPushInfo() {
 void QBSetUserInfoViewController_iPad::requestDidFailed() {
     showBox(m_submitView, false);
     showBox(m_uploadView, false);
-    showToast("网络连接失败");
+    showToast(ReplyTexts::kNetworkError);
 }
 
 // MARK: Leaving

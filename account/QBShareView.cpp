@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "widgets/Overlays.h"
 
 #include <algorithm>
 
@@ -108,17 +109,7 @@ void QBShareView::showInView(const std::shared_ptr<pf::View>& view) {
     });
 }
 
-void QBShareView::dismiss() {
-    const std::weak_ptr<QBShareView> self = sharedSelf<QBShareView>();
-    pf::View::animate(
-        kAnimationDuration,
-        [self] {
-            if (auto s = self.lock()) s->setAlpha(0);
-        },
-        [self](bool) {
-            if (auto s = self.lock()) s->removeFromSuperview();
-        });
-}
+void QBShareView::dismiss() { overlay::fadeOutAndRemove(sharedSelf<QBShareView>(), kAnimationDuration); }
 
 void QBShareView::buttonsDidClick(pf::Button& sender) {
     // The sheet may be the delegate's last holder: keep it until it has closed.

@@ -37,6 +37,7 @@
 #include "widgets/QBAlertView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBWebViewWithImage.h"
+#include "widgets/ReplyTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -360,7 +361,7 @@ void QBUserInfoViewController_iPad::requestDidFinished(const pf::Value& reply) {
 void QBUserInfoViewController_iPad::requestDidFailed() {
     m_uploadingView->setHidden(true);
     m_isUpdate = false;
-    showToast("网络连接失败");
+    showToast(ReplyTexts::kNetworkError);
 }
 
 // MARK: Logout
@@ -384,7 +385,7 @@ void QBUserInfoViewController_iPad::logoutRequest() {
             if (result == 1004) userPageLogoutToast(stack, "用户不存在");
             else if (result == 1010) userPageLogoutToast(stack, "登录信息过期，请重新登录");
         },
-        [stack](const pf::HttpError&) { userPageLogoutToast(stack, "网络连接失败"); });
+        [stack](const pf::HttpError&) { userPageLogoutToast(stack, ReplyTexts::kNetworkError); });
     OutsideLogins::endRestoredWeibo();
     OutsideLogins::endEveryLogin();
     if (auto nav = navigationController()) (void)nav->popToRootViewControllerAnimated(true);

@@ -30,6 +30,7 @@
 #include "widgets/CustomAlertView.h"
 #include "widgets/QBAlertView.h"
 #include "widgets/QBLoadingView.h"
+#include "widgets/ReplyTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -243,7 +244,7 @@ void QBUserLoginViewController_ipad::outsideCheckRefused(const std::string&) {
 void QBUserLoginViewController_ipad::requestDidFailed() {
     showLoginWaiting(false);
     forgetLoginRequests();
-    showToast("网络连接失败");
+    showToast(ReplyTexts::kNetworkError);
 }
 
 // MARK: Pages

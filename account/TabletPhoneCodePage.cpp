@@ -18,6 +18,7 @@
 #include "platform/ui/View.h"
 #include "widgets/CustomAlertView.h"
 #include "widgets/QBAlertView.h"
+#include "widgets/ReplyTexts.h"
 
 #include <string>
 
@@ -123,7 +124,7 @@ void TabletPhoneCodePage::requestDidFinished(const pf::Value& reply) {
 void TabletPhoneCodePage::requestDidFailed() {
     m_form.sendFailed();
     failedOwn();
-    showToast("网络连接失败");
+    showToast(ReplyTexts::kNetworkError);
 }
 
 // MARK: Next step

@@ -3,6 +3,7 @@
 // "保存中..." box over the page, toasts, an empty field at first and the new name announced
 // by notification instead of written on the opener.
 #include "account/WDAccountSettingViewController.h"
+#include "widgets/ReplyTexts.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +26,7 @@ protected:
     void refuseInvalidName() override { showDialog("用户名过长"); }
     void nameSaved(const std::string& name) override;
     void showSaveFailed() override { showToast("保存失败，请重试"); }
-    void showNetworkFailure() override { showToast("网络连接失败"); }
+    void showNetworkFailure() override { showToast(ReplyTexts::kNetworkError); }
     void showSaved() override { showToast("保存成功"); }
     void showDialog(const std::string& text) override;
     const char* pageBeginKey() const override { return "lumo_ipad_user_set_usernickname_in"; }

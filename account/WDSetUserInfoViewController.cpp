@@ -1,5 +1,6 @@
 #include "account/WDSetUserInfoViewController.h"
 
+#include "account/AccountNotifications.h"
 #include "account/HeadPictureUpload.h"
 #include "account/OutsideLogins.h"
 #include "account/PasswordSettingViewController.h"
@@ -44,6 +45,7 @@
 #include "widgets/QBRequesFailedView.h"
 #include "widgets/QBWebViewWithImage.h"
 #include "widgets/QZAlertView.h"
+#include "widgets/ReplyTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -756,7 +758,7 @@ void WDSetUserInfoViewController::requestDidFailed() {
         m_requestFailedView->setHidden(false);
         view()->bringSubviewToFront(m_requestFailedView.get());
         m_login.loginVerify = false;
-        showToast("网络连接失败");
+        showToast(ReplyTexts::kNetworkError);
         showWaiting(m_loadWaitingView, false);
         return;
     }
@@ -767,7 +769,7 @@ void WDSetUserInfoViewController::requestDidFailed() {
     m_pending = Pending{};
     forgetLoginRequests();
     m_codeForm.sendFailed();
-    showToast("网络连接失败");
+    showToast(ReplyTexts::kNetworkError);
 }
 
 // MARK: Logout
@@ -789,7 +791,7 @@ void WDSetUserInfoViewController::logoutButtonClick() {
             [weak](const pf::HttpError&) {
                 auto me = weak.lock();
                 if (!me) return;
-                me->showToast("网络连接失败");
+                me->showToast(ReplyTexts::kNetworkError);
                 me->logout();
             });
     });
@@ -800,7 +802,7 @@ void WDSetUserInfoViewController::logout() {
     endEveryLogin();
     loadLoginView();
     m_isLogin = false;
-    pf::NotificationCenter::defaultCenter().post(kLogoutNotification);
+    pf::NotificationCenter::defaultCenter().post(AccountNotifications::kPhoneLogout);
     m_loginSuccessView->removeFromSuperview();
     m_setUserInfoScrollView->removeFromSuperview();
     view()->bringSubviewToFront(m_bar.get());

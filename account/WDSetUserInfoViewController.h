@@ -34,7 +34,6 @@ class WDSetUserInfoViewController : public LoginScreen,
                                     public pf::HttpRequestDelegate,
                                     public PhoneCodeForm::Page {
 public:
-    static constexpr const char* kLogoutNotification = "islogout";
     static constexpr const char* kNoCityChosen = "请选择";
     static constexpr int kCountdownSeconds = SendCodeCountdown::kSeconds;
     static constexpr int kNicknameLimit = 16;

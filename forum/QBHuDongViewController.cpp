@@ -1,5 +1,6 @@
 #include "forum/QBHuDongViewController.h"
 
+#include "account/AccountNotifications.h"
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
 #include "data/WDHttpTool.h"
@@ -42,6 +43,7 @@
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QBRequesFailedView.h"
 #include "widgets/QZAlertView.h"
+#include "widgets/ReplyTexts.h"
 #include "widgets/TableRows.h"
 
 #include <nlohmann/json.hpp>
@@ -97,7 +99,7 @@ void QBHuDongViewController::viewDidLoad() {
     view()->setBackgroundColor(pf::Color::whiteColor());
     std::weak_ptr<QBHuDongViewController> weak = sharedSelf<QBHuDongViewController>();
     auto& center = pf::NotificationCenter::defaultCenter();
-    center.addObserver(m_observerToken, "islogout", [weak](const pf::Notification&) {
+    center.addObserver(m_observerToken, AccountNotifications::kPhoneLogout, [weak](const pf::Notification&) {
         auto me = weak.lock();
         if (!me) return;
         for (int i = 0; i < kLists; ++i) {
@@ -391,7 +393,7 @@ void QBHuDongViewController::answered(int list, const pf::Value& reply) {
         if (code == QBServer::kResultUserNotExist) showToast("用户存在");
         else if (code == QBServer::kResultLoginExpired) showToast("用户登录过期");
         else if (list != 3) showToast("用户登录过期");
-        else if (code == 9999) showToast(kNoNetwork);
+        else if (code == 9999) showToast(ReplyTexts::kNetworkUnreachable);
         return;
     }
     const pf::Value& entries = pf::member(reply, list == 3 ? "letterlist" : "topiclist");
@@ -421,13 +423,13 @@ void QBHuDongViewController::failed(int list) {
     const auto at = static_cast<size_t>(list);
     if (m_inFlight[at] > 0) --m_inFlight[at];
     refreshDone(list + 1);
-    showToast(kNoNetwork);
+    showToast(ReplyTexts::kNetworkUnreachable);
 }
 
 void QBHuDongViewController::showToast(const std::string& text) {
     const double w = screenWidth();
     std::shared_ptr<CustomAlertView> toast;
-    if (text == kNoNetwork) toast = CustomAlertView::initWithFrame({0, 55, w, 46}, 0, text);
+    if (text == ReplyTexts::kNetworkUnreachable) toast = CustomAlertView::initWithFrame({0, 55, w, 46}, 0, text);
     else if (text == kNoMore)
         toast = CustomAlertView::initWithFrame({0, screenHeight() - QBIPhoneTabbar::barHeight() - 40, w, 61}, 1, text);
     else toast = CustomAlertView::initWithFrame({0, 0, w, screenHeight()}, 3, text);

@@ -27,7 +27,6 @@ public:
     static constexpr double kRefreshInterval = 5.0;
     static constexpr double kSlideDuration = 0.5;
     static constexpr const char* kLoginPrompt = "未登录状态，不能完成此状态";
-    static constexpr const char* kNoNetwork = "网络无法连接!";
     static constexpr const char* kNoMore = "没有更多内容了";
 
     explicit QBHuDongViewController(Token token);

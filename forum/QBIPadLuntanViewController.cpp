@@ -1,5 +1,6 @@
 #include "forum/QBIPadLuntanViewController.h"
 
+#include "account/AccountNotifications.h"
 #include "data/QBCalculateSizeTool.h"
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
@@ -95,10 +96,10 @@ std::shared_ptr<QBIPadLuntanViewController> QBIPadLuntanViewController::initWith
     auto list = pf::ViewController::fromLayout<QBIPadLuntanViewController>(nibName);
     std::weak_ptr<QBIPadLuntanViewController> weak = list;
     auto& center = pf::NotificationCenter::defaultCenter();
-    center.addObserver(list->m_observerToken, kLoginNotification, [weak](const pf::Notification&) {
+    center.addObserver(list->m_observerToken, AccountNotifications::kLogin, [weak](const pf::Notification&) {
         if (auto me = weak.lock()) me->userLoginSuccess();
     });
-    center.addObserver(list->m_observerToken, kLogoutNotification, [weak](const pf::Notification&) {
+    center.addObserver(list->m_observerToken, AccountNotifications::kLogout, [weak](const pf::Notification&) {
         if (auto me = weak.lock()) me->userLogoutSuccess();
     });
     center.addObserver(list->m_observerToken, AppDelegate::kGetAllUnreadedInfoCountNotification,

@@ -46,8 +46,6 @@ public:
     static constexpr double kLoadingInset = 65;
     static constexpr double kLoadMoreSlack = 80;
     static constexpr double kToastY = 354;
-    static constexpr const char* kLoginNotification = "user_login_success";
-    static constexpr const char* kLogoutNotification = "user_logout_success";
     static constexpr const char* kDeleteTitle = " 删  除 ";
     static constexpr const char* kNoNetwork = "网络连接失败,请稍后重试";
     static constexpr const char* kLoginExpired = "登录信息已过期，请重新登录";

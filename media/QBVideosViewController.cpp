@@ -18,6 +18,7 @@
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QBWebViewWithImage.h"
+#include "widgets/ReplyTexts.h"
 #include "widgets/WaterflowView.h"
 
 #include <variant>
@@ -144,7 +145,7 @@ void QBVideosViewController::requestDidFailed() {
     m_isLoading = false;
     m_isLoadMoreVideos = false;
     m_headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_videoFlowView);
-    toast(kNetworkFailedText);
+    toast(ReplyTexts::kNetworkError);
 }
 
 void QBVideosViewController::toast(const std::string& text) {

@@ -33,7 +33,6 @@ public:
     static constexpr const char* kTitle = "视频";
     static constexpr const char* kLoadingText = "加载中...";
     static constexpr const char* kNoMoreText = "已经没有更多视频了";
-    static constexpr const char* kNetworkFailedText = "网络连接失败";
     static constexpr int kPageSize = 20;
     static constexpr double kCardMargin = 13;
     static constexpr double kCardTextHeight = 55;

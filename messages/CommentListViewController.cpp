@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "shell/AppDelegate.h"
+#include "widgets/ReplyTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -65,7 +66,7 @@ void CommentListViewController::requestData() {
 void CommentListViewController::answered(const pf::Value& reply) {
     pageEnded();
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
-        toast(0, "网络无法连接!");
+        toast(0, ReplyTexts::kNetworkUnreachable);
     } else if (m_comments.take(reply, m_list, &CommentListViewController::rowHeight) == 0) {
         toast(1, "没有更多数据了");
     }
@@ -74,7 +75,7 @@ void CommentListViewController::answered(const pf::Value& reply) {
 
 void CommentListViewController::failed() {
     pageEnded();
-    toast(0, "网络无法连接!");
+    toast(0, ReplyTexts::kNetworkUnreachable);
     if (m_list.takeWaitingPull()) nivRefreshTableDidTriggerRefresh(0);
 }
 

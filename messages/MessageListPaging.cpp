@@ -31,6 +31,6 @@ void MessageListPaging::scrollViewDidEndDragging(pf::ScrollView& scrollView, boo
 
 void MessageListPaging::nivRefreshTableDidTriggerRefresh(int) {
     if (!m_list.takesPull()) return;
-    m_pulling = true;
+    m_isRefreshing = true;
     if (m_list.pulled()) requestPage();
 }

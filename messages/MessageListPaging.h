@@ -3,8 +3,8 @@
 // page, a pull asks page 1 (through the pull-to-refresh table) and the lists in the phone look
 // lay a grey strip over each section. Each list asks its own server method in requestPage.
 #include "messages/MessagePagedList.h"
-#include "messages/PullRefreshTable.h"
 #include "platform/Forward.h"
+#include "widgets/PullRefreshTable.h"
 
 #include <memory>
 

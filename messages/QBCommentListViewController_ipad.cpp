@@ -4,7 +4,6 @@
 #include "forum/ForumRowStyle.h"
 #include "forum/QBIPadLuntanDetailViewController.h"
 #include "messages/MessageTableViewCell.h"
-#include "messages/PanelCover.h"
 #include "messages/QBHuiFuCommentController_ipad.h"
 #include "platform/foundation/Environment.h"
 #include "platform/ui/Application.h"
@@ -15,8 +14,10 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "widgets/CustomAlertView.h"
+#include "widgets/Overlays.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QBRequesFailedView.h"
+#include "widgets/ReplyTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -102,7 +103,7 @@ void QBCommentListViewController_ipad::refused() {
     pageEnded();
     view()->bringSubviewToFront(m_failedView.get());
     m_failedView->setHidden(false);
-    toast("网络连接失败");
+    toast(ReplyTexts::kNetworkError);
     if (m_list.takeWaitingPull()) nivRefreshTableDidTriggerRefresh(0);
 }
 
@@ -113,7 +114,7 @@ void QBCommentListViewController_ipad::answered(const pf::Value& reply) {
     }
     pageEnded();
     m_failedView->setHidden(true);
-    if (m_comments.take(reply, m_list, &QBCommentListViewController_ipad::rowHeight) == 0) toast("没有数据");
+    if (m_comments.take(reply, m_list, &QBCommentListViewController_ipad::rowHeight) == 0) toast(ReplyTexts::kNoData);
     if (m_list.takeWaitingPull()) nivRefreshTableDidTriggerRefresh(0);
 }
 
@@ -155,19 +156,17 @@ void QBCommentListViewController_ipad::didSelectTopicRow(int row) {
     m_detailVC = QBIPadLuntanDetailViewController::create();
     m_detailVC->setDataDictionary(m_comments.entries[static_cast<size_t>(row)]);
     auto panel = m_detailVC->view();
-    panel->setAlpha(0);
     window->addSubview(panel);
     m_detailVC->reloadData();
     m_detailVC->setDelegate(std::static_pointer_cast<QBIPadLuntanDetailViewControllerDelegate>(
         sharedSelf<QBCommentListViewController_ipad>()));
-    PanelCover::fadeIn(panel);
+    overlay::fadeIn(panel, kPanelFade);
 }
 
 void QBCommentListViewController_ipad::layCover() {
-    std::weak_ptr<QBCommentListViewController_ipad> weak = sharedSelf<QBCommentListViewController_ipad>();
-    m_coverView = PanelCover::lay("commentCover", padCommentsScreen(), [weak] {
-        if (auto me = weak.lock()) me->tapGR();
-    });
+    m_coverView = overlay::cover(padCommentsScreen(), "commentCover", sharedSelf<QBCommentListViewController_ipad>(),
+                                 &QBCommentListViewController_ipad::tapGR);
+    if (auto window = pf::Application::shared().keyWindow()) window->addSubview(m_coverView);
 }
 
 void QBCommentListViewController_ipad::HuifuBtnClick(pf::Button& button) {
@@ -184,9 +183,8 @@ void QBCommentListViewController_ipad::HuifuBtnClick(pf::Button& button) {
     auto panel = m_huifuVC->view();
     const pf::Rect f = panel->frame();
     panel->setFrame({window->bounds().width() - f.width(), f.y(), f.width(), f.height()});
-    panel->setAlpha(0);
     window->addSubview(panel);
-    PanelCover::fadeIn(panel);
+    overlay::fadeIn(panel, kPanelFade);
 }
 
 void QBCommentListViewController_ipad::tapGR() {
@@ -194,7 +192,7 @@ void QBCommentListViewController_ipad::tapGR() {
     std::vector<std::weak_ptr<pf::View>> views{m_coverView};
     if (m_huifuVC) views.push_back(m_huifuVC->viewIfLoaded());
     if (m_detailVC) views.push_back(m_detailVC->viewIfLoaded());
-    PanelCover::fadeAway(std::move(views));
+    overlay::fadeOutAndRemove(std::move(views), kPanelFade);
 }
 
 void QBCommentListViewController_ipad::leftButtonClick() { tapGR(); }

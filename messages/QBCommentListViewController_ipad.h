@@ -25,6 +25,8 @@ class QBCommentListViewController_ipad : public pf::ViewController,
 public:
     static constexpr int kPageSize = 20;
     static constexpr double kWidth = 500;
+    // How long a panel and its cover take to fade in or out.
+    static constexpr double kPanelFade = 0.2;
     static constexpr const char* kIdentifier = "WDMessageListCell";
 
     explicit QBCommentListViewController_ipad(Token token)

@@ -1,7 +1,6 @@
 #include "messages/SiXinViewController.h"
 
 #include "data/QBServer.h"
-#include "messages/PanelCover.h"
 #include "messages/SiXinTableViewCell.h"
 #include "messages/WDDirectMessagesViewController.h"
 #include "platform/foundation/Environment.h"
@@ -12,7 +11,9 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
+#include "widgets/Overlays.h"
 #include "widgets/QBNavgationbar.h"
+#include "widgets/ReplyTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -71,7 +72,7 @@ void SiXinViewController::requestList() {
 void SiXinViewController::answered(const pf::Value& reply) {
     pageEnded();
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
-        toast(0, "网络无法连接!");
+        toast(0, ReplyTexts::kNetworkUnreachable);
         return;
     }
     const pf::Value& list = pf::member(reply, "letterlist");
@@ -94,7 +95,7 @@ void SiXinViewController::answered(const pf::Value& reply) {
 
 void SiXinViewController::failed() {
     pageEnded();
-    toast(0, "网络无法连接!");
+    toast(0, ReplyTexts::kNetworkUnreachable);
 }
 
 void SiXinViewController::toast(int type, const std::string& text) {
@@ -119,32 +120,30 @@ void SiXinViewController::didSelectedRow(int row) {
     auto window = pf::Application::shared().keyWindow();
     if (!window || row < 0 || static_cast<size_t>(row) >= m_dataList.size()) return;
     auto self = sharedSelf<SiXinViewController>();
-    std::weak_ptr<SiXinViewController> weak = self;
-    m_coverView = PanelCover::lay("sixinCover", {0, 0, 1024, 768}, [weak] {
-        if (auto me = weak.lock()) me->tapGR();
-    });
+    m_coverView = overlay::cover({0, 0, 1024, 768}, "sixinCover", self, &SiXinViewController::tapGR);
+    window->addSubview(m_coverView);
 
     m_directMessgaesVC = WDDirectMessagesViewController::create();
     auto panel = m_directMessgaesVC->view();
     const pf::Rect f = panel->frame();
     panel->setFrame({1024 - f.width(), f.y(), f.width(), f.height()});
     m_directMessgaesVC->setUser(m_dataList[static_cast<size_t>(row)]);
-    panel->setAlpha(0);
     window->addSubview(panel);
     m_directMessgaesVC->reloadData();
     m_directMessgaesVC->setDelegate(std::static_pointer_cast<WDDirectMessagesViewControllerDelegate>(self));
-    PanelCover::fadeIn(panel);
+    overlay::fadeIn(panel, WDDirectMessagesViewController::kFadeDuration);
 }
 
 void SiXinViewController::directMessagesViewControllerClose(WDDirectMessagesViewController&) {
-    PanelCover::fadeAway({m_coverView});
+    overlay::fadeOutAndRemove(m_coverView, WDDirectMessagesViewController::kFadeDuration);
 }
 
 void SiXinViewController::tapGR() {
     // The conversation is no longer seen: its minute poll stops with it.
     if (m_directMessgaesVC) m_directMessgaesVC->stopTimer();
-    PanelCover::fadeAway(
-        {m_coverView, m_directMessgaesVC ? m_directMessgaesVC->viewIfLoaded() : std::shared_ptr<pf::View>{}});
+    overlay::fadeOutAndRemove(
+        {m_coverView, m_directMessgaesVC ? m_directMessgaesVC->viewIfLoaded() : std::shared_ptr<pf::View>{}},
+        WDDirectMessagesViewController::kFadeDuration);
 }
 
 // MARK: Table

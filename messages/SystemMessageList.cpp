@@ -60,18 +60,18 @@ void SystemMessageList::viewDidLoad() {
 void SystemMessageList::loadData() {
     std::weak_ptr<SystemMessageList> weak = sharedSelf<SystemMessageList>();
     auto& center = pf::NotificationCenter::defaultCenter();
-    center.addObserver(sharedSelf<SystemMessageList>(), kReceiveMessageSuccessNotification, [weak](const pf::Notification&) {
-        if (auto me = weak.lock()) me->receiveMessageSuccess();
-    });
-    center.addObserver(sharedSelf<SystemMessageList>(), kReceiveMessageFailedNotification, [weak](const pf::Notification&) {
-        if (auto me = weak.lock()) me->receiveMessageFailed();
-    });
+    center.addObserver(sharedSelf<SystemMessageList>(), kReceiveMessageSuccessNotification,
+                       [weak](const pf::Notification&) {
+                           if (auto me = weak.lock()) me->receiveMessageSuccess();
+                       });
+    center.addObserver(sharedSelf<SystemMessageList>(), kReceiveMessageFailedNotification,
+                       [weak](const pf::Notification&) {
+                           if (auto me = weak.lock()) me->receiveMessageFailed();
+                       });
     m_dataArray.clear();
 }
 
-void SystemMessageList::reloadData() {
-    m_dataArray = grouped(WDUserManager::getMessage());
-}
+void SystemMessageList::reloadData() { m_dataArray = grouped(WDUserManager::getMessage()); }
 
 void SystemMessageList::loadSubviews() {
     auto self = sharedSelf<SystemMessageList>();
@@ -128,7 +128,7 @@ void SystemMessageList::viewWillDisappear(bool) {
 
 void SystemMessageList::nivRefreshTableDidTriggerRefresh(int) {
     showLoadingView();
-    m_pulling = true;
+    m_isRefreshing = true;
     WDUserManager::requestMessage();
 }
 
@@ -165,8 +165,8 @@ void SystemMessageList::receiveMessageFailed() {
 
 void SystemMessageList::toast(const std::string& text) {
     std::shared_ptr<pf::View> holder = m_tablet && m_bottomView ? m_bottomView : view();
-    const double height = m_tablet && m_bottomView ? m_bottomView->frame().height()
-                                                   : pf::Environment::current().device().screenHeight;
+    const double height =
+        m_tablet && m_bottomView ? m_bottomView->frame().height() : pf::Environment::current().device().screenHeight;
     auto alert = CustomAlertView::initWithFrame({0, (height - 60) / 2, holder->frame().width(), 60}, text);
     holder->addSubview(alert);
     alert->show();
@@ -222,7 +222,7 @@ std::shared_ptr<pf::View> SystemMessageList::tableViewViewForFooterInSection(pf:
 }
 
 std::shared_ptr<pf::TableViewCell> SystemMessageList::tableViewCellForRowAtIndexPath(pf::TableView& tableView,
-                                                                                    const pf::IndexPath& indexPath) {
+                                                                                     const pf::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<NotificationRowCell>(
         tableView.dequeueReusableCellWithIdentifier(NotificationRowCell::kIdentifier));
     if (!cell) {

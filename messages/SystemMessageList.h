@@ -5,8 +5,8 @@
 // right-aligned below it, inside the content area `bottomView`.
 #include "data/CMMessage.h"
 #include "messages/MessageBarScreen.h"
-#include "messages/PullRefreshTable.h"
 #include "platform/Forward.h"
+#include "widgets/PullRefreshTable.h"
 
 #include <memory>
 #include <string>
@@ -55,7 +55,7 @@ public:
     void nivRefreshTableDidTriggerRefresh(int direction) override;
 
     const std::vector<Section>& dataArray() const { return m_dataArray; }
-    bool isLoading() const { return m_pulling; }
+    bool isLoading() const { return m_isRefreshing; }
     const std::shared_ptr<pf::TableView>& table() const { return m_table; }
     const std::shared_ptr<pf::View>& bottomView() const { return m_bottomView; }
     const std::shared_ptr<QBLoadingView>& loadingView() const { return m_loadingView; }

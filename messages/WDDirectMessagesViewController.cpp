@@ -4,7 +4,6 @@
 #include "data/QBUtil.h"
 #include "data/WDHttpTool.h"
 #include "data/WDUserManager.h"
-#include "messages/PanelCover.h"
 #include "messages/WDDirectMessagesCell.h"
 #include "messages/WDOtherSixinViewController.h"
 #include "platform/foundation/Environment.h"
@@ -26,6 +25,7 @@
 #include "shell/AppDelegate.h"
 #include "widgets/CustomAlertView.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
+#include "widgets/Overlays.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/TWEmojiKeyBoard.h"
@@ -83,7 +83,7 @@ void WDDirectMessagesViewController::viewDidLoad() {
     userImageRequest();
     m_page = 1;
     m_isLoadMore = false;
-    m_pulling = false;
+    m_isRefreshing = false;
     m_isUpdate = false;
     m_isLoadData = true;
     auto root = view();
@@ -214,8 +214,8 @@ void WDDirectMessagesViewController::uploadLastMessage() {
         stopTimer();
         return;
     }
-    if (m_pulling) return;
-    m_pulling = true;
+    if (m_isRefreshing) return;
+    m_isRefreshing = true;
     m_isUpdate = true;
     m_isLoadMore = false;
     m_isLoadData = false;
@@ -270,7 +270,7 @@ void WDDirectMessagesViewController::answered(std::vector<WDDirectMessages> rows
                 if (m_block) m_block(*m_dic);
             }
         }
-    } else if (m_pulling) {
+    } else if (m_isRefreshing) {
         toast(m_isLoadMore ? "已无更多数据" : "暂无数据");
     }
     pullEnded();
@@ -321,7 +321,7 @@ void WDDirectMessagesViewController::tellClosing() {
     if (auto d = delegate()) d->directMessagesViewControllerClose(*this);
 }
 
-void WDDirectMessagesViewController::fadeAway() { PanelCover::fadeAway({view()}); }
+void WDDirectMessagesViewController::fadeAway() { overlay::fadeOutAndRemove(view(), kFadeDuration); }
 
 void WDDirectMessagesViewController::closeButtonClick() {
     m_istype = 0;
@@ -402,7 +402,7 @@ double WDDirectMessagesViewController::tableViewHeightForRowAtIndexPath(pf::Tabl
 }
 
 void WDDirectMessagesViewController::nivRefreshTableDidTriggerRefresh(int) {
-    m_pulling = true;
+    m_isRefreshing = true;
     if (m_type == 0) {
         m_isLoadMore = true;
     } else {
@@ -467,8 +467,9 @@ void WDDirectMessagesViewController::registerForKeyboardNotifications() {
 void WDDirectMessagesViewController::keyboardMoved(const pf::Notification& notification, bool hiding) {
     if (!m_table || !m_bottom) return;
     const double keyboard =
-        hiding ? 0
-               : pf::Keyboard::rectFromValue(pf::member(notification.userInfo, pf::Keyboard::kBoundsUserInfoKey)).height();
+        hiding
+            ? 0
+            : pf::Keyboard::rectFromValue(pf::member(notification.userInfo, pf::Keyboard::kBoundsUserInfoKey)).height();
     const double height = (pf::isPad() ? 708 : screenHeight() - 60) - m_bottom->frame().height() - keyboard;
     auto table = m_table;
     auto bottom = m_bottom;

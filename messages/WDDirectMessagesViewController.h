@@ -3,7 +3,6 @@
 // loaded on opening and again every minute while the screen is shown, a pull for older letters
 // (or a reload), and the settings with their results. Pushed on the phone; a 450- or 500-point
 // panel on the tablet, which closes itself with a fade.
-#include "messages/PullRefreshTable.h"
 #include "messages/SixinInfo.h"
 #include "messages/WDDirectMessages.h"
 #include "messages/WDDirectMessagesViewControllerDelegate.h"
@@ -12,6 +11,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "widgets/PullRefreshTable.h"
 
 #include <functional>
 #include <map>
@@ -105,7 +105,7 @@ public:
     const std::vector<WDDirectMessages>& dataSource() const { return m_dataSource; }
     int page() const { return m_page; }
     bool isLoading() const { return m_isLoading; }
-    bool isRefreshing() const { return m_pulling; }
+    bool isRefreshing() const { return m_isRefreshing; }
     bool isLoadMore() const { return m_isLoadMore; }
     bool isUpdate() const { return m_isUpdate; }
     bool isLoadData() const { return m_isLoadData; }

@@ -18,6 +18,7 @@
 #include "widgets/CustomAlertView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QZAlertView.h"
+#include "widgets/ReplyTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -98,7 +99,8 @@ void WDOtherSixinViewController::viewDidLoad() {
         std::shared_ptr<pf::Button>* button;
     };
     const Row rows[] = {
-        {125, "删除聊天记录", QBUtil::colorWithRed(41, 41, 41), &WDOtherSixinViewController::deleteClick, &m_deleteButton},
+        {125, "删除聊天记录", QBUtil::colorWithRed(41, 41, 41), &WDOtherSixinViewController::deleteClick,
+         &m_deleteButton},
         {192, "加入黑名单", QBUtil::colorWithRed(208, 47, 32), &WDOtherSixinViewController::BlacklistClick,
          &m_blacklistButton},
     };
@@ -161,8 +163,9 @@ void WDOtherSixinViewController::BlacklistClick() {
 
 void WDOtherSixinViewController::deleteRequest() {
     std::weak_ptr<WDOtherSixinViewController> weak = sharedSelf<WDOtherSixinViewController>();
-    const QBParams form{
-        {"currentuserid", otherSixinOwnSid()}, {"otheruserid", otherUserId()}, {"pkey", WDUserManager::getUserPkey().value_or("")}};
+    const QBParams form{{"currentuserid", otherSixinOwnSid()},
+                        {"otheruserid", otherUserId()},
+                        {"pkey", WDUserManager::getUserPkey().value_or("")}};
     ++m_requestsUnderWay;
     WDHttpTool::PostWithUrlString(
         QBServer::contentURL("DeleteLetterInfo"), form,
@@ -179,8 +182,9 @@ void WDOtherSixinViewController::deleteRequest() {
 
 void WDOtherSixinViewController::addBlackListRequest() {
     std::weak_ptr<WDOtherSixinViewController> weak = sharedSelf<WDOtherSixinViewController>();
-    const QBParams form{
-        {"loginuserid", otherSixinOwnSid()}, {"otheruserid", otherUserId()}, {"pkey", WDUserManager::getUserPkey().value_or("")}};
+    const QBParams form{{"loginuserid", otherSixinOwnSid()},
+                        {"otheruserid", otherUserId()},
+                        {"pkey", WDUserManager::getUserPkey().value_or("")}};
     ++m_requestsUnderWay;
     WDHttpTool::PostWithUrlString(
         QBServer::contentURL("InsertBlackList"), form,
@@ -197,7 +201,7 @@ void WDOtherSixinViewController::addBlackListRequest() {
 
 void WDOtherSixinViewController::deleteReply(const pf::Value& reply) {
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
-        toast("网络连接失败");
+        toast(ReplyTexts::kNetworkError);
         return;
     }
     auto self = sharedSelf<WDOtherSixinViewController>();

@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "widgets/QBNavgationbar.h"
+#include "widgets/ReplyTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -64,7 +65,7 @@ void ZanListViewController::requestZanData() {
 void ZanListViewController::answered(const pf::Value& reply) {
     pageEnded();
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
-        toast(0, "网络无法连接!");
+        toast(0, ReplyTexts::kNetworkUnreachable);
         return;
     }
     const pf::Value& list = pf::member(reply, "unreadlist");
@@ -91,7 +92,7 @@ void ZanListViewController::answered(const pf::Value& reply) {
 
 void ZanListViewController::failed() {
     pageEnded();
-    toast(0, "网络无法连接!");
+    toast(0, ReplyTexts::kNetworkUnreachable);
 }
 
 void ZanListViewController::toast(int type, const std::string& text) {

@@ -14,6 +14,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationController.h"
+#include "widgets/KeyboardObservers.h"
 #include "widgets/QBAlertView.h"
 #include "widgets/QZAlertView.h"
 
@@ -45,19 +46,9 @@ bool composerIsEmojiUnit(char16_t u) {
 WeiboComposer::~WeiboComposer() { pf::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void WeiboComposer::observeKeyboard() {
-    auto self = sharedSelf<WeiboComposer>();
-    std::weak_ptr<WeiboComposer> weak = self;
-    auto& center = pf::NotificationCenter::defaultCenter();
-    const auto observer = std::static_pointer_cast<const void>(self);
-    center.addObserver(observer, pf::Keyboard::kWillShowNotification, [weak](const pf::Notification& n) {
-        if (auto me = weak.lock()) me->keyboardWillShowNotification(n);
-    });
-    center.addObserver(observer, pf::Keyboard::kWillHideNotification, [weak](const pf::Notification& n) {
-        if (auto me = weak.lock()) me->keyboardWillHideNotification(n);
-    });
-    center.addObserver(observer, pf::Keyboard::kWillChangeFrameNotification, [weak](const pf::Notification& n) {
-        if (auto me = weak.lock()) me->keyboardWillChangeFrameNotification(n);
-    });
+    observeKeyboardShowAndHide(sharedSelf<WeiboComposer>(), &WeiboComposer::keyboardWillShowNotification,
+                               &WeiboComposer::keyboardWillHideNotification,
+                               &WeiboComposer::keyboardWillChangeFrameNotification);
 }
 
 void WeiboComposer::viewDidLoad() {

@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "account/AccountNotifications.h"
 #include "account/QBSettingNavigationViewController_ipad.h"
 #include "account/QBSinaWeiboManager.h"
 #include "account/WDSetUserInfoViewController.h"
@@ -240,7 +241,7 @@ void AppDelegate::loadIPhoneTabBar() {
 
     observe(kIsCenterNotification, &AppDelegate::isnotice);
     observe(QBIPhoneTabbar::kIsSixinNotification, &AppDelegate::isSixin);
-    observe(kIsLogoutNotification, &AppDelegate::islogout);
+    observe(AccountNotifications::kPhoneLogout, &AppDelegate::islogout);
 
     const pf::Rect screen = pf::Screen::mainScreen().bounds();
     const float w = static_cast<float>(screen.width() / 5);

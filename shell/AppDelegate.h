@@ -29,7 +29,6 @@ public:
     static constexpr const char* kLiveStopNotification = "LiveStopNotification";
     static constexpr const char* kGetAllUnreadedInfoCountNotification = "GetAllUnreadedInfoCount";
     static constexpr const char* kIsCenterNotification = "iscenter";
-    static constexpr const char* kIsLogoutNotification = "islogout";
     static constexpr const char* kIpadNotification = "ipad";
     static constexpr const char* kPushTag = "Mytag";
     static constexpr int kAnalyticsReportPolicy = 6;

@@ -5,11 +5,12 @@
 
 #include <memory>
 
-// The owner's handlers hear the keyboard show and hide while the owner lives; the owner
-// removes itself as observer when it goes.
+// The owner's handlers hear the keyboard show and hide (and, given a third, change its frame)
+// while the owner lives; the owner removes itself as observer when it goes.
 template <class Owner>
 void observeKeyboardShowAndHide(const std::shared_ptr<Owner>& owner, void (Owner::*willShow)(const pf::Notification&),
-                                void (Owner::*willHide)(const pf::Notification&)) {
+                                void (Owner::*willHide)(const pf::Notification&),
+                                void (Owner::*willChangeFrame)(const pf::Notification&) = nullptr) {
     auto& center = pf::NotificationCenter::defaultCenter();
     std::weak_ptr<Owner> weak = owner;
     const auto observer = std::static_pointer_cast<const void>(owner);
@@ -20,4 +21,6 @@ void observeKeyboardShowAndHide(const std::shared_ptr<Owner>& owner, void (Owner
     };
     center.addObserver(observer, pf::Keyboard::kWillShowNotification, call(willShow));
     center.addObserver(observer, pf::Keyboard::kWillHideNotification, call(willHide));
+    if (willChangeFrame)
+        center.addObserver(observer, pf::Keyboard::kWillChangeFrameNotification, call(willChangeFrame));
 }

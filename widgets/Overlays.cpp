@@ -27,14 +27,21 @@ void fadeIn(const std::shared_ptr<pf::View>& view, double duration, std::functio
 }
 
 void fadeOutAndRemove(const std::shared_ptr<pf::View>& view, double duration) {
-    std::weak_ptr<pf::View> weak = view;
+    fadeOutAndRemove(std::vector<std::weak_ptr<pf::View>>{view}, duration);
+}
+
+void fadeOutAndRemove(std::vector<std::weak_ptr<pf::View>> views, double duration) {
     pf::View::animate(
         duration,
-        [weak] {
-            if (auto v = weak.lock()) v->setAlpha(0);
+        [views] {
+            for (const auto& weak : views) {
+                if (auto v = weak.lock()) v->setAlpha(0);
+            }
         },
-        [weak](bool) {
-            if (auto v = weak.lock()) v->removeFromSuperview();
+        [views](bool) {
+            for (const auto& weak : views) {
+                if (auto v = weak.lock()) v->removeFromSuperview();
+            }
         });
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace overlay {
 
@@ -28,5 +29,7 @@ std::shared_ptr<pf::View> cover(const pf::Rect& frame, const std::string& name, 
 void fadeIn(const std::shared_ptr<pf::View>& view, double duration, std::function<void()> done = {});
 // To transparent, then out of its superview.
 void fadeOutAndRemove(const std::shared_ptr<pf::View>& view, double duration);
+// The views fade out together and leave; those already gone are passed over.
+void fadeOutAndRemove(std::vector<std::weak_ptr<pf::View>> views, double duration);
 
 } // namespace overlay

@@ -9,7 +9,6 @@
 // refused further page steps its page number back and a refused first page closes its
 // header. What the screens do with the lists, and with network failures, is their own.
 #include "content/phone/PurposedRequests.h"
-#include "content/phone/ReplyTexts.h"
 #include "data/QBCategory.h"
 #include "data/QBParser.h"
 #include "platform/Forward.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "widgets/PullRefreshSource.h"
+#include "widgets/ReplyTexts.h"
 #include "widgets/WaterflowViewDataSource.h"
 #include "widgets/WaterflowViewDelegate.h"
 

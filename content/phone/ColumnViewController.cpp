@@ -3,7 +3,6 @@
 #include "content/phone/ColumnTableViewCell.h"
 #include "content/phone/IsCenterNotice.h"
 #include "content/phone/QBNewsDetailViewController.h"
-#include "content/phone/ReplyTexts.h"
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
 #include "platform/foundation/Environment.h"
@@ -23,6 +22,7 @@
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
+#include "widgets/ReplyTexts.h"
 
 #include <algorithm>
 
@@ -119,12 +119,8 @@ void ColumnViewController::loadSubView() {
     m_tabView->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
     m_tabView->setDataSource(std::static_pointer_cast<pf::TableViewDataSource>(self));
     m_tabView->setDelegate(std::static_pointer_cast<pf::TableViewDelegate>(self));
-    m_refreshHeaderView = NIVRefreshTableHeaderView::initWithFrame({0, -tableHeight, w, tableHeight});
-    m_refreshHeaderView->setBackgroundColor(QBUtil::colorWithRed(235, 235, 235));
-    m_refreshHeaderView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    m_tabView->addSubview(m_refreshHeaderView);
-    m_refreshHeaderView->refreshLastUpdatedDate();
-    setRefreshingList(m_tabView, m_refreshHeaderView, 0);
+    setRefreshingList(m_tabView, 0);
+    m_refreshHeader->refreshLastUpdatedDate();
     view()->addSubview(m_tabView);
     view()->bringSubviewToFront(m_waitingView.get());
 }
@@ -227,7 +223,7 @@ void ColumnViewController::hideWaitingView() {
     if (m_waitingView) m_waitingView->setHidden(true);
 }
 
-void ColumnViewController::refreshDone() { finishLoading(); }
+void ColumnViewController::refreshDone() { pullEnded(); }
 
 void ColumnViewController::toast(const std::string& text) {
     auto root = view();

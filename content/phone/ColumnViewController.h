@@ -102,7 +102,6 @@ private:
     std::vector<std::shared_ptr<Request>> m_requests; // running, in the order sent
     std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<pf::TableView> m_tabView;
-    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeaderView;
     std::shared_ptr<QBLoadingView> m_waitingView;
     std::shared_ptr<pf::Label> m_themetitleLabel;
     std::shared_ptr<pf::Label> m_themecontentLabel;

@@ -4,9 +4,9 @@
 #include "content/phone/IsCenterNotice.h"
 #include "content/phone/QBCommentRules.h"
 #include "content/phone/QBFollowUpViewController.h"
-#include "content/phone/ReplyTexts.h"
 #include "content/phone/RepostCommentCell.h"
 #include "data/QBServiceRequests.h"
+#include "widgets/ReplyTexts.h"
 
 #include "account/QBShareView.h"
 #include "account/QBSinaWeiboManager.h"

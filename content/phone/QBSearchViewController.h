@@ -5,7 +5,6 @@
 // so "&", "=", "+" or "#" in it are searched for as typed. Requests still running when the
 // screen goes are cancelled.
 #include "content/phone/QBHeadline4iPhoneCell.h"
-#include "content/phone/ReplyTexts.h"
 #include "data/QBCategory.h"
 #include "data/QBContentItem.h"
 #include "platform/Forward.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/ViewController.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBRequesFailedView.h"
+#include "widgets/ReplyTexts.h"
 #include "widgets/SingleButtonsView.h"
 #include "widgets/SingleButtonsViewDelegate.h"
 

@@ -126,13 +126,11 @@ void QBIPadMainSubViewController::loadSubviews() {
     m_infoBottomView->addSubview(m_table);
 
     const double h = m_table->frame().height();
-    m_refreshView = NIVRefreshTableHeaderView::initWithFrame({0, -h, m_table->frame().width(), h}, nullptr, nullptr);
-    m_refreshView->setBackgroundColor(m_table->backgroundColor());
-    m_refreshView->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
-    m_table->addSubview(m_refreshView);
-    m_refreshView->refreshLastUpdatedDate();
-    m_refreshView->setState(NIVRefreshTableHeaderView::kLoading);
-    setRefreshingList(m_table, m_refreshView, kPastEnd);
+    auto header = NIVRefreshTableHeaderView::initWithFrame({0, -h, m_table->frame().width(), h}, nullptr, nullptr);
+    header->setBackgroundColor(m_table->backgroundColor());
+    setRefreshingList(m_table, kPastEnd, header);
+    header->refreshLastUpdatedDate();
+    header->setState(NIVRefreshTableHeaderView::kLoading);
 
     m_loadingView = QBLoadingView::initWithTitleText("加载中...", m_infoBottomView->frame());
     m_loadingView->setName("loadingView");
@@ -273,7 +271,7 @@ void QBIPadMainSubViewController::setListImage(const pf::Value& entries) {
 
 void QBIPadMainSubViewController::refreshDone() {
     hideLoadingView();
-    finishLoading();
+    pullEnded();
 }
 
 void QBIPadMainSubViewController::showRequestFailedView() {

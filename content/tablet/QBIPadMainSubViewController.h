@@ -92,7 +92,7 @@ public:
     bool headlineRunning() const { return m_headline != nullptr; }
     const std::shared_ptr<pf::TableView>& table() const { return m_table; }
     const std::shared_ptr<QBLoadingView>& loadingView() const { return m_loadingView; }
-    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshView() const { return m_refreshView; }
+    const std::shared_ptr<NIVRefreshTableHeaderView>& refreshView() const { return m_refreshHeader; }
     const std::shared_ptr<QBRequesFailedView>& requestFailedView() const { return m_requestFailedView; }
     const std::shared_ptr<pf::View>& infoBottomView() const { return m_infoBottomView; }
     // The four tiles in order: live, theatre, video, interaction.
@@ -119,7 +119,6 @@ private:
     int m_askedPage = 1; // the page of the headline request out
     std::shared_ptr<pf::TableView> m_table;
     std::shared_ptr<QBLoadingView> m_loadingView;
-    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshView;
     std::shared_ptr<QBRequesFailedView> m_requestFailedView;
     std::shared_ptr<pf::View> m_infoBottomView;
     std::vector<std::shared_ptr<pf::ImageView>> m_tiles;

@@ -1,6 +1,7 @@
 // The tablet forum list in its tab against a loopback server: start-up, reply codes and
 // toasts, paging, the timer, the counters, login and logout, deleting own topics, and the
 // panels it lays over the tab.
+#include "account/AccountNotifications.h"
 #include "data/QBCalculateSizeTool.h"
 #include "data/WDUserManager.h"
 #include "driver/UIDriver.h"
@@ -489,7 +490,7 @@ TEST(TabletForumList, LogoutEmptiesOwnListsAndLoginLoadsThem) {
     ASSERT_TRUE(s.runUntil([&] { return !s.list->publishedLabel()->isHidden(); }));
     s.show(3);
     WDUserManager::setLocalUserInfo(pf::Value::object());
-    pf::NotificationCenter::defaultCenter().post(QBIPadLuntanViewController::kLogoutNotification);
+    pf::NotificationCenter::defaultCenter().post(AccountNotifications::kLogout);
     for (int i = 1; i < 4; ++i) {
         EXPECT_TRUE(s.list->dataArray(i).empty()) << i;
         EXPECT_EQ(s.list->page(i), 0);
@@ -509,7 +510,7 @@ TEST(TabletForumList, LogoutEmptiesOwnListsAndLoginLoadsThem) {
     const size_t countsAsked = s.asked(kCounts).size();
     s.server.hold(kTopics);
     s.server.hold(kLetters);
-    pf::NotificationCenter::defaultCenter().post(QBIPadLuntanViewController::kLoginNotification);
+    pf::NotificationCenter::defaultCenter().post(AccountNotifications::kLogin);
     for (int i = 1; i < 4; ++i) {
         EXPECT_EQ(s.list->page(i), 1);
         EXPECT_TRUE(s.list->isLoading(i));

@@ -16,6 +16,7 @@
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
 #include "widgets/QBWebViewWithImage.h"
+#include "widgets/ReplyTexts.h"
 #include "widgets/WaterflowView.h"
 
 #include <gtest/gtest.h>
@@ -164,8 +165,8 @@ TEST(VideoList, RepliesOfEachKind) {
         {"refresh replaces", Kind::Refresh, videoPage(101, 3), 3, "视频101", nullptr},
         {"more appends", Kind::MorePage, videoPage(21, 2), 22, "视频1", nullptr},
         {"empty more page", Kind::MorePage, videoPage(0, 0), 20, "视频1", QBVideosViewController::kNoMoreText},
-        {"refresh fails", Kind::Refresh, "", 20, "视频1", QBVideosViewController::kNetworkFailedText},
-        {"more page fails", Kind::MorePage, "", 20, "视频1", QBVideosViewController::kNetworkFailedText},
+        {"refresh fails", Kind::Refresh, "", 20, "视频1", ReplyTexts::kNetworkError},
+        {"more page fails", Kind::MorePage, "", 20, "视频1", ReplyTexts::kNetworkError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,6 @@
-#include "messages/PullRefreshTable.h"
+#include "widgets/PullRefreshTable.h"
 
 #include "data/QBUtil.h"
-#include "platform/foundation/Environment.h"
 #include "platform/ui/TableView.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 
@@ -28,23 +27,19 @@ void PullRefreshTable::addRefreshHeader(const std::shared_ptr<pf::TableView>& ta
 }
 
 void PullRefreshTable::pullEnded() {
-    m_pulling = false;
+    m_isRefreshing = false;
     auto table = m_refreshTable.lock();
     if (m_refreshHeader && table) m_refreshHeader->nivRefreshScrollViewDataSourceDidFinishedLoading(*table);
 }
 
+bool PullRefreshTable::isRefreshTable(const pf::ScrollView& scrollView) const {
+    return m_refreshHeader && &scrollView == m_refreshTable.lock().get();
+}
+
 void PullRefreshTable::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_refreshHeader && &scrollView == m_refreshTable.lock().get())
-        m_refreshHeader->nivRefreshScrollViewDidScroll(scrollView);
+    if (isRefreshTable(scrollView)) m_refreshHeader->nivRefreshScrollViewDidScroll(scrollView);
 }
 
 void PullRefreshTable::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_refreshHeader && &scrollView == m_refreshTable.lock().get())
-        m_refreshHeader->nivRefreshScrollViewDidEndDragging(scrollView);
-}
-
-bool PullRefreshTable::nivRefreshTableDataSourceIsLoading(pf::View&) { return m_pulling; }
-
-std::optional<double> PullRefreshTable::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
+    if (isRefreshTable(scrollView)) m_refreshHeader->nivRefreshScrollViewDidEndDragging(scrollView);
 }
