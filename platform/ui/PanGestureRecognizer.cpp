@@ -4,6 +4,14 @@
 
 namespace pf {
 
+namespace {
+
+// A finger that rests this long before it lifts has no speed left; one lifted sooner keeps its
+// last move's.
+constexpr double kPanRestBeforeLift = 0.1;
+
+} // namespace
+
 Point PanGestureRecognizer::translationInView(const View*) const {
     return {m_last.x - m_origin.x, m_last.y - m_origin.y};
 }
@@ -45,7 +53,7 @@ void PanGestureRecognizer::touchesMoved(const TouchSet& touches, const Event*) {
 
 void PanGestureRecognizer::touchesEnded(const TouchSet& touches, const Event*) {
     const Touch& t = touches.anyObject();
-    if (!(t.locationInView(nullptr) == m_last)) sample(t);
+    if (!(t.locationInView(nullptr) == m_last) || t.timestamp() - m_lastTime > kPanRestBeforeLift) sample(t);
     if (state() == GestureState::Began || state() == GestureState::Changed) {
         setState(GestureState::Ended);
     } else {

@@ -118,6 +118,30 @@ TEST(Gesture, PanReportsStatesTranslationAndVelocity) {
     EXPECT_EQ(pan->velocityInView(nullptr).x, 0) << "reset after the gesture";
 }
 
+TEST(Gesture, APanLiftedAfterARestHasNoSpeedLeft) {
+    struct Case {
+        double rest;
+        bool keepsSpeed;
+    };
+    for (const Case c : {Case{0.0, true}, Case{0.05, true}, Case{0.5, false}, Case{3.0, false}}) {
+        Fixture f;
+        std::vector<std::string> log;
+        auto pan = attach<pf::PanGestureRecognizer>(*f.view, log, "pan");
+        double speed = -1;
+        pan->addAction([&](pf::GestureRecognizer& g) {
+            if (g.state() == pf::GestureState::Ended) speed = pan->velocityInView(nullptr).x;
+        });
+        f.ui.touchDown({30, 150});
+        f.advance(0.016);
+        f.ui.touchMove({60, 150});
+        f.advance(0.016);
+        f.ui.touchMove({90, 150});
+        f.advance(c.rest);
+        f.ui.touchUp({90, 150});
+        EXPECT_EQ(speed > 0, c.keepsSpeed) << "rest " << c.rest << ", speed " << speed;
+    }
+}
+
 TEST(Gesture, ACancelledTouchCancelsABegunGestureAndFailsOneNotYetBegun) {
     struct Case {
         const char* kind;
