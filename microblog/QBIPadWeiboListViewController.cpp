@@ -64,7 +64,7 @@ void QBIPadWeiboListViewController::loadData() {
         if (auto me = weak.lock()) me->sinaweiboReceivedUserNameSuccessNotification(n.object);
     });
     clearRows();
-    m_isLoading = true;
+    m_isRefreshing = true;
 }
 
 void QBIPadWeiboListViewController::loadSubviews() {
@@ -97,8 +97,7 @@ void QBIPadWeiboListViewController::hideLoadingView() {
 }
 
 void QBIPadWeiboListViewController::refreshDone() {
-    m_isLoading = false;
-    if (m_refreshHeader && m_table) m_refreshHeader->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
+    pullEnded();
     hideLoadingView();
 }
 
@@ -116,7 +115,7 @@ void QBIPadWeiboListViewController::send(int page) {
 
 void QBIPadWeiboListViewController::afterReplyApplied() {
     if (const int page = m_paging.takeHeldRefresh()) {
-        m_isLoading = true;
+        m_isRefreshing = true;
         send(page);
     }
 }
@@ -232,14 +231,14 @@ void QBIPadWeiboListViewController::scrollViewDidEndDragging(pf::ScrollView& scr
     if (!willDecelerate) requestCellHeaderImage();
     const double y = scrollView.contentOffset().y;
     if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height()) requestData();
-    if (m_refreshHeader) m_refreshHeader->nivRefreshScrollViewDidEndDragging(scrollView);
+    PullRefreshTable::scrollViewDidEndDragging(scrollView, willDecelerate);
 }
 
 void QBIPadWeiboListViewController::scrollViewDidEndDecelerating(pf::ScrollView&) { requestCellHeaderImage(); }
 
 void QBIPadWeiboListViewController::nivRefreshTableDidTriggerRefresh(int) {
     if (const int page = m_paging.beginRefresh()) send(page);
-    m_isLoading = true;
+    m_isRefreshing = true;
 }
 
 // MARK: Sign-in results

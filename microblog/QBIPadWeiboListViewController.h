@@ -34,7 +34,7 @@ public:
     static constexpr double kWidth = 650;
     static constexpr double kHeight = 698;
 
-    explicit QBIPadWeiboListViewController(Token token) : WeiboRowsScreen(token) { m_isLoading = true; }
+    explicit QBIPadWeiboListViewController(Token token) : WeiboRowsScreen(token) { m_isRefreshing = true; }
     ~QBIPadWeiboListViewController() override;
     static std::shared_ptr<QBIPadWeiboListViewController> initWithNibName(const std::string& nibName = kLayoutName);
 

@@ -108,7 +108,7 @@ void QBWeiboUserViewController::loadLayoutViews() {
 void QBWeiboUserViewController::loadData() {
     auto manager = QBSinaWeiboManager::shareSinaWeiboManager();
     manager->setDelegate(std::static_pointer_cast<QBSinaWeiboManagerDelegate>(sharedSelf<QBWeiboUserViewController>()));
-    m_isLoading = true;
+    m_isRefreshing = true;
     m_currentPage = 1;
     m_requestSize = 20;
     clearRows();
@@ -264,10 +264,7 @@ void QBWeiboUserViewController::showLoadingview() {
 }
 void QBWeiboUserViewController::hideLoadingview() { m_loadingView->setHidden(true); }
 
-void QBWeiboUserViewController::refreshDown() {
-    m_isLoading = false;
-    m_refreshHeader->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
-}
+void QBWeiboUserViewController::refreshDown() { pullEnded(); }
 
 void QBWeiboUserViewController::getWeiboList() {
     if (m_isRequesting) return;
@@ -320,7 +317,7 @@ void QBWeiboUserViewController::reloadCellDataWithCell(WeiboCell& cell, int inde
 // MARK: Table
 
 void QBWeiboUserViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_refreshHeader) m_refreshHeader->nivRefreshScrollViewDidEndDragging(scrollView);
+    PullRefreshTable::scrollViewDidEndDragging(scrollView, false);
     const double y = scrollView.contentOffset().y;
     if (y > 0 && y > scrollView.contentSize().height - scrollView.frame().height()) getWeiboList();
 }
@@ -337,7 +334,7 @@ void QBWeiboUserViewController::scrollViewDidEndDecelerating(pf::ScrollView&) {
 
 void QBWeiboUserViewController::nivRefreshTableDidTriggerRefresh(int) {
     m_currentPage = 1;
-    m_isLoading = true;
+    m_isRefreshing = true;
     // The pull replaces the list; a further page still out would otherwise block it.
     m_isRequesting = false;
     getWeiboList();

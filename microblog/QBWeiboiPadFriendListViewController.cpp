@@ -6,7 +6,6 @@
 #include "microblog/QBWeiboiPadUserViewController.h"
 #include "microblog/TabletWeiboActions.h"
 #include "microblog/WeiboCell.h"
-#include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Color.h"
@@ -63,7 +62,6 @@ QBWeiboiPadFriendListViewController::~QBWeiboiPadFriendListViewController() {
         m_table->setDelegate({});
         m_table->setDataSource({});
     }
-    if (m_headerView) m_headerView->setDelegate({});
     pf::NotificationCenter::defaultCenter().removeObserver(this);
     if (m_serviceManager) m_serviceManager->setDelegate({});
 }
@@ -115,8 +113,8 @@ void QBWeiboiPadFriendListViewController::loadView() {
 void QBWeiboiPadFriendListViewController::viewDidLoad() {
     pf::ViewController::viewDidLoad();
     loadSubviews();
-    m_headerView->setState(NIVRefreshTableHeaderView::kLoading);
-    m_isLoading = true;
+    m_refreshHeader->setState(NIVRefreshTableHeaderView::kLoading);
+    m_isRefreshing = true;
     m_isRequesting = false;
     m_table->setContentOffset({0, -65});
     m_table->setContentInset({65, 0, 0, 0});
@@ -127,12 +125,11 @@ void QBWeiboiPadFriendListViewController::loadSubviews() {
     m_table->setBackgroundColor(QBUtil::colorWithRed(242, 238, 237));
     m_table->setSeparatorStyle(pf::TableViewCellSeparatorStyle::None);
     const pf::Rect t = m_table->frame();
-    m_headerView = NIVRefreshTableHeaderView::initWithFrame({0, -t.height(), t.width(), t.height()}, nullptr, nullptr);
-    m_headerView->setDelegate(
-        std::static_pointer_cast<NIVRefreshTableDelegate>(sharedSelf<QBWeiboiPadFriendListViewController>()));
-    m_headerView->setBackgroundColor(pf::Color::clear());
-    m_table->addSubview(m_headerView);
-    m_headerView->refreshLastUpdatedDate();
+    addRefreshHeader(
+        m_table, std::static_pointer_cast<NIVRefreshTableDelegate>(sharedSelf<QBWeiboiPadFriendListViewController>()),
+        NIVRefreshTableHeaderView::initWithFrame({0, -t.height(), t.width(), t.height()}, nullptr, nullptr));
+    m_refreshHeader->setBackgroundColor(pf::Color::clear());
+    m_refreshHeader->refreshLastUpdatedDate();
 }
 
 // MARK: Accounts
@@ -142,10 +139,7 @@ void QBWeiboiPadFriendListViewController::requestFriendsList() {
                                      {{"method", "getfollowfriends"}, {"pagesize", kPageSize}, {"pageno", 1}});
 }
 
-void QBWeiboiPadFriendListViewController::requestDone() {
-    m_isLoading = false;
-    if (m_headerView) m_headerView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);
-}
+void QBWeiboiPadFriendListViewController::requestDone() { pullEnded(); }
 
 void QBWeiboiPadFriendListViewController::requestDidFinished(const pf::Value& reply) {
     requestDone();
@@ -273,21 +267,9 @@ void QBWeiboiPadFriendListViewController::tableViewDidSelectRowAtIndexPath(pf::T
     tableView.deselectRowAtIndexPath(indexPath, true);
 }
 
-void QBWeiboiPadFriendListViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_headerView) m_headerView->nivRefreshScrollViewDidScroll(scrollView);
-}
-
-void QBWeiboiPadFriendListViewController::scrollViewDidEndDragging(pf::ScrollView& scrollView, bool) {
-    if (m_headerView) m_headerView->nivRefreshScrollViewDidEndDragging(scrollView);
-}
-
 void QBWeiboiPadFriendListViewController::nivRefreshTableDidTriggerRefresh(int) {
     requestFriendsList();
-    m_isLoading = true;
-}
-
-std::optional<double> QBWeiboiPadFriendListViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
+    m_isRefreshing = true;
 }
 
 // MARK: Row actions

@@ -8,25 +8,19 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
+#include "widgets/PullRefreshTable.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-class NIVRefreshTableHeaderView;
 class QBWeiboiPadUserViewController;
 
 class QBWeiboiPadFriendListViewController : public pf::ViewController,
-                                            public pf::TableViewDataSource,
-                                            public pf::TableViewDelegate,
-                                            public QBServiceManagerDelegate,
-                                            public NIVRefreshTableDelegate {
+                                            public PullRefreshTable,
+                                            public QBServiceManagerDelegate {
 public:
     static constexpr const char* kLayoutName = "QBWeiboiPadFriendListViewController";
     static constexpr const char* kCellIdentifier = "cellIdentifier";
@@ -68,13 +62,9 @@ public:
                                                                       const pf::IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(pf::TableView&, const pf::IndexPath&) override { return kRowHeight; }
     void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
 
     // Pull to refresh.
     void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View&) override { return m_isLoading; }
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
     // Manager notifications.
     void getSinaweiboFriendListSuccessNotification(const pf::Value& ids);
@@ -93,7 +83,7 @@ public:
     bool isRequesting() const { return m_isRequesting; }
     bool isGetFriendLists() const { return m_isGetFriendLists; }
     int latestSelected() const { return m_latestSelected; }
-    bool isLoading() const { return m_isLoading; }
+    bool isLoading() const { return m_isRefreshing; }
     const std::shared_ptr<QBWeiboiPadUserViewController>& weiboiPadUserViewController() const {
         return m_weiboiPadUserViewController;
     }
@@ -114,7 +104,5 @@ private:
     bool m_isRequesting = false;
     bool m_isGetFriendLists = false;
     int m_latestSelected = -1;
-    bool m_isLoading = false;
-    std::shared_ptr<NIVRefreshTableHeaderView> m_headerView;
     std::shared_ptr<QBWeiboiPadUserViewController> m_weiboiPadUserViewController;
 };

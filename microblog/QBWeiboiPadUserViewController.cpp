@@ -134,7 +134,7 @@ void QBWeiboiPadUserViewController::reloadDataAndSubviews() {
     m_isRequesting = false;
     QBSinaWeiboManager::shareSinaWeiboManager()->setDelegate(
         std::static_pointer_cast<QBSinaWeiboManagerDelegate>(sharedSelf<QBWeiboUserViewController>()));
-    m_isLoading = true;
+    m_isRefreshing = true;
     m_currentPage = 1;
     m_requestSize = 20;
     m_dataArray.clear();

@@ -1,6 +1,5 @@
 #include "microblog/WeiboRowsScreen.h"
 
-#include "platform/foundation/Environment.h"
 #include "platform/ui/TableViewCell.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBWebViewWithImage.h"
@@ -12,7 +11,6 @@ WeiboRowsScreen::~WeiboRowsScreen() {
         m_table->setDelegate({});
         m_table->setDataSource({});
     }
-    if (m_refreshHeader) m_refreshHeader->setDelegate({});
 }
 
 void WeiboRowsScreen::addTable(pf::View& host, const pf::Rect& frame, const std::string& name) {
@@ -26,11 +24,10 @@ void WeiboRowsScreen::addTable(pf::View& host, const pf::Rect& frame, const std:
     m_table->setContentOffset({0, -kHeaderInset});
     host.addSubview(m_table);
 
-    m_refreshHeader = NIVRefreshTableHeaderView::initWithFrame({0, -frame.height(), frame.width(), frame.height()});
-    m_refreshHeader->setDelegate(std::static_pointer_cast<NIVRefreshTableDelegate>(self));
+    addRefreshHeader(m_table, std::static_pointer_cast<NIVRefreshTableDelegate>(self),
+                     NIVRefreshTableHeaderView::initWithFrame({0, -frame.height(), frame.width(), frame.height()}));
     m_refreshHeader->setState(NIVRefreshTableHeaderView::kLoading);
     m_refreshHeader->refreshLastUpdatedDate();
-    m_table->addSubview(m_refreshHeader);
 }
 
 void WeiboRowsScreen::clearRows() {
@@ -72,14 +69,6 @@ std::shared_ptr<pf::TableViewCell> WeiboRowsScreen::tableViewCellForRowAtIndexPa
 
 void WeiboRowsScreen::tableViewDidSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
     openRow(indexPath.row);
-}
-
-void WeiboRowsScreen::scrollViewDidScroll(pf::ScrollView& scrollView) {
-    if (m_refreshHeader) m_refreshHeader->nivRefreshScrollViewDidScroll(scrollView);
-}
-
-std::optional<double> WeiboRowsScreen::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
 }
 
 void WeiboRowsScreen::requestCellHeaderImage() {

@@ -9,24 +9,16 @@
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
+#include "widgets/PullRefreshTable.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-class NIVRefreshTableHeaderView;
 class QBWebViewWithImage;
 
-class WeiboRowsScreen : public pf::ViewController,
-                        public pf::TableViewDataSource,
-                        public pf::TableViewDelegate,
-                        public WeiboCellDelegate,
-                        public NIVRefreshTableDelegate {
+class WeiboRowsScreen : public pf::ViewController, public PullRefreshTable, public WeiboCellDelegate {
 public:
     static constexpr const char* kCellIdentifier = "weiboCellIdentifier";
     // How far the table stands open at the top for its refresh header.
@@ -45,11 +37,6 @@ public:
                                                                       const pf::IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
-    void scrollViewDidScroll(pf::ScrollView& scrollView) override;
-
-    // Pull to refresh.
-    bool nivRefreshTableDataSourceIsLoading(pf::View&) override { return m_isLoading; }
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
     // Rows.
     void weiboCellInfoImageViewDidClickWithReuseIdentifier(const std::string& identifier) override;
@@ -58,7 +45,7 @@ public:
 
     const std::vector<pf::Value>& dataArray() const { return m_dataArray; }
     const std::vector<double>& weiboCellHeightArray() const { return m_weiboCellHeightArray; }
-    bool isLoading() const { return m_isLoading; }
+    bool isLoading() const { return m_isRefreshing; }
     const std::shared_ptr<pf::TableView>& table() const { return m_table; }
 
 protected:
@@ -81,6 +68,4 @@ protected:
     std::vector<pf::Value> m_dataArray;
     std::vector<double> m_weiboCellHeightArray;
     std::shared_ptr<pf::TableView> m_table;
-    std::shared_ptr<NIVRefreshTableHeaderView> m_refreshHeader;
-    bool m_isLoading = false;
 };
