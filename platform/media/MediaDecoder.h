@@ -2,18 +2,15 @@
 // One stream address read and decoded with FFmpeg on a worker thread: the players' source of
 // pictures, times and ends. The worker keeps a few pictures ahead of the one shown and then
 // waits; the players take them on the run loop as their clock passes each picture's time.
-// Sound is decoded and dropped (there is no sound device). The worker stops and is joined
-// when the decoder goes; a stream that stops sending is interrupted then, not waited for.
+// Sound is decoded and dropped (there is no sound device). FFmpeg's side is a module of its own
+// (opera-decoder.so, next to the program), loaded on the first open. Only http and https
+// addresses are opened. The worker stops when the decoder goes; a stream that stops sending is
+// interrupted then, and a worker that still does not end within a second is left to end alone.
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace pf {
 
@@ -41,6 +38,8 @@ public:
 
     // Starts the worker on the address.
     static std::unique_ptr<MediaDecoder> open(const std::string& url);
+    // Where the decoding module is looked for: next to the program, then where it was built.
+    static std::string modulePath();
     MediaDecoder(Token, std::string url);
     ~MediaDecoder();
     MediaDecoder(const MediaDecoder&) = delete;
@@ -64,32 +63,8 @@ public:
     void seek(double seconds);
 
 private:
-    struct Frame {
-        double time;
-        ImagePtr picture;
-    };
-    void work();
-    void decodeStream();
-    void fail(const std::string& why);
-    // Under m_mutex: whether the worker counts as waiting.
-    void setIdle(bool idle);
-    static int interrupted(void* self);
-    friend struct MediaDecoderRun;
-
-    std::string m_url;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Frame> m_queue;
-    State m_state = State::Opening;
-    std::string m_error;
-    StreamInfo m_info;
-    double m_decoded = 0;
-    double m_lastTime = 0;
-    double m_seekTo = -1;
-    bool m_handedOut = false;
-    bool m_idle = false;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    class Stream; // what the decoder and its worker share
+    std::shared_ptr<Stream> m_stream;
 };
 
 } // namespace pf
