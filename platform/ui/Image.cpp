@@ -35,10 +35,10 @@ std::string sniffFormat(std::string_view b) {
     return {};
 }
 
-bool decodedSizeFits(const std::string& format, int w, int h, size_t fileBytes) {
+bool decodedSizeFits(const std::string& format, int w, int h, size_t fileBytes, int64_t maxPixels = Image::kMaxPixels) {
     if (w <= 0 || h <= 0 || w > Image::kMaxSide || h > Image::kMaxSide) return false;
     const int64_t pixels = static_cast<int64_t>(w) * h;
-    if (pixels > Image::kMaxPixels) return false;
+    if (pixels > maxPixels) return false;
     return format != "gif" || pixels <= Image::kMaxGifPixelsPerByte * static_cast<int64_t>(fileBytes);
 }
 
@@ -219,7 +219,7 @@ struct DecodedBytes {
     std::string format;
 };
 
-std::optional<DecodedBytes> decodeBytes(std::string_view bytes) {
+std::optional<DecodedBytes> decodeBytes(std::string_view bytes, int64_t maxPixels) {
     std::string format = sniffFormat(bytes);
     if (format.empty() || bytes.size() > kMaxFileBytes) return std::nullopt;
     if (format == "jpeg" && !jpegTablesFit(bytes)) return std::nullopt;
@@ -227,7 +227,9 @@ std::optional<DecodedBytes> decodeBytes(std::string_view bytes) {
     int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return std::nullopt;
-    if (!decodedSizeFits(format, w, h, bytes.size())) return std::nullopt;
+    // A 16-bit PNG is decoded at twice the bytes a pixel before it is reduced to 8 bits.
+    const int64_t budget = stbi_is_16_bit_from_memory(data, len) ? maxPixels / 2 : maxPixels;
+    if (!decodedSizeFits(format, w, h, bytes.size(), budget)) return std::nullopt;
     int dw = 0, dh = 0;
     ++g_decodes;
     ++t_decodes;
@@ -285,7 +287,11 @@ Image::Image(int width, int height, double scale, std::vector<uint8_t> pixels, s
 }
 
 std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, std::string name) {
-    auto decoded = decodeBytes(bytes);
+    return fromBytes(bytes, scale, std::move(name), kMaxContentPixels);
+}
+
+std::shared_ptr<Image> Image::fromBytes(std::string_view bytes, double scale, std::string name, int64_t maxPixels) {
+    auto decoded = decodeBytes(bytes, maxPixels);
     if (!decoded) return nullptr;
     auto image = std::make_shared<Image>(decoded->width, decoded->height, scale, std::move(decoded->pixels),
                                          std::move(name), std::move(decoded->format));
@@ -296,7 +302,7 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, std
 std::shared_ptr<Image> Image::fromFile(const std::string& path) {
     auto data = readFile(path);
     if (!data) return nullptr;
-    auto image = fromData(*data, scaleFromName(path));
+    auto image = fromBytes(*data, scaleFromName(path), {}, kMaxPixels);
     if (image) image->m_name = std::filesystem::path(path).filename().string();
     return image;
 }
@@ -333,7 +339,7 @@ void Image::decodeDeferred() const {
     std::optional<std::string> read;
     if (!m_sourceBytes) read = readFile(m_sourcePath);
     const std::string* data = m_sourceBytes ? m_sourceBytes.get() : read ? &*read : nullptr;
-    auto decoded = data ? decodeBytes(*data) : std::nullopt;
+    auto decoded = data ? decodeBytes(*data, kMaxPixels) : std::nullopt;
     if (decoded && decoded->width == m_width && decoded->height == m_height) {
         m_pixels.set(std::move(decoded->pixels));
     } else {

@@ -25,8 +25,11 @@ public:
     // A GIF's header alone sets its canvas, however little its frames paint, so a tiny file
     // could ask for a huge decode: it gets at most this many pixels per byte of file.
     static constexpr int64_t kMaxGifPixelsPerByte = 10'000;
+    // Pictures from outside (content, downloads) are never shown larger than a tablet's
+    // screen at scale 2: larger ones are refused before decoding, 16-bit ones at half this.
+    static constexpr int64_t kMaxContentPixels = 2048 * 2048;
 
-    // nullptr when the bytes are not a picture (or too large).
+    // nullptr when the bytes are not a picture (or larger than kMaxContentPixels).
     [[nodiscard]] static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1,
                                                          std::string name = {});
     // nullptr when the file is missing or not a picture. "@2x"/"@3x" in the name set the scale.
@@ -110,6 +113,7 @@ private:
     int m_height = 0;
     double m_scale = 1;
     void decodeDeferred() const;
+    static std::shared_ptr<Image> fromBytes(std::string_view bytes, double scale, std::string name, int64_t maxPixels);
 
     // Pixels counted in the process-wide total.
     class Pixels {

@@ -1,23 +1,59 @@
 #include "platform/ui/ImageDecodeQueue.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 namespace pf {
 
-ImageDecodeQueue::ImageDecodeQueue(RunLoop& loop) : m_loop(loop) { m_loop.addSource(this); }
+namespace {
+std::atomic<int> g_workersLetGo{0};
+}
+
+struct ImageDecodeQueue::Shared {
+    std::mutex mutex;
+    std::condition_variable wake; // the worker: a job or the stop
+    std::condition_variable done; // the main thread: a job done
+    std::deque<std::shared_ptr<Job>> queue;
+    std::deque<std::shared_ptr<Job>> finished;
+    std::shared_ptr<Job> current; // being decoded
+    bool stop = false;
+};
+
+ImageDecodeQueue::ImageDecodeQueue(RunLoop& loop) : m_loop(loop), m_shared(std::make_shared<Shared>()) {
+    m_loop.addSource(this);
+}
+
+int ImageDecodeQueue::workersLetGo() { return g_workersLetGo.load(); }
 
 ImageDecodeQueue::~ImageDecodeQueue() {
     m_loop.removeSource(this);
+    bool decoding = false;
     {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->stop = true;
+        if (const auto& job = m_shared->current) {
+            // A large picture can take seconds: the worker finishes it alone, answering no one.
+            decoding = true;
+            ++g_workersLetGo;
+            job->done = nullptr;
+            job->shown.clear();
+        }
     }
-    m_wake.notify_all();
-    if (m_worker.joinable()) m_worker.join();
+    m_shared->wake.notify_all();
+    if (m_worker.joinable()) {
+        if (decoding) {
+            m_worker.detach();
+        } else {
+            m_worker.join();
+        }
+    }
     // Answers still due are dropped here, not with the jobs: a job's callback may hold what
     // holds the job, and the pair would outlive the queue.
-    for (auto* jobs : {&m_backlog, &m_queue, &m_finished}) {
+    std::lock_guard lock(m_shared->mutex);
+    for (auto* jobs : {&m_backlog, &m_shared->queue, &m_shared->finished}) {
         for (const auto& job : *jobs) {
             job->done = nullptr;
             job->shown.clear();
@@ -42,15 +78,15 @@ std::shared_ptr<ImageDecodeQueue::Job> ImageDecodeQueue::decode(std::string name
 void ImageDecodeQueue::hand(std::shared_ptr<Job> job) {
     ++m_handed;
     {
-        std::lock_guard lock(m_mutex);
-        if (!m_worker.joinable()) m_worker = std::thread([this] { work(); });
-        m_queue.push_back(std::move(job));
+        std::lock_guard lock(m_shared->mutex);
+        if (!m_worker.joinable()) m_worker = std::thread([shared = m_shared] { work(shared); });
+        m_shared->queue.push_back(std::move(job));
     }
-    m_wake.notify_one();
+    m_shared->wake.notify_one();
 }
 
 bool ImageDecodeQueue::addShown(Job& job, ShownPixels shown) {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_shared->mutex);
     if (job.reducing) return false;
     job.shown.push_back(std::move(shown));
     return true;
@@ -59,8 +95,8 @@ bool ImageDecodeQueue::addShown(Job& job, ShownPixels shown) {
 bool ImageDecodeQueue::deliver() {
     std::deque<std::shared_ptr<Job>> finished;
     {
-        std::lock_guard lock(m_mutex);
-        finished.swap(m_finished);
+        std::lock_guard lock(m_shared->mutex);
+        finished.swap(m_shared->finished);
     }
     m_handed -= finished.size();
     m_inFlight -= finished.size();
@@ -78,8 +114,9 @@ bool ImageDecodeQueue::deliver() {
 void ImageDecodeQueue::poll(double maxWait) {
     if (m_inFlight == 0) return;
     if (maxWait > 0) {
-        std::unique_lock lock(m_mutex);
-        m_done.wait_for(lock, std::chrono::duration<double>(maxWait), [this] { return !m_finished.empty(); });
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->done.wait_for(lock, std::chrono::duration<double>(maxWait),
+                                [this] { return !m_shared->finished.empty(); });
     }
     deliver();
 }
@@ -88,21 +125,23 @@ bool ImageDecodeQueue::settle() {
     bool delivered = false;
     while (m_inFlight > 0) {
         {
-            std::unique_lock lock(m_mutex);
-            m_done.wait(lock, [this] { return !m_finished.empty(); });
+            std::unique_lock lock(m_shared->mutex);
+            m_shared->done.wait(lock, [this] { return !m_shared->finished.empty(); });
         }
         delivered = deliver() || delivered;
     }
     return delivered;
 }
 
-void ImageDecodeQueue::work() {
-    std::unique_lock lock(m_mutex);
+void ImageDecodeQueue::work(const std::shared_ptr<Shared>& shared) {
+    Shared& s = *shared;
+    std::unique_lock lock(s.mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-        if (m_stop) return;
-        std::shared_ptr<Job> job = std::move(m_queue.front());
-        m_queue.pop_front();
+        s.wake.wait(lock, [&s] { return s.stop || !s.queue.empty(); });
+        if (s.stop) return;
+        std::shared_ptr<Job> job = std::move(s.queue.front());
+        s.queue.pop_front();
+        s.current = job;
         lock.unlock();
 
         Decoded decoded;
@@ -130,9 +169,14 @@ void ImageDecodeQueue::work() {
         shown.clear();
 
         lock.lock();
+        s.current = nullptr;
+        if (s.stop) {
+            --g_workersLetGo;
+            return;
+        }
         job->decoded = std::move(decoded);
-        m_finished.push_back(std::move(job));
-        m_done.notify_all();
+        s.finished.push_back(std::move(job));
+        s.done.notify_all();
     }
 }
 

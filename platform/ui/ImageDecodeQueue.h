@@ -2,17 +2,16 @@
 // Picture bytes decoded on a worker thread, and reduced there to the sizes views show them at.
 // The worker gets the bytes and hands back new pictures no one else holds; the run loop
 // delivers them on the main thread, which alone places them. While decodes are under way the
-// queue is busy: the loop neither sleeps past a finished one nor counts as idle.
+// queue is busy: the loop neither sleeps past a finished one nor counts as idle. A queue that
+// goes mid-decode does not wait for it: the worker finishes alone and its answer is dropped.
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
 
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +34,7 @@ public:
     static constexpr size_t kMaxHanded = 32;
 
     explicit ImageDecodeQueue(RunLoop& loop);
-    ~ImageDecodeQueue() override; // the worker stops and is joined; answers still due are dropped
+    ~ImageDecodeQueue() override; // the worker stops; answers still due are dropped
     ImageDecodeQueue(const ImageDecodeQueue&) = delete;
     ImageDecodeQueue& operator=(const ImageDecodeQueue&) = delete;
 
@@ -52,23 +51,21 @@ public:
     void poll(double maxWait) override;
     bool busy() const override { return m_inFlight > 0; }
     bool settle() override;
+    // Workers let go mid-decode by their queues that have not ended yet, process-wide.
+    static int workersLetGo();
 
 private:
+    struct Shared; // what the queue and its worker share
     void hand(std::shared_ptr<Job> job);
     bool deliver(); // true when something was delivered
-    void work();
+    static void work(const std::shared_ptr<Shared>& shared);
 
     RunLoop& m_loop;
     size_t m_inFlight = 0;                      // main thread
     size_t m_handed = 0;                        // main thread: given to the worker, not delivered
     std::deque<std::shared_ptr<Job>> m_backlog; // main thread: waiting for room
 
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake; // the worker: a job or the stop
-    std::condition_variable m_done; // the main thread: a job done
-    std::deque<std::shared_ptr<Job>> m_queue;
-    std::deque<std::shared_ptr<Job>> m_finished;
-    bool m_stop = false;
+    std::shared_ptr<Shared> m_shared;
     std::thread m_worker; // started by the first decode
 };
 

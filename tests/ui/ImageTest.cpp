@@ -69,6 +69,39 @@ TEST(Image, BytesThatAreNoPictureOrTooLargeGiveNothing) {
     EXPECT_EQ(pf::Image::fromFile("/nonexistent/picture.png"), nullptr);
 }
 
+// The signature and header of a PNG declaring the size, depth and colour type (6: RGBA), then
+// a little of a body: enough for the size check, no picture.
+std::string declaredPng(uint32_t width, uint32_t height, uint8_t depth, uint8_t colour) {
+    const std::string header = bigEndian(width) + bigEndian(height) +
+                               std::string{static_cast<char>(depth), static_cast<char>(colour), 0, 0, 0};
+    return "\x89PNG\r\n\x1a\n" + bigEndian(13) + "IHDR" + header + bigEndian(0) + bigEndian(16) + "IDAT" +
+           std::string("\x78\x9c\x00\x00\x00\xff\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00", 16) + bigEndian(0);
+}
+
+// A picture from outside is refused before any decode when it holds more pixels than a tablet
+// screen at scale 2 shows (a 16-bit one when half that), however small its file.
+TEST(Image, ContentPicturesLargerThanTheScreenAreRefusedBeforeDecoding) {
+    tk::TestEnvironment t;
+    struct Case {
+        uint32_t width, height;
+        uint8_t depth, colour;
+    };
+    for (const Case c : {Case{6000, 6000, 8, 6}, Case{4000, 4000, 16, 6}, Case{2049, 2048, 8, 6},
+                         Case{1449, 1449, 16, 2}, Case{16384, 2, 16, 6}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.depth));
+        const uint64_t decodes = pf::Image::decodeCount();
+        EXPECT_EQ(pf::Image::fromData(declaredPng(c.width, c.height, c.depth, c.colour)), nullptr);
+        EXPECT_EQ(pf::Image::decodeCount(), decodes);
+    }
+    // A picture as large as the screen still decodes.
+    std::vector<uint8_t> px(static_cast<size_t>(2048) * 1536 * 4, 0x80);
+    const auto screen = std::make_shared<pf::Image>(2048, 1536, 1, std::move(px), "screen", "")->pngData();
+    ASSERT_TRUE(screen);
+    const auto back = pf::Image::fromData(*screen);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixelWidth(), 2048);
+}
+
 // A JPEG segment: marker, length (counting itself) and body.
 std::string jpegSegment(uint8_t marker, const std::string& body) {
     const size_t length = body.size() + 2;

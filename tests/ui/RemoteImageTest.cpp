@@ -17,10 +17,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace remote_image_test {
@@ -421,6 +426,56 @@ TEST(ImageDecodeQueueOnTheRealClock, ATurnWaitsForTheDecodeAndAQueueGoneDropsIts
     }
     loop.runOnce(0);
     EXPECT_EQ(answers, std::vector<std::string>{"first"});
+}
+
+// A queue that goes while its worker is inside a decode does not wait for it: the worker
+// finishes alone, and what the asker's answer held is freed at once.
+TEST(ImageDecodeQueueOnTheRealClock, AQueueGoneMidDecodeDoesNotWaitForIt) {
+    std::vector<uint8_t> px(static_cast<size_t>(1024) * 1024 * 4, 0x40);
+    const auto png = std::make_shared<const std::string>(
+        std::make_shared<pf::Image>(1024, 1024, 1, std::move(px), "", "")->pngData().value());
+    pf::RealClock clock;
+    pf::RunLoop loop(clock);
+    auto inside = std::make_shared<std::promise<void>>();
+    auto release = std::make_shared<std::promise<void>>();
+    const std::shared_future<void> released = release->get_future().share();
+    std::once_flag releasing;
+    const auto letGo = [&] { std::call_once(releasing, [&] { release->set_value(); }); };
+    // Before the queue let go of its worker, its teardown would wait here for ever.
+    std::thread guard([&] {
+        if (released.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) letGo();
+    });
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> held = token;
+    bool answered = false;
+    bool heldInside = false;
+    {
+        std::optional<pf::ImageDecodeQueue> queue;
+        // The worker is held where it asks the size shown, past the decode; a try whose decode
+        // ended before the ask came is made again.
+        for (int attempt = 0; attempt < 20 && !heldInside; ++attempt) {
+            queue.emplace(loop);
+            auto job = queue->decode("held", png, [token, &answered](pf::ImageDecodeQueue::Decoded) { answered = true; });
+            heldInside = queue->addShown(*job, [inside, released](pf::Size size) {
+                inside->set_value();
+                released.wait();
+                return size;
+            });
+        }
+        ASSERT_TRUE(heldInside);
+        token.reset();
+        inside->get_future().wait();
+        EXPECT_FALSE(held.expired());
+    }
+    const bool returnedWhileHeld = released.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
+    const int letGoNow = pf::ImageDecodeQueue::workersLetGo();
+    letGo();
+    guard.join();
+    EXPECT_TRUE(returnedWhileHeld);
+    EXPECT_GE(letGoNow, 1);
+    EXPECT_TRUE(held.expired());
+    loop.runOnce(0);
+    EXPECT_FALSE(answered);
 }
 
 // The environment may end with a decode under way: what its askers handed over is freed with it.
