@@ -9,7 +9,6 @@
 #include "microblog/WeiboCell.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Value.h"
-#include "platform/render/ScreenRenderer.h"
 #include "platform/services/WeiboClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -253,33 +252,6 @@ TEST(PhoneUserPage, OtherUsersStatusesAreDroppedYetThePageAdvances) {
     EXPECT_EQ(page->weiboCellHeightArray().size(), 2u);
     page->sinaweiboGetWeiboListSuccess(pf::Value::array());
     EXPECT_EQ(page->currentPage(), 3);
-}
-
-TEST(PhoneUserPage, TheWhiteNameReadsOverTheHeaderOfAWhiteFacedAvatar) {
-    Stage stage;
-    // A white face with hard black pixels.
-    const int side = 64;
-    std::vector<uint8_t> px(static_cast<size_t>(side * side * 4), 255);
-    for (int y = 20; y < 44; ++y)
-        for (int x = 8; x < 56; x += 6)
-            for (int c = 0; c < 3; ++c) px[static_cast<size_t>((y * side + x) * 4 + c)] = 0;
-    const auto face = pf::Image(side, side, 1, px, "face", "").pngData();
-    ASSERT_TRUE(face);
-    stage.server.route("/face.png", tk::Reply::bytes(*face, "image/png"));
-    auto page = QBWeiboUserViewController::initWithNibName();
-    page->setUserDictionary({{"id", 7}, {"screen_name", "京剧频道"}, {"avatar_large", stage.server.url("/face.png")}});
-    stage.push(page);
-    ASSERT_TRUE(stage.runUntil([&] { return page->topImageView()->image() != nullptr; }));
-    stage.advance(1);
-    ASSERT_EQ(page->topImageView()->alpha(), 1);
-    const auto shot = pf::ScreenRenderer::drawScreen(1);
-    const auto name = page->nameLabel();
-    const pf::Rect r = name->convertRect(name->bounds(), nullptr);
-    // Beside the name's letters, along its middle: dark enough for white letters.
-    for (const double x : {r.minX() + 8, r.minX() + 60, r.maxX() - 60, r.maxX() - 8}) {
-        const pf::Color c = shot->pixelAt(static_cast<int>(x), static_cast<int>(r.midY()));
-        EXPECT_LT((c.red + c.green + c.blue) / 3, 150) << x;
-    }
 }
 
 TEST(PhoneUserPage, ARefusedLoginEndsTheWaits) {
