@@ -3,6 +3,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 
 #include <string>
 
@@ -13,6 +14,13 @@ std::string sendCodeTitle(int seconds) { return "发送验证码(" + std::to_str
 } // namespace
 
 SendCodeCountdown::~SendCodeCountdown() { stop(); }
+
+void SendCodeCountdown::setButton(std::shared_ptr<pf::Button> button) {
+    m_button = std::move(button);
+    if (!m_button) return;
+    m_button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    m_button->titleLabel()->setMinimumScaleFactor(kMinimumTitleScale);
+}
 
 void SendCodeCountdown::start(std::function<void()> tick) {
     m_seconds = kSeconds;

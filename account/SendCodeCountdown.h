@@ -9,13 +9,15 @@
 class SendCodeCountdown {
 public:
     static constexpr int kSeconds = 60;
+    static constexpr double kMinimumTitleScale = 0.5;
 
     SendCodeCountdown() = default;
     SendCodeCountdown(const SendCodeCountdown&) = delete;
     SendCodeCountdown& operator=(const SendCodeCountdown&) = delete;
     ~SendCodeCountdown();
 
-    void setButton(std::shared_ptr<pf::Button> button) { m_button = std::move(button); }
+    // The button's title shrinks to fit it, so the seconds show in the Part's narrow frames.
+    void setButton(std::shared_ptr<pf::Button> button);
     // A full minute again, tick called every second.
     void start(std::function<void()> tick);
     // One second less; false once the last second has gone (the caller ends the countdown).

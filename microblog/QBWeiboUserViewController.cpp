@@ -77,6 +77,7 @@ void QBWeiboUserViewController::loadLayoutViews() {
     m_topView->setBackgroundColor(QBUtil::colorWithRed(60, 60, 60));
     m_topView->setClipsToBounds(true);
     m_topImageView = pf::BlurImageView::create({0, 0, w, 160});
+    m_topImageView->setContentMode(pf::ContentMode::ScaleFill); // the square avatar, not stretched
     m_topImageView->setAlpha(0);
     m_topView->addSubview(m_topImageView);
     m_headerImageBgView = pf::View::create({(w - 70) / 2, 14, 70, 70});

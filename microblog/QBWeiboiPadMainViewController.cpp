@@ -257,14 +257,22 @@ void QBWeiboiPadMainViewController::requestDidFailed() {
 
 // MARK: Cards
 
+double QBWeiboiPadMainViewController::cardWidth() const {
+    return m_waterflowView ? m_waterflowView->frame().width() / 2 : 372;
+}
+
+double QBWeiboiPadMainViewController::cardTextWidth() const {
+    return std::min(347.0, cardWidth() - 30 - kCardRightMargin);
+}
+
 double QBWeiboiPadMainViewController::cardHeight(const pf::Value& status) const {
     // creatCellAtIndex's sums, in its order, over the measured texts alone.
     const pf::Font font = pf::Font::systemFont(kTextFontSize);
-    double b = 68 + WeiboText::textHeight(pf::textAt(status, "text"), 347, font);
+    double b = 68 + WeiboText::textHeight(pf::textAt(status, "text"), cardTextWidth(), font);
     if (pf::integerAt(status, "weibocontentid") != 0) {
         const pf::Value& reposted = pf::member(status, "retweeted_status");
         const double repostY = b + 18;
-        double inner = repostY + WeiboText::textHeight(pf::textAt(reposted, "text"), 324, font);
+        double inner = repostY + WeiboText::textHeight(pf::textAt(reposted, "text"), cardTextWidth() - 23, font);
         if (!pf::textAt(reposted, "thumbnail_pic").empty()) inner = inner + 10 + 79;
         const double boxY = repostY - 8;
         b = boxY + (inner + 12 - boxY);
@@ -289,7 +297,7 @@ std::shared_ptr<QBWeiboCell> QBWeiboiPadMainViewController::creatCellAtIndex(int
     const bool startNow = index < kStartedPictures;
     auto pictureDelegate =
         std::static_pointer_cast<QBWebViewWithImageDelegate>(sharedSelf<QBWeiboiPadMainViewController>());
-    const double w = m_waterflowView ? m_waterflowView->frame().width() / 2 : 372;
+    const double w = cardWidth();
 
     auto cell = QBWeiboCell::initWithReuseIdentifier(std::to_string(pf::integerAt(status, "idstr")));
     cell->setBackgroundColor(pf::Color::clear());
@@ -325,7 +333,7 @@ std::shared_ptr<QBWeiboCell> QBWeiboiPadMainViewController::creatCellAtIndex(int
     name->setFont(pf::Font::systemFont(18));
     name->setText(pf::textAt(user, "screen_name"));
     card->addSubview(name);
-    auto date = pf::Label::create({81, 49, 295, 13});
+    auto date = pf::Label::create({81, 49, std::min(295.0, w - 81 - kCardRightMargin), 13});
     date->setBackgroundColor(pf::Color::clear());
     date->setTextColor(pf::Color::black());
     date->setTextAlignment(pf::TextAlignment::Right);
@@ -333,7 +341,7 @@ std::shared_ptr<QBWeiboCell> QBWeiboiPadMainViewController::creatCellAtIndex(int
     date->setText(WeiboText::dateText(pf::textAt(status, "created_at")));
     card->addSubview(date);
 
-    auto text = parseText(pf::textAt(status, "text"), {30, 68, 347, WeiboCell::kLabelStartHeight});
+    auto text = parseText(pf::textAt(status, "text"), {30, 68, cardTextWidth(), WeiboCell::kLabelStartHeight});
     text->setTag(index);
     card->addSubview(text);
     double b = padPageBottom(*text);
@@ -351,7 +359,8 @@ std::shared_ptr<QBWeiboCell> QBWeiboiPadMainViewController::creatCellAtIndex(int
     };
     if (pf::integerAt(status, "weibocontentid") != 0) {
         const pf::Value& reposted = pf::member(status, "retweeted_status");
-        auto repostText = parseText(pf::textAt(reposted, "text"), {43, b + 18, 324, WeiboCell::kLabelStartHeight});
+        auto repostText =
+            parseText(pf::textAt(reposted, "text"), {43, b + 18, cardTextWidth() - 23, WeiboCell::kLabelStartHeight});
         repostText->setTag(index);
         card->addSubview(repostText);
         double inner = padPageBottom(*repostText);

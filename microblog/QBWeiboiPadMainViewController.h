@@ -40,6 +40,9 @@ public:
     static constexpr int kStartedPictures = 6;
     static constexpr double kFirstRequestDelay = 0.5;
     static constexpr double kTextFontSize = 18;
+    // The card's texts and date end this far inside its column: the 347-point text and the
+    // 295-point date from x 30 and 81 would run 5 points past a 372-point card.
+    static constexpr double kCardRightMargin = 10;
 
     explicit QBWeiboiPadMainViewController(Token token) : WeiboTimelineScreen(token) {}
     ~QBWeiboiPadMainViewController() override;
@@ -111,6 +114,9 @@ private:
     bool passesLoginGate();
     void post(const char* name, const pf::Value& object = {});
     double cardHeight(const pf::Value& status) const override;
+    // W, half the grid's width, and the widths of the card's text and date within it.
+    double cardWidth() const;
+    double cardTextWidth() const;
     void openStatus(int index) override { enterQBWeiboInfoiPadViewController(index); }
     void openPicture(QBWebViewWithImage& view, const std::string& url) override;
     void openCommentComposer(int64_t weiboID) override;

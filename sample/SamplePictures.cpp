@@ -53,8 +53,18 @@ public:
     // Paints every pixel whose centre, in units of the height (x from 0 to width/height), inside says.
     template <typename Inside>
     void shade(Inside inside, PictureColor c, double alpha = 1) {
-        for (int y = 0; y < m_h; ++y) {
-            for (int x = 0; x < m_w; ++x) {
+        shadeWithin(0, 0, static_cast<double>(m_w) / m_h, 1, inside, c, alpha);
+    }
+    // The same over the pixels of a box (in units of the height) only: a large picture is
+    // drawn while its asker waits.
+    template <typename Inside>
+    void shadeWithin(double u0, double v0, double u1, double v1, Inside inside, PictureColor c, double alpha = 1) {
+        const int x0 = std::clamp(static_cast<int>(std::floor(u0 * m_h)) - 1, 0, m_w);
+        const int x1 = std::clamp(static_cast<int>(std::ceil(u1 * m_h)) + 1, 0, m_w);
+        const int y0 = std::clamp(static_cast<int>(std::floor(v0 * m_h)) - 1, 0, m_h);
+        const int y1 = std::clamp(static_cast<int>(std::ceil(v1 * m_h)) + 1, 0, m_h);
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
                 const double u = (x + 0.5) / m_h, v = (y + 0.5) / m_h;
                 if (!inside(u, v)) continue;
                 uint8_t* p = &m_px[(static_cast<size_t>(y) * static_cast<size_t>(m_w) + static_cast<size_t>(x)) * 3];
@@ -65,11 +75,14 @@ public:
         }
     }
     void ellipse(double cx, double cy, double rx, double ry, PictureColor c, double alpha = 1) {
-        shade([=](double u, double v) { return std::pow((u - cx) / rx, 2) + std::pow((v - cy) / ry, 2) <= 1; }, c,
-              alpha);
+        shadeWithin(
+            cx - rx, cy - ry, cx + rx, cy + ry,
+            [=](double u, double v) { return std::pow((u - cx) / rx, 2) + std::pow((v - cy) / ry, 2) <= 1; }, c, alpha);
     }
     void rect(double x, double y, double w, double h, PictureColor c, double alpha = 1) {
-        shade([=](double u, double v) { return u >= x && u < x + w && v >= y && v < y + h; }, c, alpha);
+        shadeWithin(
+            x, y, x + w, y + h, [=](double u, double v) { return u >= x && u < x + w && v >= y && v < y + h; }, c,
+            alpha);
     }
 
     // Covers pixel (x, y) with c by coverage (0-255); outside the picture nothing.
@@ -218,46 +231,116 @@ void drawFan(PictureCanvas& c, uint64_t seed) {
     c.ellipse(cx, cy, 0.03, 0.03, kGold);
 }
 
-// The poster's title on a dark band along its foot, in the CJK font the program draws with;
-// a title wider than the picture is cut with "…". Nothing without the font or room for it.
-void drawTitle(PictureCanvas& c, const std::string& title) {
+// Lines of text set in the CJK font the program draws with, each centred at `centre` in
+// a box `room` pixels wide: a line wider than the room is set smaller, down to 9 pixels,
+// then cut with "…". Nothing without the font.
+struct PictureLine {
+    std::string text;
+    int top = 0, height = 0, size = 0;
+    PictureColor colour = kPaper;
+};
+
+void drawLines(PictureCanvas& c, const std::vector<PictureLine>& lines, int centre, int room) {
     // The server answers on several threads; the font keeps its glyphs unguarded.
     static std::mutex fontMutex;
     static const std::shared_ptr<pf::FontFace> font = pf::FontFace::load(pf::FontFace::systemFontFiles().cjk);
-    const int band = std::max(1, c.height() / 5);
-    int size = band * 11 / 20;
-    if (!font || !font->hasFont() || size < 9) return;
-    std::u16string chars = pf::toUTF16(title);
-    auto cell = [&size](char16_t ch) { return ch < 0x80 ? (size + 1) / 2 : size; };
-    auto widthOf = [&](const std::u16string& text) {
-        int w = 0;
-        for (const char16_t ch : text) w += cell(ch);
-        return w;
-    };
-    const int room = c.width() * 9 / 10;
-    while (widthOf(chars) > room && size > 9) --size;
-    if (widthOf(chars) > room) {
-        while (!chars.empty() && widthOf(chars) + size > room) chars.pop_back();
-        chars += u'…';
-    }
-    c.rect(0, 1.0 - static_cast<double>(band) / c.height(), static_cast<double>(c.width()) / c.height(), 1, kInk, 0.7);
+    if (!font || !font->hasFont()) return;
     std::lock_guard lock(fontMutex);
-    const int baseline = c.height() - band + font->baseline(size, band);
-    int x = (c.width() - widthOf(chars)) / 2;
-    for (const char16_t ch : chars) {
-        const int w = cell(ch);
-        if (ch < 0xd800 || ch > 0xdfff) {
-            const pf::FontFace::Glyph& g = font->glyph(static_cast<char32_t>(ch), size, false, w);
-            for (int gy = 0; gy < g.height; ++gy)
-                for (int gx = 0; gx < g.width && !g.coverage.empty(); ++gx)
-                    c.blend(
-                        x + g.left + gx, baseline - g.top + gy,
-                        g.coverage[static_cast<size_t>(gy) * static_cast<size_t>(g.width) + static_cast<size_t>(gx)],
-                        kPaper);
+    for (const PictureLine& line : lines) {
+        int size = line.size;
+        if (size < 9) continue;
+        std::u16string chars = pf::toUTF16(line.text);
+        auto cell = [&size](char16_t ch) { return ch < 0x80 ? (size + 1) / 2 : size; };
+        auto widthOf = [&](const std::u16string& text) {
+            int w = 0;
+            for (const char16_t ch : text) w += cell(ch);
+            return w;
+        };
+        while (widthOf(chars) > room && size > 9) --size;
+        if (widthOf(chars) > room) {
+            while (!chars.empty() && widthOf(chars) + size > room) chars.pop_back();
+            chars += u'…';
         }
-        x += w;
+        const int baseline = line.top + font->baseline(size, line.height);
+        int x = centre - widthOf(chars) / 2;
+        for (const char16_t ch : chars) {
+            const int w = cell(ch);
+            if (ch < 0xd800 || ch > 0xdfff) {
+                const pf::FontFace::Glyph& g = font->glyph(static_cast<char32_t>(ch), size, false, w);
+                for (int gy = 0; gy < g.height; ++gy)
+                    for (int gx = 0; gx < g.width && !g.coverage.empty(); ++gx)
+                        c.blend(x + g.left + gx, baseline - g.top + gy,
+                                g.coverage[static_cast<size_t>(gy) * static_cast<size_t>(g.width) +
+                                           static_cast<size_t>(gx)],
+                                line.colour);
+            }
+            x += w;
+        }
     }
 }
+
+// The poster's title on a dark band along its foot. The letters keep to the middle of the
+// width that every screen's aspect-filled frame shows of a 16:9 poster (the narrowest, the
+// phone video detail's 320 x 260, keeps 69 %).
+void drawTitle(PictureCanvas& c, const std::string& title) {
+    const int band = std::max(1, c.height() / 5);
+    c.rect(0, 1.0 - static_cast<double>(band) / c.height(), static_cast<double>(c.width()) / c.height(), 1, kInk, 0.7);
+    drawLines(c, {{title, c.height() - band, band, band * 11 / 20}}, c.width() / 2,
+              static_cast<int>(c.width() * SamplePictures::kPosterTitleRoom));
+}
+
+// A home tile of the tablet: its scene, and its name on a band, large, where the tile's
+// frame shows it.
+void drawTile(PictureCanvas& c, const std::string& label) {
+    const int band = std::max(1, c.height() * 3 / 10);
+    c.rect(0, 1.0 - static_cast<double>(band) / c.height(), static_cast<double>(c.width()) / c.height(), 1, kInk, 0.6);
+    drawLines(c, {{label, c.height() - band, band, band * 3 / 5}}, c.width() / 2, c.width() * 4 / 5);
+}
+
+// The start-up advertisement: a stage under the evening's programme.
+void drawAdvertisement(PictureCanvas& c) {
+    const int h = c.height();
+    const int top = h * 62 / 100;
+    c.rect(0, static_cast<double>(top) / h, static_cast<double>(c.width()) / h, 1, kInk, 0.75);
+    const int unit = std::min(c.width(), h) / 10;
+    drawLines(c,
+              {{"空中剧院", top + unit / 3, unit * 3 / 2, unit * 6 / 5, kGold},
+               {"今晚20:00 戏曲频道直播", top + unit * 2, unit, unit * 3 / 5, kPaper},
+               {"京剧《四郎探母》 19:30", top + unit * 3, unit, unit / 2, kPaper}},
+              c.width() / 2, c.width() * 9 / 10);
+}
+
+// A wallpaper's height over its width, from the "_WIDTHxHEIGHT" its name ends with; 16:9
+// upright without one.
+double wallpaperShape(const std::string& stem) {
+    const size_t cut = stem.rfind('_');
+    const size_t by = stem.find('x', cut);
+    if (cut == std::string::npos || by == std::string::npos) return 16.0 / 9.0;
+    const std::string wide = stem.substr(cut + 1, by - cut - 1), high = stem.substr(by + 1);
+    const auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() <= 5 && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(wide) || !digits(high) || std::stoi(wide) == 0 || std::stoi(high) == 0) return 16.0 / 9.0;
+    return std::clamp(static_cast<double>(std::stoi(high)) / std::stoi(wide), 0.25, 4.0);
+}
+
+// The tablet home's tiles, each its own scene under its name.
+struct TileScene {
+    const char* stem;
+    const char* label;
+    void (*draw)(PictureCanvas&, uint64_t);
+};
+constexpr TileScene kTileScenes[] = {{"tile_vote", "投票", drawFan},
+                                     {"tile_wallpaper", "壁纸", drawStage},
+                                     {"tile_video", "视频", drawMask},
+                                     {"tile_hudong", "互动", drawInstruments}};
+
+// The advertisement's shapes, by the screens its entries are for.
+struct AdShape {
+    const char* stem;
+    int width, height;
+};
+constexpr AdShape kAdShapes[] = {{"ad_iphone4", 640, 960}, {"ad_iphone5", 640, 1136}, {"ad_ipad", 1024, 768}};
 
 } // namespace
 
@@ -268,13 +351,33 @@ std::optional<std::string> SamplePictures::picture(const std::string& name, int 
     if (stem.empty() || stem.size() > 40 ||
         stem.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz_-") != std::string::npos)
         return std::nullopt;
-    // Content pictures of every kind; head pictures are faces; wallpapers are stages.
+    auto encoded = [png](const PictureCanvas& canvas) { return png ? canvas.png() : canvas.jpeg(); };
+    const int w = width >= kMinWidth && width <= kMaxWidth ? width : kDefaultWidth;
+    const uint64_t seed = pictureHash(stem);
+    for (const AdShape& ad : kAdShapes) {
+        if (stem != ad.stem) continue;
+        // Asked for without a width: drawn for the screen it is made for.
+        const int aw = width >= kMinWidth && width <= kMaxWidth ? width : ad.width;
+        PictureCanvas canvas(aw, std::max(1, aw * ad.height / ad.width));
+        drawStage(canvas, seed);
+        drawAdvertisement(canvas);
+        return encoded(canvas);
+    }
+    for (const TileScene& tile : kTileScenes) {
+        if (stem != tile.stem) continue;
+        PictureCanvas canvas(w, std::max(1, w * kTileHeight / kTileWidth));
+        tile.draw(canvas, seed);
+        drawTile(canvas, tile.label);
+        return encoded(canvas);
+    }
+    // Content pictures of every kind; head pictures are faces; wallpapers are stages in the
+    // shape their name ends with ("_1080x1920"), else upright as a phone's screen.
     const bool head = stem.starts_with("opera_");
     const bool wallpaper = stem.starts_with("wallpaper_");
     if (!head && !wallpaper && !stem.starts_with("art")) return std::nullopt;
-    const int w = width >= kMinWidth && width <= kMaxWidth ? width : kDefaultWidth;
-    PictureCanvas canvas(w, head ? w : std::max(1, w * 9 / 16));
-    const uint64_t seed = pictureHash(stem);
+    int height = head ? w : w * 9 / 16;
+    if (wallpaper) height = static_cast<int>(std::lround(w * wallpaperShape(stem)));
+    PictureCanvas canvas(w, std::max(1, height));
     switch (head ? 1 : wallpaper ? 0 : seed % 4) {
     case 0: drawStage(canvas, seed); break;
     case 1: drawMask(canvas, seed); break;
@@ -282,7 +385,7 @@ std::optional<std::string> SamplePictures::picture(const std::string& name, int 
     default: drawFan(canvas, seed); break;
     }
     if (!title.empty() && !head) drawTitle(canvas, title);
-    return png ? canvas.png() : canvas.jpeg();
+    return encoded(canvas);
 }
 
 } // namespace sample

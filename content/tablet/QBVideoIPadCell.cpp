@@ -34,13 +34,23 @@ std::shared_ptr<QBVideoIPadCell> QBVideoIPadCell::initWithReuseIdentifier(const 
     cell->m_commentIcon = pf::ImageView::create();
     cell->m_commentIcon->setImage(pf::Image::named(kCommentIconPicture));
     cell->m_contentView->addSubview(cell->m_commentIcon);
+    cell->m_playButton = pf::Button::create(pf::ButtonType::Custom, {0, 0, kCardWidth, 198});
+    cell->m_playButton->setBackgroundColor(pf::Color::clear());
+    cell->m_playButton->setAccessibilityLabel(video.videoTitle);
+    // A finger on the title means the video too: the title plays it as the picture does.
+    cell->m_titleButton = pf::Button::create(pf::ButtonType::Custom, kPadCardTitle);
+    cell->m_titleButton->setBackgroundColor(pf::Color::clear());
+    std::weak_ptr<pf::Button> play = cell->m_playButton;
+    cell->m_titleButton->addAction(
+        [play](pf::Control&) {
+            if (auto button = play.lock()) button->sendActionsForControlEvents(pf::ControlEvent::TouchUpInside);
+        },
+        pf::ControlEvent::TouchUpInside);
+    cell->m_contentView->addSubview(cell->m_titleButton);
     cell->m_commentButton = pf::Button::create(pf::ButtonType::Custom);
     cell->m_commentButton->setBackgroundColor(pf::Color::clear());
     cell->m_commentButton->setAccessibilityLabel("评论");
     cell->m_contentView->addSubview(cell->m_commentButton);
-    cell->m_playButton = pf::Button::create(pf::ButtonType::Custom, {0, 0, kCardWidth, 198});
-    cell->m_playButton->setBackgroundColor(pf::Color::clear());
-    cell->m_playButton->setAccessibilityLabel(video.videoTitle);
     cell->m_contentView->addSubview(cell->m_playButton);
     cell->layoutCount(video.commentCount);
     cell->addSubview(cell->m_contentView);

@@ -45,6 +45,7 @@ private:
 
     std::shared_ptr<pf::View> m_contentView;
     std::shared_ptr<pf::Button> m_playButton;
+    std::shared_ptr<pf::Button> m_titleButton; // video cards: plays as the picture does
     std::shared_ptr<pf::Button> m_commentButton;
     std::shared_ptr<pf::Label> m_commentCountLabel;
     std::shared_ptr<pf::ImageView> m_commentIcon;

@@ -114,13 +114,13 @@ void ViewPainter::paintButton(const View& v, const Rect& r, double a) {
     if (auto bg = b.currentBackgroundImage()) paintPicture(*bg, r, a);
     const Rect content = insetRect(r, b.contentEdgeInsets());
     const std::string title = b.currentTitle();
-    const Font font = b.titleLabel()->font();
     auto image = b.currentImage();
     Size is;
     if (image) {
         const double side = std::min(content.height(), title.empty() ? content.width() : content.height());
         is = image->isMissing() ? Size{side, side} : image->size();
     }
+    const Font font = b.titleLabel()->fontToFit(title, std::max(0.0, content.width() - is.width));
     Size ts = title.empty() ? Size{} : TextMetric::size(title, font);
     ts.width = std::min(ts.width, std::max(0.0, content.width() - is.width));
     const double total = is.width + ts.width;

@@ -1,6 +1,6 @@
 #pragma once
-// An image view that shows a picture blurred. The blur itself is not drawn here: the view
-// shows the picture and records the radius it was asked for.
+// An image view that shows a picture blurred: a blur of the radius (in the picture's points)
+// under a dark tint, as a header's background behind light text.
 #include "platform/ui/ImageView.h"
 
 #include <functional>
@@ -13,8 +13,8 @@ public:
     explicit BlurImageView(Token token, const Rect& frame = {});
     static std::shared_ptr<BlurImageView> create(const Rect& frame = {});
 
-    // The blurred-picture operation: sets the picture, records the radius, and runs the
-    // completion on the next turn of the loop (while the view lives).
+    // The blurred-picture operation: shows the picture blurred and darkened, records the
+    // radius, and runs the completion on the next turn of the loop (while the view lives).
     void setImageToBlur(ImagePtr image, double blurRadius, std::function<void()> completion = {});
     double blurRadius() const { return m_blurRadius; }
 

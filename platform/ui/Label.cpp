@@ -35,13 +35,20 @@ TextLayout Label::layoutFor(double width, const Font& font) const {
 }
 
 Font Label::displayFont() const {
-    if (!m_adjusts || m_numberOfLines != 1 || m_text.empty()) return m_font;
-    double available = bounds().width();
-    double natural = TextMetric::width(m_text, m_font);
+    if (m_numberOfLines != 1) return m_font;
+    return fontToFit(m_text, bounds().width());
+}
+
+Font Label::fontToFit(std::string_view text, double available) const {
+    if (!m_adjusts || text.empty()) return m_font;
+    double natural = TextMetric::width(text, m_font);
     if (natural <= available || natural <= 0) return m_font;
-    double smallest = m_minimumScale > 0 ? m_font.size * m_minimumScale : m_minimumFontSize;
-    double fitted = m_font.size * available / natural;
-    return m_font.withSize(std::max(fitted, std::min(smallest, m_font.size)));
+    const double smallest =
+        std::min(m_minimumScale > 0 ? m_font.size * m_minimumScale : m_minimumFontSize, m_font.size);
+    double fitted = std::max(m_font.size * available / natural, smallest);
+    // Advances need not shrink exactly in proportion: step down until the text fits.
+    while (fitted - 0.25 >= smallest && TextMetric::width(text, m_font.withSize(fitted)) > available) fitted -= 0.25;
+    return m_font.withSize(fitted);
 }
 
 std::vector<std::string> Label::displayLines() const {

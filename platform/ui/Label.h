@@ -62,6 +62,9 @@ public:
 
     // The font as drawn in the current bounds (smaller when shrunk to fit).
     Font displayFont() const;
+    // The font a line of this text is drawn in within the width: the label's own, shrunk as
+    // far as its minimum when it adjusts to fit (a button draws its title so).
+    Font fontToFit(std::string_view text, double width) const;
     // The lines as drawn in the current bounds.
     std::vector<std::string> displayLines() const;
     // Text size for a width (numberOfLines 1: one unbounded line).

@@ -23,6 +23,8 @@
 #include "platform/ui/TextField.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestScene.h"
+#include "tests/account/DrawnTitle.h"
+#include "tests/account/TwoStatePictures.h"
 #include "widgets/JCNavigationController.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBRequesFailedView.h"
@@ -438,6 +440,7 @@ TEST(LoginPage, TheCodeCountdownRunsOnTheClockAndResetsWhenRefused) {
     ASSERT_TRUE(s.until([&] { return s.page->haveGetVerifyCode(); }));
     s.advance(1);
     EXPECT_EQ(button->title(pf::ControlState::Disabled), "发送验证码(59)");
+    EXPECT_TRUE(drawn_title::drawsWholeTitle(*button)); // the seconds show
     s.advance(58);
     EXPECT_FALSE(button->isEnabled());
     s.advance(1);
@@ -600,6 +603,20 @@ TEST(LoginPage, ProfileFormChecksThenRegistersWithTheCheckedName) {
     EXPECT_EQ(record["myCity"], "未获取");
     EXPECT_EQ(record["sid"], 77);
     EXPECT_EQ(record["isQQWeiboLogin"], false);
+}
+
+TEST(LoginPage, TheSexToggleHighlightsTheSexTheFormRecords) {
+    FormScene s;
+    s.toProfileForm();
+    const auto sex = s.ui.findName<pf::Button>("selectSexBtn");
+    ASSERT_TRUE(sex);
+    EXPECT_TRUE(sex->isSelected()); // male
+    EXPECT_EQ(two_state_pictures::highlightedSex(*sex), "男");
+    ASSERT_TRUE(s.ui.tapName("selectSexBtn"));
+    EXPECT_FALSE(sex->isSelected());
+    EXPECT_EQ(two_state_pictures::highlightedSex(*sex), "女");
+    ASSERT_TRUE(s.ui.tapName("selectSexBtn"));
+    EXPECT_EQ(two_state_pictures::highlightedSex(*sex), "男");
 }
 
 TEST(LoginPage, RefusedRegistrationsReturnToTheLoginView) {

@@ -1,7 +1,6 @@
 // The phone-number pages of both idioms: the code request and its countdown, the submit's
 // checks, the code check and the update, the failures; and, for every account edit page, its
 // bar and its analytics keys.
-#include "tests/account/AccountPageScene.h"
 #include "account/PasswordSettingViewController.h"
 #include "account/PhoneNumberSettingViewController.h"
 #include "account/QBPasswordSettingViewController.h"
@@ -15,6 +14,8 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "testkit/FakeServer.h"
+#include "tests/account/AccountPageScene.h"
+#include "tests/account/DrawnTitle.h"
 #include "widgets/QBLoadingView.h"
 
 #include <gtest/gtest.h>
@@ -71,9 +72,8 @@ TEST(PhoneNumberPages, EachDeviceAsksForACodeInItsOwnForm) {
         EXPECT_TRUE(s->page->loadingView()->isHidden());
         ASSERT_TRUE(s->runUntil([&] { return !s->sent(s->codeOperation()).empty(); }));
         const auto request = s->sent(s->codeOperation()).front();
-        EXPECT_EQ(PageScene::keys(request),
-                  tablet ? (std::vector<std::string>{"phone", "type", "sid", "appid"})
-                         : (std::vector<std::string>{"phone", "type", "sid"}));
+        EXPECT_EQ(PageScene::keys(request), tablet ? (std::vector<std::string>{"phone", "type", "sid", "appid"})
+                                                   : (std::vector<std::string>{"phone", "type", "sid"}));
         EXPECT_EQ(request.queryValue("phone"), "13912345678");
         EXPECT_EQ(request.queryValue("type"), "2");
         EXPECT_EQ(request.queryValue("sid"), "12");
@@ -107,6 +107,7 @@ TEST(PhoneNumberPages, TheButtonCountsDownAndShowsSixtyFromTheSecondCountdown) {
     EXPECT_EQ(s->disabledTitle(), "发送验证码");
     s->advance(1.0);
     EXPECT_EQ(s->disabledTitle(), "发送验证码(59)");
+    EXPECT_TRUE(drawn_title::drawsWholeTitle(*button)); // the seconds show
     s->advance(58.0);
     EXPECT_EQ(s->disabledTitle(), "发送验证码(1)");
     EXPECT_FALSE(button->isEnabled());
@@ -308,8 +309,7 @@ TEST(AccountEditPages, EachLogsItsOwnPageViewsAndThePhonePagesTheirBars) {
          "lumo_ipad_user_set_password", nullptr},
         {false, [] { return PhoneNumberSettingViewController::initWithNibName("PhoneNumberSettingViewController"); },
          "lumo_iphone_phonenumber_set", "修改电话"},
-        {true,
-         [] { return QBPhoneNumberSettingViewController::initWithNibName("QBPhoneNumberSettingViewController"); },
+        {true, [] { return QBPhoneNumberSettingViewController::initWithNibName("QBPhoneNumberSettingViewController"); },
          "lumo_ipad_user_set_phonenumber", nullptr},
     };
     for (const auto& c : cases) {

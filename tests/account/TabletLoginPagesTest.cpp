@@ -28,6 +28,7 @@
 #include "shell/WDBaiduPush.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestScene.h"
+#include "tests/account/DrawnTitle.h"
 #include "widgets/CustomAlertView.h"
 #include "widgets/QBLoadingView.h"
 
@@ -396,6 +397,7 @@ TEST(TabletCodePages, SendingACodeCountsDownAndRefusalsGiveTheButtonBack) {
         const int left = page->totalSecound();
         ASSERT_GT(left, 1);
         EXPECT_EQ(button->title(pf::ControlState::Disabled), "发送验证码(" + std::to_string(left) + ")");
+        EXPECT_TRUE(drawn_title::drawsWholeTitle(*button)); // the seconds show
         s.advance(left - 1);
         EXPECT_EQ(button->title(pf::ControlState::Disabled), "发送验证码(1)");
         EXPECT_FALSE(button->isEnabled());

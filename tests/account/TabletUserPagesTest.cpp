@@ -31,6 +31,7 @@
 #include "shell/QBNavigationBaseViewController.h"
 #include "testkit/FakeServer.h"
 #include "tests/account/AccountPageScene.h"
+#include "tests/account/TwoStatePictures.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBWebViewWithImage.h"
 
@@ -356,11 +357,14 @@ TEST(TabletProfileForm, LoadingFillsNameCityAndSex) {
         EXPECT_DOUBLE_EQ(form->cityNameLabel()->frame().maxX(), 280);
         EXPECT_EQ(form->cityNameLabel()->frame().height(), 15);
         EXPECT_TRUE(form->selectSexBtn()->isSelected());
+        EXPECT_EQ(two_state_pictures::highlightedSex(*form->selectSexBtn()), "男");
         ASSERT_TRUE(s.ui.tap(form->selectSexBtn()));
         EXPECT_FALSE(form->selectSexBtn()->isSelected());
         EXPECT_EQ(form->selectSexBtn()->currentImage()->name(), "cell_selectsex_2.png");
+        EXPECT_EQ(two_state_pictures::highlightedSex(*form->selectSexBtn()), "女");
         ASSERT_TRUE(s.ui.tap(form->selectSexBtn()));
         EXPECT_EQ(form->selectSexBtn()->currentImage()->name(), "cell_selectsex_1.png");
+        EXPECT_EQ(two_state_pictures::highlightedSex(*form->selectSexBtn()), "男");
         const auto round = form->setUserInfoHeadpic()->frame();
         EXPECT_EQ(round.width(), 75);
         EXPECT_EQ(round.midX(), form->defaultSetInfoHeadpic()->frame().midX());

@@ -20,6 +20,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/ScrollView.h"
@@ -161,6 +162,30 @@ TEST(TabletWeiboPage, LayoutPutsTheGridBesideTheAccountsPanelInTwoHalves) {
     EXPECT_EQ(page->weiboInfoiPadViewController()->view()->alpha(), 0);
     EXPECT_EQ(page->commentViewController()->view()->alpha(), 0);
     EXPECT_EQ(page->repostViewController()->view()->alpha(), 0);
+}
+
+TEST(TabletWeiboPage, ACardsTextsDateAndRepostEndInsideItsColumn) {
+    Stage stage;
+    auto page = stage.open();
+    pf::Value list = statuses(0, 1);
+    list[0]["text"] = std::string(60, 'x') + "长长的微博正文一直写到这一栏的右边";
+    list[0]["weibocontentid"] = 1;
+    list[0]["retweeted_status"] = {{"id", 8001}, {"text", "转发的原文也写到这一栏的右边为止不能被切掉"}};
+    page->requestDidFinished(nlohmann::json::parse(replyOf(list)));
+    ASSERT_EQ(page->cellsArray().size(), 1u);
+    auto card = page->cellsArray()[0]->viewWithTag(QBWeiboiPadMainViewController::kCardTag);
+    ASSERT_TRUE(card);
+    const double w = card->frame().width();
+    size_t checked = 0;
+    for (const auto& sub : card->subviews()) {
+        const bool text =
+            std::dynamic_pointer_cast<pf::Label>(sub) || std::dynamic_pointer_cast<pf::RichTextLabel>(sub);
+        if (!text && sub->name() != "weiboPadRepostBox") continue;
+        SCOPED_TRACE(sub->displayText());
+        EXPECT_LE(sub->frame().x() + sub->frame().width(), w);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5u); // name, date, text, reposted text, its box
 }
 
 TEST(TabletWeiboPage, RepliesReplaceOnPageOneAppendLaterAndLeaveTheListOtherwise) {

@@ -3,6 +3,9 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Plist.h"
 #include "platform/net/HttpEngine.h"
+#include "platform/render/ScreenRenderer.h"
+#include "platform/ui/Image.h"
+#include "sample/SampleServer.h"
 #include "shell/AdViewController.h"
 #include "shell/QBAdManager.h"
 #include "testkit/FakeServer.h"
@@ -217,6 +220,41 @@ TEST(Advertisement, ScreenShowsThePictureAndGivesWayAfterOneAndAHalfSeconds) {
         s.advance(0.02);
         EXPECT_TRUE(s.frameShown());
         EXPECT_EQ(s.app->tabBarController()->selectedIndex(), tablet ? 1 : 0);
+    }
+}
+
+// The sample server's advertisement for each device, fetched and shown as at a launch.
+struct SampleServerFirst {
+    SampleServerFirst() {
+        std::string error;
+        sample = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
+        EXPECT_TRUE(sample) << error;
+    }
+    std::unique_ptr<sample::SampleServer> sample;
+};
+
+struct SampleAdScene : SampleServerFirst, ShellScene {
+    explicit SampleAdScene(bool tablet) : ShellScene({.tablet = tablet, .serverHost = sample->host()}) {}
+};
+
+TEST(Advertisement, TheSampleAdvertisementFillsTheScreenOfEachDevice) {
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet" : "phone");
+        SampleAdScene s(tablet);
+        QBAdManager::sharedAdManager()->requestAd();
+        ASSERT_TRUE(s.runUntil([] { return QBAdManager::sharedAdManager()->hasLocalAdImageData(); }, 10.0));
+        auto screen = AdViewController::create();
+        s.window->setRootViewController(screen);
+        s.advance(0.1);
+        const auto shot = pf::ScreenRenderer::drawScreen(1);
+        ASSERT_TRUE(shot);
+        // No black band on any side: the picture reaches every edge (the skip button lies top right).
+        const int w = shot->pixelWidth(), h = shot->pixelHeight();
+        for (const auto& [x, y] :
+             {std::pair{2, 2}, {2, h / 2}, {2, h - 3}, {w / 2, 2}, {w / 2, h - 3}, {w - 3, h / 2}, {w - 3, h - 3}}) {
+            const pf::Color c = shot->pixelAt(x, y);
+            EXPECT_GT(c.red + c.green + c.blue, 30) << x << "," << y;
+        }
     }
 }
 

@@ -316,6 +316,22 @@ TEST(PadVideoGrid, CardsShowAndPlayTheVideoOfTheirRow) {
     check({100, 101, 102});
 }
 
+TEST(PadVideoGrid, AFingerOnACardsTitlePlaysItsVideoAsThePictureDoes) {
+    VideoScene s;
+    s.choose(0);
+    const auto card = s.cards()[1];
+    const auto title = card->titleLabel();
+    ASSERT_EQ(title->text().empty(), false);
+    // Where the title's first line is drawn, and where its last characters are.
+    for (const pf::Point at : {pf::Point{20, 8}, pf::Point{title->bounds().width() - 30, 8}}) {
+        SCOPED_TRACE(at.x);
+        ASSERT_TRUE(s.ui.tapAt(title->convertPoint(at, nullptr)));
+        EXPECT_EQ(s.played(), "http://v.example/1001.m3u8");
+        s.news->dismissViewControllerAnimated(false);
+        s.advance(0.5);
+    }
+}
+
 TEST(PadVideoGrid, CellularAsksFirst) {
     struct Case {
         pf::NetworkStatus network;

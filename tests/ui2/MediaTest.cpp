@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -156,6 +158,32 @@ TEST(BlurImageView, RecordsTheRadiusAndCompletesLater) {
     EXPECT_FALSE(done);
     f.advance(0);
     EXPECT_TRUE(done);
+}
+
+TEST(BlurImageView, ShowsThePictureBlurredAndDarkenedForLightTextOverIt) {
+    Fixture f;
+    // A face of hard pixels: white and black squares of 4 pixels.
+    const int side = 32;
+    std::vector<uint8_t> px(static_cast<size_t>(side * side * 4), 255);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if ((x / 4 + y / 4) % 2)
+                for (int c = 0; c < 3; ++c) px[static_cast<size_t>((y * side + x) * 4 + c)] = 0;
+    auto view = pf::BlurImageView::create({0, 0, 320, 160});
+    view->setImageToBlur(std::make_shared<pf::Image>(side, side, 1, px, "face", ""), 3.0);
+    const auto shown = view->image();
+    ASSERT_TRUE(shown);
+    double brightest = 0, steepest = 0;
+    for (int y = 0; y < shown->pixelHeight(); ++y) {
+        for (int x = 0; x < shown->pixelWidth(); ++x) {
+            const pf::Color c = shown->pixelAt(x, y);
+            brightest = std::max(brightest, c.red);
+            if (x > 0) steepest = std::max(steepest, std::abs(c.red - shown->pixelAt(x - 1, y).red));
+        }
+    }
+    EXPECT_LT(brightest, 160); // white letters over it stand out
+    EXPECT_LT(steepest, 40);   // no hard edges left
+    EXPECT_EQ(shown->size().width, side);
 }
 
 } // namespace media_test
