@@ -113,7 +113,7 @@ TEST_F(RendererTest, TheScreenIsDrawnAtItsScaleAndWritesAsPNG) {
 
 TEST_F(RendererTest, FramesDrawnIntoKeptPixelsMatchTheShotAndReuseTheirStorage) {
     auto red = pf::View::create(Rect(10, 10, 100, 100));
-    red->setBackgroundColor(Color::redColor());
+    red->setBackgroundColor(Color::red255());
     screen()->addSubview(red);
     pf::ScreenPixels frame;
     pf::ScreenRenderer::drawScreen(frame);
