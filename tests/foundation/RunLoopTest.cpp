@@ -117,7 +117,7 @@ TEST(RunLoop, ManyTimersFireInDateOrderAndEqualDatesInSchedulingOrder) {
 TEST(RunLoop, RepeatingTimersSpreadWiderThanTheirIntervalKeepTheirOrder) {
     pf::Environment env(virtualOptions());
     auto& loop = env.runLoop();
-    // Dates spread over three intervals: each timer's next date falls among the others'.
+    // Dates spread over four intervals: each timer's next date falls among the others'.
     constexpr int kTimers = 300;
     constexpr double kInterval = 0.01;
     std::vector<std::pair<double, int>> fired;
@@ -129,14 +129,15 @@ TEST(RunLoop, RepeatingTimersSpreadWiderThanTheirIntervalKeepTheirOrder) {
     timers[5]->setFireDate(env.now() + 0.015); // one moved among them
     constexpr double kUntil = 0.20005; // between two timers' dates
     loop.advance(kUntil);
-    ASSERT_GT(fired.size(), static_cast<size_t>(kTimers) * 10);
+    ASSERT_GT(fired.size(), static_cast<size_t>(kTimers) * 5);
     EXPECT_TRUE(std::is_sorted(fired.begin(), fired.end(),
                                [](const auto& a, const auto& b) { return a.first < b.first; }));
     std::vector<int> firings(kTimers);
     for (const auto& f : fired) ++firings[static_cast<size_t>(f.second)];
     for (int i = 0; i < kTimers; ++i) {
-        const double first = i == 5 ? 0.015 : kInterval + i * 1e-4;
-        const int expected = static_cast<int>(std::floor((kUntil - first) / kInterval)) + 1;
+        const double interval = kInterval + i * 1e-4; // a repeating timer's interval is its first delay
+        const double first = i == 5 ? 0.015 : interval;
+        const int expected = static_cast<int>(std::floor((kUntil - first) / interval)) + 1;
         EXPECT_EQ(firings[static_cast<size_t>(i)], expected) << "timer " << i;
     }
     for (auto& t : timers) t->invalidate();
