@@ -413,7 +413,9 @@ struct BrowserView::Impl {
     // Main thread only.
     std::string lastDump;
     long version = 0;
-    std::shared_ptr<pf::Image> shown;
+    // The screen last sent, and the one being drawn: their storage is kept from frame to frame
+    // (a whole tablet screen is 12 MB, which fresh memory would fault in page by page).
+    pf::ScreenPixels shown, drawn;
     std::chrono::steady_clock::time_point lastFrame{}, movingUntil{};
 
     static void answer(httplib::Response& res, const browser_view::Reply& r) {
@@ -487,7 +489,8 @@ struct BrowserView::Impl {
         {
             std::lock_guard<std::mutex> lock(mutex);
             if (streams.empty()) {
-                shown.reset();
+                shown = {};
+                drawn = {};
                 return;
             }
             for (const auto& s : streams) whole = whole || s->needsWhole;
@@ -497,11 +500,11 @@ struct BrowserView::Impl {
                              : std::chrono::duration_cast<Steady::duration>(browser_view::kStillGap);
         if (now - lastFrame < gap) return;
         lastFrame = now;
-        auto image = pf::ScreenRenderer::drawScreen();
-        if (!image || image->isEmpty()) return;
-        const PixelsView after{image->pixels().data(), image->pixelWidth(), image->pixelHeight()};
+        pf::ScreenRenderer::drawScreen(drawn);
+        if (drawn.width <= 0 || drawn.height <= 0) return;
+        const PixelsView after{drawn.rgba.data(), drawn.width, drawn.height};
         const PixelsView before =
-            shown ? PixelsView{shown->pixels().data(), shown->pixelWidth(), shown->pixelHeight()} : PixelsView{};
+            shown.rgba.empty() ? PixelsView{} : PixelsView{shown.rgba.data(), shown.width, shown.height};
         const auto changed = changedRect(before, after);
         if (changed) movingUntil = now + browser_view::kMovingFor;
         if (!changed && !whole) return;
@@ -509,7 +512,7 @@ struct BrowserView::Impl {
         const std::string delta = changed ? browser_view::frameMessage(after, *changed, points) : std::string();
         const std::string all =
             whole ? browser_view::frameMessage(after, {0, 0, after.width, after.height}, points) : std::string();
-        shown = std::move(image);
+        std::swap(shown, drawn);
         std::lock_guard<std::mutex> lock(mutex);
         for (const auto& s : streams) {
             if (s->needsWhole) {

@@ -3,8 +3,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
-#include <future>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace app {
@@ -29,6 +33,86 @@ void appendChunk(std::string& out, const char* type, const uint8_t* data, size_t
 const uint8_t* rowAt(const PixelsView& p, int y) {
     return p.data + static_cast<size_t>(y) * static_cast<size_t>(p.width) * 4;
 }
+
+// The threads that encode the strips after the first, kept for the process: each keeps its
+// buffers and deflate state, where a thread made per frame would map them afresh every frame.
+class StripWorkers {
+public:
+    static StripWorkers& shared() {
+        static StripWorkers workers;
+        return workers;
+    }
+    StripWorkers() = default;
+    StripWorkers(const StripWorkers&) = delete;
+    StripWorkers& operator=(const StripWorkers&) = delete;
+    ~StripWorkers() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (auto& t : m_threads) t.join();
+    }
+
+    // Runs `mine` on the calling thread and the others on the workers; returns when all are done.
+    void run(const std::function<void()>& mine, std::vector<std::function<void()>> others) {
+        size_t left = others.size();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            while (m_threads.size() < std::min(others.size(), kThreads)) m_threads.emplace_back([this] { work(); });
+            for (auto& job : others) {
+                m_jobs.push_back([job = std::move(job), &left, this] {
+                    job();
+                    std::lock_guard<std::mutex> done(m_mutex);
+                    if (--left == 0) m_done.notify_all();
+                });
+            }
+        }
+        m_wake.notify_all();
+        mine();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [&left] { return left == 0; });
+    }
+
+private:
+    static constexpr size_t kThreads = 3;
+
+    void work() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (true) {
+            m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+            if (m_jobs.empty()) return; // stopping
+            auto job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<std::function<void()>> m_jobs;
+    std::vector<std::thread> m_threads;
+    bool m_stop = false;
+};
+
+// One deflate state a thread, reset for each strip instead of made anew.
+class StripDeflater {
+public:
+    StripDeflater() { m_ready = deflateInit2(&m_z, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) == Z_OK; }
+    StripDeflater(const StripDeflater&) = delete;
+    StripDeflater& operator=(const StripDeflater&) = delete;
+    ~StripDeflater() {
+        if (m_ready) deflateEnd(&m_z);
+    }
+    z_stream* stream() { return m_ready && deflateReset(&m_z) == Z_OK ? &m_z : nullptr; }
+
+private:
+    z_stream m_z{};
+    bool m_ready = false;
+};
 
 } // namespace
 
@@ -79,16 +163,16 @@ std::string encodeFramePng(const PixelsView& pixels, const PixelRect& rect) {
             pb = in[2];
         }
     }
-    z_stream z{};
-    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return {};
-    packed.resize(deflateBound(&z, static_cast<uLong>(raw.size())));
-    z.next_in = raw.data();
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = packed.data();
-    z.avail_out = static_cast<uInt>(packed.size());
-    const int done = deflate(&z, Z_FINISH);
-    const size_t packedSize = packed.size() - z.avail_out;
-    deflateEnd(&z);
+    thread_local StripDeflater deflater;
+    z_stream* z = deflater.stream();
+    if (!z) return {};
+    packed.resize(deflateBound(z, static_cast<uLong>(raw.size())));
+    z->next_in = raw.data();
+    z->avail_in = static_cast<uInt>(raw.size());
+    z->next_out = packed.data();
+    z->avail_out = static_cast<uInt>(packed.size());
+    const int done = deflate(z, Z_FINISH);
+    const size_t packedSize = packed.size() - z->avail_out;
     if (done != Z_STREAM_END) return {};
 
     std::string png("\x89PNG\r\n\x1a\n", 8);
@@ -121,13 +205,12 @@ std::vector<FramePart> encodeFrame(const PixelsView& pixels, const PixelRect& re
         const int top = rect.y + i * step;
         parts[static_cast<size_t>(i)].rect = {rect.x, top, rect.width, std::min(step, rect.y + rect.height - top)};
     }
-    std::vector<std::future<void>> others;
+    std::vector<std::function<void()>> others;
     for (size_t i = 1; i < parts.size(); ++i) {
-        others.push_back(std::async(std::launch::async,
-                                    [&pixels, &part = parts[i]] { part.png = encodeFramePng(pixels, part.rect); }));
+        others.push_back([&pixels, &part = parts[i]] { part.png = encodeFramePng(pixels, part.rect); });
     }
-    parts[0].png = encodeFramePng(pixels, parts[0].rect);
-    for (auto& f : others) f.get();
+    StripWorkers::shared().run([&pixels, &part = parts[0]] { part.png = encodeFramePng(pixels, part.rect); },
+                               std::move(others));
     return parts;
 }
 

@@ -21,8 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,12 +30,6 @@
 #include <vector>
 
 namespace bench_app {
-
-inline double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 inline std::unique_ptr<sample::SampleServer> startSampleServer() {
     std::string error;
@@ -93,9 +85,9 @@ public:
     // The main thread's CPU seconds the commands and what they set going take until idle.
     double timed(const std::vector<std::string>& commands) {
         perfControl("enable\n");
-        const double start = threadSeconds();
+        const double start = bench_frame::threadSeconds();
         go(commands);
-        const double spent = threadSeconds() - start;
+        const double spent = bench_frame::threadSeconds() - start;
         perfControl("disable\n");
         return spent;
     }

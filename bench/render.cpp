@@ -1,7 +1,9 @@
 // What drawing the screen costs: a full phone screen (a table of 10 rows, each with a
 // picture, a title and a caption with an emoji) drawn into a picture, and the same written
 // as PNG (what a shot or the browser view pays). The "of_frame" counter is one drawing as a
-// share of a 16.7 ms frame. The browser view's frame encoder on a whole phone and tablet frame.
+// share of a 16.7 ms frame (main-thread CPU). The browser view's frame encoder on a whole phone
+// and tablet frame, and the whole frame as the view makes it (wall time: strips are encoded side
+// by side), with the pages faulted in per frame ("faults").
 #include "app/FrameEncoder.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Image.h"
@@ -13,8 +15,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,6 +28,7 @@ constexpr int kRows = 10;
 
 using bench_frame::reportShareOfFrame;
 using bench_frame::timed;
+using bench_frame::timedWall;
 
 // A 160 x 120 pixel picture (80 x 60 points) of soft gradients, like a thumbnail photo.
 std::shared_ptr<pf::Image> thumbnail(int seed) {
@@ -103,6 +109,13 @@ void BM_DrawPhoneScreenAsPNG(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawPhoneScreenAsPNG)->Unit(benchmark::kMillisecond);
 
+// Pages the process faulted in so far (fresh memory touched for the first time).
+long pageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 // A whole frame of the browser view, drawn once, then encoded (arg 1: the tablet's).
 void BM_EncodeBrowserFrame(benchmark::State& state) {
     PhoneScreen s(state.range(0) == 1);
@@ -110,9 +123,10 @@ void BM_EncodeBrowserFrame(benchmark::State& state) {
     const app::PixelsView pixels{image->pixels().data(), image->pixelWidth(), image->pixelHeight()};
     double total = 0;
     size_t bytes = 0;
+    const long faultsBefore = pageFaults();
     for (auto _ : state) {
         std::vector<app::FramePart> parts;
-        timed(total, [&] { parts = app::encodeFrame(pixels, {0, 0, pixels.width, pixels.height}); });
+        timedWall(total, [&] { parts = app::encodeFrame(pixels, {0, 0, pixels.width, pixels.height}); });
         bytes = 0;
         for (const auto& part : parts) bytes += part.png.size();
         benchmark::DoNotOptimize(parts.data());
@@ -120,8 +134,34 @@ void BM_EncodeBrowserFrame(benchmark::State& state) {
     reportShareOfFrame(state, total);
     state.counters["kB"] = static_cast<double>(bytes) / 1024;
     state.counters["pixels"] = static_cast<double>(pixels.width) * pixels.height;
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(pageFaults() - faultsBefore),
+                                                  benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_EncodeBrowserFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What the browser view does for a whole frame: the screen drawn into the pixels kept from the
+// frame before, compared with the frame shown, and encoded (arg 1: the tablet's).
+void BM_BrowserViewWholeFrame(benchmark::State& state) {
+    PhoneScreen s(state.range(0) == 1);
+    pf::ScreenPixels shown, drawn;
+    pf::ScreenRenderer::drawScreen(shown);
+    double total = 0;
+    const long faultsBefore = pageFaults();
+    for (auto _ : state) {
+        timedWall(total, [&] {
+            pf::ScreenRenderer::drawScreen(drawn);
+            const app::PixelsView after{drawn.rgba.data(), drawn.width, drawn.height};
+            benchmark::DoNotOptimize(app::changedRect({shown.rgba.data(), shown.width, shown.height}, after));
+            auto parts = app::encodeFrame(after, {0, 0, after.width, after.height});
+            benchmark::DoNotOptimize(parts.data());
+            std::swap(shown, drawn);
+        });
+    }
+    reportShareOfFrame(state, total);
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(pageFaults() - faultsBefore),
+                                                  benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BrowserViewWholeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -42,7 +42,7 @@ void BM_TickRepeatingTimers(benchmark::State& state) {
     benchmark::DoNotOptimize(ticks);
     state.SetItemsProcessed(state.iterations() * n * 60);
 }
-BENCHMARK(BM_TickRepeatingTimers)->RangeMultiplier(8)->Range(8, 512)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickRepeatingTimers)->RangeMultiplier(8)->Range(8, 32768)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

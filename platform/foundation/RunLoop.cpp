@@ -62,6 +62,7 @@ RunLoop::RunLoop(Clock& clock) : m_clock(clock) {}
 RunLoop::~RunLoop() {
     auto buckets = std::move(m_timers);
     m_timers.clear();
+    m_lastPlaced = m_timers.end();
     for (auto& [date, bucket] : buckets) {
         for (size_t i = bucket.head; i < bucket.entries.size(); ++i) {
             const TimerEntry& entry = bucket.entries[i];
@@ -95,6 +96,7 @@ void RunLoop::TimerBucket::popFront() {
 void RunLoop::recycle(Buckets::iterator it) {
     constexpr size_t kSpareBuckets = 64;
     constexpr size_t kSpareEntries = 256; // a bucket that held more gives its storage back
+    if (it == m_lastPlaced) m_lastPlaced = m_timers.end();
     auto node = m_timers.extract(it);
     if (m_spareBuckets.size() == kSpareBuckets) return;
     TimerBucket& bucket = node.mapped();
@@ -105,13 +107,24 @@ void RunLoop::recycle(Buckets::iterator it) {
     m_spareBuckets.push_back(std::move(node));
 }
 
+RunLoop::Buckets::iterator RunLoop::placeFor(double date) {
+    // A repeating timer's next date is most often the latest of all, or just after the one
+    // placed before it (timers that fired in order come back in order): no search then.
+    if (m_timers.empty() || date > m_timers.rbegin()->first) return m_timers.end();
+    if (m_lastPlaced != m_timers.end() && m_lastPlaced->first <= date) {
+        if (m_lastPlaced->first == date) return m_lastPlaced;
+        const auto next = std::next(m_lastPlaced);
+        if (next->first >= date) return next; // not the end: the latest date lies beyond
+    }
+    return m_timers.lower_bound(date);
+}
+
 void RunLoop::push(std::shared_ptr<Timer> timer) {
     double date = timer->m_fireDate;
     if (timer->m_tolerance > 0 && std::isfinite(date)) {
         date = std::max(date, std::ceil(date / timer->m_tolerance) * timer->m_tolerance);
     }
-    // A repeating timer's next date is most often the latest of all: no search then.
-    auto it = m_timers.empty() || date > m_timers.rbegin()->first ? m_timers.end() : m_timers.lower_bound(date);
+    auto it = placeFor(date);
     if (it == m_timers.end() || it->first != date) {
         if (m_spareBuckets.empty()) {
             it = m_timers.emplace_hint(it, date, TimerBucket{});
@@ -122,6 +135,7 @@ void RunLoop::push(std::shared_ptr<Timer> timer) {
             it = m_timers.insert(it, std::move(node));
         }
     }
+    m_lastPlaced = it;
     TimerBucket& bucket = it->second;
     if (!bucket.empty() && bucket.entries.back().sequence > timer->m_sequence) bucket.ordered = false;
     const uint64_t sequence = timer->m_sequence;

@@ -147,6 +147,7 @@ private:
     using Buckets = std::map<double, TimerBucket>;
     bool isCurrent(const TimerEntry& entry) const;
     void recycle(Buckets::iterator it);
+    Buckets::iterator placeFor(double date); // the bucket of that date, or where it goes
 
     bool turn(double maxWait); // true when the turn was cut short
     void runTasks();
@@ -168,6 +169,7 @@ private:
     std::deque<std::function<void()>> m_tasks;
     Buckets m_timers; // by firing date, the tolerance applied
     std::vector<Buckets::node_type> m_spareBuckets;
+    Buckets::iterator m_lastPlaced = m_timers.end(); // the bucket the latest push went to
     size_t m_entries = 0; // in all buckets, stale ones too
     size_t m_liveTimers = 0;
     std::vector<RunLoopSource*> m_sources;

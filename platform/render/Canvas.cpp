@@ -52,9 +52,10 @@ Tap tapAt(double u, int lo, int hi) {
 
 } // namespace
 
-Canvas::Canvas(Size points, double scale, const Color& background)
+Canvas::Canvas(Size points, double scale, const Color& background, std::vector<uint8_t> reuse)
     : m_width(pixelSide(points.width, scale > 0 ? scale : 1)),
-      m_height(pixelSide(points.height, scale > 0 ? scale : 1)), m_scale(scale > 0 ? scale : 1) {
+      m_height(pixelSide(points.height, scale > 0 ? scale : 1)), m_scale(scale > 0 ? scale : 1),
+      m_pixels(std::move(reuse)) {
     m_pixels.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4);
     const uint8_t bg[3] = {channel(background.red), channel(background.green), channel(background.blue)};
     fillOpaque({0, 0, m_width, m_height}, bg);
@@ -358,6 +359,12 @@ void Canvas::popClip() {
     m_clips.pop_back();
     if (m_roundCounts.back() > 0) m_roundClips.pop_back();
     m_roundCounts.pop_back();
+}
+
+std::vector<uint8_t> Canvas::takePixels() {
+    std::vector<uint8_t> out = std::move(m_pixels);
+    m_pixels.clear();
+    return out;
 }
 
 std::shared_ptr<Image> Canvas::takeImage() {

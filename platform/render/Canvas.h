@@ -20,8 +20,10 @@ constexpr CornerMask kAllCorners = 0xF;
 
 class Canvas {
 public:
-    // Filled with the background (made opaque). Sides below 1 pixel give one pixel.
-    Canvas(Size points, double scale, const Color& background);
+    // Filled with the background (made opaque). Sides below 1 pixel give one pixel. The
+    // storage of `reuse` is drawn into when it is large enough: a picture drawn frame after
+    // frame then costs no fresh memory.
+    Canvas(Size points, double scale, const Color& background, std::vector<uint8_t> reuse = {});
 
     int pixelWidth() const { return m_width; }
     int pixelHeight() const { return m_height; }
@@ -52,6 +54,8 @@ public:
 
     // The picture drawn so far, at the canvas's scale; the canvas is left empty.
     std::shared_ptr<Image> takeImage();
+    // Its RGBA pixels alone, rows `pixelWidth() * 4` bytes apart; the canvas is left empty.
+    std::vector<uint8_t> takePixels();
 
 private:
     struct Box {

@@ -28,15 +28,7 @@ double usableScale(Size points, double scale) {
     return std::clamp(scale, 0.01, std::min(most, side));
 }
 
-} // namespace
-
-std::shared_ptr<Image> ScreenRenderer::drawScreen(double scale) {
-    return drawScreen(Application::shared().keyWindow().get(), scale);
-}
-
-std::shared_ptr<Image> ScreenRenderer::drawScreen(Window* window, double scale) {
-    const Size screen = Screen::mainScreen().bounds().size;
-    Canvas canvas(screen, usableScale(screen, scale), Color::black());
+void paintScreen(Canvas& canvas, Window* window, Size screen) {
     ViewPainter painter(canvas, FontFace::shared());
     if (window) {
         window->layoutIfNeeded();
@@ -51,7 +43,28 @@ std::shared_ptr<Image> ScreenRenderer::drawScreen(Window* window, double scale) 
         }
     }
     for (const auto& dialog : SystemDialog::shownDialogs()) painter.paintDialog(*dialog, screen);
+}
+
+} // namespace
+
+std::shared_ptr<Image> ScreenRenderer::drawScreen(double scale) {
+    return drawScreen(Application::shared().keyWindow().get(), scale);
+}
+
+std::shared_ptr<Image> ScreenRenderer::drawScreen(Window* window, double scale) {
+    const Size screen = Screen::mainScreen().bounds().size;
+    Canvas canvas(screen, usableScale(screen, scale), Color::black());
+    paintScreen(canvas, window, screen);
     return canvas.takeImage();
+}
+
+void ScreenRenderer::drawScreen(ScreenPixels& into) {
+    const Size screen = Screen::mainScreen().bounds().size;
+    Canvas canvas(screen, usableScale(screen, 0), Color::black(), std::move(into.rgba));
+    paintScreen(canvas, Application::shared().keyWindow().get(), screen);
+    into.width = canvas.pixelWidth();
+    into.height = canvas.pixelHeight();
+    into.rgba = canvas.takePixels();
 }
 
 std::shared_ptr<Image> ScreenRenderer::drawView(const View& view, double scale) {

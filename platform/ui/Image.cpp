@@ -5,6 +5,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ImageMemoryCache.h"
+#include "platform/ui/RemoteImageSlot.h"
 
 #include <stb_image.h>
 #include <stb_image_resize.h>
@@ -307,25 +308,41 @@ std::shared_ptr<Image> Image::fromFile(const std::string& path) {
     return image;
 }
 
-std::shared_ptr<Image> Image::fromFileDeferred(const std::string& path) {
-    auto data = readFile(path);
-    if (!data) return nullptr;
-    const std::string format = sniffFormat(*data);
-    if (format.empty() || data->size() > kMaxFileBytes) return nullptr;
-    if (format == "jpeg" && !jpegTablesFit(*data)) return nullptr;
+std::shared_ptr<Image> Image::deferredFrom(std::shared_ptr<const std::string> bytes, double scale) {
+    const std::string& data = *bytes;
+    std::string format = sniffFormat(data);
+    if (format.empty() || data.size() > kMaxFileBytes) return nullptr;
+    if (format == "jpeg" && !jpegTablesFit(data)) return nullptr;
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(data->data()), static_cast<int>(data->size()), &w, &h,
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(data.data()), static_cast<int>(data.size()), &w, &h,
                                &channels)) {
         return nullptr;
     }
-    if (!decodedSizeFits(format, w, h, data->size())) return nullptr;
-    auto image = std::make_shared<Image>(0, 0, scaleFromName(path), std::vector<uint8_t>(),
-                                         std::filesystem::path(path).filename().string(), format);
+    if (!decodedSizeFits(format, w, h, data.size())) return nullptr;
+    auto image = std::make_shared<Image>(0, 0, scale, std::vector<uint8_t>(), std::string(), std::move(format));
     image->m_width = w;
     image->m_height = h;
-    image->m_sourcePath = path;
+    image->m_sourceBytes = std::move(bytes);
     image->m_decoded = false;
     return image;
+}
+
+std::shared_ptr<Image> Image::fromFileDeferred(const std::string& path) {
+    auto data = readFile(path);
+    if (!data) return nullptr;
+    auto image = deferredFrom(std::make_shared<const std::string>(std::move(*data)), scaleFromName(path));
+    if (!image) return nullptr;
+    // Read again from the file when needed: a long sequence of large pictures keeps no bytes.
+    image->m_sourceBytes.reset();
+    image->m_sourcePath = path;
+    image->m_name = std::filesystem::path(path).filename().string();
+    return image;
+}
+
+void Image::adoptDecoded(const Image& decoded) const {
+    if (m_decoded || decoded.m_width != m_width || decoded.m_height != m_height || !decoded.m_decoded) return;
+    m_pixels = std::move(decoded.m_pixels);
+    m_decoded = true;
 }
 
 void Image::decodeDeferred() const {
@@ -369,7 +386,17 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
     if (auto cached = res->cache.find(name)) return cached;
     std::shared_ptr<Image> image;
     std::string path = res->find(name, Environment::current().device().scale);
-    if (!path.empty()) image = fromFile(path);
+    std::optional<std::string> data = path.empty() ? std::nullopt : readFile(path);
+    if (data) {
+        auto bytes = std::make_shared<const std::string>(std::move(*data));
+        image = deferredFrom(bytes, scaleFromName(path));
+        if (image) {
+            std::weak_ptr<const Image> weak = image;
+            RemotePictures::current().decodeUnkept(std::move(bytes), [weak](const ImagePtr& decoded) {
+                if (auto named = weak.lock(); named && decoded) named->adoptDecoded(*decoded);
+            });
+        }
+    }
     if (!image) {
         image = std::make_shared<Image>(0, 0, 1, std::vector<uint8_t>(), std::string(), std::string());
         image->m_missing = true;

@@ -41,8 +41,10 @@ public:
     [[nodiscard]] static std::shared_ptr<Image> fromFileDeferred(const std::string& path);
     // A picture from the application's resources by name, with or without its extension
     // ("tabbar_bg", "topBarImage.png"), preferring the device scale's "@2x" form. Never
-    // nullptr: a missing or broken resource gives an empty image that keeps the name and
-    // is marked missing.
+    // nullptr: a missing resource, or one whose header is no picture's, gives an empty image
+    // that keeps the name and is marked missing. Its header is read now and its pixels are
+    // decoded on the picture worker, so a screen's first showing does not wait for its own
+    // pictures; pixels read before the worker is done are decoded then and there.
     static std::shared_ptr<Image> named(const std::string& name);
     // The full path of a named resource picture, or empty.
     static std::string pathForName(const std::string& name);
@@ -114,6 +116,11 @@ private:
     double m_scale = 1;
     void decodeDeferred() const;
     static std::shared_ptr<Image> fromBytes(std::string_view bytes, double scale, std::string name, int64_t maxPixels);
+    // A picture of these bytes whose pixels are decoded later; nullptr when the header is no
+    // picture's.
+    static std::shared_ptr<Image> deferredFrom(std::shared_ptr<const std::string> bytes, double scale);
+    // Takes the pixels a worker decoded from its bytes, unless it decoded them itself meanwhile.
+    void adoptDecoded(const Image& decoded) const;
 
     // Pixels counted in the process-wide total.
     class Pixels {

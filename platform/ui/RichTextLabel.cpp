@@ -108,6 +108,16 @@ void forEachCharacter(std::string_view text, Each each) {
     }
 }
 
+// At most as many atoms as the runs have bytes (a character has one at least), so room for
+// them all is made at once: a long text's atoms are not moved from block to ever larger block.
+constexpr size_t kReservedAtoms = 4096;
+
+size_t atomsAtMost(const std::vector<RichTextRun>& runs) {
+    size_t most = 0;
+    for (const RichTextRun& run : runs) most += std::max<size_t>(run.text.size(), 1);
+    return most;
+}
+
 struct LinesHeight {
     int lines = 0;
     double height = 0;
@@ -122,6 +132,7 @@ LinesHeight layOutRuns(const std::vector<RichTextRun>& runs, double size, double
     const double lineHeight = TextMetric::lineHeight(size);
     CharacterTable& known = characterTable(size);
     std::vector<Atom> atoms;
+    atoms.reserve(atomsAtMost(runs));
     for (size_t r = 0; r < runs.size(); ++r) {
         const RichTextRun& run = runs[r];
         if (run.kind == RichTextRun::Kind::LineBreak) {
@@ -234,6 +245,9 @@ void RichTextLabel::setLineSpacing(double spacing) {
 RichTextLabel::Layout RichTextLabel::layoutAt(double width) const {
     Layout out;
     out.width = width;
+    // A long text's room is reserved too; the pages a reservation leaves untouched cost nothing,
+    // but a short label keeps only what it uses.
+    if (const size_t most = atomsAtMost(m_runs); most > kReservedAtoms) out.atoms.reserve(most);
     const auto [lines, height] = layOutRuns(m_runs, m_font.size, m_lineSpacing, width, [&](Atom& a, const Rect& box) {
         out.atoms.push_back({box, a.run, std::move(a.text)});
     });

@@ -68,4 +68,23 @@ TEST(FrameEncoder, EveryStripDecodesToTheScreensPixels) {
     EXPECT_EQ(app::encodeFramePng(view, {width - 10, 0, 11, 5}), "");
 }
 
+TEST(FrameEncoder, FramesInARowEachDecodeToTheirOwnPixels) {
+    tk::TestEnvironment env;
+    const int width = 1024, height = 768;
+    for (int frame = 0; frame < 3; ++frame) {
+        auto pixels = screen(width, height);
+        for (size_t i = 0; i < pixels.size(); i += 4) pixels[i + 1] = static_cast<uint8_t>(pixels[i + 1] + frame * 40);
+        const auto parts = app::encodeFrame({pixels.data(), width, height}, {0, 0, width, height});
+        ASSERT_GT(parts.size(), 1u) << "strips encoded side by side";
+        for (const auto& part : parts) {
+            const auto image = pf::Image::fromData(part.png);
+            ASSERT_TRUE(image) << "frame " << frame;
+            const uint8_t* want = &pixels[static_cast<size_t>(part.rect.y) * width * 4];
+            EXPECT_EQ(image->pixelAt(7, 3), pf::Color::rgb(want[(3 * width + 7) * 4], want[(3 * width + 7) * 4 + 1],
+                                                            want[(3 * width + 7) * 4 + 2]))
+                << "frame " << frame << ", strip at " << part.rect.y;
+        }
+    }
+}
+
 } // namespace frame_encoder_test

@@ -15,6 +15,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace run_loop_test {
@@ -111,6 +112,35 @@ TEST(RunLoop, ManyTimersFireInDateOrderAndEqualDatesInSchedulingOrder) {
     loop.advance(60);
     EXPECT_EQ(fired, expected);
     EXPECT_EQ(loop.cutRuns(), 0u);
+}
+
+TEST(RunLoop, RepeatingTimersSpreadWiderThanTheirIntervalKeepTheirOrder) {
+    pf::Environment env(virtualOptions());
+    auto& loop = env.runLoop();
+    // Dates spread over four intervals: each timer's next date falls among the others'.
+    constexpr int kTimers = 300;
+    constexpr double kInterval = 0.01;
+    std::vector<std::pair<double, int>> fired;
+    std::vector<std::shared_ptr<pf::Timer>> timers;
+    for (int i = 0; i < kTimers; ++i) {
+        timers.push_back(loop.scheduleTimer(kInterval + i * 1e-4, true,
+                                            [&fired, &env, i](pf::Timer&) { fired.emplace_back(env.now(), i); }));
+    }
+    timers[5]->setFireDate(env.now() + 0.015); // one moved among them
+    constexpr double kUntil = 0.20005; // between two timers' dates
+    loop.advance(kUntil);
+    ASSERT_GT(fired.size(), static_cast<size_t>(kTimers) * 5);
+    EXPECT_TRUE(std::is_sorted(fired.begin(), fired.end(),
+                               [](const auto& a, const auto& b) { return a.first < b.first; }));
+    std::vector<int> firings(kTimers);
+    for (const auto& f : fired) ++firings[static_cast<size_t>(f.second)];
+    for (int i = 0; i < kTimers; ++i) {
+        const double interval = kInterval + i * 1e-4; // a repeating timer's interval is its first delay
+        const double first = i == 5 ? 0.015 : interval;
+        const int expected = static_cast<int>(std::floor((kUntil - first) / interval)) + 1;
+        EXPECT_EQ(firings[static_cast<size_t>(i)], expected) << "timer " << i;
+    }
+    for (auto& t : timers) t->invalidate();
 }
 
 TEST(RunLoop, TimerMovedEarlierByAnotherTimerFiresAtItsNewDate) {

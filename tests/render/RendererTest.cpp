@@ -111,6 +111,24 @@ TEST_F(RendererTest, TheScreenIsDrawnAtItsScaleAndWritesAsPNG) {
     EXPECT_EQ(hexAt(*back, 160, 300), "#FFFFFF");
 }
 
+TEST_F(RendererTest, FramesDrawnIntoKeptPixelsMatchTheShotAndReuseTheirStorage) {
+    auto red = pf::View::create(Rect(10, 10, 100, 100));
+    red->setBackgroundColor(Color::red255());
+    screen()->addSubview(red);
+    pf::ScreenPixels frame;
+    pf::ScreenRenderer::drawScreen(frame);
+    const uint8_t* storage = frame.rgba.data();
+    red->setFrame(Rect(50, 200, 40, 40)); // a frame with other pixels than the last
+    pf::ScreenRenderer::drawScreen(frame);
+    const auto image = shot();
+    ASSERT_EQ(frame.width, image->pixelWidth());
+    ASSERT_EQ(frame.height, image->pixelHeight());
+    EXPECT_TRUE(frame.rgba == image->pixels()) << "the same picture as a shot";
+    EXPECT_EQ(frame.rgba.data(), storage) << "drawn where the frame before was";
+    EXPECT_EQ(hexAt(*image, 60, 210), "#FF0000");
+    EXPECT_EQ(hexAt(*image, 20, 20), "#FFFFFF");
+}
+
 TEST_F(RendererTest, ABackgroundFillsItsFrame) {
     screen()->addSubview(box({10, 10, 100, 100}, Color::rgb(255, 0, 0)));
     auto image = shot();

@@ -206,6 +206,24 @@ TEST(Image, NamedFilesScalingAndCentredCropping) {
     EXPECT_EQ(dot->pixelAt(0, 0), pf::Color::rgb(235, 235, 235));
 }
 
+TEST(Image, NamedPicturesAreDecodedOffTheMainThread) {
+    tk::TestEnvironment t;
+    const uint64_t onMain = pf::Image::decodeCountOnThisThread();
+    const uint64_t before = pf::Image::decodeCount();
+    auto named = pf::Image::named("lightface.png");
+    ASSERT_FALSE(named->isMissing());
+    EXPECT_GT(named->pixelWidth(), 0) << "its size is known at once";
+    t.advance(0.01);
+    EXPECT_EQ(pf::Image::decodeCount() - before, 1u);
+    EXPECT_TRUE(named->holdsPixels()) << "the worker's pixels are in place";
+    const auto path = pf::Image::pathForName("lightface.png");
+    const auto decoded = pf::Image::fromFile(path);
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(named->pixels() == decoded->pixels());
+    EXPECT_EQ(pf::Image::decodeCountOnThisThread(), onMain + 1) << "only the comparison's own decode was here";
+    EXPECT_EQ(pf::Image::named("lightface.png"), named) << "kept by name";
+}
+
 TEST(Image, DeferredFilesReadTheirHeaderNowAndTheirPixelsWhenNeeded) {
     tk::TestEnvironment t;
     const std::string png = *stripes()->pngData();
