@@ -330,7 +330,8 @@ function ended() {
       // A new program answers to its own token; the one that is going still has ours.
       if (token && token !== headers['X-View-Token'] &&
           (await fetch('/version', {headers: {'X-View-Token': token}, cache: 'no-store'})).ok) {
-        const same = page.includes('<script>' + script + '</script>');
+        // Written apart, as the page's own end tag would end this script.
+        const same = page.includes('<script>' + script + '<' + '/script>');
         if (!same) return location.reload();
         headers['X-View-Token'] = token;
         document.querySelector('meta[name="view-token"]').content = token;
