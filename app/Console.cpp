@@ -443,7 +443,12 @@ void Console::addCommands() {
                if (sv->scrollsHorizontally()) to.x -= delta.x;
                if (sv->scrollsVertically()) to.y -= delta.y;
                if (!sv->bounces()) to = sv->clampedOffset(to);
-               if (to == from) return Outcome::failed("the drag moves nothing: " + which + " is at its end that way");
+               if (to == from) {
+                   const bool along =
+                       (delta.x != 0 && sv->scrollsHorizontally()) || (delta.y != 0 && sv->scrollsVertically());
+                   return Outcome::failed("the drag moves nothing: " + which +
+                                          (along ? " is at its end that way" : " does not scroll that way"));
+               }
                if (!m_driver.beginDrag(*sv)) return Outcome::failed("that " + which + " does not scroll");
                m_driver.dragTo(*sv, to);
                const pf::Point lifted = sv->contentOffset();
