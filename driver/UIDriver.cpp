@@ -130,10 +130,15 @@ void UIDriver::touchMove(pf::Point p) {
     m_touchWindow->touchMove(m_touch, p);
 }
 
-void UIDriver::touchUp(pf::Point p) {
+void UIDriver::touchUp(pf::Point p) { endTouch(p); }
+
+void UIDriver::touchCancel() { endTouch(std::nullopt); }
+
+void UIDriver::endTouch(std::optional<pf::Point> liftedAt) {
     if (m_onKeys) {
         m_onKeys = false;
-        pf::Keyboard::shared().touchUp(p);
+        if (liftedAt) pf::Keyboard::shared().touchUp(*liftedAt);
+        else pf::Keyboard::shared().touchCancel();
         advance(0);
         return;
     }
@@ -142,22 +147,8 @@ void UIDriver::touchUp(pf::Point p) {
     auto w = std::move(m_touchWindow);
     m_touch.reset();
     m_touchWindow.reset();
-    w->touchUp(touch, p);
-    advance(0);
-}
-
-void UIDriver::touchCancel() {
-    if (m_onKeys) {
-        m_onKeys = false;
-        pf::Keyboard::shared().touchCancel();
-        return;
-    }
-    if (!m_touch) return;
-    auto touch = std::move(m_touch);
-    auto w = std::move(m_touchWindow);
-    m_touch.reset();
-    m_touchWindow.reset();
-    w->touchCancel(touch);
+    if (liftedAt) w->touchUp(touch, *liftedAt);
+    else w->touchCancel(touch);
     advance(0);
 }
 

@@ -209,6 +209,8 @@ public:
 
 private:
     pf::View* touchDownIn(pf::Window& window, pf::Point windowPoint);
+    // The finger lifts at a point, or is taken off without one (cancelled).
+    void endTouch(std::optional<pf::Point> liftedAt);
     // Down at the view's centre, held on the clock when a hold is given, then up; true when
     // the touch reached the view.
     bool press(const pf::View& view, std::optional<double> holdSeconds);
