@@ -294,14 +294,19 @@ async function main() {
     // up the program that comes back on the port.
     await new Promise(r => (host.exitCode !== null || host.signalCode !== null ? r() : host.on('exit', r)));
     const port = Number(new URL(address).port);
+    // The port may be held a moment longer after the program has gone.
     await new Promise((resolve, reject) => {
+      let tries = 0;
       const ending = http.createServer((req, res) => {
         res.setHeader('Connection', 'close');
         res.end('<!doctype html><meta name="view-token" content="ending">');
         ending.close(resolve);
         ending.closeAllConnections();
       });
-      ending.on('error', reject);
+      ending.on('error', e => {
+        if (e.code !== 'EADDRINUSE' || ++tries > 60) return reject(e);
+        setTimeout(() => ending.listen(port, '127.0.0.1'), 500);
+      });
       ending.listen(port, '127.0.0.1');
     });
     await new Promise(r => setTimeout(r, 1500));
