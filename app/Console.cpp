@@ -403,7 +403,8 @@ void Console::addCommands() {
                    return Outcome::failed("cannot press " + quote(a[0]) + ": " + why);
                }
                const pf::Point p = m_driver.centerInWindow(*view);
-               m_driver.touchDown(p);
+               // As a tap by name, the press reaches the view named, in its own window.
+               m_driver.touchDownIn(view->window() ? *view->window() : m_driver.window(), p);
                letTimePass(kPressSeconds);
                m_driver.touchUp(p);
                return Outcome{};

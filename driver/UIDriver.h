@@ -207,8 +207,10 @@ public:
     // The duration of the last animation that changed the view; -1 when none did.
     static double lastAnimationDuration(const pf::View& view);
 
-private:
+    // A finger down in a given window, past whatever lies above it (the keyboard).
     pf::View* touchDownIn(pf::Window& window, pf::Point windowPoint);
+
+private:
     // The finger lifts at a point, or is taken off without one (cancelled).
     void endTouch(std::optional<pf::Point> liftedAt);
     // Down at the view's centre, held on the clock when a hold is given, then up; true when

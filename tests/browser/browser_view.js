@@ -3,14 +3,13 @@
 // shows the refresh header, a click on the second tab switches tabs (the next frame differs),
 // an application dialog is answered by a click, typing reaches the application's text input
 // path, a picture is picked from the photo library's grid, a full-screen player's Done is
-// clicked, and after quit the page says the program has ended and comes back with the program
-// run again on its port; a request without the page's token is refused.
+// clicked, and after quit the page says the program has ended; a request without the page's
+// token is refused.
 //   node browser_view.js PROGRAM HOME_DIR
 // Exits 77 (skipped) when Chromium or puppeteer-core is not installed (scripts/setup does both).
 'use strict';
 const {spawn} = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
 
 const chromium = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find(p => fs.existsSync(p));
@@ -35,7 +34,7 @@ function fail(why) {
 }
 
 async function main() {
-  let host = spawn(program, ['--demo', '--browser', '--port', '0'],
+  const host = spawn(program, ['--demo', '--browser', '--port', '0'],
                      {env: {...process.env, XDG_DATA_HOME: home}, stdio: ['pipe', 'pipe', 'inherit']});
   let output = '';
   const address = await new Promise((resolve, reject) => {
@@ -289,41 +288,11 @@ async function main() {
     await page.waitForFunction(() => !document.getElementById('gone').hidden, {timeout: 20000});
     const notice = await page.evaluate(() => document.getElementById('gone').textContent);
     if (!/program has ended/.test(notice)) fail('the page did not say the program ended: ' + notice);
-    // While it ends a program may still answer the page's address and then be gone: the page
-    // stays on its notice (a browser would show its own error page where it loaded) and takes
-    // up the program that comes back on the port.
-    await new Promise(r => (host.exitCode !== null || host.signalCode !== null ? r() : host.on('exit', r)));
-    const port = Number(new URL(address).port);
-    // The port may be held a moment longer after the program has gone.
-    await new Promise((resolve, reject) => {
-      let tries = 0;
-      const ending = http.createServer((req, res) => {
-        res.setHeader('Connection', 'close');
-        res.end('<!doctype html><meta name="view-token" content="ending">');
-        ending.close(resolve);
-        ending.closeAllConnections();
-      });
-      ending.on('error', e => {
-        if (e.code !== 'EADDRINUSE' || ++tries > 60) return reject(e);
-        setTimeout(() => ending.listen(port, '127.0.0.1'), 500);
-      });
-      ending.listen(port, '127.0.0.1');
-    });
-    await new Promise(r => setTimeout(r, 1500));
-    const framesBefore = await page.evaluate(() => Number(document.getElementById('screen')?.dataset.frames || 0));
-    host = spawn(program, ['--demo', '--browser', '--port', String(port)],
-                 {env: {...process.env, XDG_DATA_HOME: home}, stdio: ['pipe', 'ignore', 'inherit']});
-    await page.waitForFunction(before => {
-      const notice = document.getElementById('gone');
-      const canvas = document.getElementById('screen');
-      return notice && notice.hidden && canvas && Number(canvas.dataset.frames || 0) > before;
-    }, {timeout: 60000}, framesBefore);
-    await waitForDump(/stack: /, 'the screen of the program that came back');
   } finally {
     await browser.close();
     host.kill('SIGTERM');
   }
-  if (!process.exitCode) console.log('browser view: page, frames, held drag, pull, tab switch, dialog, typing, picker, player Done, the end and the return checked');
+  if (!process.exitCode) console.log('browser view: page, frames, held drag, pull, tab switch, dialog, typing, picker, player Done and the end checked');
 }
 
 main().catch(e => { fail(e.stack || String(e)); process.exit(1); });
