@@ -123,6 +123,7 @@ void QBSetUserInfoViewController_iPad::viewDidLoad() {
     m_myCitySettingImageView = pf::ImageView::create({kSetInfoRowX, 300, kSetInfoRowWidth, 44});
     m_myCitySettingImageView->setName("myCitySettingImageView");
     m_myCitySettingImageView->setImage(pf::Image::named("regist_city_row.png"));
+    m_myCitySettingImageView->setAccessibilityLabel("所在城市");
     root->addSubview(m_myCitySettingImageView);
     m_cityNameLabel = pf::Label::create({240, 14, 40, 15});
     m_cityNameLabel->setName("cityNameLabel");

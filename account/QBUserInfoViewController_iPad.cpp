@@ -152,31 +152,33 @@ void QBUserInfoViewController_iPad::viewDidLoad() {
         std::shared_ptr<pf::ImageView>* slot;
         const char* name;
         const char* picture;
+        const char* label; // the title the picture draws, as a screen reader says it
         double y;
         void (QBUserInfoViewController_iPad::*action)();
     };
     const Row rows[] = {
-        {&m_accountSettingImageView, "accountSettingImageView", "usercenter_account_row.png", 170,
+        {&m_accountSettingImageView, "accountSettingImageView", "usercenter_account_row.png", "账号设置", 170,
          &QBUserInfoViewController_iPad::tapInAccountSettingView},
-        {&m_changeHeadpicImageView, "changeHeadpicImageView", "usercenter_headpic_row.png", 214,
+        {&m_changeHeadpicImageView, "changeHeadpicImageView", "usercenter_headpic_row.png", "更换头像", 214,
          &QBUserInfoViewController_iPad::tapInChangeHeadpicView},
-        {&m_myCitySettingImageView, "myCitySettingImageView", "usercenter_city_row.png", 258,
+        {&m_myCitySettingImageView, "myCitySettingImageView", "usercenter_city_row.png", "我的城市", 258,
          &QBUserInfoViewController_iPad::tapInMyCityView},
-        {&m_weiboBindSettingImageView, "weiboBindSettingImageView", "usercenter_weibo_row.png", 312,
+        {&m_weiboBindSettingImageView, "weiboBindSettingImageView", "usercenter_weibo_row.png", "微博绑定", 312,
          &QBUserInfoViewController_iPad::tapInWeiboBindingView},
-        {&m_phoneNumberSettingImageView, "phoneNumberSettingImageView", "ipad_usercenter_phone_row.png", 356,
-         &QBUserInfoViewController_iPad::tapInSettingPhoneNumberView},
-        {&m_passwordSettingImageView, "passwordSettingImageView", "ipad_usercenter_password_row.png", 400,
+        {&m_phoneNumberSettingImageView, "phoneNumberSettingImageView", "ipad_usercenter_phone_row.png", "手机号码",
+         356, &QBUserInfoViewController_iPad::tapInSettingPhoneNumberView},
+        {&m_passwordSettingImageView, "passwordSettingImageView", "ipad_usercenter_password_row.png", "修改密码", 400,
          &QBUserInfoViewController_iPad::tapInPasswordSettingView},
-        {&m_userSetImageView, "userSetImageView", "usercenter_setting_row.png", 454,
+        {&m_userSetImageView, "userSetImageView", "usercenter_setting_row.png", "设置", 454,
          &QBUserInfoViewController_iPad::tapInUserSet},
-        {&m_messageImageView, "messageImageView", "usercenter_message_row.png", 498,
+        {&m_messageImageView, "messageImageView", "usercenter_message_row.png", "消息中心", 498,
          &QBUserInfoViewController_iPad::tapInMessageView},
     };
     for (const Row& r : rows) {
         auto row = pf::ImageView::create({kUserPageRowX, r.y, kUserPageRowWidth, kUserPageRowHeight});
         row->setName(r.name);
         row->setImage(pf::Image::named(r.picture));
+        row->setAccessibilityLabel(r.label);
         auto tap = pf::TapGestureRecognizer::create();
         tap->addTarget(self, r.action);
         row->setUserInteractionEnabled(true);

@@ -233,6 +233,7 @@ std::shared_ptr<pf::ScrollView> WDSetUserInfoViewController::makeLoginView(doubl
     auto notification = pf::ImageView::create({0, 330, w, 44});
     notification->setName("notificationImageView");
     notification->setImage(pf::Image::named("login_message_row.png"));
+    notification->setAccessibilityLabel("消息中心");
     auto count = pf::Label::create({w - 60, 12, 30, 20});
     count->setName("notificationCountLabel");
     count->setTag(kSetUserCountTag);
@@ -241,6 +242,7 @@ std::shared_ptr<pf::ScrollView> WDSetUserInfoViewController::makeLoginView(doubl
     auto setting = pf::ImageView::create({0, 380, w, 44});
     setting->setName("settingImageView");
     setting->setImage(pf::Image::named("login_setting_row.png"));
+    setting->setAccessibilityLabel("设置");
     setUserTap<WDSetUserInfoViewController>(setting, self, &WDSetUserInfoViewController::tapInLoginSettingView);
     setUserTap<WDSetUserInfoViewController>(notification, self,
                                             &WDSetUserInfoViewController::tapInLoginNotificationView);
@@ -339,6 +341,7 @@ void WDSetUserInfoViewController::buildProfileForm() {
     auto cityRow = pf::ImageView::create({0, 210, w, 44});
     cityRow->setName("myCitySettingImageView");
     cityRow->setImage(pf::Image::named("regist_city_row.png"));
+    cityRow->setAccessibilityLabel("所在城市");
     v->addSubview(cityRow);
     setUserTap<WDSetUserInfoViewController>(cityRow, self, &WDSetUserInfoViewController::cityRowTapped);
     m_cityNameLabel = pf::Label::create({w - 40 - 45, 14, 45, 15});
@@ -393,24 +396,26 @@ void WDSetUserInfoViewController::buildLoginSuccessView() {
     struct Row {
         const char* name;
         const char* picture;
+        const char* label; // the title the picture draws, as a screen reader says it
         double y;
         void (WDSetUserInfoViewController::*action)();
     };
     // Every row and the logout button fit the 3.5-inch screen's shorter area too.
     const Row rows[] = {
-        {"accountSettingImageView", "usercenter_account_row.png", 10,
+        {"accountSettingImageView", "usercenter_account_row.png", "账号设置", 10,
          &WDSetUserInfoViewController::tapInAccountSettingView},
-        {"changeHeadPicImageView", "usercenter_headpic_row.png", 54, &WDSetUserInfoViewController::headPicRowTapped},
-        {"myCityImageView", "usercenter_city_row.png", 98, &WDSetUserInfoViewController::tapInMyCityView},
-        {"loginSucessWeiboBindingImageView", "usercenter_weibo_row.png", 146,
+        {"changeHeadPicImageView", "usercenter_headpic_row.png", "更换头像", 54,
+         &WDSetUserInfoViewController::headPicRowTapped},
+        {"myCityImageView", "usercenter_city_row.png", "我的城市", 98, &WDSetUserInfoViewController::tapInMyCityView},
+        {"loginSucessWeiboBindingImageView", "usercenter_weibo_row.png", "微博绑定", 146,
          &WDSetUserInfoViewController::tapInWeiboBindingView},
-        {"loginSucessNotificationImageView", "usercenter_message_row.png", 190,
+        {"loginSucessNotificationImageView", "usercenter_message_row.png", "消息中心", 190,
          &WDSetUserInfoViewController::tapInNotificationView},
-        {"loginSuccessSettingImageView", "usercenter_setting_row.png", 234,
+        {"loginSuccessSettingImageView", "usercenter_setting_row.png", "设置", 234,
          &WDSetUserInfoViewController::tapInSettingView},
-        {"phoneNumberSettingImageView", "usercenter_phone_row.png", 282,
+        {"phoneNumberSettingImageView", "usercenter_phone_row.png", "手机号码", 282,
          &WDSetUserInfoViewController::tapInSettingPhoneNumberView},
-        {"passwordSettingImageView", "usercenter_password_row.png", 326,
+        {"passwordSettingImageView", "usercenter_password_row.png", "修改密码", 326,
          &WDSetUserInfoViewController::tapInSettingPasswordView},
     };
     std::vector<std::shared_ptr<pf::ImageView>> made;
@@ -418,6 +423,7 @@ void WDSetUserInfoViewController::buildLoginSuccessView() {
         auto row = pf::ImageView::create({0, r.y, w, 44});
         row->setName(r.name);
         row->setImage(pf::Image::named(r.picture));
+        row->setAccessibilityLabel(r.label);
         setUserTap<WDSetUserInfoViewController>(row, self, r.action);
         m_bottomItemsView->addSubview(row);
         made.push_back(row);

@@ -314,7 +314,10 @@ async function draw(head, png) {
   bitmap.close();
   canvas.dataset.frames = ++frames;
 }
-// The program is gone: say so, and load the page again (with its new token) once it is back.
+// The program is gone: say so, and take it up again once it is back on this port. The page
+// stays where it is meanwhile: loaded again while the program is away, or while it is still
+// going, the browser would show its own error page, with no script left to come back.
+const script = document.currentScript.textContent;
 function ended() {
   gone.textContent = 'The program has ended. This page comes back by itself when the program runs again on this port.';
   gone.hidden = false;
@@ -322,7 +325,21 @@ function ended() {
   const retry = async () => {
     try {
       const r = await fetch('/', {cache: 'no-store'});
-      if (r.ok) return location.reload();
+      const page = r.ok ? await r.text() : '';
+      const token = (page.match(/<meta name="view-token" content="([^"]*)">/) || [])[1];
+      // A new program answers to its own token; the one that is going still has ours.
+      if (token && token !== headers['X-View-Token'] &&
+          (await fetch('/version', {headers: {'X-View-Token': token}, cache: 'no-store'})).ok) {
+        // Written apart, as the page's own end tag would end this script.
+        const same = page.includes('<script>' + script + '<' + '/script>');
+        if (!same) return location.reload();
+        headers['X-View-Token'] = token;
+        document.querySelector('meta[name="view-token"]').content = token;
+        gone.hidden = true;
+        document.body.classList.remove('gone');
+        stream();
+        return;
+      }
     } catch (e) {}
     setTimeout(retry, 1000);
   };

@@ -33,6 +33,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewDump.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
@@ -41,6 +42,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <optional>
+#include <sstream>
 
 namespace app {
 
@@ -52,6 +55,11 @@ double number(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
 int index(const std::string& s) { return std::atoi(s.c_str()); }
 
 bool hasWindow() { return pf::Application::shared().keyWindow() != nullptr; }
+
+// A view as the screen's dump names it: its class, and its name when it has one.
+std::string describeView(const pf::View& v) {
+    return v.className() + (v.name().empty() ? "" : " " + pf::dumpQuoted(v.name()));
+}
 
 // The front-most view of type T on screen, or the one named `name` (when given).
 template <class T>
@@ -218,10 +226,6 @@ Outcome Console::tapAtPoint(pf::Point p) {
         if (o.ok && o.message.empty()) settle(requests);
         return o;
     }
-    auto& keyboard = pf::Keyboard::shared();
-    if (keyboard.isVisible() && !keyboard.inputView() && keyboard.frame().contains(p)) {
-        return Outcome::said("type on your own keyboard");
-    }
     return run("tap-at " + std::to_string(p.x) + " " + std::to_string(p.y));
 }
 
@@ -229,12 +233,8 @@ Outcome Console::touchAtPoint(Touch phase, pf::Point p) {
     if (!hasWindow()) return Outcome::failed("no window is shown yet");
     if (phase == Touch::Down) {
         if (m_driver.touching()) m_driver.touchCancel();
-        auto& keyboard = pf::Keyboard::shared();
         if (!pf::SystemDialog::shownDialogs().empty()) {
             m_finger = Finger::OnDialog;
-        } else if (keyboard.isVisible() && !keyboard.inputView() && keyboard.frame().contains(p)) {
-            m_finger = Finger::Refused;
-            return Outcome::said("type on your own keyboard");
         } else {
             m_finger = Finger::OnWindow;
             m_driver.touchDown(p);
@@ -245,7 +245,6 @@ Outcome Console::touchAtPoint(Touch phase, pf::Point p) {
     if (phase == Touch::Up) m_finger = Finger::Up;
     switch (finger) {
     case Finger::Up: return Outcome::failed("no finger is down");
-    case Finger::Refused: return Outcome::said("");
     case Finger::OnDialog: return phase == Touch::Up ? answerDialogAt(p) : Outcome{};
     case Finger::OnWindow:
         // A dialog that came up under the finger takes the touch from the window.
@@ -289,6 +288,32 @@ double Console::dragSeconds(const std::vector<TimedPoint>& path) {
     return total;
 }
 
+std::shared_ptr<pf::ScrollView> Console::dragTarget(const CommandArgs& a, pf::Point delta, std::string& error) const {
+    std::optional<pf::Point> finger;
+    if (a.size() > 2) {
+        // Two numbers are the point the finger starts at; anything else names a view.
+        std::istringstream words(a[2]);
+        double x = 0, y = 0;
+        std::string rest;
+        if (words >> x >> y && !(words >> rest)) finger = pf::Point{x, y};
+        if (!finger) return pick<pf::ScrollView>(m_driver, a, 2, "scroll view", error);
+        const pf::Rect b = m_driver.window().bounds();
+        if (!b.contains(*finger)) {
+            error = "the point is outside the window";
+            return nullptr;
+        }
+    } else {
+        finger = m_driver.middleOfLargestScrollView();
+        if (!finger) {
+            error = "no scroll view is on screen";
+            return nullptr;
+        }
+    }
+    auto sv = m_driver.scrollViewUnder(*finger, delta);
+    if (!sv) error = "nothing under " + pf::describe(*finger) + " scrolls that way";
+    return sv;
+}
+
 std::shared_ptr<pf::View> Console::findTarget(const std::string& text) const {
     if (auto v = m_driver.findText(text)) return v;
     if (auto v = m_driver.findName(text)) return v;
@@ -309,7 +334,9 @@ bool Console::tapPageLink(const std::string& text) {
 }
 
 std::string Console::touchBlocked(const pf::View& view) const {
-    auto& window = m_driver.window();
+    // The keyboard's input view lies in a window of its own, above the application's.
+    pf::Window* keys = pf::Keyboard::shared().inputWindow();
+    pf::Window& window = keys && view.window() == keys ? *keys : m_driver.window();
     const pf::Point p = m_driver.centerInWindow(view);
     const pf::Rect b = window.bounds();
     if (p.x < b.x() || p.y < b.y() || p.x >= b.x() + b.width() || p.y >= b.y() + b.height()) {
@@ -376,7 +403,8 @@ void Console::addCommands() {
                    return Outcome::failed("cannot press " + quote(a[0]) + ": " + why);
                }
                const pf::Point p = m_driver.centerInWindow(*view);
-               m_driver.touchDown(p);
+               // As a tap by name, the press reaches the view named, in its own window.
+               m_driver.touchDownIn(view->window() ? *view->window() : m_driver.window(), p);
                letTimePass(kPressSeconds);
                m_driver.touchUp(p);
                return Outcome{};
@@ -398,19 +426,37 @@ void Console::addCommands() {
                m_driver.deleteBackward(n);
                return Outcome{};
            }});
-    t.add({"drag", "DX DY [NAME]",
-           "move a finger DX DY points over the front-most scroll view (or NAME); DY > 0 pulls down", true,
-           [this](const CommandArgs& a) {
+    t.add({"drag", "DX DY [WHERE]",
+           "move a finger DX DY points from WHERE (X Y, or over the scroll view NAME), else from the middle of "
+           "the largest list; DY > 0 pulls down",
+           true, [this](const CommandArgs& a) {
+               const pf::Point delta{number(a[0]), number(a[1])};
                std::string error;
-               auto sv = pick<pf::ScrollView>(m_driver, a, 2, "scroll view", error);
+               auto sv = dragTarget(a, delta, error);
                if (!sv) return Outcome::failed(error);
-               if (!sv->isScrollEnabled()) return Outcome::failed("that " + sv->className() + " does not scroll");
+               const std::string which = describeView(*sv);
+               if (!sv->isScrollEnabled()) return Outcome::failed("that " + which + " does not scroll");
                // The content follows the finger, past an edge as far as the view bounces. The
                // screen shows the moment the finger lifts: a bounce back or a toast the release
                // set off is still under way.
                const pf::Point from = sv->contentOffset();
-               m_driver.drag(*sv, {from.x - number(a[0]), from.y - number(a[1])});
-               return Outcome{};
+               pf::Point to = from;
+               if (sv->scrollsHorizontally()) to.x -= delta.x;
+               if (sv->scrollsVertically()) to.y -= delta.y;
+               if (!sv->bounces()) to = sv->clampedOffset(to);
+               if (to == from) {
+                   const bool along =
+                       (delta.x != 0 && sv->scrollsHorizontally()) || (delta.y != 0 && sv->scrollsVertically());
+                   return Outcome::failed("the drag moves nothing: " + which +
+                                          (along ? " is at its end that way" : " does not scroll that way"));
+               }
+               if (!m_driver.beginDrag(*sv)) return Outcome::failed("that " + which + " does not scroll");
+               m_driver.dragTo(*sv, to);
+               const pf::Point lifted = sv->contentOffset();
+               m_driver.endDrag(*sv);
+               return Outcome{true,
+                              "dragged " + which + " from offset " + pf::describe(from) + " to " + pf::describe(lifted),
+                              false, true};
            }});
     t.add({"page", "PAGE [NAME]", "swipe a paging scroll view to PAGE (from 0)", true, [this](const CommandArgs& a) {
                auto pagers = m_driver.findAll([](const pf::View& v) {

@@ -79,6 +79,8 @@ private:
     // The view a person means by text: shown text, else member name, else accessibility
     // label (a calendar day's date), else picture name.
     std::shared_ptr<pf::View> findTarget(const std::string& text) const;
+    // The scroll view a drag moves (DX DY [X Y | NAME]), as a finger would find it.
+    std::shared_ptr<pf::ScrollView> dragTarget(const CommandArgs& a, pf::Point delta, std::string& error) const;
     // Why a touch at the view's centre would not reach it ("" when it would).
     std::string touchBlocked(const pf::View& view) const;
     // Taps the link showing text on a page on screen; false when no page shows one.
@@ -91,7 +93,7 @@ private:
     tk::UIDriver m_driver;
     CommandTable m_table;
     // Where the finger came down: on a dialog, refused (the keyboard), or on the window.
-    enum class Finger { Up, OnDialog, Refused, OnWindow } m_finger = Finger::Up;
+    enum class Finger { Up, OnDialog, OnWindow } m_finger = Finger::Up;
 };
 
 } // namespace app

@@ -5,17 +5,10 @@
 // idle again (nothing posted, no animation, no request or picture decode in flight): the loop's
 // own work, not the wait for replies and decodes, which the server's and the decoder's threads
 // spend.
-#include "app/AppDelegateFactory.h"
 #include "app/Console.h"
 #include "driver/UIDriver.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/net/HttpEngine.h"
-#include "platform/ui/Animator.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/RemoteImageSlot.h"
 #include "platform/ui/ScrollView.h"
-#include "sample/SampleServer.h"
-#include "testkit/TestEnvironment.h"
+#include "testkit/SampleApp.h"
 
 #include "bench/FrameShare.h"
 
@@ -31,32 +24,10 @@
 
 namespace bench_app {
 
-inline std::unique_ptr<sample::SampleServer> startSampleServer() {
-    std::string error;
-    auto server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
-    if (!server) throw std::runtime_error("the sample server cannot start: " + error);
-    return server;
-}
-
 class AppRun {
 public:
     // Launched past the splash to the first-run guide's last page, or on to the tab frame.
-    explicit AppRun(bool tablet, bool pastGuide = true)
-        : m_server(startSampleServer()), m_env(tk::serving(m_server->host(), tablet)) {
-        auto& application = pf::Application::shared();
-        application.setDelegate(app::makeAppDelegate());
-        application.deliverLaunch();
-        application.becomeActive();
-        m_console = std::make_unique<app::Console>();
-        go({"wait 4.5", "page 1"});
-        if (pastGuide) go({"tap startButton", "wait 4"});
-    }
-    ~AppRun() {
-        m_console.reset();
-        pf::Application::shared().setDelegate(nullptr);
-    }
-    AppRun(const AppRun&) = delete;
-    AppRun& operator=(const AppRun&) = delete;
+    explicit AppRun(bool tablet, bool pastGuide = true) : m_app(tablet, pastGuide) {}
 
     // Runs the commands in turn, each until idle; throws naming the first that fails. Besides
     // the console's, "list-drag DY" drags the screen's list (its front-most tall, unpaged scroll
@@ -76,10 +47,10 @@ public:
                 const pf::Point mid = ui.centerInWindow(list);
                 ui.tapAt({mid.x - list.bounds().width() / 4, mid.y - list.bounds().height() / 2 + 60});
             } else {
-                const app::Outcome outcome = m_console->run(line);
+                const app::Outcome outcome = m_app.console().run(line);
                 if (!outcome.ok) throw std::runtime_error("\"" + line + "\": " + outcome.message);
             }
-            settle();
+            m_app.settle();
         }
     }
     // The main thread's CPU seconds the commands and what they set going take until idle.
@@ -123,25 +94,7 @@ private:
         tk::UIDriver().drag(list, {from.x, from.y - dy});
     }
 
-    static bool quiet() {
-        return pf::Environment::current().runLoop().pendingTasks() == 0 &&
-               pf::HttpEngine::current()->runningCount() == 0 && pf::RemotePictures::current().decodesInFlight() == 0;
-    }
-    static bool idle() { return quiet() && pf::Animator::shared().runningCount() == 0; }
-    // Replies and decodes are waited for (the loop sleeps meanwhile); a reply's work may start
-    // more, and animations need their virtual time.
-    void settle() {
-        auto& loop = m_env.env().runLoop();
-        for (int round = 0; round < 40; ++round) {
-            loop.runUntil(quiet);
-            if (idle()) return;
-            loop.advance(0.1);
-        }
-    }
-
-    std::unique_ptr<sample::SampleServer> m_server;
-    tk::TestEnvironment m_env;
-    std::unique_ptr<app::Console> m_console;
+    tk::SampleApp m_app;
 };
 
 // One user action on one screen: `open` reaches the screen from the tab frame, `action` is

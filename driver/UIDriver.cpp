@@ -104,7 +104,18 @@ pf::Point UIDriver::centerInWindow(const pf::View& view) const {
 
 void UIDriver::advance(double seconds) const { pf::Environment::current().runLoop().advance(seconds); }
 
-pf::View* UIDriver::touchDown(pf::Point p) { return touchDownIn(window(), p); }
+pf::View* UIDriver::touchDown(pf::Point p) {
+    // A finger on the keyboard lands on it, above the window: the system keyboard's keys, or
+    // a shown input view (the emoji board).
+    auto& keyboard = pf::Keyboard::shared();
+    if (m_touch) touchCancel();
+    m_onKeys = keyboard.touchDown(p);
+    if (m_onKeys) return nullptr;
+    if (auto* keys = keyboard.inputWindow(); keys && keyboard.frame().contains(p)) {
+        return touchDownIn(*keys, p);
+    }
+    return touchDownIn(window(), p);
+}
 
 pf::View* UIDriver::touchDownIn(pf::Window& w, pf::Point p) {
     if (m_touch) touchCancel();
@@ -114,28 +125,30 @@ pf::View* UIDriver::touchDownIn(pf::Window& w, pf::Point p) {
 }
 
 void UIDriver::touchMove(pf::Point p) {
-    if (!m_touch) return;
+    if (m_onKeys || !m_touch) return;
     if (m_step > 0) advance(m_step);
     m_touchWindow->touchMove(m_touch, p);
 }
 
-void UIDriver::touchUp(pf::Point p) {
-    if (!m_touch) return;
-    auto touch = std::move(m_touch);
-    auto w = std::move(m_touchWindow);
-    m_touch.reset();
-    m_touchWindow.reset();
-    w->touchUp(touch, p);
-    advance(0);
-}
+void UIDriver::touchUp(pf::Point p) { endTouch(p); }
 
-void UIDriver::touchCancel() {
+void UIDriver::touchCancel() { endTouch(std::nullopt); }
+
+void UIDriver::endTouch(std::optional<pf::Point> liftedAt) {
+    if (m_onKeys) {
+        m_onKeys = false;
+        if (liftedAt) pf::Keyboard::shared().touchUp(*liftedAt);
+        else pf::Keyboard::shared().touchCancel();
+        advance(0);
+        return;
+    }
     if (!m_touch) return;
     auto touch = std::move(m_touch);
     auto w = std::move(m_touchWindow);
     m_touch.reset();
     m_touchWindow.reset();
-    w->touchCancel(touch);
+    if (liftedAt) w->touchUp(touch, *liftedAt);
+    else w->touchCancel(touch);
     advance(0);
 }
 

@@ -111,7 +111,7 @@ public:
     void touchMove(pf::Point windowPoint);
     void touchUp(pf::Point windowPoint);
     void touchCancel();
-    bool touching() const { return m_touch != nullptr; }
+    bool touching() const { return m_touch != nullptr || m_onKeys; }
 
     // Puts a recogniser in a state at a window point and runs its actions.
     void fire(pf::GestureRecognizer& recognizer, pf::GestureState state, pf::Point windowPoint);
@@ -139,6 +139,12 @@ public:
     // view shows inside it and above the keyboard (a paging view by whole pages), and lets
     // each settle. True when the view then shows there.
     bool scrollToShow(const pf::View& view);
+    // Where a person puts a finger to scroll the screen: the middle of the largest scroll
+    // view of the window shown (its part above the keyboard); nullopt when none shows.
+    std::optional<pf::Point> middleOfLargestScrollView() const;
+    // The scroll view a finger put at a window point moves by `delta`: the innermost one
+    // under it that scrolls along the delta's main axis; nullptr when none does.
+    std::shared_ptr<pf::ScrollView> scrollViewUnder(pf::Point windowPoint, pf::Point delta) const;
     // A pinch of a zoomable view (a larger maximum than minimum scale, and a delegate naming
     // the view to zoom) to a scale; false when it does not zoom.
     bool pinch(pf::ScrollView& scrollView, double scale);
@@ -201,8 +207,12 @@ public:
     // The duration of the last animation that changed the view; -1 when none did.
     static double lastAnimationDuration(const pf::View& view);
 
-private:
+    // A finger down in a given window, past whatever lies above it (the keyboard).
     pf::View* touchDownIn(pf::Window& window, pf::Point windowPoint);
+
+private:
+    // The finger lifts at a point, or is taken off without one (cancelled).
+    void endTouch(std::optional<pf::Point> liftedAt);
     // Down at the view's centre, held on the clock when a hold is given, then up; true when
     // the touch reached the view.
     bool press(const pf::View& view, std::optional<double> holdSeconds);
@@ -212,6 +222,7 @@ private:
     std::shared_ptr<pf::Window> m_window;
     std::shared_ptr<pf::Window> m_touchWindow;
     std::shared_ptr<pf::Touch> m_touch;
+    bool m_onKeys = false; // the finger is on the system keyboard
     double m_step = 0;
     bool m_scoped = false;
     std::weak_ptr<pf::View> m_scope;

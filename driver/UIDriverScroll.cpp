@@ -83,13 +83,17 @@ pf::Rect inWindow(const pf::View& v) { return v.convertRect(v.bounds(), nullptr)
 // Where the scroll view shows its content, in window points. A scroll view that does not
 // show at all yet (inside another one, scrolled away) is taken whole: the outer one brings
 // it in next.
-pf::Rect shownArea(const pf::ScrollView& scrollView, const pf::Window& window) {
-    const pf::Rect whole = inWindow(scrollView);
-    pf::Rect area = uncovered(window).intersection(whole);
+pf::Rect visibleArea(const pf::ScrollView& scrollView, const pf::Window& window) {
+    pf::Rect area = uncovered(window).intersection(inWindow(scrollView));
     for (const pf::View* v = scrollView.superview(); v && v != &window; v = v->superview()) {
         if (v->clipsToBounds()) area = area.intersection(inWindow(*v));
     }
-    return area.isEmpty() ? whole : area;
+    return area;
+}
+
+pf::Rect shownArea(const pf::ScrollView& scrollView, const pf::Window& window) {
+    const pf::Rect area = visibleArea(scrollView, window);
+    return area.isEmpty() ? inWindow(scrollView) : area;
 }
 
 // One axis of a paging view: the offset of the page holding a content position.
@@ -129,6 +133,32 @@ bool UIDriver::scrollToShow(const pf::View& view) {
     const pf::Rect shown = inWindow(view);
     const pf::Rect area = uncovered(*w);
     return pf::isOnScreen(view) && shown.y() < area.maxY();
+}
+
+std::optional<pf::Point> UIDriver::middleOfLargestScrollView() const {
+    auto& w = window();
+    const auto all = findAll([](const pf::View& v) { return dynamic_cast<const pf::ScrollView*>(&v) != nullptr; });
+    std::optional<pf::Rect> largest;
+    for (const auto& v : all) {
+        if (v->window() != &w) continue;
+        const auto& sv = static_cast<const pf::ScrollView&>(*v);
+        const pf::Rect area = visibleArea(sv, w);
+        if (area.isEmpty()) continue;
+        if (!largest || area.width() * area.height() > largest->width() * largest->height()) largest = area;
+    }
+    if (!largest) return std::nullopt;
+    return pf::Point{largest->midX(), largest->midY()};
+}
+
+std::shared_ptr<pf::ScrollView> UIDriver::scrollViewUnder(pf::Point p, pf::Point delta) const {
+    auto& w = window();
+    const bool sideways = std::abs(delta.x) > std::abs(delta.y);
+    for (pf::View* v = w.viewAtPoint(p); v; v = v->superview()) {
+        auto* sv = dynamic_cast<pf::ScrollView*>(v);
+        if (!sv || !sv->isScrollEnabled()) continue;
+        if (sideways ? sv->scrollsHorizontally() : sv->scrollsVertically()) return sv->sharedSelf<pf::ScrollView>();
+    }
+    return nullptr;
 }
 
 bool UIDriver::pinch(pf::ScrollView& scrollView, double scale) {

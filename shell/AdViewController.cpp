@@ -46,6 +46,7 @@ void AdViewController::viewDidLoad() {
     m_outButton = pf::Button::create(pf::ButtonType::Custom, {x, 0, 80, 40});
     m_outButton->setName("outButton");
     m_outButton->setBackgroundImage(pf::Image::named(kSkipButtonPicture));
+    m_outButton->setAccessibilityLabel("跳过"); // the picture's own title
     m_outButton->addTarget(self, &AdViewController::outClick, pf::ControlEvent::TouchDown);
     m_adImageView->addSubview(m_outButton);
 

@@ -9,8 +9,10 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Screen.h"
 #include "shell/AppDelegate.h"
+#include "widgets/PictureTitles.h"
 
 #include <cmath>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -19,6 +21,8 @@ constexpr const char* kSideBarBackgroundPicture = "ipad_tab_bg.jpg";
 constexpr const char* kSideBarSelectedPicture = "ipad_tab_selected.png";
 constexpr const char* kSideBarCoverPicture = "ipad_tab_cover.png";
 constexpr const char* kAvatarPlaceholderPicture = "user_header_default.png";
+// The titles the cover picture draws on the six rows.
+constexpr const char* kSideBarTitles[] = {"首页", "资讯", "直播", "互动", "剧场", "设置"};
 
 constexpr double kSideBarAvatarSide = 53;
 constexpr double kSideBarTabletHeight = 768;
@@ -80,6 +84,11 @@ std::shared_ptr<CustomIPadTabView> CustomIPadTabView::initWithHighlightIndex(int
     auto cover = pf::ImageView::create(bar->bounds());
     cover->setImage(pf::Image::named(kSideBarCoverPicture));
     bar->addSubview(cover);
+    PictureTitles::add(*bar, {0, 0, kWidth, kRowsTop}, "我");
+    for (size_t i = 0; i < std::size(kSideBarTitles); ++i) {
+        PictureTitles::add(*bar, {0, kRowsTop + kRowHeight * static_cast<double>(i), kWidth, kRowHeight},
+                           kSideBarTitles[i]);
+    }
 
     if (WDUserManager::isLogin()) {
         bar->loadHeaderImage();

@@ -5,12 +5,16 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"
 #include "shell/AppDelegate.h"
+#include "widgets/PictureTitles.h"
 
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace {
 
 constexpr const char* kTabbarPicture = "tabbar_bg";
+// The titles the picture draws over the five zones.
+constexpr const char* kTabbarTitles[] = {"首页", "直播", "剧场", "互动", "我的"};
 constexpr double kTabletWidth = 1024;
 
 double tabbarWidth() { return pf::isPad() ? kTabletWidth : pf::Screen::mainScreen().bounds().width(); }
@@ -46,6 +50,9 @@ std::shared_ptr<QBIPhoneTabbar> QBIPhoneTabbar::initWithOriginY(double y, int in
     auto picture = pf::ImageView::create({0, 0, w, h});
     picture->setImage(pf::Image::named(kTabbarPicture));
     bar->addSubview(picture);
+    for (size_t i = 0; i < std::size(kTabbarTitles); ++i) {
+        PictureTitles::add(*bar, {static_cast<double>(i) * zone, 0, zone, h}, kTabbarTitles[i]);
+    }
     return bar;
 }
 

@@ -60,6 +60,7 @@ void QBLaunchViewController::viewDidLoad() {
     } else {
         m_startButton = pf::Button::create(pf::ButtonType::Custom, {lastPageX + width - 12 - 66, 11, 66, 30});
         m_startButton->setBackgroundImage(pf::Image::named(kSkipPicture));
+        m_startButton->setAccessibilityLabel("跳过"); // the picture's own title
     }
     m_startButton->setName("startButton");
     m_startButton->addTarget(self, &QBLaunchViewController::start, pf::ControlEvent::TouchUpInside);

@@ -3,6 +3,9 @@
 #include "platform/foundation/Environment.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
+#include "widgets/PictureTitles.h"
+
+#include <iterator>
 
 namespace {
 
@@ -166,6 +169,8 @@ void QBNavgationbar::loadTabHeader(int selectedIndex, bool backBarButtonIsShow) 
                              pf::Image::named("ipad_nav_selected.png"), "selectedImageView"));
     }
     addSubview(layerView(bounds(), pf::Image::named("ipad_nav_item.png"), "itemImageView"));
+    const char* titles[] = {"我", "首页", "资讯", "直播", "互动"}; // as the picture draws them
+    for (size_t i = 0; i < std::size(titles); ++i) PictureTitles::add(*this, m_indicatorFrameArray[i], titles[i]);
     if (backBarButtonIsShow) {
         auto back = barButton({20, 0, 61, 61}, "leftButton", &QBNavgationbar::leftButtonClick);
         back->setImage(pf::Image::named("ipad_nav_back.png"));

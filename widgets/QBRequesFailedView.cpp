@@ -28,6 +28,7 @@ void QBRequesFailedView::build(bool tablet) {
     m_refreshButton->setName("refreshButton");
     m_refreshButton->setImage(
         pf::Image::named(tablet ? "ipad_request_failed_btn_refresh.png" : "request_failed_btn_refresh.png"));
+    m_refreshButton->setAccessibilityLabel("刷新");
     m_refreshButton->addTarget(sharedSelf<QBRequesFailedView>(), &QBRequesFailedView::click,
                                pf::ControlEvent::TouchUpInside);
     addSubview(m_refreshButton);

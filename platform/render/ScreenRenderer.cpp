@@ -37,9 +37,9 @@ void paintScreen(Canvas& canvas, Window* window, Size screen) {
     auto& keyboard = Keyboard::shared();
     if (keyboard.isVisible()) {
         if (auto input = keyboard.inputView()) {
-            painter.paint(*input, input->frame().origin);
+            painter.paint(*input, keyboard.frame().origin);
         } else {
-            painter.paintKeyboard(keyboard.frame());
+            painter.paintKeyboard(keyboard.frame(), keyboard.layout());
         }
     }
     for (const auto& dialog : SystemDialog::shownDialogs()) painter.paintDialog(*dialog, screen);

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KeyboardLayout.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ProgressView.h"
@@ -388,29 +389,20 @@ void ViewPainter::paintControl(const View& v, const Rect& r, double a) {
     }
 }
 
-void ViewPainter::paintKeyboard(const Rect& frame) {
+void ViewPainter::paintKeyboard(const Rect& frame, const KeyboardLayout& layout) {
+    using Kind = KeyboardKey::Kind;
     m_canvas.fillRect(frame, Color::rgb(209, 213, 219));
-    const char* rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    const double gap = 6;
-    const double keyWidth = (frame.width() - 11 * gap) / 10;
-    const double rowHeight = (frame.height() - gap) / 4;
-    const double keyHeight = rowHeight - gap * 2;
-    const Font font = Font::systemFont(std::clamp(keyHeight * 0.5, 8.0, 22.0));
-    for (int row = 0; row < 3; ++row) {
-        const std::string keys = rows[row];
-        const double width = keys.size() * keyWidth + (keys.size() - 1) * gap;
-        double x = frame.midX() - width / 2;
-        const double y = frame.y() + gap + row * rowHeight + gap / 2;
-        for (char k : keys) {
-            const Rect key{x, y, keyWidth, keyHeight};
-            m_canvas.fillRoundedRect(key, 5, Color::whiteColor());
-            centredText(m_text, std::string(1, k), font, key, Color::black(), 1);
-            x += keyWidth + gap;
-        }
+    const Color plain = Color::whiteColor();
+    const Color function = Color::rgb(172, 179, 188);
+    for (const auto& key : layout.keys) {
+        const bool character = key.kind == Kind::Character || key.kind == Kind::Space;
+        const bool lit = key.kind == Kind::Shift && layout.shifted;
+        m_canvas.fillRoundedRect(key.rect, 5, character || lit ? plain : function);
+        const bool word = key.kind == Kind::Space || key.kind == Kind::Return || key.kind == Kind::ToDigits ||
+                          key.kind == Kind::ToLetters;
+        const double size = std::clamp(key.rect.height() * (word ? 0.38 : 0.5), 8.0, 24.0);
+        centredText(m_text, key.label, Font::systemFont(size), key.rect, Color::black(), 1);
     }
-    const Rect space{frame.midX() - frame.width() / 4, frame.y() + gap + 3 * rowHeight + gap / 2, frame.width() / 2,
-                     keyHeight};
-    m_canvas.fillRoundedRect(space, 5, Color::whiteColor());
 }
 
 void ViewPainter::paintDialog(const SystemDialog& dialog, Size screen) {

@@ -12,6 +12,7 @@ namespace pf {
 
 class Canvas;
 class FontFace;
+struct KeyboardLayout;
 class Image;
 class SystemDialog;
 class View;
@@ -24,8 +25,8 @@ public:
     // The view with its frame's top-left corner at `origin` (canvas points), faded by the
     // alpha of its ancestors.
     void paint(const View& view, Point origin, double inheritedAlpha = 1);
-    // The system keyboard in its frame.
-    void paintKeyboard(const Rect& frame);
+    // The system keyboard in its frame, with its keys.
+    void paintKeyboard(const Rect& frame, const KeyboardLayout& layout);
     // A system alert or sheet over a dimmed screen.
     void paintDialog(const SystemDialog& dialog, Size screen);
 

@@ -6,12 +6,34 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
 
 namespace {
 constexpr int kAnimationCurve = 7; // the keyboard's own curve, as the platform reports it
+
+bool isNumberField(KeyboardType type) {
+    return type == KeyboardType::NumberPad || type == KeyboardType::PhonePad || type == KeyboardType::DecimalPad;
+}
+
+std::string returnTitle(ReturnKeyType type) {
+    switch (type) {
+    case ReturnKeyType::Go: return "前往";
+    case ReturnKeyType::Google:
+    case ReturnKeyType::Yahoo:
+    case ReturnKeyType::Search: return "搜索";
+    case ReturnKeyType::Join: return "加入";
+    case ReturnKeyType::Next: return "下一项";
+    case ReturnKeyType::Route: return "路线";
+    case ReturnKeyType::Send: return "发送";
+    case ReturnKeyType::Done: return "完成";
+    case ReturnKeyType::EmergencyCall: return "紧急呼叫";
+    case ReturnKeyType::Default: break;
+    }
+    return "换行";
+}
 } // namespace
 
 Keyboard& Keyboard::shared() { return *Environment::current().service<Keyboard>(); }
@@ -38,6 +60,16 @@ void Keyboard::show(Responder& input, std::shared_ptr<View> inputView) {
     const double height = inputView ? inputView->frame().height() : systemKeyboardHeight();
     const Rect to{0, screen.height() - height, screen.width(), height};
     const Rect from = m_visible ? m_frame : Rect{0, screen.height(), screen.width(), height};
+    if (!m_visible || m_responder.lock().get() != &input) {
+        // A new input opens the keyboard its field asks for.
+        const auto* text = dynamic_cast<const TextInput*>(&input);
+        const bool digits = text && isNumberField(text->keyboardType());
+        m_page = !digits                                   ? KeyboardPage::Letters
+                 : Environment::current().device().isPad() ? KeyboardPage::Digits
+                                                           : KeyboardPage::NumberPad;
+        m_shifted = false;
+    }
+    m_pressed.reset();
     m_responder = input.weak_from_this();
     if (m_inputView && m_inputView != inputView) m_inputView->removeFromSuperview();
     m_inputView = std::move(inputView);
@@ -79,9 +111,70 @@ void Keyboard::placeInputView() {
         m_window = Window::create();
         m_window->setName("keyboard");
         Application::shared().addWindow(m_window);
+        m_host = View::create();
+        m_host->setName("keyboardHost");
+        m_window->addSubview(m_host);
     }
-    m_inputView->setFrame(m_frame);
-    m_window->addSubview(m_inputView);
+    // As on the platform, the input view lies in a host at the keyboard's place, its own
+    // frame at the host's origin.
+    m_window->setFrame(Screen::mainScreen().bounds());
+    m_host->setFrame(m_frame);
+    m_inputView->setFrame({0, 0, m_frame.width(), m_frame.height()});
+    m_host->addSubview(m_inputView);
+}
+
+Window* Keyboard::inputWindow() const { return m_inputView && m_visible ? m_window.get() : nullptr; }
+
+KeyboardLayout Keyboard::layout() const {
+    if (!m_visible || m_inputView) return {};
+    std::string extra;
+    std::string title = returnTitle(ReturnKeyType::Default);
+    if (const auto* text = dynamic_cast<const TextInput*>(responder())) {
+        if (text->keyboardType() == KeyboardType::PhonePad) extra = "+";
+        if (text->keyboardType() == KeyboardType::DecimalPad) extra = ".";
+        title = returnTitle(text->returnKeyType());
+    }
+    return KeyboardLayout::of(m_frame, m_page, m_shifted, extra, title);
+}
+
+bool Keyboard::touchDown(Point p) {
+    m_pressed.reset();
+    if (!m_visible || m_inputView || !m_frame.contains(p)) return false;
+    const KeyboardLayout keys = layout();
+    if (const KeyboardKey* key = keys.keyAt(p)) m_pressed = *key;
+    return true;
+}
+
+void Keyboard::touchUp(Point p) {
+    if (!m_pressed) return;
+    const KeyboardKey key = *m_pressed;
+    m_pressed.reset();
+    if (!m_visible || m_inputView || !key.reach.contains(p)) return;
+    pressKey(key);
+}
+
+void Keyboard::pressKey(const KeyboardKey& key) {
+    using Kind = KeyboardKey::Kind;
+    auto holder = m_responder.lock();
+    auto* text = dynamic_cast<TextInput*>(holder.get());
+    switch (key.kind) {
+    case Kind::Shift: m_shifted = !m_shifted; return;
+    case Kind::ToDigits: m_page = KeyboardPage::Digits; return;
+    case Kind::ToLetters: m_page = KeyboardPage::Letters; return;
+    case Kind::Character:
+        m_shifted = false;
+        if (text) text->insertText(key.label);
+        return;
+    case Kind::Space:
+        if (text) text->insertText(" ");
+        return;
+    case Kind::Delete:
+        if (text) text->deleteBackward();
+        return;
+    case Kind::Return:
+        if (text) text->returnKeyPressed();
+        return;
+    }
 }
 
 void Keyboard::post(bool showing, const Rect& from, const Rect& to) {

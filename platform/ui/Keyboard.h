@@ -8,12 +8,14 @@
 //
 // The system keyboard is 216 points high on the phone, 264 on a tablet held upright and 352
 // on one held sideways, as wide as the screen, at the screen's bottom. An input's own input
-// view replaces it at the input view's height; it is shown in the keyboard's window so that
-// touches reach it.
+// view replaces it at the input view's height; it is shown in the keyboard's own window,
+// above the application's, so that touches on it reach it.
 #include "platform/foundation/Value.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/KeyboardLayout.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pf {
@@ -55,11 +57,21 @@ public:
     Responder* responder() const;
     // The input view showing instead of the system keyboard, if any.
     std::shared_ptr<View> inputView() const { return m_inputView; }
+    // The window holding the input view while it shows (touches on the keyboard go there).
+    Window* inputWindow() const;
     double systemKeyboardHeight() const;
 
     // Called by text inputs.
     void show(Responder& input, std::shared_ptr<View> inputView);
     void hide(Responder& input);
+    // The system keyboard's keys as they show (none while an input view replaces it).
+    KeyboardLayout layout() const;
+    // A finger on the system keyboard: down on a key, and up on the same key types it (or
+    // turns shift or the page). touchDown answers whether the point lies on the keyboard.
+    bool touchDown(Point p);
+    void touchUp(Point p);
+    void touchCancel() { m_pressed.reset(); }
+
     // The interface turned: a keyboard that is up takes the new screen's width and system
     // height at its bottom, with the notifications of a frame change.
     void screenDidTurn();
@@ -73,6 +85,7 @@ public:
 
 private:
     void post(bool showing, const Rect& from, const Rect& to);
+    void pressKey(const KeyboardKey& key);
     void placeInputView();
 
     bool m_visible = false;
@@ -80,8 +93,12 @@ private:
     std::weak_ptr<Responder> m_responder;
     std::shared_ptr<View> m_inputView;
     std::shared_ptr<Window> m_window;
+    std::shared_ptr<View> m_host;
     std::shared_ptr<Timer> m_pending;
     int m_handover = 0;
+    KeyboardPage m_page = KeyboardPage::Letters;
+    bool m_shifted = false;
+    std::optional<KeyboardKey> m_pressed;
 };
 
 } // namespace pf

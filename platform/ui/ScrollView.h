@@ -107,12 +107,14 @@ public:
     void setBounds(const Rect& bounds) override;
     std::string dumpAttributes() const override;
 
+    // Whether a drag along an axis moves the content (content larger than the view, or
+    // always bouncing).
+    bool scrollsHorizontally() const;
+    bool scrollsVertically() const;
+
 protected:
     // Subclasses hear of offset changes here (after layout, before the delegate).
     virtual void didChangeContentOffset() {}
-    // Where the content of a drag along an axis may go.
-    bool scrollsHorizontally() const;
-    bool scrollsVertically() const;
 
 private:
     Point projectedTarget(Point offset, Point velocity) const;

@@ -236,9 +236,19 @@ TEST(TabFrame, PhoneTabBarIsDrawnByOnePictureOverItsHighlightedZone) {
         EXPECT_EQ(bar->backgroundColor(), pf::Color::rgb(209, 47, 34));
         EXPECT_EQ(rectText(bar->highlightView()->frame()), c.highlight);
         EXPECT_EQ(bar->highlightView()->backgroundColor(), pf::Color::rgb(194, 34, 20));
-        ASSERT_EQ(bar->subviews().size(), 2u);
-        EXPECT_EQ(bar->subviews().back()->displayImageName(), "tabbar_bg");
-        EXPECT_EQ(bar->subviews().back()->frame(), bar->bounds());
+        // The picture on top, and over each zone a clear area naming the title it draws there.
+        ASSERT_EQ(bar->subviews().size(), 7u);
+        EXPECT_EQ(bar->subviews()[1]->displayImageName(), "tabbar_bg");
+        EXPECT_EQ(bar->subviews()[1]->frame(), bar->bounds());
+        const double zone = c.width / 5;
+        const char* titles[] = {"首页", "直播", "剧场", "互动", "我的"};
+        for (size_t i = 0; i < 5; ++i) {
+            const auto& title = bar->subviews()[i + 2];
+            EXPECT_EQ(title->accessibilityLabel(), titles[i]);
+            EXPECT_EQ(title->frame(), pf::Rect(static_cast<double>(i) * zone, 0, zone, QBIPhoneTabbar::barHeight()));
+            EXPECT_TRUE(title->backgroundColor().isClear());
+            EXPECT_FALSE(title->isUserInteractionEnabled());
+        }
     }
 }
 
@@ -263,7 +273,18 @@ TEST(TabFrame, SideBarLayoutMarksTheRootsRow) {
         auto bar = CustomIPadTabView::initWithHighlightIndex(row);
         EXPECT_EQ(rectText(bar->frame()), "0,0,108,768");
         EXPECT_EQ(bar->subviews().front()->displayImageName(), "ipad_tab_bg.jpg");
-        EXPECT_EQ(bar->subviews().back()->displayImageName(), "ipad_tab_cover.png");
+        // The cover drawn last; over it clear areas naming the titles it draws, row by row.
+        const auto& views = bar->subviews();
+        ASSERT_GE(views.size(), 8u);
+        EXPECT_EQ(views[views.size() - 8]->displayImageName(), "ipad_tab_cover.png");
+        const char* titles[] = {"我", "首页", "资讯", "直播", "互动", "剧场", "设置"};
+        for (size_t i = 0; i < 7; ++i) {
+            const auto& title = views[views.size() - 7 + i];
+            EXPECT_EQ(title->accessibilityLabel(), titles[i]);
+            EXPECT_EQ(title->frame().y(), i == 0 ? 0.0 : 132 + 50 * static_cast<double>(i - 1));
+            EXPECT_TRUE(title->backgroundColor().isClear());
+            EXPECT_FALSE(title->isUserInteractionEnabled());
+        }
         EXPECT_EQ(rectText(bar->headerImageView()->frame()), "27.5,39.5,53,53");
         EXPECT_EQ(bar->headerImageView()->layer().cornerRadius(), 26.5);
         EXPECT_EQ(rectText(bar->nameLabel()->frame()), "0,92.5,108,39.5");

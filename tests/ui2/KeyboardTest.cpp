@@ -104,7 +104,9 @@ TEST(Keyboard, TabletKeyboardSpansTheLandscapeScreenAndInputViewsSetTheirOwnHeig
     s.field->setInputView(faces);
     s.field->reloadInputViews();
     EXPECT_EQ(s.log.events.back(), "WillShow (0,0,1024,300) y=468");
-    EXPECT_EQ(faces->frame(), (pf::Rect{0, 468, 1024, 300}));
+    // At the keyboard's place on the screen, its own frame at its host's origin.
+    EXPECT_EQ(faces->frame(), (pf::Rect{0, 0, 1024, 300}));
+    EXPECT_EQ(faces->convertRect(faces->bounds(), nullptr), (pf::Rect{0, 468, 1024, 300}));
     ASSERT_TRUE(faces->window());
     EXPECT_EQ(pf::Keyboard::shared().inputView(), faces);
 }

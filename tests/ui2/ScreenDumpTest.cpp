@@ -59,7 +59,7 @@ TEST(ScreenDump, ShowsAWebPageTheKeyboardsInputViewAndShownDialogsAboveTheWindow
                                  "traits=selected|button\n"
                                  "    TextField (10,260,300,30) editing\n"
                                  "Keyboard (0,368,320,200)\n"
-                                 "  View (0,368,320,200)\n"
+                                 "  View (0,0,320,200)\n"
                                  "    Button (10,10,30,30) image=\"missing:Expression_1\"\n"
                                  "AlertView text=\"提示\" message=\"网络\\\"不给力\\\"\" buttons=[取消|重试] cancel=0\n"
                                  "ActionSheet buttons=[在Safari中打开|取消] cancel=1\n";

@@ -202,8 +202,16 @@ TEST(QBNavgationbar, TabletTabHeaderZones) {
     EXPECT_EQ(bar->indicatorFrameArray()[4], pf::Rect(925, 0, 79, 61));
     std::vector<std::string> layers;
     for (const auto& sub : bar->subviews()) layers.push_back(sub->displayImageName());
-    EXPECT_EQ(layers, (std::vector<std::string>{"ipad_nav_bg.png", "ipad_nav_selected.png", "ipad_nav_item.png",
-                                                "ipad_nav_back.png", "ipad_nav_mivo.png"}));
+    // Over the titles' picture, a clear area for each zone naming the title it draws there.
+    EXPECT_EQ(layers, (std::vector<std::string>{"ipad_nav_bg.png", "ipad_nav_selected.png", "ipad_nav_item.png", "", "",
+                                                "", "", "", "ipad_nav_back.png", "ipad_nav_mivo.png"}));
+    std::vector<std::string> titles;
+    for (size_t i = 3; i < 8; ++i) {
+        titles.push_back(bar->subviews()[i]->accessibilityLabel());
+        EXPECT_EQ(bar->subviews()[i]->frame(), bar->indicatorFrameArray()[i - 3]);
+        EXPECT_FALSE(bar->subviews()[i]->isUserInteractionEnabled());
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"我", "首页", "资讯", "直播", "互动"}));
     EXPECT_EQ(s.ui.findName("selectedImageView")->frame(), pf::Rect(780, 0, 72, 61));
     EXPECT_EQ(s.button("leftButton")->frame(), pf::Rect(20, 0, 61, 61));
     EXPECT_TRUE(s.button("leftButton")->showsTouchWhenHighlighted());
@@ -224,10 +232,11 @@ TEST(QBNavgationbar, TabletTabHeaderZones) {
     auto plain = QBNavgationbar::initWithTabBarControllerSelectedIndex(-1, false);
     layers.clear();
     for (const auto& sub : plain->subviews()) layers.push_back(sub->displayImageName());
-    EXPECT_EQ(layers, (std::vector<std::string>{"ipad_nav_bg.png", "ipad_nav_item.png", "ipad_nav_mivo.png"}));
+    EXPECT_EQ(layers, (std::vector<std::string>{"ipad_nav_bg.png", "ipad_nav_item.png", "", "", "", "", "",
+                                                "ipad_nav_mivo.png"}));
     EXPECT_EQ(plain->subviews().back()->frame(), pf::Rect(40, 0, 225, 61));
     // An index past the five zones marks none.
-    EXPECT_EQ(QBNavgationbar::initWithTabBarControllerSelectedIndex(5, false)->subviews().size(), 3u);
+    EXPECT_EQ(QBNavgationbar::initWithTabBarControllerSelectedIndex(5, false)->subviews().size(), 8u);
 }
 
 TEST(QBNavgationbar, TabHeaderBeforeSystem7AndOnThePhone) {

@@ -1,0 +1,227 @@
+// The whole application on the sample server, touched where a finger lands on what is drawn:
+// the emoji board, the drawn keyboard's keys, a drag started where a person puts the finger,
+// and the titles the tab bar, side bar, rows and skip button draw in their pictures.
+#include "app/Console.h"
+#include "driver/UIDriver.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardLayout.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewDump.h"
+#include "testkit/SampleApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace console_touch_test {
+
+// A point's coordinate as a command takes it.
+std::string number(double v) { return std::to_string(std::lround(v * 10) / 10.0); }
+
+// The application on the sample server; every command runs until it is idle.
+class App {
+public:
+    explicit App(bool tablet, bool pastGuide = true) : m_app(tablet, pastGuide) {}
+
+    app::Outcome run(const std::string& line) {
+        app::Outcome o = m_app.console().run(line);
+        m_app.settle();
+        return o;
+    }
+    bool go(const std::vector<std::string>& lines) {
+        for (const auto& line : lines) {
+            const app::Outcome o = run(line);
+            if (!o.ok) {
+                ADD_FAILURE() << line << ": " << o.message << "\n" << pf::dumpKeyWindow();
+                return false;
+            }
+        }
+        return true;
+    }
+    // A finger at the middle of where the view is drawn.
+    bool tapAt(const pf::View& v) {
+        const pf::Point p = ui.centerInWindow(v);
+        return go({"tap-at " + number(p.x) + " " + number(p.y)});
+    }
+    // A finger on the drawn keyboard's key showing `label`.
+    bool tapKey(const std::string& label) {
+        const pf::KeyboardLayout keys = pf::Keyboard::shared().layout();
+        for (const auto& key : keys.keys) {
+            if (key.label != label) continue;
+            return go({"tap-at " + number(key.rect.midX()) + " " + number(key.rect.midY())});
+        }
+        ADD_FAILURE() << "no key " << label << " is drawn";
+        return false;
+    }
+    pf::TextInput* focused() const { return ui.focusedInput(); }
+    std::string focusedText() const {
+        auto* input = focused();
+        if (auto* field = dynamic_cast<pf::TextField*>(input)) return field->text();
+        if (auto* view = dynamic_cast<pf::TextView*>(input)) return view->text();
+        return "(no input has the focus)";
+    }
+    std::string screen() { return m_app.console().screen(); }
+    tk::UIDriver ui;
+
+private:
+    tk::SampleApp m_app;
+};
+
+
+// The emoji keys of the board shown (labels a tap types), in the order they are drawn.
+std::vector<std::shared_ptr<pf::View>> emojiKeys(const App& a) {
+    auto board = pf::Keyboard::shared().inputView();
+    if (!board) return {};
+    return a.ui.within(*board).findAll([](const pf::View& v) {
+        auto* label = dynamic_cast<const pf::Label*>(&v);
+        return label && !label->text().empty() && !label->gestureRecognizers().empty();
+    });
+}
+
+std::shared_ptr<pf::View> boardTab(const App& a, int tag) {
+    auto board = pf::Keyboard::shared().inputView();
+    if (!board) return nullptr;
+    auto tabs = a.ui.within(*board).findAll([tag](const pf::View& v) { return v.tag() == tag; });
+    return tabs.empty() ? nullptr : tabs.back();
+}
+
+// On the board now shown: a key types its emoji, a category tab turns the page, delete takes
+// one whole emoji sequence off. `after` is what the input holds before.
+void typeEmojiByFinger(App& a, const std::string& before) {
+    ASSERT_TRUE(pf::Keyboard::shared().inputView()) << a.screen();
+    const auto keys = emojiKeys(a);
+    ASSERT_FALSE(keys.empty()) << a.screen();
+    const std::string emoji = keys.front()->displayText();
+    ASSERT_TRUE(a.tapAt(*keys.front()));
+    EXPECT_EQ(a.focusedText(), before + emoji);
+
+    auto nature = boardTab(a, 103);
+    ASSERT_TRUE(nature);
+    ASSERT_TRUE(a.tapAt(*nature));
+    const auto turned = emojiKeys(a);
+    ASSERT_FALSE(turned.empty());
+    EXPECT_NE(turned.front()->displayText(), emoji) << "the tab did not turn the page";
+
+    ASSERT_TRUE(a.go({"type 👨‍👩‍👧"}));
+    auto erase = boardTab(a, 105);
+    ASSERT_TRUE(erase);
+    ASSERT_TRUE(a.tapAt(*erase));
+    EXPECT_EQ(a.focusedText(), before + emoji);
+    ASSERT_TRUE(a.tapAt(*erase));
+    EXPECT_EQ(a.focusedText(), before);
+}
+
+TEST(EmojiBoard, APhoneComposersBoardTypesTurnsAndDeletesUnderAFingerAndItsCountFollows) {
+    App a(false);
+    ASSERT_TRUE(a.go({"letters", "back", "tap-at 224 546", "tap fatieButton", "tap infoTextView", "type 正文"}));
+    auto count = a.ui.findName("countLabel");
+    ASSERT_TRUE(count) << a.screen();
+    const std::string counted = count->displayText();
+    ASSERT_TRUE(a.go({"tap faceBtn"}));
+    // The board is drawn where the keyboard stands, and the dump says so.
+    EXPECT_NE(a.screen().find("Keyboard (0,352,320,216)\n  View \"emojKeyBorad\" (0,0,320,216)"), std::string::npos)
+        << a.screen();
+    const auto keys = emojiKeys(a);
+    ASSERT_FALSE(keys.empty());
+    ASSERT_TRUE(a.tapAt(*keys.front()));
+    EXPECT_NE(count->displayText(), counted);
+    ASSERT_TRUE(a.tapAt(*boardTab(a, 105)));
+    EXPECT_EQ(count->displayText(), counted);
+    typeEmojiByFinger(a, "正文");
+}
+
+TEST(EmojiBoard, ThePhoneLetterPagesBoardTypesUnderAFinger) {
+    App a(false);
+    ASSERT_TRUE(a.go({"letters", "row 0 0", "tap letterText", "tap biaoqingBtn"}));
+    typeEmojiByFinger(a, "");
+}
+
+TEST(EmojiBoard, TheTabletComposersBoardTypesUnderAFinger) {
+    App a(true);
+    ASSERT_TRUE(a.go({"letters", "back", "tap 互动", "tap 发帖", "tap infoTextView", "tap faceBtn"}));
+    typeEmojiByFinger(a, "");
+}
+
+
+TEST(DrawnKeyboard, APhoneNumberIsTypedAndDeletedByTheDrawnKeysOnThePhone) {
+    App a(false);
+    ASSERT_TRUE(a.go({"tap-at 288 546", "tap phoneNumberInputTextField"}));
+    ASSERT_TRUE(pf::Keyboard::shared().isVisible());
+    ASSERT_EQ(pf::Keyboard::shared().layout().page, pf::KeyboardPage::Letters);
+    ASSERT_TRUE(a.tapKey("123"));
+    for (char digit : std::string("13800138000")) ASSERT_TRUE(a.tapKey(std::string(1, digit)));
+    EXPECT_EQ(a.focusedText(), "13800138000");
+    ASSERT_TRUE(a.tapKey("⌫"));
+    ASSERT_TRUE(a.tapKey("⌫"));
+    EXPECT_EQ(a.focusedText(), "138001380");
+    // The letters again: shift gives one capital.
+    ASSERT_TRUE(a.go({"tap loginPasswordInputTextField"}));
+    ASSERT_TRUE(a.tapKey("⇧"));
+    ASSERT_TRUE(a.tapKey("Q"));
+    ASSERT_TRUE(a.tapKey("q"));
+    ASSERT_TRUE(a.tapKey("空格"));
+    EXPECT_EQ(a.focusedText(), "Qq ");
+}
+
+TEST(DrawnKeyboard, ATabletNumberFieldOpensTheDigitsAndTheyTypeAndDelete) {
+    App a(true);
+    ASSERT_TRUE(a.go({"tap 我", "tap phoneNumberTextField"}));
+    ASSERT_EQ(pf::Keyboard::shared().layout().page, pf::KeyboardPage::Digits);
+    for (char digit : std::string("13900001111")) ASSERT_TRUE(a.tapKey(std::string(1, digit)));
+    ASSERT_TRUE(a.tapKey("⌫"));
+    EXPECT_EQ(a.focusedText(), "1390000111");
+}
+
+TEST(ConsoleDrag, AFingerStartsOnTheLargestListAndTheDragSaysWhatMoved) {
+    App a(false);
+    // The home list, not the carousel in its header nor the category pages holding it.
+    const app::Outcome up = a.run("drag 0 -200");
+    ASSERT_TRUE(up.ok) << up.message;
+    EXPECT_EQ(up.message, "dragged TableView from offset (0,0) to (0,200)");
+    // The category pages are at their first: a finger moving right moves nothing.
+    const std::string before = a.screen();
+    const app::Outcome right = a.run("drag 200 0");
+    EXPECT_FALSE(right.ok);
+    EXPECT_EQ(right.message, "the drag moves nothing: ScrollView \"backgroundScrollView\" is at its end that way");
+    EXPECT_EQ(a.screen(), before);
+    // From a point: the carousel under it, and the list under a point below it.
+    ASSERT_TRUE(a.go({"drag 0 200"}));
+    const app::Outcome carousel = a.run("drag -100 0 160 150");
+    ASSERT_TRUE(carousel.ok) << carousel.message;
+    EXPECT_EQ(carousel.message.rfind("dragged ScrollView from offset", 0), 0u) << carousel.message;
+    const app::Outcome list = a.run("drag 0 -100 160 400");
+    EXPECT_EQ(list.message.rfind("dragged TableView from offset", 0), 0u) << list.message;
+    EXPECT_FALSE(a.run("drag 0 -100 900 10").ok);
+}
+
+TEST(PictureTitles, TheSkipButtonsTabBarAndMemberRowsAreTappedByTheTitlesTheirPicturesDraw) {
+    App a(false, false);
+    ASSERT_TRUE(a.go({"tap 跳过"})); // the guide's
+    EXPECT_NE(a.screen().find("root: AdViewController"), std::string::npos) << a.screen();
+    ASSERT_TRUE(a.go({"tap 跳过"})); // the advertisement's
+    EXPECT_NE(a.screen().find("root: TabBarController"), std::string::npos) << a.screen();
+    EXPECT_NE(a.screen().find("View (64,0,64,44) accessibility=\"直播\""), std::string::npos) << a.screen();
+    ASSERT_TRUE(a.go({"tap 直播"}));
+    EXPECT_NE(a.screen().find("tab 2/5"), std::string::npos) << a.screen();
+    ASSERT_TRUE(a.go({"letters", "back", "tap 我的", "tap 手机号码"}));
+    EXPECT_NE(a.screen().find("stack: WDSetUserInfoViewController > "), std::string::npos) << a.screen();
+}
+
+TEST(PictureTitles, TheTabletSideBarIsTappedByItsTitles) {
+    App a(true);
+    ASSERT_TRUE(a.go({"tap 资讯"}));
+    EXPECT_NE(a.screen().find("tab 3/7 | stack: QBNewsIPadViewController"), std::string::npos) << a.screen();
+    ASSERT_TRUE(a.go({"tap 互动"}));
+    EXPECT_NE(a.screen().find("tab 5/7"), std::string::npos) << a.screen();
+}
+
+} // namespace console_touch_test
