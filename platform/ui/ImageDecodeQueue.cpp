@@ -1,6 +1,5 @@
 #include "platform/ui/ImageDecodeQueue.h"
 
-#include <chrono>
 #include <utility>
 
 namespace pf {
@@ -77,10 +76,13 @@ bool ImageDecodeQueue::deliver() {
 
 void ImageDecodeQueue::poll(double maxWait) {
     if (m_inFlight == 0) return;
-    if (maxWait > 0) {
-        std::unique_lock lock(m_mutex);
-        m_done.wait_for(lock, std::chrono::duration<double>(maxWait), [this] { return !m_finished.empty(); });
+    bool finished = false;
+    {
+        std::lock_guard lock(m_mutex);
+        finished = !m_finished.empty();
     }
+    // The worker wakes the loop when a decode is done; input or a timer may end the wait first.
+    if (!finished && maxWait > 0) m_loop.waitForWake(maxWait);
     deliver();
 }
 
@@ -133,6 +135,7 @@ void ImageDecodeQueue::work() {
         job->decoded = std::move(decoded);
         m_finished.push_back(std::move(job));
         m_done.notify_all();
+        m_loop.wakeUp();
     }
 }
 

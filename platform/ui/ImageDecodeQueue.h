@@ -65,7 +65,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake; // the worker: a job or the stop
-    std::condition_variable m_done; // the main thread: a job done
+    std::condition_variable m_done; // the main thread, settling: a job done (the loop is woken too)
     std::deque<std::shared_ptr<Job>> m_queue;
     std::deque<std::shared_ptr<Job>> m_finished;
     bool m_stop = false;
