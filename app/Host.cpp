@@ -216,7 +216,13 @@ int runApplication(const HostOptions& options, pf::Value config, const std::stri
     std::unique_ptr<sample::SampleServer> server;
     if (options.demo) {
         std::string error;
-        server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error, options.sampleState);
+        bool stateInUse = false;
+        server =
+            sample::SampleServer::start(sample::SampleServer::defaultFolder(), error, options.sampleState, &stateInUse);
+        if (stateInUse) {
+            err << "opera-channel: " << error << "\n";
+            return 2;
+        }
         if (!server) {
             err << "opera-channel: the sample server cannot start: " << error << "\n";
             return 1;

@@ -121,13 +121,13 @@ std::optional<std::string> SampleServer::uploaded(const std::string& name) const
 std::string SampleServer::defaultFolder() { return std::string(OPERA_SOURCE_DIR) + "/sample/data"; }
 
 std::unique_ptr<SampleServer> SampleServer::start(const std::string& folder, std::string& error,
-                                                  const std::string& stateFile) {
+                                                  const std::string& stateFile, bool* stateInUse) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         error = "the sample data folder " + folder + " is not there";
         return nullptr;
     }
-    auto state = stateFile.empty() ? SampleState::create() : SampleState::open(stateFile, error);
+    auto state = stateFile.empty() ? SampleState::create() : SampleState::open(stateFile, error, stateInUse);
     if (!state) return nullptr;
     auto s = std::make_unique<SampleServer>(Token{}, folder, std::move(state));
     if (s->m_port <= 0) {
