@@ -2,6 +2,7 @@
 
 #include "app/Console.h"
 #include "app/FrameEncoder.h"
+#include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/Text.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Image.h"
@@ -11,14 +12,20 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <functional>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -425,6 +432,9 @@ struct BrowserView::Impl {
     std::deque<std::shared_ptr<Job>> jobs;
     bool closing = false;
     std::string deviceRequest;
+    // Readable when the main thread has something to do for the view (a job, a page to be
+    // sent its first frame, a device switch): the run loop's wait ends on it.
+    pf::FileDescriptor wake{::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)};
     std::condition_variable framesWaiting;
     std::vector<std::shared_ptr<browser_view::FrameStream>> streams; // under mutex
     // Main thread only.
@@ -434,6 +444,15 @@ struct BrowserView::Impl {
     // (a whole tablet screen is 12 MB, which fresh memory would fault in page by page).
     pf::ScreenPixels shown, drawn;
     std::chrono::steady_clock::time_point lastFrame{}, movingUntil{};
+    // A frame held back to keep to the pace; it is drawn at nextFrame.
+    bool framePending = false;
+    std::chrono::steady_clock::time_point nextFrame{};
+
+    void wakeMain() {
+        const uint64_t one = 1;
+        while (::write(wake.get(), &one, sizeof one) < 0 && errno == EINTR) {
+        }
+    }
 
     static void answer(httplib::Response& res, const browser_view::Reply& r) {
         res.status = r.status;
@@ -452,6 +471,7 @@ struct BrowserView::Impl {
             if (closing) return {503, "text/plain", "the application is closing"};
             jobs.push_back(job);
         }
+        wakeMain();
         if (answer.wait_for(answerWithin) != std::future_status::ready) {
             std::lock_guard<std::mutex> lock(mutex);
             const auto queued = std::find(jobs.begin(), jobs.end(), job);
@@ -515,7 +535,11 @@ struct BrowserView::Impl {
         const auto gap = whole || now < movingUntil
                              ? std::chrono::duration_cast<Steady::duration>(browser_view::kFrameGap)
                              : std::chrono::duration_cast<Steady::duration>(browser_view::kStillGap);
-        if (now - lastFrame < gap) return;
+        framePending = now - lastFrame < gap;
+        if (framePending) {
+            nextFrame = lastFrame + gap;
+            return;
+        }
         lastFrame = now;
         pf::ScreenRenderer::drawScreen(drawn);
         if (drawn.width <= 0 || drawn.height <= 0) return;
@@ -553,6 +577,7 @@ struct BrowserView::Impl {
             if (closing) return answer(res, {503, "text/plain", "the application is closing"});
             streams.push_back(stream);
         }
+        wakeMain(); // its first frame
         res.set_header("Cache-Control", "no-store");
         res.set_chunked_content_provider(
             "application/octet-stream",
@@ -655,8 +680,11 @@ struct BrowserView::Impl {
         route("/device", true, [this](const browser_view::Asked& a, Console&) {
             if (a.body != "phone" && a.body != "tablet")
                 return browser_view::Reply{400, "text/plain", "phone or tablet"};
-            std::lock_guard<std::mutex> lock(mutex);
-            deviceRequest = a.body;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                deviceRequest = a.body;
+            }
+            wakeMain();
             return browser_view::Reply{200, "text/plain", "switching to the " + a.body};
         });
     }
@@ -707,7 +735,17 @@ int BrowserView::port() const { return m_impl->port; }
 
 void BrowserView::pushFrame() { m_impl->pushFrame(); }
 
+int BrowserView::wakeDescriptor() const { return m_impl->wake.get(); }
+
+double BrowserView::secondsToNextFrame() const {
+    if (!m_impl->framePending) return std::numeric_limits<double>::infinity();
+    const auto left = m_impl->nextFrame - std::chrono::steady_clock::now();
+    return std::max(0.0, std::chrono::duration<double>(left).count());
+}
+
 void BrowserView::serve(Console& console) {
+    uint64_t woken = 0;
+    (void)::read(m_impl->wake.get(), &woken, sizeof woken); // only empties it: the jobs are below
     for (;;) {
         std::shared_ptr<Impl::Job> job;
         {

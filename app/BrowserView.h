@@ -39,11 +39,17 @@ public:
     int port() const;
     std::string address() const { return "http://127.0.0.1:" + std::to_string(port()) + "/"; }
 
+    // Readable while the main thread has work for the view: the run loop's wait ends on it.
+    // serve() empties it.
+    int wakeDescriptor() const;
     // Runs the requests waiting, on the calling (main) thread.
     void serve(Console& console);
     // Sends the pages a frame when the screen changed (main thread; call it every turn of the
     // run loop: it draws at most once a display frame, and only while a page watches).
     void pushFrame();
+    // How soon a frame held back to keep to the pace is due (infinity for none): the loop
+    // should turn by then.
+    double secondsToNextFrame() const;
     // Whether the page asked to switch device (the session then ends).
     bool hasDeviceRequest();
     // The device the page asked to switch to ("phone" or "tablet"), taken once; "" for none.

@@ -21,6 +21,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,8 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -130,6 +133,9 @@ int runScript(Console& console, const std::string& path, const std::vector<std::
     return 0;
 }
 
+// The longest sleep of an idle loop: a stop signal caught by another thread is seen by then.
+constexpr double kIdleTurnSeconds = 0.5;
+
 // Commands from standard input, read only when they are there: the run loop turns between,
 // and the browser view's requests are served. With the browser view the session outlives
 // the end of standard input; a page's device switch ends it.
@@ -156,8 +162,16 @@ void runTerminal(Console& console, std::ostream& out, std::ostream& err, Shots& 
         pollfd fd{STDIN_FILENO, POLLIN, 0};
         const int ready = inputEnded ? 0 : ::poll(&fd, 1, 0);
         if (ready <= 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR))) {
-            // Short turns: a page's input waits for the next one.
-            pf::Environment::current().runLoop().runOnce(browser ? 0.004 : 0.02);
+            // Asleep until a line is typed, a timer is due, the network or a decode answers,
+            // or the page asks (or a frame held back is due).
+            std::vector<int> wakeOn;
+            if (!inputEnded) wakeOn.push_back(STDIN_FILENO);
+            double wait = kIdleTurnSeconds;
+            if (browser) {
+                wakeOn.push_back(browser->wakeDescriptor());
+                wait = std::min(wait, browser->secondsToNextFrame());
+            }
+            pf::Environment::current().runLoop().runOnce(wait, std::move(wakeOn));
             continue;
         }
         char buffer[4096];
@@ -202,7 +216,13 @@ int runApplication(const HostOptions& options, pf::Value config, const std::stri
     std::unique_ptr<sample::SampleServer> server;
     if (options.demo) {
         std::string error;
-        server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error, options.sampleState);
+        bool stateInUse = false;
+        server =
+            sample::SampleServer::start(sample::SampleServer::defaultFolder(), error, options.sampleState, &stateInUse);
+        if (stateInUse) {
+            err << "opera-channel: " << error << "\n";
+            return 2;
+        }
         if (!server) {
             err << "opera-channel: the sample server cannot start: " << error << "\n";
             return 1;

@@ -22,7 +22,8 @@ struct HostSetup {
 };
 
 // Runs the host; returns the exit status: 0, 1 for a script command that failed or a sample
-// server that cannot start, 2 for bad options, configuration or script file.
+// server that cannot start, 2 for bad options, configuration or script file, or a sample state
+// file another program holds.
 int runHost(const std::vector<std::string>& args);
 int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const HostSetup& setup);
 

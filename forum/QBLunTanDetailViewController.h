@@ -136,7 +136,7 @@ private:
     void toast(const std::string& text);
     void weiboToast(TopicShare::WeiboResult result);
     void dropWeiboDelegate();
-    void deleteAnswered(int commentID, const std::optional<pf::Value>& reply);
+    void deleteAnswered(int commentID, const std::optional<pf::Value>& reply) override;
     void postCenter(const char* value);
     int topicID() const;
     double listHeight() const;

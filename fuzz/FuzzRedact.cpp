@@ -1,9 +1,9 @@
 // The developer log's redaction. Any line is redacted without fault. Then the first byte
 // chooses a line shape holding the rest as a secret (a JSON member, JSON held in a JSON
-// text, an array or object value, a query or form value, a key percent-escaped in an address
-// given as a parameter; escaped as it would travel). Outside the secret a shape holds digits
-// only in its own percent escapes, so a redacted line whose digits are not the shape's own
-// leaked part of a secret.
+// text, an array or object value, a query or form value, a credentials header, a key
+// percent-escaped in an address given as a parameter; escaped as it would travel). Outside
+// the secret a shape holds digits only in its own percent escapes, so a redacted line whose
+// digits are not the shape's own leaked part of a secret.
 #include "fuzz/FuzzRequire.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
@@ -46,6 +46,10 @@ std::string lineWith(size_t shape, std::string_view secret) {
     case 10:
         return "{\"token\":[" + json(secret) + ",{\"v\":" + json(secret) +
                "}],\"auth\":{\"secret\":{\"v\":" + json(secret) + "}}}";
+    case 11:
+        return "GET http://host.example/a?name=chen&sign=" + pf::escapeComponent(secret) +
+               "&Signature=" + pf::escapeComponent(secret) + "&newpwd=" + pf::escapeComponent(secret) + "&lang=zh";
+    case 12: return "PUT /bucket/key\r\nAuthorization: OSS chen:" + pf::escapeComponent(secret) + "\r\nDate: today";
     default: {
         const std::string address =
             "http://host.example/a?name=chen&pkey=" + pf::escapeComponent(secret) + "&city=beijing";
@@ -54,7 +58,7 @@ std::string lineWith(size_t shape, std::string_view secret) {
     }
 }
 
-constexpr size_t kShapes = 12;
+constexpr size_t kShapes = 14;
 
 } // namespace
 

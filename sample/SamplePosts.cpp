@@ -358,8 +358,8 @@ bool postsBlackList(const SampleState& state, pf::Value& reply) {
     }
     for (const auto& [sid, on] : black.items()) {
         if (!on.is_boolean() || !on.get<bool>()) continue;
-        const bool listed = std::any_of(kept.begin(), kept.end(),
-                                        [&sid](const pf::Value& row) { return pf::textAt(row, "beuserid") == sid; });
+        const bool listed = std::any_of(
+            kept.begin(), kept.end(), [&id = sid](const pf::Value& row) { return pf::textAt(row, "beuserid") == id; });
         if (listed) continue;
         const auto known = SampleUnreadLetters::partner(pf::integer(pf::Value(sid)));
         pf::Value row = pf::Value::object();

@@ -21,7 +21,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -93,9 +95,20 @@ void replaceHost(std::string& body, const std::string& host) {
 constexpr const char* kImagePath = "/get.mvc/getTheImage";
 constexpr const char* kPicturesPath = "/pictures/";
 constexpr const char* kDefaultHeadPicture = "5b1f0c9e2a7d4c83b6e1f02d9a4c7e58.jpg";
-// Uploads kept: the newest few, none larger than a photo is.
+// Uploads kept: the newest few, none larger than a photo is. Bodies larger are refused before
+// they are read, and only a few are read at once.
 constexpr size_t kMaxUploads = 16;
 constexpr size_t kMaxUploadSize = 8u << 20;
+constexpr size_t kMaxUploadsReading = 2;
+
+// The body's length as announced (0 when none is); a length that is no number is too long.
+uint64_t announcedLength(const httplib::Request& req) {
+    if (!req.has_header("Content-Length")) return 0;
+    const std::string text = req.get_header_value("Content-Length");
+    uint64_t length = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), length);
+    return ec == std::errc() && end == text.data() + text.size() ? length : UINT64_MAX;
+}
 
 // An uploaded picture's name: 32 lower-case hex digits and ".jpg".
 bool isUploadName(const std::string& name) {
@@ -109,6 +122,7 @@ struct SampleServer::Impl {
     std::thread thread;
     std::mutex uploadsMutex;
     std::vector<std::pair<std::string, std::string>> uploads; // name and bytes, oldest first
+    size_t uploadsReading = 0;                                // under uploadsMutex
 };
 
 std::optional<std::string> SampleServer::uploaded(const std::string& name) const {
@@ -121,13 +135,13 @@ std::optional<std::string> SampleServer::uploaded(const std::string& name) const
 std::string SampleServer::defaultFolder() { return std::string(OPERA_SOURCE_DIR) + "/sample/data"; }
 
 std::unique_ptr<SampleServer> SampleServer::start(const std::string& folder, std::string& error,
-                                                  const std::string& stateFile) {
+                                                  const std::string& stateFile, bool* stateInUse) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         error = "the sample data folder " + folder + " is not there";
         return nullptr;
     }
-    auto state = stateFile.empty() ? SampleState::create() : SampleState::open(stateFile, error);
+    auto state = stateFile.empty() ? SampleState::create() : SampleState::open(stateFile, error, stateInUse);
     if (!state) return nullptr;
     auto s = std::make_unique<SampleServer>(Token{}, folder, std::move(state));
     if (s->m_port <= 0) {
@@ -275,18 +289,54 @@ SampleServer::SampleServer(Token, std::string folder, std::unique_ptr<SampleStat
     m->server.Post(".*", handler);
     // Uploads into object storage (head and topic pictures): kept for the run, so that a new
     // head picture shows; the image server gives them by name.
-    m->server.Put(".*", [this](const httplib::Request& req, httplib::Response& res) {
-        res.status = 200;
-        const std::string name = req.path.substr(req.path.rfind('/') + 1);
-        if (!isUploadName(name) || req.body.size() > kMaxUploadSize) return;
-        std::lock_guard lock(m->uploadsMutex);
-        std::erase_if(m->uploads, [&name](const auto& u) { return u.first == name; });
-        if (m->uploads.size() >= kMaxUploads) m->uploads.erase(m->uploads.begin());
-        m->uploads.emplace_back(name, req.body);
-    });
+    m->server.Put(".*",
+                  [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+                      const std::string name = req.path.substr(req.path.rfind('/') + 1);
+                      res.status = 200;
+                      if (!isUploadName(name)) return;
+                      {
+                          std::lock_guard lock(m->uploadsMutex);
+                          if (m->uploadsReading == kMaxUploadsReading) {
+                              res.status = 503;
+                              res.set_header("Retry-After", "1");
+                              return;
+                          }
+                          ++m->uploadsReading;
+                      }
+                      std::string body;
+                      bool tooLarge = false;
+                      // A chunked body announces no length: it is cut off at the limit.
+                      const bool whole = read([&body, &tooLarge](const char* data, size_t size) {
+                          tooLarge = size > kMaxUploadSize - body.size();
+                          if (!tooLarge) body.append(data, size);
+                          return !tooLarge;
+                      });
+                      std::lock_guard lock(m->uploadsMutex);
+                      --m->uploadsReading;
+                      if (!whole) {
+                          res.status = tooLarge ? 413 : 400;
+                          return;
+                      }
+                      std::erase_if(m->uploads, [&name](const auto& u) { return u.first == name; });
+                      if (m->uploads.size() >= kMaxUploads) m->uploads.erase(m->uploads.begin());
+                      m->uploads.emplace_back(name, std::move(body));
+                  });
     // One request per connection: a client never reuses a socket the server is closing.
     m->server.set_keep_alive_max_count(1);
     m->server.set_read_timeout(5, 0);
+    // A body announced larger than an upload may be is refused before it is read, and a form
+    // must announce its length.
+    m->server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        const bool chunked = req.has_header("Transfer-Encoding");
+        if (announcedLength(req) > kMaxUploadSize) {
+            res.status = 413;
+        } else if (chunked && req.method != "PUT") {
+            res.status = 411;
+        } else {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        return httplib::Server::HandlerResponse::Handled;
+    });
     m_port = m->server.bind_to_any_port("127.0.0.1");
     if (m_port > 0) m->thread = std::thread([this] { m->server.listen_after_bind(); });
 }

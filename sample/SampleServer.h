@@ -29,9 +29,10 @@ public:
     static std::string defaultFolder();
 
     // A running server, or nullptr and why (a folder that is not there, a state file that
-    // does not read, no port to bind). Without stateFile what users send lasts for the run.
-    [[nodiscard]] static std::unique_ptr<SampleServer> start(const std::string& folder, std::string& error,
-                                                             const std::string& stateFile = "");
+    // does not read or that another program holds, which sets stateInUse, no port to bind).
+    // Without stateFile what users send lasts for the run.
+    [[nodiscard]] static std::unique_ptr<SampleServer>
+    start(const std::string& folder, std::string& error, const std::string& stateFile = "", bool* stateInUse = nullptr);
 
     SampleServer(Token, std::string folder, std::unique_ptr<SampleState> state);
     ~SampleServer(); // stops and joins

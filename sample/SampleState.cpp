@@ -4,7 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace sample {
 
@@ -24,6 +30,28 @@ void stateCutTexts(pf::Value& v) {
     }
 }
 
+// The lock beside the file: the file itself is replaced by every write, a lock on it would go
+// with the old one.
+std::optional<pf::FileDescriptor> stateLock(const std::string& file, std::string& error, bool& inUse) {
+    const std::string path = file + ".lock";
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    // A folder that cannot be made is told as the lock's failure, just below.
+    if (!folder.empty() && !pf::Files::isDirectory(folder.string()))
+        (void)pf::Files::createDirectories(folder.string());
+    pf::FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd) {
+        error = "the sample state " + file + " cannot be locked (" + std::strerror(errno) + ")";
+        return std::nullopt;
+    }
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        inUse = errno == EWOULDBLOCK;
+        error = inUse ? "the sample state " + file + " is in use by another program"
+                      : "the sample state " + file + " cannot be locked (" + std::strerror(errno) + ")";
+        return std::nullopt;
+    }
+    return fd;
+}
+
 const pf::Value& stateAt(const pf::Value& document, const std::string& group, const std::string& key) {
     return pf::member(pf::member(document, group), key);
 }
@@ -34,9 +62,16 @@ std::unique_ptr<SampleState> SampleState::create() {
     return std::make_unique<SampleState>(Token{}, std::string(), pf::Value::object());
 }
 
-std::unique_ptr<SampleState> SampleState::open(const std::string& file, std::string& error) {
+std::unique_ptr<SampleState> SampleState::open(const std::string& file, std::string& error, bool* inUse) {
+    bool held = false;
+    auto lock = stateLock(file, error, held);
+    if (inUse) *inUse = held;
+    if (!lock) return nullptr;
+    // Only a program that died within a write leaves these: no other one writes here now.
+    pf::Files::removeStaleTemporaries(file);
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return std::make_unique<SampleState>(Token{}, file, pf::Value::object());
+    if (!std::filesystem::exists(file, ec))
+        return std::make_unique<SampleState>(Token{}, file, pf::Value::object(), std::move(*lock));
     const auto size = std::filesystem::is_regular_file(file, ec) ? std::filesystem::file_size(file, ec) : 0;
     if (ec || !std::filesystem::is_regular_file(file, ec)) {
         error = "the sample state " + file + " is no regular file";
@@ -52,11 +87,11 @@ std::unique_ptr<SampleState> SampleState::open(const std::string& file, std::str
         error = "the sample state " + file + " does not read as a JSON object";
         return nullptr;
     }
-    return std::make_unique<SampleState>(Token{}, file, std::move(*document));
+    return std::make_unique<SampleState>(Token{}, file, std::move(*document), std::move(*lock));
 }
 
-SampleState::SampleState(Token, std::string file, pf::Value document)
-    : m_file(std::move(file)), m_document(std::move(document)) {}
+SampleState::SampleState(Token, std::string file, pf::Value document, pf::FileDescriptor lock)
+    : m_file(std::move(file)), m_document(std::move(document)), m_lock(std::move(lock)) {}
 
 template <typename Editor>
 bool SampleState::change(Editor&& edit) {

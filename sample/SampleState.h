@@ -2,7 +2,10 @@
 // What users send to the sample server, kept for the run: a JSON document of lists and
 // counters by group and key ("comments" of an item, "replies" of a topic, "votes" of a
 // vote...). With a file it starts from that file and writes it, atomically, after every
-// change; a change whose write fails is not kept. Safe to use from the server's threads.
+// change; a change whose write fails is not kept. The file is held by one program for the
+// run: a lock beside it ("FILE.lock") keeps a second from writing over the first's changes.
+// Safe to use from the server's threads.
+#include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/Value.h"
 
 #include <nlohmann/json.hpp>
@@ -30,11 +33,13 @@ public:
 
     // State for this run only.
     static std::unique_ptr<SampleState> create();
-    // State kept in file: read from it when it is there; nullptr and why when it is there but
-    // is no regular file, too big or no JSON object.
-    [[nodiscard]] static std::unique_ptr<SampleState> open(const std::string& file, std::string& error);
+    // State kept in file: read from it when it is there, after removing the temporary files
+    // an unfinished write left; nullptr and why when it is there but is no regular file, too
+    // big or no JSON object, or when another program holds it (inUse is then set).
+    [[nodiscard]] static std::unique_ptr<SampleState> open(const std::string& file, std::string& error,
+                                                           bool* inUse = nullptr);
 
-    explicit SampleState(Token, std::string file, pf::Value document);
+    explicit SampleState(Token, std::string file, pf::Value document, pf::FileDescriptor lock = {});
 
     // The entries appended under group and key, oldest first.
     pf::Value list(const std::string& group, const std::string& key) const;
@@ -65,6 +70,7 @@ private:
     mutable std::mutex m_mutex;
     std::string m_file; // "" = not kept
     pf::Value m_document;
+    pf::FileDescriptor m_lock; // held for the run (flock), released with it
 };
 
 } // namespace sample

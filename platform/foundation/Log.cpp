@@ -15,13 +15,22 @@ bool isWordChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// Passwords, login keys, codes, tokens, secrets and outside-account ids.
+// Passwords, login keys, codes, tokens, secrets, signatures, credentials and outside-account
+// ids.
 bool isSecretKey(std::string_view key) {
     const std::string k = asciiLower(key);
-    for (const char* part : {"password", "token", "secret", "openid"}) {
+    for (const char* part : {"password", "pwd", "token", "secret", "openid", "signature"}) {
         if (k.find(part) != std::string::npos) return true;
     }
-    return k == "pkey" || k == "code" || k == "wbqqid";
+    return k == "pkey" || k == "code" || k == "wbqqid" || k == "sign" || k == "authorization";
+}
+
+// A header line's credentials ("Authorization: OSS id:signature") run to the line's end.
+bool isCredentialHeader(std::string_view name) { return asciiLower(name) == "authorization"; }
+
+size_t headerValueEnd(std::string_view s, size_t i) {
+    while (i < s.size() && s[i] != '\r' && s[i] != '\n' && s[i] != '"' && s[i] != '\\') ++i;
+    return i;
 }
 
 // JSON held in a JSON text has its quotes escaped once more at each level: " at the top,
@@ -191,6 +200,14 @@ std::string redact(std::string_view s) {
         if (isWordChar(s[i]) && (i == 0 || !isWordChar(s[i - 1]) || i == afterEscape)) {
             size_t j = i;
             while (j < s.size() && isWordChar(s[j])) ++j;
+            if (j < s.size() && s[j] == ':' && isCredentialHeader(s.substr(i, j - i))) {
+                size_t value = j + 1;
+                while (value < s.size() && (s[value] == ' ' || s[value] == '\t')) ++value;
+                out.append(s.substr(i, value - i));
+                out += "***";
+                i = headerValueEnd(s, value);
+                continue;
+            }
             if (j < s.size() && isSecretKey(s.substr(i, j - i))) {
                 int times = 0;
                 std::string code;

@@ -4,12 +4,18 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace pf {
 
@@ -57,7 +63,7 @@ void Timer::setTolerance(double seconds) {
     if (m_loop) m_loop->moveTimer(*this, m_fireDate);
 }
 
-RunLoop::RunLoop(Clock& clock) : m_clock(clock) {}
+RunLoop::RunLoop(Clock& clock) : m_clock(clock), m_wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 RunLoop::~RunLoop() {
     auto buckets = std::move(m_timers);
@@ -280,18 +286,45 @@ bool RunLoop::fireDueTimers() {
 
 void RunLoop::pollSources(double maxWait) {
     auto sources = m_sources;
+    RunLoopSource* waiter = nullptr; // the first busy source waits; the others are only polled
     size_t busy = 0;
-    for (auto* s : sources) busy += s->busy() ? 1 : 0;
-    const bool anyBusy = busy > 0;
+    for (auto* s : sources) {
+        if (!s->busy()) continue;
+        ++busy;
+        if (!waiter) waiter = s;
+    }
     // A source waiting cannot hear another's news: with several busy, none waits long.
     if (busy > 1) maxWait = std::min(maxWait, kSharedWait);
     for (auto* s : sources) {
         if (std::find(m_sources.begin(), m_sources.end(), s) == m_sources.end()) continue;
-        s->poll(s->busy() ? maxWait : 0);
-        maxWait = 0; // only the first busy source may wait
+        s->poll(s == waiter ? maxWait : 0);
     }
-    if (!anyBusy && maxWait > 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(maxWait, 0.05)));
+    // Nothing under way: sleep until the next timer, a wake-up or the turn's descriptor.
+    if (!waiter && maxWait > 0) waitForWake(maxWait);
+}
+
+void RunLoop::wakeUp() {
+    const uint64_t one = 1;
+    // A full counter already wakes the loop; nothing else can fail here.
+    while (::write(m_wake.get(), &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+std::vector<int> RunLoop::wakeDescriptors() const {
+    std::vector<int> fds{m_wake.get()};
+    for (int fd : m_wakeOn)
+        if (fd >= 0) fds.push_back(fd);
+    return fds;
+}
+
+void RunLoop::waitForWake(double seconds) {
+    std::vector<pollfd> fds;
+    for (int fd : wakeDescriptors()) fds.push_back({fd, POLLIN, 0});
+    // Rounded up: a wait shorter than a millisecond would otherwise not wait at all.
+    const int ms = seconds > 0 ? static_cast<int>(std::min(std::ceil(seconds * 1000), double{INT_MAX})) : 0;
+    if (::poll(fds.data(), fds.size(), ms) > 0 && (fds[0].revents & POLLIN)) {
+        uint64_t count = 0;
+        (void)::read(m_wake.get(), &count, sizeof count); // only empties the counter
     }
 }
 
@@ -308,6 +341,7 @@ void RunLoop::settleSources() {
 }
 
 bool RunLoop::turn(double maxWait) {
+    ++m_turns;
     runTasks();
     const bool cut = fireDueTimers();
     double wait = m_tasks.empty() && !cut ? maxWait : 0;
@@ -320,8 +354,11 @@ bool RunLoop::turn(double maxWait) {
     return cut;
 }
 
-void RunLoop::runOnce(double maxWait) {
-    if (turn(maxWait)) reportCut("a turn of the run loop");
+void RunLoop::runOnce(double maxWait, std::vector<int> wakeOn) {
+    m_wakeOn = std::move(wakeOn);
+    const bool cut = turn(maxWait);
+    m_wakeOn.clear();
+    if (cut) reportCut("a turn of the run loop");
 }
 
 void RunLoop::run() {

@@ -1,6 +1,8 @@
 #pragma once
 // The main run loop: posted tasks, timers and delayed calls on the environment's clock, and
 // event sources (HTTP transfers) it polls. Everything of the application runs here.
+#include "platform/foundation/FileDescriptor.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -61,7 +63,8 @@ private:
 class RunLoopSource {
 public:
     virtual ~RunLoopSource() = default;
-    // Deliver what has arrived, waiting at most maxWait real seconds for something.
+    // Deliver what has arrived, waiting at most maxWait real seconds for something. A wait
+    // also ends when one of the loop's wake descriptors is readable (wakeDescriptors).
     virtual void poll(double maxWait) = 0;
     // Whether anything is under way (an idle source is polled without waiting).
     virtual bool busy() const = 0;
@@ -92,8 +95,19 @@ public:
     void removeSource(RunLoopSource* source);
 
     // One turn: posted tasks, due timers, sources. Waits at most maxWait real seconds
-    // for events (on the real clock, also for the next timer).
-    void runOnce(double maxWait = 0);
+    // for events (on the real clock, also for the next timer); with nothing under way the
+    // loop sleeps until then, or until wakeUp or one of the descriptors wakeOn is readable
+    // (the loop does not read them).
+    void runOnce(double maxWait = 0, std::vector<int> wakeOn = {});
+    // Ends the current or next wait early. Safe from any thread.
+    void wakeUp();
+    // What a source waiting on its own also watches: the loop's wake-up and the turn's wakeOn.
+    std::vector<int> wakeDescriptors() const;
+    // Waits at most seconds for wakeUp or the turn's wakeOn (0: only takes a wake-up that
+    // came); for sources with nothing of their own to wait on.
+    void waitForWake(double seconds);
+    // Turns taken so far: an idle loop takes few.
+    size_t turns() const { return m_turns; }
     // Real clock: runs until stop(). Virtual clock: use advance and runUntil.
     void run();
     void stop() { m_stopped = true; }
@@ -173,6 +187,9 @@ private:
     size_t m_entries = 0; // in all buckets, stale ones too
     size_t m_liveTimers = 0;
     std::vector<RunLoopSource*> m_sources;
+    FileDescriptor m_wake;     // an eventfd
+    std::vector<int> m_wakeOn; // the current turn's
+    size_t m_turns = 0;
     uint64_t m_sequence = 0;
     bool m_stopped = false;
     Limits m_limits;

@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -312,7 +313,13 @@ void HttpEngine::poll(double maxWait) {
             if (connection->m_running) finish(connection, code);
         }
         if (news || round == 1 || maxWait <= 0 || m_running.empty()) break;
-        curl_multi_poll(multi, nullptr, 0, static_cast<int>(maxWait * 1000), nullptr);
+        // The loop's own wake-ups end the wait too; the one that was read is emptied.
+        const std::vector<int> wake = m_loop->wakeDescriptors();
+        std::vector<curl_waitfd> extra;
+        for (int fd : wake) extra.push_back({fd, CURL_WAIT_POLLIN, 0});
+        const int ms = static_cast<int>(std::min(std::ceil(maxWait * 1000), 1e9)); // a sub-millisecond wait still waits
+        curl_multi_poll(multi, extra.data(), static_cast<unsigned>(extra.size()), ms, nullptr);
+        if (!extra.empty() && (extra[0].revents & CURL_WAIT_POLLIN)) m_loop->waitForWake(0);
     }
 }
 

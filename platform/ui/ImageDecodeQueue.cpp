@@ -1,7 +1,6 @@
 #include "platform/ui/ImageDecodeQueue.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <utility>
@@ -20,9 +19,11 @@ struct ImageDecodeQueue::Shared {
     std::deque<std::shared_ptr<Job>> finished;
     std::shared_ptr<Job> current; // being decoded
     bool stop = false;
+    RunLoop* loop = nullptr; // woken when a decode is done
 };
 
 ImageDecodeQueue::ImageDecodeQueue(RunLoop& loop) : m_loop(loop), m_shared(std::make_shared<Shared>()) {
+    m_shared->loop = &loop;
     m_loop.addSource(this);
 }
 
@@ -113,11 +114,13 @@ bool ImageDecodeQueue::deliver() {
 
 void ImageDecodeQueue::poll(double maxWait) {
     if (m_inFlight == 0) return;
-    if (maxWait > 0) {
-        std::unique_lock lock(m_shared->mutex);
-        m_shared->done.wait_for(lock, std::chrono::duration<double>(maxWait),
-                                [this] { return !m_shared->finished.empty(); });
+    bool finished = false;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        finished = !m_shared->finished.empty();
     }
+    // The worker wakes the loop when a decode is done; input or a timer may end the wait first.
+    if (!finished && maxWait > 0) m_loop.waitForWake(maxWait);
     deliver();
 }
 
@@ -177,6 +180,8 @@ void ImageDecodeQueue::work(const std::shared_ptr<Shared>& shared) {
         job->decoded = std::move(decoded);
         s.finished.push_back(std::move(job));
         s.done.notify_all();
+        // Under the lock and before any stop: the loop outlives every queue that is not stopped.
+        s.loop->wakeUp();
     }
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "sample/SampleServer.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"
 #include "testkit/TestScene.h"
@@ -552,6 +553,22 @@ TEST(ConsoleScript, ExitsZeroAfterItsCommandsOrNonZeroAtTheFirstThatFails) {
 
     EXPECT_EQ(runScript("wait 1\n", {"--device", "tablet"}).out.find("tablet 1024x768"), 0u);
     EXPECT_EQ(runScript("").status, 0);
+}
+
+TEST(ConsoleScript, ASampleStateFileAnotherProgramHoldsGivesOneLineAndStatusTwo) {
+    const auto dir = std::filesystem::temp_directory_path() / ("console-state-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "state.json").string();
+    std::string error;
+    auto holder = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error, file);
+    ASSERT_TRUE(holder) << error;
+    const auto second = runScript("quit\n", {"--demo", "--sample-state", file});
+    EXPECT_EQ(second.status, 2);
+    EXPECT_EQ(second.err, "opera-channel: the sample state " + file + " is in use by another program\n");
+    EXPECT_EQ(second.out, "");
+    holder.reset();
+    EXPECT_EQ(runScript("quit\n", {"--demo", "--sample-state", file}).status, 0);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ConsoleScript, BadOptionsConfigurationOrScriptFileGiveOneLineAndStatusTwo) {

@@ -66,6 +66,30 @@ TEST(Log, RedactsNestedJSONNonScalarValuesAndPercentEscapedKeys) {
     for (const auto& c : cases) EXPECT_EQ(pf::redact(c.in), c.out) << c.in;
 }
 
+TEST(Log, RedactsSignaturesShortPasswordsAndCredentialHeaders) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases{
+        {"GET http://h/api?uid=7&sign=5d41402a&time=1", "GET http://h/api?uid=7&sign=***&time=1"},
+        {"GET http://oss.h/b/k.jpg?OSSAccessKeyId=AK&Expires=9&Signature=abc%2B%3D",
+         "GET http://oss.h/b/k.jpg?OSSAccessKeyId=AK&Expires=9&Signature=***"},
+        {"login pwd=secret1&newpwd=secret2&userPwd=secret3", "login pwd=***&newpwd=***&userPwd=***"},
+        {R"({"sign":"5d41","Signature":["x"],"pwd":123,"name":"chen"})",
+         R"({"sign":"***","Signature":"***","pwd":"***","name":"chen"})"},
+        {"PUT /b/k.jpg\r\nAuthorization: OSS AKID:c2lnbmF0dXJl+/=\r\nDate: Mon, 01 Jan 2024",
+         "PUT /b/k.jpg\r\nAuthorization: ***\r\nDate: Mon, 01 Jan 2024"},
+        {"proxy-authorization:Basic dXNlcjpwYXNz", "proxy-authorization:***"},
+        {R"({"headers":{"Authorization":"OSS AKID:sig","Date":"d"}})",
+         R"({"headers":{"Authorization":"***","Date":"d"}})"},
+        {R"({"headers":["Authorization: OSS AKID:sig","Date: d"]})", R"({"headers":["Authorization: ***","Date: d"]})"},
+        // Words that only hold the names are left alone.
+        {"design=1 signs=2 assign: a authorization_code", "design=1 signs=2 assign: a authorization_code"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pf::redact(c.in), c.out) << c.in;
+}
+
 TEST(Log, LinesAreRecordedRedactedAndQuietByDefault) {
     tk::TestEnvironment te;
     EXPECT_FALSE(pf::Log::shared().enabled());

@@ -6,15 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -285,6 +290,61 @@ TEST(RunLoop, AdvanceOnTheRealClockRunsTheLoopUntilTheTimeHasPassed) {
     EXPECT_EQ(fired, (std::vector<std::string>{"task", "soon", "at the end"}));
     EXPECT_TRUE(later->isValid());
     later->invalidate();
+}
+
+// A source with nothing under way, as the HTTP engine is between requests; or one that is
+// busy and waits on the loop's wake-ups, as the picture decodes do.
+class IdleSource final : public pf::RunLoopSource {
+public:
+    explicit IdleSource(pf::RunLoop& loop, bool busy = false) : m_loop(loop), m_busy(busy) { m_loop.addSource(this); }
+    ~IdleSource() override { m_loop.removeSource(this); }
+    void poll(double maxWait) override {
+        if (m_busy && maxWait > 0) m_loop.waitForWake(maxWait);
+    }
+    bool busy() const override { return m_busy; }
+
+private:
+    pf::RunLoop& m_loop;
+    bool m_busy;
+};
+
+// An idle loop sleeps: a second of the real clock with sources and a far timer takes a
+// handful of turns, not thousands.
+TEST(RunLoop, AnIdleLoopOnTheRealClockSleepsUntilItsNextTimer) {
+    for (const bool busySource : {false, true}) {
+        pf::RealClock clock;
+        pf::RunLoop loop(clock);
+        IdleSource engine(loop), decodes(loop, busySource);
+        size_t firings = 0;
+        auto tick = loop.scheduleTimer(0.25, true, [&](pf::Timer&) { ++firings; });
+        const size_t before = loop.turns();
+        const auto cpuBefore = std::clock();
+        loop.advance(1.0);
+        const size_t turns = loop.turns() - before;
+        EXPECT_EQ(firings, 4u) << busySource;
+        EXPECT_LE(turns, 30u) << busySource;
+        // What the turns cost: far less than the second they spanned.
+        EXPECT_LT(static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC, 0.25) << busySource;
+        tick->invalidate();
+    }
+}
+
+TEST(RunLoop, ASleepingLoopWakesForADescriptorOrAWakeUpFromAnotherThread) {
+    pf::RealClock clock;
+    pf::RunLoop loop(clock);
+    IdleSource engine(loop);
+    int typed[2];
+    ASSERT_EQ(::pipe(typed), 0);
+    ASSERT_EQ(::write(typed[1], "q\n", 2), 2);
+    // Without the descriptor's news the turn would sleep its whole minute.
+    const auto start = std::chrono::steady_clock::now();
+    loop.runOnce(60, {typed[0]});
+    std::thread other([&loop] { loop.wakeUp(); });
+    loop.runOnce(60);
+    other.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    ::close(typed[0]);
+    ::close(typed[1]);
 }
 
 TEST(Environment, AManagerGoingMayAskForOthers) {

@@ -362,6 +362,34 @@ TEST(SampleState, AStateFileThatIsNoJsonObjectOrNoFileStopsTheStart) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(SampleState, AStateFileIsHeldByOneProgramAndItsStaleTemporariesAreSweptAtOpen) {
+    const std::string folder = temporaryFolder();
+    const std::string file = folder + "/state.json";
+    // What a program killed within a write leaves, beside a file of another name.
+    for (const std::string left : {"state.json.tmp-a1B2c3", "state.json.tmp-ZZZZZZ", "other.json.tmp-a1B2c3"})
+        std::ofstream(folder + "/" + left) << "{\"secret\":1}";
+    {
+        Channel holder(file);
+        EXPECT_FALSE(std::filesystem::exists(folder + "/state.json.tmp-a1B2c3"));
+        EXPECT_FALSE(std::filesystem::exists(folder + "/state.json.tmp-ZZZZZZ"));
+        EXPECT_TRUE(std::filesystem::exists(folder + "/other.json.tmp-a1B2c3"));
+
+        std::string error;
+        bool inUse = false;
+        EXPECT_FALSE(sample::SampleServer::start(sample::SampleServer::defaultFolder(), error, file, &inUse));
+        EXPECT_TRUE(inUse);
+        EXPECT_EQ(error, "the sample state " + file + " is in use by another program");
+        // The holder's changes go on being kept.
+        const Fields comment{{"contentsid", "1004"}, {"sid", "20417"}, {"remark", "kept"}};
+        EXPECT_EQ(holder.post("/mivost/insertcomment?" + query(comment), {}).status, 200);
+    }
+    // Once the first is gone, the next program takes the file over with what was sent.
+    Channel next(file);
+    const Reply list = next.get("/mivost/comment", {{"method", "comment"}, {"pageno", "1"}, {"contentsid", "1004"}});
+    EXPECT_EQ(pf::textAt(first(list, "commentlist"), "remark"), "kept");
+    std::filesystem::remove_all(folder);
+}
+
 TEST(SampleState, SendsWithoutTheirSubjectAreRefusedAndKeepNothing) {
     Channel c;
     const std::vector<std::pair<std::string, Fields>> bad{

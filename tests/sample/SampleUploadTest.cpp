@@ -1,0 +1,144 @@
+// Uploads into the sample server's object storage: a body larger than a photo is refused
+// before it is read, whether announced or chunked, and only a few are read at once.
+#include "tests/sample/SampleChannel.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace sample_upload_test {
+
+using sample_channel::Channel;
+
+// A client gives up after this long: a request the server leaves waiting fails the test.
+constexpr int kPatienceMs = 20000;
+constexpr size_t kLimit = 8u << 20;
+const std::string kName = "0123456789abcdef0123456789abcdef.jpg";
+
+// A raw connection, so that a request can announce more than it sends.
+class Upload {
+public:
+    explicit Upload(int port) : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        (void)::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address); // in progress
+    }
+    ~Upload() { ::close(m_fd); }
+    Upload(const Upload&) = delete;
+    Upload& operator=(const Upload&) = delete;
+
+    // Sends what it can of bytes until the server answers or closes; the answer's status
+    // line, "" when none came.
+    std::string send(const std::string& bytes) {
+        m_out += bytes;
+        while (!answered()) {
+            pollfd p{m_fd, static_cast<short>(POLLIN | (m_out.empty() ? 0 : POLLOUT)), 0};
+            if (::poll(&p, 1, kPatienceMs) != 1) return {};
+            if (p.revents & POLLIN) {
+                char buffer[4096];
+                const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+                if (n <= 0) return statusLine();
+                m_in.append(buffer, static_cast<size_t>(n));
+                continue;
+            }
+            if (m_out.empty()) continue;
+            if (p.revents & (POLLERR | POLLHUP)) return statusLine();
+            const ssize_t n = ::send(m_fd, m_out.data(), std::min<size_t>(m_out.size(), 1 << 16), MSG_NOSIGNAL);
+            if (n < 0 && errno != EAGAIN && errno != EINTR) return statusLine();
+            if (n > 0) m_out.erase(0, static_cast<size_t>(n));
+            if (m_out.empty() && m_stopAfterSending) return {};
+        }
+        return statusLine();
+    }
+    // send() returns once all is sent, without waiting for an answer.
+    void sendOnly(const std::string& bytes) {
+        m_stopAfterSending = true;
+        (void)send(bytes);
+        m_stopAfterSending = false;
+    }
+
+private:
+    bool answered() const { return m_in.find("\r\n") != std::string::npos; }
+    std::string statusLine() const { return m_in.substr(0, m_in.find("\r\n")); }
+
+    int m_fd;
+    std::string m_out, m_in;
+    bool m_stopAfterSending = false;
+};
+
+std::string head(const std::string& name, const std::string& framing) {
+    return "PUT /vuziroziz/" + name + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: image/jpeg\r\n" + framing + "\r\n";
+}
+
+std::string chunk(size_t size) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%zx\r\n", size);
+    return line + std::string(size, 'j') + "\r\n";
+}
+
+TEST(SampleUpload, ABodyLargerThanAPhotoIsRefusedBeforeItIsRead) {
+    Channel c;
+    struct Case {
+        const char* what;
+        std::string request;
+        std::string status;
+    };
+    std::string chunked = head(kName, "Transfer-Encoding: chunked\r\n");
+    for (size_t sent = 0; sent <= kLimit; sent += 1 << 16) chunked += chunk(1 << 16);
+    chunked += "0\r\n\r\n";
+    const std::vector<Case> cases{
+        // Only the start of the body is sent: the answer cannot wait for the rest.
+        {"2 GiB announced", head(kName, "Content-Length: 2147483648\r\n") + "\xff\xd8\xff\xe0", "HTTP/1.1 413"},
+        {"one byte over", head(kName, "Content-Length: " + std::to_string(kLimit + 1) + "\r\n") + "\xff\xd8",
+         "HTTP/1.1 413"},
+        {"a length that is no number", head(kName, "Content-Length: 99999999999999999999999\r\n"), "HTTP/1.1 4"},
+        {"chunked past the limit", chunked, "HTTP/1.1 413"},
+        {"a form of 2 GiB",
+         "POST /mivost/insertcomment HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2147483648\r\n\r\nsid=1",
+         "HTTP/1.1 413"},
+    };
+    for (const Case& k : cases) {
+        Upload upload(c.server->port());
+        EXPECT_EQ(upload.send(k.request).rfind(k.status, 0), 0u) << k.what;
+    }
+    // Nothing of them was kept, and a photo still is.
+    EXPECT_NE(c.get("/pictures/" + kName).body.size(), kLimit);
+    const std::string photo = std::string("\xff\xd8\xff\xe0", 4) + std::string(kLimit - 4, 'p');
+    EXPECT_EQ(c.put("/vuziroziz/" + kName, photo).status, 200);
+    EXPECT_EQ(c.get("/pictures/" + kName).body, photo);
+}
+
+TEST(SampleUpload, OnlyAFewUploadsAreReadAtOnce) {
+    Channel c;
+    const std::string body(1 << 20, 'b');
+    const auto named = [](int i) { return std::string(31, 'a') + std::to_string(i) + ".jpg"; };
+    const std::string announced = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    // Two uploads that have sent half their body hold the server's reading.
+    Upload first(c.server->port()), second(c.server->port());
+    first.sendOnly(head(named(1), announced) + body.substr(0, body.size() / 2));
+    second.sendOnly(head(named(2), announced) + body.substr(0, body.size() / 2));
+    // A third is turned away, not read, once both are being read (each try a new upload).
+    std::string third;
+    for (int tries = 0; tries < 1000 && third != "HTTP/1.1 503 Service Unavailable"; ++tries) {
+        Upload another(c.server->port());
+        third = another.send(head(named(3), announced) + body);
+    }
+    EXPECT_EQ(third, "HTTP/1.1 503 Service Unavailable");
+    EXPECT_EQ(first.send(body.substr(body.size() / 2)), "HTTP/1.1 200 OK");
+    EXPECT_EQ(second.send(body.substr(body.size() / 2)), "HTTP/1.1 200 OK");
+    EXPECT_EQ(c.get("/pictures/" + named(1)).body, body);
+    EXPECT_EQ(c.put("/vuziroziz/" + named(3), body).status, 200);
+}
+
+} // namespace sample_upload_test
