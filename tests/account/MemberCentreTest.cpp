@@ -279,8 +279,9 @@ TEST(MemberCentre, APushedPageHidesTheBadgesAndClosingItKeepsTheRowsWhereTheyWer
             if (v->name() == name) row = v;
         ASSERT_TRUE(row);
         const auto rows = s.page->btnScrollView();
-        ASSERT_TRUE(s.ui.drag(*rows, {0, -200}));
-        s.advance(1);
+        ASSERT_TRUE(s.ui.drag(*rows, {0, 100}));
+        s.ui.settle(*rows);
+        ASSERT_TRUE(s.ui.scrollToShow(*row));
         const pf::Point offset = rows->contentOffset();
         ASSERT_GT(offset.y, 0);
         s.ui.tapAt(s.ui.centerInWindow(*row));
