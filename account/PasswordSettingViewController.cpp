@@ -14,6 +14,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
+#include "shell/AppDelegate.h"
 #include "widgets/CustomAlertView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
@@ -135,8 +136,10 @@ void PasswordSettingViewController::viewWillAppear(bool) {
 void PasswordSettingViewController::viewWillDisappear(bool) { pf::Analytics::shared().endLogPageView(pageEndKey()); }
 
 void PasswordSettingViewController::didMoveToParentViewController(pf::ViewController* parent) {
-    // Off the stack, whichever way: a late reply reaches nobody.
+    // Off the stack, whichever way: a late reply reaches nobody, and the tab bar's badges
+    // show again over the member centre.
     if (parent) return;
+    AppDelegate::postIsCenter(false);
     if (m_closeTimer) m_closeTimer->invalidate();
     m_closeTimer.reset();
     m_servicManager->cancel();

@@ -18,6 +18,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
+#include "shell/AppDelegate.h"
 #include "widgets/CustomAlertView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBNavgationbar.h"
@@ -161,8 +162,10 @@ void PhoneNumberSettingViewController::viewWillDisappear(bool) {
 }
 
 void PhoneNumberSettingViewController::didMoveToParentViewController(pf::ViewController* parent) {
-    // Off the stack, whichever way: a late reply reaches nobody.
+    // Off the stack, whichever way: a late reply reaches nobody, and the tab bar's badges
+    // show again over the member centre.
     if (parent) return;
+    AppDelegate::postIsCenter(false);
     stopTimers();
     m_check.cancel();
     m_codeManager->cancel();

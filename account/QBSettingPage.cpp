@@ -95,7 +95,7 @@ double QBSettingPage::addRows(pf::View& body, double width, double top, const st
     return y;
 }
 
-void QBSettingPage::fillCacheSize() { m_cacheSizeLabel->setText(QBUtil::getSystemImageCacheSize()); }
+void QBSettingPage::fillCacheSize() { m_cacheSizeLabel->setText(QBUtil::getSystemImageCacheSize(0)); }
 
 void QBSettingPage::fillSwitches() {
     m_soundSwitch->setOn(WDUserManager::getMessageSoundStatus());

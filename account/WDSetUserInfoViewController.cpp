@@ -508,6 +508,9 @@ void WDSetUserInfoViewController::viewWillAppear(bool) {
 
 void WDSetUserInfoViewController::viewWillDisappear(bool) {
     pf::Analytics::shared().endLogPageView("lumo_iphone_usercenter_out");
+    // A page pushed over the rows: they are where the user left them when it closes.
+    auto nav = navigationController();
+    if (m_isLogin && nav && nav->topViewController().get() != this) m_keptRowsOffset = m_btnScrollView->contentOffset();
 }
 
 // MARK: Sub-views
@@ -568,6 +571,8 @@ void WDSetUserInfoViewController::loadLoginSuccessView() {
     m_btnScrollView->setFrame({0, below, w, areaHeight});
     m_bottomItemsView->setFrame({0, 0, w, rowsHeight});
     m_btnScrollView->setContentSize({w, rowsHeight});
+    if (m_keptRowsOffset) m_btnScrollView->setContentOffset(*m_keptRowsOffset);
+    m_keptRowsOffset.reset();
     m_btnScrollView->setBackgroundColor(QBUtil::colorWithRed(247, 247, 247));
     m_logoutBtn->layer().setCornerRadius(4);
 
@@ -664,11 +669,12 @@ void WDSetUserInfoViewController::sixinButtonClick() {
 void WDSetUserInfoViewController::tapInLoginWeiboBindingView() { tapInWeiboBindingView(); }
 
 void WDSetUserInfoViewController::tapInSettingPhoneNumberView() {
-    push(PhoneNumberSettingViewController::initWithNibName("PhoneNumberSettingViewController"), false);
+    // It covers the tab bar, so the badges over the bar hide too.
+    push(PhoneNumberSettingViewController::initWithNibName("PhoneNumberSettingViewController"), true);
 }
 
 void WDSetUserInfoViewController::tapInSettingPasswordView() {
-    push(PasswordSettingViewController::initWithNibName("PasswordSettingViewController"), false);
+    push(PasswordSettingViewController::initWithNibName("PasswordSettingViewController"), true);
 }
 
 void WDSetUserInfoViewController::loadPhoneNumberAndPasswordSettingView() {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pf {
@@ -204,6 +205,7 @@ private:
     std::shared_ptr<pf::ImageView> m_loginSuccessWeiboStatusIcon;
     std::shared_ptr<pf::ImageView> m_backgroundImageView, m_defaultUserHeadpic;
     std::shared_ptr<pf::ScrollView> m_btnScrollView;
+    std::optional<pf::Point> m_keptRowsOffset; // the rows' offset while a pushed page covers them
     std::shared_ptr<pf::View> m_bottomItemsView;
     std::shared_ptr<pf::Label> m_loginSuccessNotificationCountLabel;
     std::shared_ptr<pf::Button> m_logoutBtn;

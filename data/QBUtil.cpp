@@ -181,12 +181,12 @@ std::string QBUtil::rowTimeText(double date) {
 
 std::string QBUtil::calculateSize(int64_t bytes) { return sizeText(bytes, {"GB", "MB", "kb", "%lldb", 1}); }
 
-std::string QBUtil::getSystemImageCacheSize() {
+std::string QBUtil::getSystemImageCacheSize(int places) {
     uint64_t total = 0;
     if (auto cache = pf::ImageDownloadCache::current()) total += cache->diskSize();
     for (const pf::DirectoryEntry& entry : pf::Files::directoryEntrySizes(pf::Paths::tmp())) total += entry.size;
     int64_t n = total > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(total);
-    return sizeText(n, {" G", " M", " K", "%lld B", 3});
+    return sizeText(n, {" G", " M", " K", "%lld B", places});
 }
 
 std::string QBUtil::notRounding(double value, int afterPoint) {

@@ -35,8 +35,9 @@ public:
     // 1000-based size texts: "大于1TB", "%@GB", "%@MB", "%@kb", "%lldb" (one place, cut).
     static std::string calculateSize(int64_t bytes);
     // The image download cache on disk plus the entries directly in the temporary
-    // directory: "大于1TB", "%@ G", "%@ M", "%@ K", "%lld B" (three places, cut).
-    static std::string getSystemImageCacheSize();
+    // directory: "大于1TB", "%@ G", "%@ M", "%@ K", "%lld B" (three places, cut; the
+    // settings pages show whole units, 0 places).
+    static std::string getSystemImageCacheSize(int places = 3);
     // value rounded down to `afterPoint` places, as a plain decimal text without trailing
     // zeros (2.0 gives "2").
     static std::string notRounding(double value, int afterPoint);

@@ -144,8 +144,11 @@ void EasyGalleryViewController::buildGallery() {
     const double w = browserScreenWidth();
     const pf::Size mode = pf::Screen::mainScreen().currentModeSize();
     const double a = browserModeIs(mode, 640, 960) ? 20.0 : 0.0;
-    m_galleryView = FTGalleryView::initWithFrame(
-        pad ? pf::Rect{0, 70, 939, 570} : pf::Rect{14, w / 320 * 65 + 50 + a, w - 28, browserScreenHeight()});
+    pf::Rect frame =
+        pad ? pf::Rect{0, 70, 939, 570} : pf::Rect{14, w / 320 * 65 + 50 + a, w - 28, browserScreenHeight()};
+    // The pages start under the date strip, so they never cover its day numbers.
+    if (m_datescrollView) frame.origin.y = std::max(frame.y(), m_datescrollView->frame().maxY());
+    m_galleryView = FTGalleryView::initWithFrame(frame);
     m_galleryView->setName("galleryView");
     m_galleryView->setDelegate(sharedSelf<EasyGalleryViewController>());
     view()->addSubview(m_galleryView);

@@ -141,16 +141,28 @@ constexpr const char* kForumRemarks[] = {
     "老师讲得很清楚，下次票房活动一起练习吧，我带上京胡给大家伴奏。",
 };
 
-int forumCommentCount(int64_t topic) {
-    if (topic > 9100) topic -= 100;
-    if (topic == kForumBusyTopic) return kForumBusyComments;
-    if (topic == kForumBusiestTopic) return kForumBusiestComments;
+const ForumTopic* forumTopic(int64_t topicid) {
+    if (topicid > 9100) topicid -= 100;
     for (const ForumTopic& t : kForumTopics)
-        if (t.id == topic) return static_cast<int>(std::min<int64_t>(t.replies, 8));
-    return 0;
+        if (t.id == topicid) return &t;
+    return nullptr;
 }
 
 } // namespace
+
+int SampleForum::commentCount(int64_t topicid) {
+    const ForumTopic* t = forumTopic(topicid);
+    if (!t) return topicid >= 20000 && topicid < 23000 ? static_cast<int>(topicid * 13 % 90) : 0;
+    if (t->id == kForumBusyTopic) return kForumBusyComments;
+    if (t->id == kForumBusiestTopic) return kForumBusiestComments;
+    return static_cast<int>(std::min<int64_t>(t->replies, 8));
+}
+
+std::optional<SampleForum::Counts> SampleForum::counts(int64_t topicid) {
+    const ForumTopic* t = forumTopic(topicid);
+    if (!t) return std::nullopt;
+    return Counts{t->praises, t->replies};
+}
 
 std::optional<std::string> SampleForum::topicDetail(const std::string& path, const std::string& topicid,
                                                     const std::string& page, const std::string& host, double now,
@@ -162,7 +174,7 @@ std::optional<std::string> SampleForum::topicDetail(const std::string& path, con
         return pf::toJSON(reply);
     if (path != "/mivost/forumcomment") return std::nullopt;
     reply["commentlist"] = pf::Value::array();
-    const int total = forumCommentCount(sampleNumber(topicid));
+    const int total = commentCount(sampleNumber(topicid));
     const int64_t asked = sampleNumber(pageSize);
     const auto rows = samplePage(page, asked > 0 ? asked : kForumCommentPage);
     if (!rows) return pf::toJSON(reply);

@@ -24,6 +24,16 @@ public:
     static std::optional<std::string> topicDetail(const std::string& path, const std::string& topicid,
                                                   const std::string& page, const std::string& host, double now,
                                                   const std::string& pageSize = "");
+    // The counts a topic shows on every device: praises and comments of one of the twelve topics
+    // (its id in any list), nullopt for another.
+    struct Counts {
+        int64_t praises;
+        int64_t comments;
+    };
+    static std::optional<Counts> counts(int64_t topicid);
+    // The comments "/mivost/forumcomment" holds for a topic: up to eight for most of the twelve,
+    // (id × 13) mod 90 for a topic of the tablet's longer lists (ids 20000 to 22999).
+    static int commentCount(int64_t topicid);
     // The title and text of one of the sample user's published topics, nullopt for another.
     static std::optional<std::pair<std::string, std::string>> ownTopic(int64_t topicid);
 };

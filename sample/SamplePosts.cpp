@@ -4,6 +4,7 @@
 #include "sample/SamplePaging.h"
 #include "sample/SampleState.h"
 #include "sample/SampleUnreadLetters.h"
+#include "sample/SampleVotePages.h"
 
 #include "platform/foundation/Text.h"
 
@@ -499,16 +500,26 @@ void SamplePosts::overlay(const SampleState& state, const std::string& path, con
         postsShiftedPage(reply["commentlist"], state.list("comments", param("contentsid")), param, basePage);
     } else if (path == "/mivost/api") {
         postsRaiseCounts(reply, state.group("comments"));
+        if (param("method") == "vote") SampleVotePages::countVoters(state, reply);
     } else if (path == "/mivost/topic") {
         postsTopics(state, param, reply);
     } else if (path == "/mivost/forumcomment") {
         postsShiftedPage(reply["commentlist"], state.list("replies", param("topicid")), param, basePage);
-    } else if (path == "/mivost/GetLetterList" && param("pageno") == "1") {
+    } else if (path == "/mivost/GetLetterList") {
         const std::string partner = param("beletteruserid");
         pf::Value& list = reply["letterlist"];
         if (!list.is_array()) list = pf::Value::array();
-        for (const auto& letter : state.list("letters", partner))
-            list.push_back(postsLetterRow(letter, partner, state));
+        // The user's own letters, older ones too, carry the picture and name the profile has now.
+        const std::string own = std::to_string(kSampleUser);
+        const pf::Value profile = state.value("profile", own);
+        for (auto& row : list) {
+            if (!row.is_object() || pf::textAt(row, "senduserid") != own) continue;
+            if (!pf::textAt(profile, "singerimgguid").empty()) row["singerimgurl"] = postsUserPicture(state, own);
+            if (!pf::textAt(profile, "singername").empty()) row["singername"] = pf::textAt(profile, "singername");
+        }
+        if (param("pageno") == "1")
+            for (const auto& letter : state.list("letters", partner))
+                list.push_back(postsLetterRow(letter, partner, state));
     } else if ((path == "/mivost/GetMyLetterList" || path == "/mivost/GetUnReadLetterList") && param("pageno") == "1") {
         postsLetterLists(state, reply);
     } else if (path == "/mivost/GetMyBackList") {

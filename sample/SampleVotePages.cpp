@@ -131,12 +131,7 @@ std::optional<std::string> SampleVotePages::page(SampleState& state, const std::
             note = "投票没有记下，请稍后再试。";
         }
     }
-    std::vector<int64_t> counts(options.size());
-    for (size_t i = 0; i < options.size(); ++i) counts[i] = voteEarlierCount(voteid, i);
-    for (const auto& v : state.list("votes", key)) {
-        const int64_t c = pf::integerAt(v, "choice");
-        if (c >= 1 && c <= std::ssize(options)) ++counts[static_cast<size_t>(c - 1)];
-    }
+    const std::vector<int64_t> counts = SampleVotePages::counts(state, voteid);
     int64_t total = 0;
     for (const int64_t c : counts) total += c;
     std::string body = voteHead("投票结果", voteid);
@@ -148,6 +143,28 @@ std::optional<std::string> SampleVotePages::page(SampleState& state, const std::
     }
     body += "</ul><p>共 " + std::to_string(total) + " 票</p></body></html>";
     return body;
+}
+
+std::vector<int64_t> SampleVotePages::counts(const SampleState& state, int64_t voteid) {
+    const auto& options = voteOptions(voteid);
+    std::vector<int64_t> counts(options.size());
+    for (size_t i = 0; i < options.size(); ++i) counts[i] = voteEarlierCount(voteid, i);
+    for (const auto& v : state.list("votes", std::to_string(voteid))) {
+        const int64_t c = pf::integerAt(v, "choice");
+        if (c >= 1 && c <= std::ssize(options)) ++counts[static_cast<size_t>(c - 1)];
+    }
+    return counts;
+}
+
+void SampleVotePages::countVoters(const SampleState& state, pf::Value& reply) {
+    pf::Value& list = reply["votelist"];
+    if (!list.is_array()) return;
+    for (auto& vote : list) {
+        if (!vote.is_object() || !vote.contains("voteid")) continue;
+        int64_t total = 0;
+        for (const int64_t c : counts(state, pf::integerAt(vote, "voteid"))) total += c;
+        vote["voteusercount"] = total;
+    }
 }
 
 } // namespace sample

@@ -68,6 +68,12 @@ std::shared_ptr<AppDelegate> AppDelegate::shared() {
     return std::dynamic_pointer_cast<AppDelegate>(pf::Application::shared().delegate());
 }
 
+void AppDelegate::postIsCenter(bool covered) {
+    pf::Value info = pf::Value::object();
+    info["iscenter"] = covered ? "YES" : "NO";
+    pf::NotificationCenter::defaultCenter().post(kIsCenterNotification, info);
+}
+
 bool AppDelegate::didFinishLaunchingWithOptions(pf::Application& app, const pf::Value& options) {
     m_window = pf::Window::create();
     const pf::Rect screen = pf::Screen::mainScreen().bounds();

@@ -39,6 +39,8 @@ public:
     ~AppDelegate() override;
     // The shared application's delegate, when it is one of these.
     static std::shared_ptr<AppDelegate> shared();
+    // Posts "iscenter": YES while a pushed page covers the tab bar (the badges hide), NO after.
+    static void postIsCenter(bool covered);
 
     // Start-up, in order; the splash then carries the application to its first screen.
     bool didFinishLaunchingWithOptions(pf::Application& app, const pf::Value& options) override;

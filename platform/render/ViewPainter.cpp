@@ -270,15 +270,18 @@ void ViewPainter::paintRichText(const View& v, const Rect& r, double a) {
 }
 
 void ViewPainter::paintWebPage(const WebView& w, const Rect& r, double a) {
-    if (w.pageText().empty()) return;
-    const Font font = Font::systemFont(WebView::kPageFontSize);
-    const double m = WebView::kPageMargin;
-    const double width = std::max(0.0, r.width() - 2 * m);
-    const auto layout = TextMetric::layout(w.pageText(), font, width);
+    const Font font = Font::systemFont(w.pageFontSize());
     const Point offset = w.scrollView() ? w.scrollView()->contentOffset() : Point{};
     m_canvas.pushClip(r);
-    m_text.drawLines(layout.lines, font, {r.x() + m - offset.x, r.y() + m - offset.y, width, layout.size.height},
-                     TextAlignment::Left, false, Color::black(), a, 0, LineBreakMode::Clip);
+    for (const WebView::PageRun& run : w.pageRuns()) {
+        const Point at{r.x() + run.rect.x() - offset.x, r.y() + run.rect.y() - offset.y};
+        if (at.y > r.maxY() || at.y + run.rect.height() < r.y()) continue;
+        const bool link = !run.href.empty();
+        const Color color = link ? WebView::linkColor() : w.pageTextColor();
+        m_text.drawLine(run.text, font, at, color, a);
+        // Under the text's foot, as a browser underlines a link.
+        if (link) m_canvas.fillRect({at.x, at.y + run.rect.height() - 1.5, run.rect.width(), 1}, color, a);
+    }
     m_canvas.popClip();
 }
 

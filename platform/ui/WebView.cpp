@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 
 namespace pf {
 
@@ -95,10 +97,29 @@ public:
             } else {
                 if (m_pendingSpace) m_line += ' ';
                 m_pendingSpace = false;
+                if (m_inLink && m_linkBegin == std::string::npos) m_linkBegin = position();
                 m_line += c;
             }
         }
     }
+    // A link's text runs from the first character shown after its start to its end.
+    void beginLink(std::string href) {
+        endLink();
+        m_inLink = true;
+        m_href = std::move(href);
+        m_linkBegin = std::string::npos;
+    }
+    void endLink() {
+        if (m_inLink && m_linkBegin != std::string::npos && position() > m_linkBegin)
+            spans.push_back({m_linkBegin, position(), m_href});
+        m_inLink = false;
+    }
+    struct Span {
+        size_t begin;
+        size_t end;
+        std::string href;
+    };
+    std::vector<Span> spans;
     void space() { m_pendingSpace = !m_line.empty(); }
     void endLine() {
         if (!m_line.empty()) {
@@ -109,15 +130,63 @@ public:
         m_pendingSpace = false;
     }
     std::string finish() {
+        endLink();
         endLine();
         return std::move(m_out);
     }
 
 private:
+    // Where the next character of the current line lands in the finished text.
+    size_t position() const { return (m_out.empty() ? 0 : m_out.size() + 1) + m_line.size(); }
+
     std::string m_out;
     std::string m_line;
     bool m_pendingSpace = false;
+    bool m_inLink = false;
+    std::string m_href;
+    size_t m_linkBegin = std::string::npos;
 };
+
+// The number before "px" that follows `property` in a style declaration, e.g. "font-size:20px".
+std::optional<double> declaredPixels(std::string_view script, std::string_view property) {
+    const std::string low = asciiLower(script);
+    const size_t at = low.rfind(property);
+    if (at == std::string::npos) return std::nullopt;
+    size_t p = at + property.size();
+    while (p < low.size() && low[p] == ' ') ++p;
+    if (p >= low.size() || low[p] != ':') return std::nullopt;
+    ++p;
+    while (p < low.size() && low[p] == ' ') ++p;
+    size_t end = p;
+    while (end < low.size() && (std::isdigit(static_cast<unsigned char>(low[end])) || low[end] == '.')) ++end;
+    if (end == p || low.compare(end, 2, "px") != 0) return std::nullopt;
+    const double value = std::strtod(low.substr(p, end - p).c_str(), nullptr);
+    if (!(value >= 1 && value <= 200)) return std::nullopt;
+    return value;
+}
+
+// The colour of a "color:#rrggbb" declaration.
+std::optional<Color> declaredColor(std::string_view script) {
+    const std::string low = asciiLower(script);
+    size_t at = 0;
+    while ((at = low.find("color", at)) != std::string::npos) {
+        const bool own = at == 0 || !(std::isalnum(static_cast<unsigned char>(low[at - 1])) || low[at - 1] == '-');
+        size_t p = at + 5;
+        at = p;
+        if (!own) continue;
+        while (p < low.size() && low[p] == ' ') ++p;
+        if (p >= low.size() || low[p] != ':') continue;
+        ++p;
+        while (p < low.size() && low[p] == ' ') ++p;
+        if (p + 7 > low.size() || low[p] != '#') continue;
+        const std::string hex = low.substr(p + 1, 6);
+        if (hex.find_first_not_of("0123456789abcdef") != std::string::npos) continue;
+        const unsigned long rgb = std::strtoul(hex.c_str(), nullptr, 16);
+        return Color::rgb(static_cast<double>((rgb >> 16) & 0xff), static_cast<double>((rgb >> 8) & 0xff),
+                          static_cast<double>(rgb & 0xff));
+    }
+    return std::nullopt;
+}
 
 // Where the tag opened at `open` ends (just past its '>'), quoted attribute values skipped.
 size_t tagEnd(std::string_view html, size_t open) {
@@ -173,6 +242,38 @@ std::string attributeValue(std::string_view tag, std::string_view name) {
     }
 }
 
+// The page's own scroll view: a finger lifted where it went down on a drawn link follows it;
+// a drag cancels the touch first, so it follows nothing.
+class WebPageScrollView final : public ScrollView {
+public:
+    WebPageScrollView(Token token, const Rect& frame) : ScrollView(token, frame) {}
+    static std::shared_ptr<WebPageScrollView> create(const Rect& frame) {
+        return std::make_shared<WebPageScrollView>(Token{}, frame);
+    }
+    std::string className() const override { return "ScrollView"; }
+    void touchesBegan(const TouchSet& touches, const Event* event) override {
+        m_down = touches.anyObject().locationInView(this);
+        m_pressed = true;
+        ScrollView::touchesBegan(touches, event);
+    }
+    void touchesCancelled(const TouchSet& touches, const Event* event) override {
+        m_pressed = false;
+        ScrollView::touchesCancelled(touches, event);
+    }
+    void touchesEnded(const TouchSet& touches, const Event* event) override {
+        const Point up = touches.anyObject().locationInView(this);
+        const bool tapped = m_pressed && std::hypot(up.x - m_down.x, up.y - m_down.y) <= 10;
+        m_pressed = false;
+        auto* web = dynamic_cast<WebView*>(superview());
+        if (tapped && web && web->scrollView().get() == this && web->tapPageAt(up)) return;
+        ScrollView::touchesEnded(touches, event);
+    }
+
+private:
+    Point m_down;
+    bool m_pressed = false;
+};
+
 } // namespace
 
 // Receives the transfer's events for its web view; a reply for a load that was stopped or
@@ -215,7 +316,8 @@ private:
     std::string m_body;
 };
 
-WebView::WebView(Token token, const Rect& frame) : View(token, frame), m_scrollView(ScrollView::create(bounds())) {
+WebView::WebView(Token token, const Rect& frame)
+    : View(token, frame), m_scrollView(WebPageScrollView::create(bounds())) {
     m_request.url = "about:blank";
     m_scrollView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     // A page is pulled down to refresh it, however short.
@@ -336,7 +438,11 @@ void WebView::finishLoad(unsigned serial) {
     m_loading = false;
     m_connection.reset();
     m_loader.reset();
-    m_pageText = visibleText(m_html);
+    m_linkSpans.clear();
+    m_pageText = pageText(m_html, &m_linkSpans);
+    // A style a script gave the last page is gone with it.
+    m_pageFontSize = kPageFontSize;
+    m_pageTextColor = Color::black();
     m_hasPage = true;
     updateContentSize();
     if (auto d = liveDelegate()) d->webViewDidFinishLoad(*this);
@@ -394,20 +500,80 @@ bool WebView::userDidTapLink(const std::string& textOrHref) {
     auto it = std::find_if(all.begin(), all.end(), [&](const Link& l) { return l.text == textOrHref; });
     if (it == all.end()) it = std::find_if(all.begin(), all.end(), [&](const Link& l) { return l.href == textOrHref; });
     if (it == all.end()) return false;
-    UrlRequest request;
-    request.url = resolve(it->href);
-    navigate(request, WebViewNavigationType::LinkClicked);
+    followLink(it->href);
     return true;
+}
+
+void WebView::followLink(const std::string& href) {
+    UrlRequest request;
+    request.url = resolve(href);
+    navigate(request, WebViewNavigationType::LinkClicked);
+}
+
+std::vector<WebView::PageRun> WebView::pageRuns() const {
+    std::vector<PageRun> runs;
+    const double width = std::max(0.0, bounds().width() - 2 * kPageMargin);
+    if (m_pageText.empty() || width <= 0) return runs;
+    const Font font = Font::systemFont(m_pageFontSize);
+    const double lineHeight = TextMetric::lineHeight(m_pageFontSize);
+    const auto layout = TextMetric::layout(m_pageText, font, width, 0, LineBreakMode::WordWrap);
+    size_t cursor = 0;
+    for (size_t n = 0; n < layout.lines.size(); ++n) {
+        const std::string& line = layout.lines[n];
+        // Lines are the text's own pieces in order; only the spaces and breaks between them drop.
+        const size_t start = m_pageText.find(line, cursor);
+        if (line.empty() || start == std::string::npos) continue;
+        cursor = start + line.size();
+        const double y = kPageMargin + static_cast<double>(n) * lineHeight;
+        size_t from = start;
+        auto piece = [&](size_t end, const std::string& href) {
+            if (end <= from) return;
+            const double x =
+                kPageMargin + TextMetric::width(std::string_view(m_pageText).substr(start, from - start), font);
+            std::string text = m_pageText.substr(from, end - from);
+            runs.push_back({{x, y, TextMetric::width(text, font), lineHeight}, std::move(text), href});
+            from = end;
+        };
+        for (const LinkSpan& span : m_linkSpans) {
+            if (span.end <= from || span.begin >= cursor) continue;
+            piece(std::max(span.begin, from), {});
+            piece(std::min(span.end, cursor), span.href);
+        }
+        piece(cursor, {});
+    }
+    return runs;
+}
+
+bool WebView::tapPageAt(Point p) {
+    for (const PageRun& run : pageRuns()) {
+        if (!run.href.empty() && run.rect.contains(p)) {
+            followLink(run.href);
+            return true;
+        }
+    }
+    return false;
+}
+
+void WebView::applyStyle(const std::string& script) {
+    const auto size = declaredPixels(script, "font-size");
+    const auto color = declaredColor(script);
+    if (!size && !color) return;
+    if (size) m_pageFontSize = *size;
+    if (color) m_pageTextColor = *color;
+    updateContentSize();
 }
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
     m_scripts.push_back(script);
+    applyStyle(script);
     if (m_evaluator) return m_evaluator(*this, script);
     if (trimmed(script) == "document.title") return title();
     return {};
 }
 
-std::string WebView::visibleText(std::string_view html) {
+std::string WebView::visibleText(std::string_view html) { return pageText(html, nullptr); }
+
+std::string WebView::pageText(std::string_view html, std::vector<LinkSpan>* spans) {
     PageTextBuilder page;
     const std::string low = asciiLower(html);
     size_t i = 0;
@@ -437,6 +603,12 @@ std::string WebView::visibleText(std::string_view html) {
         i = tagEnd(html, open);
         if (isBlockElement(name)) page.endLine();
         else if (name == "td" || name == "th") page.space();
+        if (name == "a") {
+            const std::string href =
+                closing ? std::string() : attributeValue(html.substr(nameEnd, i - nameEnd), "href");
+            if (href.empty()) page.endLink();
+            else page.beginLink(href);
+        }
         if (!closing && isHiddenElement(name)) {
             // Its content runs to its own end tag, whatever it holds; without one, to the end.
             const std::string endTag = "</" + std::string(name);
@@ -448,7 +620,10 @@ std::string WebView::visibleText(std::string_view html) {
             i = close == std::string::npos ? html.size() : tagEnd(html, close);
         }
     }
-    return page.finish();
+    std::string text = page.finish();
+    if (spans)
+        for (auto& span : page.spans) spans->push_back({span.begin, span.end, std::move(span.href)});
+    return text;
 }
 
 void WebView::updateContentSize() {
@@ -457,7 +632,7 @@ void WebView::updateContentSize() {
     const double width = std::max(0.0, size.width - 2 * kPageMargin);
     double height = 0;
     if (!m_pageText.empty() && width > 0) {
-        height = TextMetric::layout(m_pageText, Font::systemFont(kPageFontSize), width).size.height + 2 * kPageMargin;
+        height = TextMetric::layout(m_pageText, Font::systemFont(m_pageFontSize), width).size.height + 2 * kPageMargin;
     }
     m_scrollView->setContentSize({size.width, std::max(size.height, height)});
 }

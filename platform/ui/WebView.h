@@ -16,7 +16,13 @@
 // entities decoded, scripts, styles and the title left out, one line per block. The inner
 // scroll view always bounces vertically, so a short page can be pulled down, and its
 // content is as high as that text set at the view's width (at least the view's height).
+//
+// The page is drawn as a browser draws it by default: its links in link blue, underlined,
+// and a finger lifted on a drawn link (without dragging) follows it, through the
+// should-start question as any link tap. A script that sets a font size or colour in a
+// style rule ("font-size:20px", "color:#333333") sets the drawn text's until the next page.
 #include "platform/net/UrlRequest.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WebViewDelegate.h"
@@ -63,8 +69,22 @@ public:
     const std::string& pageText() const { return m_pageText; }
     // The visible text of any HTML, as pageText gives it.
     static std::string visibleText(std::string_view html);
-    // The font the page's text is measured in.
+    // The font the page's text is measured in, until a script sets another.
     static constexpr double kPageFontSize = 16;
+    double pageFontSize() const { return m_pageFontSize; }
+    Color pageTextColor() const { return m_pageTextColor; }
+    static Color linkColor() { return Color::rgb(0, 0, 238); }
+    // The page as drawn at the view's width: pieces of one line each, in the scroll view's
+    // content coordinates; a piece of a link carries its href.
+    struct PageRun {
+        Rect rect;
+        std::string text;
+        std::string href;
+    };
+    std::vector<PageRun> pageRuns() const;
+    // A finger lifted at a point of the content: follows the link drawn there; false when
+    // none is.
+    bool tapPageAt(Point contentPoint);
     static constexpr double kPageMargin = 8;
     // Addresses refused for their scheme, oldest first.
     const std::vector<std::string>& refusedURLs() const { return m_refused; }
@@ -94,6 +114,14 @@ public:
 
 private:
     class Loader;
+    struct LinkSpan {
+        size_t begin = 0; // byte offsets in the page text
+        size_t end = 0;
+        std::string href;
+    };
+    static std::string pageText(std::string_view html, std::vector<LinkSpan>* spans);
+    void applyStyle(const std::string& script);
+    void followLink(const std::string& href);
     // Asks the delegate, refuses what may not load, ends the load before and reports the
     // start; the new load's serial, or nullopt when it does not go on.
     std::optional<unsigned> startNavigation(const UrlRequest& request, WebViewNavigationType type, std::string baseURL,
@@ -111,6 +139,9 @@ private:
     std::string m_html;
     std::string m_baseURL;
     std::string m_pageText;
+    std::vector<LinkSpan> m_linkSpans;
+    double m_pageFontSize = kPageFontSize;
+    Color m_pageTextColor = Color::black();
     bool m_hasPage = false; // a load has finished
     bool m_loading = false;
     bool m_scalesPageToFit = false;

@@ -232,13 +232,11 @@ TEST(MemberCentre, EachRowOpensItsPage) {
          },
          true},
         // The message centre posts its own "YES" on appearing; the row posts none.
-        {"loginSucessNotificationImageView", [](auto& c, const Scene&) { return isA<MessageViewController>(c); },
-         true},
+        {"loginSucessNotificationImageView", [](auto& c, const Scene&) { return isA<MessageViewController>(c); }, true},
         {"loginSuccessSettingImageView", [](auto& c, const Scene&) { return isA<QBSettingViewController>(c); }, true},
         {"phoneNumberSettingImageView", [](auto& c, const Scene&) { return isA<PhoneNumberSettingViewController>(c); },
-         false},
-        {"passwordSettingImageView", [](auto& c, const Scene&) { return isA<PasswordSettingViewController>(c); },
-         false},
+         true},
+        {"passwordSettingImageView", [](auto& c, const Scene&) { return isA<PasswordSettingViewController>(c); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
@@ -268,6 +266,36 @@ TEST(MemberCentre, EachRowOpensItsPage) {
     EXPECT_TRUE(s.posted.empty());
 }
 
+// The phone-number and password pages cover the tab bar, so its badges hide while they show;
+// closing one shows the badges again and the rows where the finger left them.
+TEST(MemberCentre, APushedPageHidesTheBadgesAndClosingItKeepsTheRowsWhereTheyWere) {
+    for (const char* name :
+         {"phoneNumberSettingImageView", "passwordSettingImageView", "loginSuccessSettingImageView"}) {
+        SCOPED_TRACE(name);
+        Scene s;
+        s.open();
+        std::shared_ptr<pf::View> row;
+        for (const auto& v : s.page->bottomItemsView()->subviews())
+            if (v->name() == name) row = v;
+        ASSERT_TRUE(row);
+        const auto rows = s.page->btnScrollView();
+        ASSERT_TRUE(s.ui.drag(*rows, {0, 100}));
+        s.ui.settle(*rows);
+        ASSERT_TRUE(s.ui.scrollToShow(*row));
+        const pf::Point offset = rows->contentOffset();
+        ASSERT_GT(offset.y, 0);
+        s.ui.tapAt(s.ui.centerInWindow(*row));
+        s.advance(1);
+        ASSERT_NE(s.top(), s.page);
+        EXPECT_EQ(s.posted, std::vector<std::string>{"YES"});
+        ASSERT_TRUE(s.ui.within(*s.top()->view()).tapName("leftButton"));
+        s.advance(1);
+        EXPECT_EQ(s.top(), s.page);
+        EXPECT_EQ(s.posted, (std::vector<std::string>{"YES", "NO"}));
+        EXPECT_EQ(rows->contentOffset(), offset);
+    }
+}
+
 TEST(MemberCentre, LoginViewRowsAndTheUnattachedActions) {
     using Act = std::function<void(Scene&)>;
     using Check = std::function<bool(const std::shared_ptr<pf::ViewController>&)>;
@@ -283,8 +311,8 @@ TEST(MemberCentre, LoginViewRowsAndTheUnattachedActions) {
     const std::vector<Case> cases{
         // The message centre posts its own "YES" on appearing, after the row's.
         {"message row with a login", R"({"sid":12})", tap("notificationImageView"),
-         [](auto& c) { return isA<MessageViewController>(c) && c->nibName() == "WDMessageCenterViewController"; },
-         true, 2},
+         [](auto& c) { return isA<MessageViewController>(c) && c->nibName() == "WDMessageCenterViewController"; }, true,
+         2},
         {"message row without", "{}", tap("notificationImageView"),
          [](auto& c) {
              return isA<WDMessageCenterViewController>(c) && c->nibName() == "WDMessageCenterViewController";
@@ -297,9 +325,9 @@ TEST(MemberCentre, LoginViewRowsAndTheUnattachedActions) {
         {"binding", "{}", [](Scene& s) { s.page->tapInLoginWeiboBindingView(); },
          [](auto& c) { return isA<WDWeiboBindingViewController>(c); }, true},
         {"phone number", "{}", [](Scene& s) { s.page->tapInSettingPhoneNumberView(); },
-         [](auto& c) { return isA<PhoneNumberSettingViewController>(c); }, false},
+         [](auto& c) { return isA<PhoneNumberSettingViewController>(c); }, true},
         {"password", "{}", [](Scene& s) { s.page->tapInSettingPasswordView(); },
-         [](auto& c) { return isA<PasswordSettingViewController>(c); }, false},
+         [](auto& c) { return isA<PasswordSettingViewController>(c); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

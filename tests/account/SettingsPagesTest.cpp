@@ -147,8 +147,10 @@ TEST(SettingsPages, ClearingEmptiesTheAppsCachesOnlyAndTheLabelStaysEmptyUntilTh
                                         .string();
         ASSERT_TRUE(pf::Files::writeAtomic(outside, "keep"));
         s.open();
-        const std::string before = QBUtil::getSystemImageCacheSize();
-        EXPECT_NE(before, "0 B");
+        // Shown in whole units: "2 K", not "2.256 K".
+        const std::string before = QBUtil::getSystemImageCacheSize(0);
+        EXPECT_TRUE(before.ends_with(" K")) << before;
+        EXPECT_EQ(before.find('.'), std::string::npos) << before;
         EXPECT_EQ(s.page->cacheSizeLabel()->text(), before);
 
         s.tap("clearCacheButton");

@@ -1,6 +1,15 @@
-// The sample server's comments as the tablet topic panel asks for them, 50 a page.
+// The sample server's comments as the tablet topic panel asks for them, 50 a page, and the
+// panel opened from the tablet list on them.
+#include "data/WDUserManager.h"
+#include "forum/QBHudongViewController_iPad.h"
+#include "forum/QBIPadLuntanDetailViewController.h"
+#include "forum/QBIPadLuntanViewController.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
 #include "sample/SampleForum.h"
+#include "sample/SampleServer.h"
+#include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -30,6 +39,41 @@ TEST(PadTopicPanelSample, OneTopicFillsSeveralPagesOfTheAskedSize) {
             rows.push_back(pf::count(pf::member(pf::parseJSON(*body).value_or(pf::Value()), "commentlist")));
         }
         EXPECT_EQ(rows, c.pages) << c.topic << " " << c.pageSize;
+    }
+}
+
+} // namespace pad_topic_panel_sample_test
+
+namespace pad_topic_panel_sample_test {
+
+// The sample server's tablet list and its topic panel agree with the phone's: a topic's
+// replies listed under its header, its counts those the phone shows.
+TEST(PadTopicPanelSample, ATopicOpenedByAFingerListsTheRepliesItsHeaderCounts) {
+    std::string error;
+    auto server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
+    ASSERT_TRUE(server) << error;
+    for (const bool signedIn : {false, true}) {
+        tk::TestScene s({.tablet = true, .serverHost = server->host()});
+        if (signedIn) {
+            pf::Value record = pf::Value::object();
+            record["sid"] = "20417";
+            record["pkey"] = "k";
+            WDUserManager::setLocalUserInfo(record);
+        }
+        auto hudong = QBHudongViewController_iPad::initWithNibName("QBHudongViewController_iPad");
+        s.window->setRootViewController(hudong);
+        auto list = hudong->luntanVC();
+        ASSERT_TRUE(s.runUntil([&] { return !list->isBusy() && s.ui.findText("梅派《贵妃醉酒》身段心得"); }));
+        const auto title = s.ui.findText("梅派《贵妃醉酒》身段心得");
+        ASSERT_TRUE(s.ui.tapAt(s.ui.centerInWindow(*title)));
+        auto panel = list->luntanDetail();
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(s.runUntil([&] { return panel->table()->numberOfRowsInSection(0) > 0; })) << signedIn;
+        s.advance(0.5);
+        // The phone's list shows 256 praises and 48 replies; the server holds 45 of them.
+        EXPECT_TRUE(s.ui.findText("256喜欢")) << signedIn;
+        EXPECT_TRUE(s.ui.findText("48评论")) << signedIn;
+        EXPECT_EQ(panel->table()->numberOfRowsInSection(0), 45) << signedIn;
     }
 }
 

@@ -3,14 +3,17 @@
 #include "data/QBPoem.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/UrlRequest.h"
+#include "platform/render/ScreenRenderer.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestScene.h"
 #include "widgets/BookShopController.h"
-#include "widgets/QBNavgationbar.h"
 #include "widgets/QBLoadingView.h"
+#include "widgets/QBNavgationbar.h"
 #include "widgets/QBRequesFailedView.h"
 #include "widgets/XXNavigationController.h"
 
@@ -18,6 +21,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace article_detail_test {
 
@@ -65,8 +69,7 @@ TEST(ArticleDetail, NewsAsksForItsDescriptionAndShowsThePageAtTheStoredFont) {
     EXPECT_EQ(req.queryValue("method"), "description");
     EXPECT_EQ(req.queryValue("contentsid"), "42");
     EXPECT_EQ(req.queryValue("width"), "540");
-    EXPECT_EQ(d->newsHTMLString(),
-              R"(<style type="text/css"></style><p>唱腔+</p><a href="https://a.cn/x">ok</a>)");
+    EXPECT_EQ(d->newsHTMLString(), R"(<style type="text/css"></style><p>唱腔+</p><a href="https://a.cn/x">ok</a>)");
     EXPECT_EQ(d->webView()->html(), d->newsHTMLString());
     EXPECT_EQ(d->newsTitleLabel()->text(), "梅派艺术讲座");
     EXPECT_NE(s.ui.findText("本台记者"), nullptr);
@@ -85,7 +88,7 @@ TEST(ArticleDetail, FontStepsAreBoundedAndKept) {
         bool larger;
         int after;
     };
-    const Case cases[] = {{15, true, 20}, {30, true, 30}, {12, true, 17}, {28, true, 33},
+    const Case cases[] = {{15, true, 20},  {30, true, 30}, {12, true, 17}, {28, true, 33},
                           {10, false, 10}, {11, false, 6}, {15, false, 10}};
     for (const Case& c : cases) {
         tk::FakeServer server;
@@ -101,6 +104,74 @@ TEST(ArticleDetail, FontStepsAreBoundedAndKept) {
         EXPECT_EQ(d->webView()->evaluatedScripts().back(),
                   "addCSSRule('*', 'color:#333333; font-size:" + std::to_string(c.after) + "px;');");
     }
+}
+
+// The rows of the drawn article (screen points at scale 1) that hold ink of the page's text.
+std::vector<int> inkRows(const pf::WebView& web) {
+    const auto shot = pf::ScreenRenderer::drawScreen(1);
+    const pf::Rect box = web.convertRect(web.bounds(), nullptr);
+    const auto& px = shot->pixels();
+    std::vector<int> rows;
+    for (int y = static_cast<int>(box.y()); y < static_cast<int>(box.maxY()) && y < shot->pixelHeight(); ++y) {
+        for (int x = static_cast<int>(box.x()); x < static_cast<int>(box.maxX()) && x < shot->pixelWidth(); ++x) {
+            const size_t i =
+                (static_cast<size_t>(y) * static_cast<size_t>(shot->pixelWidth()) + static_cast<size_t>(x)) * 4;
+            if (px[i] < 128 && px[i + 1] < 128 && px[i + 2] < 128) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// Pixels of the control's square that stand out of the white bar.
+int visiblePixels(const pf::View& control) {
+    const auto shot = pf::ScreenRenderer::drawScreen(1);
+    const pf::Rect box = control.convertRect(control.bounds(), nullptr);
+    const auto& px = shot->pixels();
+    int shown = 0;
+    for (int y = static_cast<int>(box.y()); y < static_cast<int>(box.maxY()); ++y)
+        for (int x = static_cast<int>(box.x()); x < static_cast<int>(box.maxX()); ++x) {
+            const size_t i =
+                (static_cast<size_t>(y) * static_cast<size_t>(shot->pixelWidth()) + static_cast<size_t>(x)) * 4;
+            if (px[i] < 180 || px[i + 1] < 180 || px[i + 2] < 180) ++shown;
+        }
+    return shown;
+}
+
+TEST(ArticleDetail, AFingerOnTheFontControlRedrawsTheArticleInTheNewSize) {
+    tk::FakeServer server;
+    server.route("/mivost/api", "description", tk::Reply::jsonText(kDescription));
+    Scene s(server);
+    auto d = s.open(QBContentItem(news(3)));
+    s.loaded();
+    s.advance(0.5);
+    auto larger = s.ui.findName("leftFontButton");
+    auto smaller = s.ui.findName("rightFontButton");
+    ASSERT_TRUE(larger && smaller);
+    EXPECT_GT(visiblePixels(*larger), 40) << "the control shows on the white bar";
+    EXPECT_GT(visiblePixels(*smaller), 40);
+    const auto before = inkRows(*d->webView());
+    ASSERT_FALSE(before.empty());
+    s.ui.tapAt(s.ui.centerInWindow(*larger));
+    s.advance(0.5);
+    EXPECT_EQ(d->fontSize(), 20);
+    const auto after = inkRows(*d->webView());
+    ASSERT_FALSE(after.empty());
+    // The first line's ink is taller and the lines lie further apart.
+    auto firstLine = [](const std::vector<int>& rows) {
+        int n = 1;
+        while (static_cast<size_t>(n) < rows.size() && rows[static_cast<size_t>(n)] == rows[0] + n) ++n;
+        return n;
+    };
+    EXPECT_GT(firstLine(after), firstLine(before));
+    EXPECT_GT(after.back() - after.front(), before.back() - before.front());
+    s.ui.tapAt(s.ui.centerInWindow(*smaller));
+    s.ui.tapAt(s.ui.centerInWindow(*smaller));
+    s.advance(0.5);
+    EXPECT_EQ(d->fontSize(), 10);
+    EXPECT_LT(firstLine(inkRows(*d->webView())), firstLine(before));
 }
 
 TEST(ArticleDetail, FontButtonsDoNothingBeforeThePageHasLoaded) {

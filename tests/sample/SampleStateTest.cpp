@@ -273,6 +273,16 @@ TEST(SampleState, ANewHeadPictureIsKeptAndShowsInTheProfileAndOnTheUsersRows) {
     const pf::Value own =
         pf::element(pf::member(c.get("/mivost/topic", {{"type", "0"}, {"pageno", "1"}}).json, "topiclist"), 0);
     EXPECT_EQ(pf::textAt(own, "userimgurl"), url);
+    // The user's own letters of a conversation, the older ones too, carry the new picture.
+    const Reply letters = c.get("/mivost/GetLetterList", {{"beletteruserid", "2046"}, {"pageno", "1"}});
+    size_t ownLetters = 0;
+    for (size_t i = 0; i < pf::count(pf::member(letters.json, "letterlist")); ++i) {
+        const pf::Value& letter = pf::element(pf::member(letters.json, "letterlist"), i);
+        if (pf::textAt(letter, "senduserid") != "20417") continue;
+        ++ownLetters;
+        EXPECT_EQ(pf::textAt(letter, "singerimgurl"), url);
+    }
+    EXPECT_GT(ownLetters, 0u);
 
     // A picture named but not held (an earlier run's) gives the sample head picture.
     pf::UrlRequest gone;
