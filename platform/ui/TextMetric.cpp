@@ -1,5 +1,6 @@
 #include "platform/ui/TextMetric.h"
 
+#include "platform/foundation/CHandle.h"
 #include "platform/foundation/Environment.h"
 #include "platform/ui/TextShaper.h"
 
@@ -73,6 +74,9 @@ void forEachCharacter(std::string_view text, Each each) {
         U8_NEXT(s, next, length, c);
         return c;
     };
+    icu::BreakIterator* it = graphemeBreaks();
+    CHandle<UText, &utext_close> ut;
+    bool ready = false;
     int32_t i = 0;
     while (i < length) {
         int32_t next = 0;
@@ -92,21 +96,23 @@ void forEachCharacter(std::string_view text, Each each) {
             previousAlone = here;
             end = after;
         }
-        icu::BreakIterator* it = graphemeBreaks();
-        UErrorCode status = U_ZERO_ERROR;
-        UText* ut = it ? utext_openUTF8(nullptr, text.data() + i, end - i, &status) : nullptr;
-        if (ut && U_SUCCESS(status)) it->setText(ut, status);
-        int32_t from = 0;
-        if (ut && U_SUCCESS(status)) {
-            for (int32_t to = it->following(0); to != icu::BreakIterator::DONE; to = it->next()) {
-                if (to <= from || to > end - i) continue;
-                each(static_cast<uint32_t>(i + from), static_cast<uint32_t>(i + to));
+        // The iterator reads the whole text, set once when first needed.
+        if (!ready) {
+            ready = true;
+            UErrorCode status = U_ZERO_ERROR;
+            if (it) ut.reset(utext_openUTF8(nullptr, text.data(), length, &status));
+            if (ut && U_SUCCESS(status)) it->setText(ut.get(), status);
+            if (!ut || U_FAILURE(status)) ut.reset();
+        }
+        int32_t from = i;
+        if (ut) {
+            for (int32_t to = it->following(i); to != icu::BreakIterator::DONE && to <= end; to = it->next()) {
+                if (to <= from) continue;
+                each(static_cast<uint32_t>(from), static_cast<uint32_t>(to));
                 from = to;
             }
         }
-        if (from < end - i) each(static_cast<uint32_t>(i + from), static_cast<uint32_t>(end));
-        // The iterator keeps a clone of the text: ours can go.
-        if (ut) utext_close(ut);
+        if (from < end) each(static_cast<uint32_t>(from), static_cast<uint32_t>(end));
         i = end;
     }
 }

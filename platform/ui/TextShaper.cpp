@@ -60,6 +60,14 @@ TextShaper::~TextShaper() = default;
 bool TextShaper::hasFont() const { return m_fonts[0] != nullptr; }
 
 TextShaper::Face TextShaper::faceFor(char32_t c) const {
+    if (c >= 0x10000) return lookUp(c);
+    if (m_faces.empty()) m_faces.assign(0x10000, 0);
+    uint8_t& known = m_faces[c];
+    if (known == 0) known = static_cast<uint8_t>(static_cast<uint8_t>(lookUp(c)) + 1);
+    return static_cast<Face>(known - 1);
+}
+
+TextShaper::Face TextShaper::lookUp(char32_t c) const {
     for (int i = 0; i < 3; ++i) {
         hb_codepoint_t glyph = 0;
         if (m_fonts[i] && hb_font_get_nominal_glyph(m_fonts[i]->font.get(), c, &glyph) && glyph != 0) {
@@ -70,9 +78,9 @@ TextShaper::Face TextShaper::faceFor(char32_t c) const {
 }
 
 const std::vector<float>& TextShaper::measure(std::string_view run, Face face, const std::vector<uint32_t>& ends) {
-    std::string key(1, static_cast<char>(face));
-    key.append(run);
-    if (auto found = m_runs.find(key); found != m_runs.end() && found->second.size() == ends.size()) {
+    m_key.assign(1, static_cast<char>(face));
+    m_key.append(run);
+    if (auto found = m_runs.find(m_key); found != m_runs.end() && found->second.size() == ends.size()) {
         return found->second;
     }
     if (m_runs.size() >= kRunsKept) m_runs.clear();
@@ -96,7 +104,7 @@ const std::vector<float>& TextShaper::measure(std::string_view run, Face face, c
         }
         for (auto& em : ems) em = std::max(em, 0.0f);
     }
-    return m_runs.insert_or_assign(std::move(key), std::move(ems)).first->second;
+    return m_runs.insert_or_assign(m_key, std::move(ems)).first->second;
 }
 
 } // namespace pf

@@ -47,8 +47,12 @@ public:
     struct Font; // one opened face
 
 private:
+    Face lookUp(char32_t c) const;
+
     std::unique_ptr<Font> m_fonts[3]; // Cjk, Emoji, General
+    mutable std::vector<uint8_t> m_faces; // the face of each BMP code point once looked up, + 1
     std::unordered_map<std::string, std::vector<float>> m_runs;
+    std::string m_key; // the run being looked up
 };
 
 } // namespace pf
