@@ -28,27 +28,11 @@ struct Glyph {
     size_t columns;
 };
 
-// Code points of UTF-8 text with their columns; a byte that starts no valid sequence counts
-// as one column of its own.
+// The characters of UTF-8 text (as the screen counts them) with their terminal columns.
 std::vector<Glyph> glyphsOf(std::string_view text) {
     std::vector<Glyph> out;
-    for (size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-        char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool valid = len > 0 && i + len <= text.size();
-        for (size_t k = 1; valid && k < len; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            valid = (c & 0xC0) == 0x80;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!valid) {
-            out.push_back({i, 1, 1});
-            ++i;
-            continue;
-        }
-        out.push_back({i, len, static_cast<size_t>(std::lround(pf::TextMetric::advance(cp, 2)))});
-        i += len;
+    for (const auto& c : pf::TextMetric::characters(text)) {
+        out.push_back({c.begin, c.end - c.begin, static_cast<size_t>(std::lround(c.advance * 2))});
     }
     return out;
 }

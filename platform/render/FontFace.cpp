@@ -8,6 +8,8 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include <hb.h>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -95,6 +97,30 @@ unsigned sequenceGlyph(hb_font_t* font, std::string_view sequence) {
     return count == 1 ? info[0].codepoint : 0;
 }
 
+// The character composed as Unicode composes it ("e" and U+0301 as "é", jamo as their
+// syllable); unchanged when it does not compose.
+std::string composedForm(std::string_view character) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || !nfc) return std::string(character);
+    const auto s = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(character.data(), static_cast<int32_t>(std::min<size_t>(character.size(), 64))));
+    const icu::UnicodeString composed = nfc->normalize(s, status);
+    if (U_FAILURE(status)) return std::string(character);
+    std::string out;
+    composed.toUTF8String(out);
+    return out;
+}
+
+hb_font_t* shaperOf(CHandle<hb_font_t, &hb_font_destroy>& shaper, const std::string& path) {
+    if (!shaper) {
+        CHandle<hb_blob_t, &hb_blob_destroy> blob(hb_blob_create_from_file(path.c_str()));
+        CHandle<hb_face_t, &hb_face_destroy> shaping(hb_face_create(blob.get(), 0));
+        shaper.reset(hb_font_create(shaping.get()));
+    }
+    return shaper.get();
+}
+
 } // namespace
 
 void FontFace::Release::operator()(FT_LibraryRec_* library) const { FT_Done_FreeType(library); }
@@ -107,15 +133,7 @@ std::shared_ptr<FontFace> FontFace::load(const std::vector<std::string>& paths) 
 
 std::shared_ptr<FontFace> FontFace::load(const Files& files) { return std::make_shared<FontFace>(Token{}, files); }
 
-FontFace::Files FontFace::systemFontFiles() {
-    return {
-        {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-         "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
-         "/usr/share/fonts/truetype/arphic/uming.ttc"},
-        {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"},
-        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-    };
-}
+FontFace::Files FontFace::systemFontFiles() { return FontFiles::system(); }
 
 FontFace::FontFace(Token, const Files& files) {
     FT_Library library = nullptr;
@@ -181,35 +199,89 @@ FontFace::Glyph FontFace::box(char32_t c, int pixelSize, int cellWidth) {
 }
 
 FontFace::Glyph FontFace::render(std::string_view character, bool emoji, int pixelSize, bool bold, int cellWidth) {
+    const std::string composedText = emoji ? std::string(character) : composedForm(character);
+    if (!emoji) character = composedText;
     const auto* s = reinterpret_cast<const uint8_t*>(character.data());
     const auto length = static_cast<int32_t>(std::min<size_t>(character.size(), 64));
     int32_t i = 0;
     UChar32 first = 0;
     if (length > 0) U8_NEXT(s, i, length, first);
     const char32_t c = first < 0 ? 0xFFFD : static_cast<char32_t>(first);
-    if (isBlank(c) || cellWidth <= 0) return {};
+    if (isBlank(c) || (cellWidth <= 0 && emoji)) return {};
     const bool sequence = i < length;
     Face* const emojiFirst[] = {m_emoji.get(), m_cjk.get(), m_general.get()};
     Face* const textFirst[] = {m_cjk.get(), m_emoji.get(), m_general.get()};
     for (Face* face : emoji ? emojiFirst : textFirst) {
         if (!face) continue;
         unsigned index = 0;
-        if (emoji && sequence && face->pictures) {
-            if (!face->shaper) {
-                CHandle<hb_blob_t, &hb_blob_destroy> blob(hb_blob_create_from_file(face->path.c_str()));
-                CHandle<hb_face_t, &hb_face_destroy> shaping(hb_face_create(blob.get(), 0));
-                face->shaper.reset(hb_font_create(shaping.get()));
-            }
-            index = sequenceGlyph(face->shaper.get(), character);
-        }
+        if (emoji && sequence && face->pictures) index = sequenceGlyph(shaperOf(face->shaper, face->path), character);
         if (index == 0) index = FT_Get_Char_Index(face->face.get(), c);
         if (index == 0) continue;
         Glyph g;
-        const bool drawn = face->pictures ? picture(*face, index, pixelSize, cellWidth, g)
+        if (!emoji && sequence && !face->pictures) {
+            if (composed(*face, character, pixelSize, bold, cellWidth, g)) return g;
+            continue;
+        }
+        const bool drawn = face->pictures ? picture(*face, index, pixelSize, cellWidth > 0 ? cellWidth : pixelSize, g)
                                           : outline(*face, index, pixelSize, bold, cellWidth, g);
         if (drawn) return g;
     }
     return box(c, pixelSize, cellWidth);
+}
+
+bool FontFace::composed(Face& face, std::string_view character, int pixelSize, bool bold, int cellWidth,
+                        Glyph& out) {
+    hb_font_t* font = shaperOf(face.shaper, face.path);
+    CHandle<hb_buffer_t, &hb_buffer_destroy> buffer(hb_buffer_create());
+    const auto length = static_cast<int>(std::min<size_t>(character.size(), 64));
+    hb_buffer_add_utf8(buffer.get(), character.data(), length, 0, length);
+    hb_buffer_guess_segment_properties(buffer.get());
+    hb_shape(font, buffer.get(), nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer.get(), &count);
+    const double k = static_cast<double>(pixelSize) / std::max(1u, hb_face_get_upem(hb_font_get_face(font)));
+    struct Placed {
+        Glyph glyph;
+        int x;
+        int y;
+    };
+    std::vector<Placed> parts;
+    double pen = 0;
+    int left = INT32_MAX, right = INT32_MIN, top = INT32_MIN, bottom = INT32_MAX;
+    for (unsigned g = 0; g < count; ++g) {
+        Placed p{{}, static_cast<int>(std::lround((pen + pos[g].x_offset) * k)),
+                 static_cast<int>(std::lround(pos[g].y_offset * k))};
+        pen += pos[g].x_advance;
+        if (info[g].codepoint == 0 || !outline(face, info[g].codepoint, pixelSize, bold, 0, p.glyph)) return false;
+        if (p.glyph.isEmpty()) continue;
+        left = std::min(left, p.x + p.glyph.left);
+        right = std::max(right, p.x + p.glyph.left + p.glyph.width);
+        top = std::max(top, p.y + p.glyph.top);
+        bottom = std::min(bottom, p.y + p.glyph.top - p.glyph.height);
+        parts.push_back(std::move(p));
+    }
+    out = {};
+    if (parts.empty()) return true;
+    out.width = right - left;
+    out.height = top - bottom;
+    // In a cell, the glyphs' advance centred in it.
+    out.left = left + (cellWidth > 0 ? static_cast<int>(std::lround((cellWidth - pen * k) / 2)) : 0);
+    out.top = top;
+    out.coverage.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0);
+    for (const auto& p : parts) {
+        const int x0 = p.x + p.glyph.left - left;
+        const int y0 = top - (p.y + p.glyph.top);
+        for (int y = 0; y < p.glyph.height; ++y) {
+            for (int x = 0; x < p.glyph.width; ++x) {
+                uint8_t& to = out.coverage[static_cast<size_t>(y0 + y) * static_cast<size_t>(out.width) +
+                                           static_cast<size_t>(x0 + x)];
+                to = std::max(to, p.glyph.coverage[static_cast<size_t>(y) * static_cast<size_t>(p.glyph.width) +
+                                                   static_cast<size_t>(x)]);
+            }
+        }
+    }
+    return true;
 }
 
 bool FontFace::outline(Face& face, unsigned index, int pixelSize, bool bold, int cellWidth, Glyph& g) {
@@ -242,6 +314,7 @@ bool FontFace::outline(Face& face, unsigned index, int pixelSize, bool bold, int
                                                  : bm.buffer + static_cast<ptrdiff_t>(g.height - 1 - y) * -bm.pitch;
         std::copy(row, row + g.width, g.coverage.begin() + static_cast<ptrdiff_t>(y) * g.width);
     }
+    if (cellWidth <= 0) return true; // at the pen, as the font places it
     if (advance <= cellWidth || advance <= 0) {
         // Centred in its cell.
         g.left += static_cast<int>(std::lround((cellWidth - advance) / 2));

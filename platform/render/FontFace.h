@@ -4,12 +4,16 @@
 // the emoji font first). Fonts come from the system's font folders and are rasterized by
 // FreeType; the emoji font's pictures are scaled to the text size and drawn in colour. A
 // sequence the emoji font has one picture for (a flag, a keycap, a skin tone, joined emoji)
-// is drawn as that picture, else as its first emoji. Each character is drawn inside the cell
-// the text metric gives it (its advance), so drawn text lines up with measured text; a glyph
-// wider than its cell is narrowed to fit. A character no font has is drawn as a box; without
-// the CJK font one warning is written to the developer log.
+// is drawn as that picture, else as its first emoji. A character of several code points (a
+// letter with combining marks, jamo) is drawn composed where Unicode composes it, else as
+// its glyphs shaped together, the marks on their base. A character in a cell of the text
+// metric is drawn centred in it, a glyph wider than its cell narrowed to fit; any other is
+// drawn at the pen, as its font places it (cell width 0). A character no font has is drawn
+// as a box; without the CJK font one warning is written to the developer log.
 //
 // Glyphs are kept once made, per character, pixel size, cell and weight.
+#include "platform/ui/FontFiles.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,11 +43,7 @@ public:
         bool isEmpty() const { return coverage.empty() && colour.empty(); }
     };
     // The font files tried for each place in the chain, the first that opens is used.
-    struct Files {
-        std::vector<std::string> cjk;
-        std::vector<std::string> emoji;
-        std::vector<std::string> general;
-    };
+    using Files = FontFiles;
 
     // The environment's faces: the system's fonts.
     static FontFace& shared();
@@ -66,7 +66,7 @@ public:
     const std::string& path() const;
 
     // The glyph of c at a pixel size (the font size times the scale), in a cell `cellWidth`
-    // pixels wide.
+    // pixels wide (0: at the pen).
     const Glyph& glyph(char32_t c, int pixelSize, bool bold, int cellWidth);
     // The glyph of one character of the text metric (its UTF-8 bytes), an emoji one looked up
     // in the emoji font first.
@@ -82,6 +82,9 @@ private:
     std::unique_ptr<Face> open(const std::vector<std::string>& paths);
     Glyph render(std::string_view character, bool emoji, int pixelSize, bool bold, int cellWidth);
     static bool outline(Face& face, unsigned index, int pixelSize, bool bold, int cellWidth, Glyph& out);
+    // The glyphs of a character of several code points shaped by the face, into one.
+    static bool composed(Face& face, std::string_view character, int pixelSize, bool bold, int cellWidth,
+                         Glyph& out);
     static bool picture(Face& face, unsigned index, int pixelSize, int cellWidth, Glyph& out);
     static Glyph box(char32_t c, int pixelSize, int cellWidth);
 

@@ -31,12 +31,12 @@ void TextPainter::drawLine(std::string_view text, const Font& font, Point topLef
     const int top = px(topLeft.y, scale);
     const int baseline = top + m_face.baseline(pixelSize, px(TextMetric::lineHeight(font.size), scale));
     double x = topLeft.x;
-    for (const auto& c : TextMetric::clusters(text, font.size)) {
-        if (c.advance <= 0) continue;
+    for (const auto& c : TextMetric::clusters(text, font)) {
+        if (c.cell && c.advance <= 0) continue;
         const int left = px(x, scale);
         x += c.advance;
-        const auto& g =
-            m_face.glyph(text.substr(c.begin, c.end - c.begin), c.emoji, pixelSize, font.bold, px(x, scale) - left);
+        const int cell = c.cell ? std::max(1, px(x, scale) - left) : 0;
+        const auto& g = m_face.glyph(text.substr(c.begin, c.end - c.begin), c.emoji, pixelSize, font.bold, cell);
         if (!g.colour.empty()) {
             m_canvas.drawPixels(g.colour.data(), g.width, g.height, left + g.left, baseline - g.top,
                                 alpha * color.alpha);
@@ -71,7 +71,7 @@ std::string TextPainter::fitted(std::string_view text, const Font& font, double 
     const bool cuts = mode == LineBreakMode::TruncateTail || mode == LineBreakMode::TruncateHead ||
                       mode == LineBreakMode::TruncateMiddle;
     if (!cuts || TextMetric::width(text, font) <= width + 1e-9) return std::string(text);
-    const auto cps = TextMetric::clusters(text, font.size);
+    const auto cps = TextMetric::clusters(text, font);
     const double room = width - TextMetric::width(kEllipsis, font);
     std::vector<double> advances;
     advances.reserve(cps.size());

@@ -1,5 +1,6 @@
 #pragma once
-// Draws text as the text metric lays it out: each character in its metric cell, lines one
+// Draws text as the text metric lays it out: each character at the advance the metric gives
+// it (centred in it when it is a cell), lines one
 // line height (plus any spacing) apart, so what is drawn fills the boxes layout measured.
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"

@@ -53,61 +53,6 @@ const CharacterMetrics& characterMetrics(CharacterTable& known, const std::strin
     return known.emplace(ch, m).first->second;
 }
 
-// Code points that always stand alone as a character next to one another: printable ASCII,
-// Chinese characters and the common Chinese punctuation (none of them extends, joins or
-// prefixes a neighbour).
-bool standsAlone(char32_t c) {
-    return (c >= 0x20 && c <= 0x7e) || (c >= 0x4e00 && c <= 0x9fff) || (c >= 0x3000 && c <= 0x3029) ||
-           (c >= 0x3030 && c <= 0x303f) || (c >= 0xff01 && c <= 0xff9d) || (c >= 0x2010 && c <= 0x2027);
-}
-
-// The code point of well-formed UTF-8 at i and its length; 0 for anything else.
-char32_t codePointAt(std::string_view s, size_t i, size_t& length) {
-    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char first = b(i);
-    if (first < 0x80) {
-        length = 1;
-        return first;
-    }
-    if ((first & 0xf0) == 0xe0 && i + 2 < s.size() && (b(i + 1) & 0xc0) == 0x80 && (b(i + 2) & 0xc0) == 0x80) {
-        length = 3;
-        return (char32_t(first & 0x0f) << 12) | (char32_t(b(i + 1) & 0x3f) << 6) | char32_t(b(i + 2) & 0x3f);
-    }
-    length = 1;
-    return 0;
-}
-
-// Calls each(character) for the user-perceived characters of the text, as
-// TextBuffer::characters gives them. Runs of code points that stand alone are cut without
-// the breaker; only the stretches around other code points go through it.
-template <class Each>
-void forEachCharacter(std::string_view text, Each each) {
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t length = 0;
-        const char32_t c = codePointAt(text, i, length);
-        size_t nextLength = 0;
-        const bool alone =
-            standsAlone(c) && (i + length == text.size() || standsAlone(codePointAt(text, i + length, nextLength)));
-        if (alone) {
-            each(std::string(text.substr(i, length)));
-            i += length;
-            continue;
-        }
-        // The stretch ends where two code points that stand alone meet: a character ends there.
-        size_t end = i + length;
-        bool previousAlone = standsAlone(c);
-        while (end < text.size()) {
-            const bool here = standsAlone(codePointAt(text, end, nextLength));
-            if (here && previousAlone) break;
-            previousAlone = here;
-            end += nextLength;
-        }
-        for (auto& ch : TextBuffer::characters(text.substr(i, end - i))) each(std::move(ch));
-        i = end;
-    }
-}
-
 // At most as many atoms as the runs have bytes (a character has one at least), so room for
 // them all is made at once: a long text's atoms are not moved from block to ever larger block.
 constexpr size_t kReservedAtoms = 4096;
@@ -140,7 +85,8 @@ LinesHeight layOutRuns(const std::vector<RichTextRun>& runs, double size, double
         } else if (run.kind == RichTextRun::Kind::Image) {
             atoms.push_back({Atom::Kind::Picture, {}, size, true, r});
         } else {
-            forEachCharacter(run.text, [&](std::string ch) {
+            for (const auto& c : TextMetric::characters(run.text)) {
+                std::string ch = run.text.substr(c.begin, c.end - c.begin);
                 const CharacterMetrics& m = characterMetrics(known, ch, size);
                 const bool space = ch == " " || ch == "\t";
                 Atom atom{space ? Atom::Kind::Space : Atom::Kind::Glyph, std::move(ch), m.width, m.width >= size, r};
@@ -149,7 +95,7 @@ LinesHeight layOutRuns(const std::vector<RichTextRun>& runs, double size, double
                     atom.opening = m.opening;
                 }
                 atoms.push_back(std::move(atom));
-            });
+            }
         }
     }
 

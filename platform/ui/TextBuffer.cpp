@@ -1,5 +1,7 @@
 #include "platform/ui/TextBuffer.h"
 
+#include "platform/ui/TextMetric.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -47,22 +49,9 @@ std::string TextBuffer::validUtf8(std::string_view text) { return toUtf8(toUnico
 size_t TextBuffer::utf16Length(std::string_view utf8) { return static_cast<size_t>(toUnicode(utf8).length()); }
 
 std::vector<std::string> TextBuffer::characters(std::string_view utf8) {
+    const std::string text = validUtf8(utf8);
     std::vector<std::string> out;
-    const icu::UnicodeString s = toUnicode(utf8);
-    icu::BreakIterator* it = characterBreaks();
-    if (!it) {
-        for (int32_t i = 0; i < s.length();) {
-            const int32_t next = s.moveIndex32(i, 1);
-            out.push_back(toUtf8(s.tempSubString(i, next - i)));
-            i = next;
-        }
-        return out;
-    }
-    it->setText(s);
-    int32_t start = it->first();
-    for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next()) {
-        out.push_back(toUtf8(s.tempSubString(start, end - start)));
-    }
+    for (const auto& c : TextMetric::characters(text)) out.push_back(text.substr(c.begin, c.end - c.begin));
     return out;
 }
 

@@ -1,10 +1,19 @@
 #include "platform/ui/TextMetric.h"
 
+#include "platform/foundation/CHandle.h"
+#include "platform/foundation/Environment.h"
+#include "platform/ui/TextShaper.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace pf {
 
@@ -32,6 +41,165 @@ bool isLineBreak(char32_t c) { return c == '\n' || c == '\r' || c == 0x2028; }
 bool has(UChar32 c, UProperty property) { return u_hasBinaryProperty(c, property) != 0; }
 
 bool isKeycapBase(UChar32 c) { return (c >= '0' && c <= '9') || c == '#' || c == '*'; }
+
+// Code points that always stand alone as a character next to one another: printable ASCII,
+// Chinese characters and the common Chinese punctuation (none of them extends, joins or
+// prefixes a neighbour), so most text needs no break iterator.
+bool standsAlone(UChar32 c) {
+    return (c >= 0x20 && c <= 0x7e) || (c >= 0x4e00 && c <= 0x9fff) || (c >= 0x3000 && c <= 0x3029) ||
+           (c >= 0x3030 && c <= 0x303f) || (c >= 0xff01 && c <= 0xff9d) || (c >= 0x2010 && c <= 0x2027);
+}
+
+// ICU builds a break iterator from its rules every time one is made: each thread keeps one
+// (null when ICU cannot make it).
+icu::BreakIterator* graphemeBreaks() {
+    thread_local const std::unique_ptr<icu::BreakIterator> breaks = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> it(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(it) : nullptr;
+    }();
+    return breaks.get();
+}
+
+// Calls each(begin, end) for the extended grapheme clusters of the text, in bytes. Runs of
+// code points that stand alone are cut without the iterator.
+template <class Each>
+void forEachCharacter(std::string_view text, Each each) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
+    auto codePoint = [&](int32_t at, int32_t& next) {
+        UChar32 c = 0;
+        next = at;
+        U8_NEXT(s, next, length, c);
+        return c;
+    };
+    icu::BreakIterator* it = graphemeBreaks();
+    CHandle<UText, &utext_close> ut;
+    bool ready = false;
+    int32_t i = 0;
+    while (i < length) {
+        int32_t next = 0;
+        const UChar32 c = codePoint(i, next);
+        int32_t after = next;
+        if (standsAlone(c) && (next == length || standsAlone(codePoint(next, after)))) {
+            each(static_cast<uint32_t>(i), static_cast<uint32_t>(next));
+            i = next;
+            continue;
+        }
+        // The stretch ends where two code points that stand alone meet: a character ends there.
+        int32_t end = next;
+        bool previousAlone = standsAlone(c);
+        while (end < length) {
+            const bool here = standsAlone(codePoint(end, after));
+            if (here && previousAlone) break;
+            previousAlone = here;
+            end = after;
+        }
+        // The iterator reads the whole text, set once when first needed.
+        if (!ready) {
+            ready = true;
+            UErrorCode status = U_ZERO_ERROR;
+            if (it) ut.reset(utext_openUTF8(nullptr, text.data(), length, &status));
+            if (ut && U_SUCCESS(status)) it->setText(ut.get(), status);
+            if (!ut || U_FAILURE(status)) ut.reset();
+        }
+        int32_t from = i;
+        if (ut) {
+            for (int32_t to = it->following(i); to != icu::BreakIterator::DONE && to <= end; to = it->next()) {
+                if (to <= from) continue;
+                each(static_cast<uint32_t>(from), static_cast<uint32_t>(to));
+                from = to;
+            }
+        }
+        if (from < end) each(static_cast<uint32_t>(from), static_cast<uint32_t>(end));
+        i = end;
+    }
+}
+
+// One character with the rule's cell advance in ems.
+Glyph character(std::string_view text, uint32_t begin, uint32_t end) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(end);
+    auto at = static_cast<int32_t>(begin);
+    auto next = [&] {
+        UChar32 c = 0;
+        U8_NEXT(s, at, length, c);
+        return c < 0 ? 0xFFFD : c;
+    };
+    Glyph k;
+    k.begin = begin;
+    k.end = end;
+    const UChar32 c = next();
+    k.first = static_cast<char32_t>(c);
+    if (u_charType(c) == U_CONTROL_CHAR || isLineBreak(k.first)) {
+        k.cell = true;
+        return k;
+    }
+    const bool pictographic = has(c, UCHAR_EXTENDED_PICTOGRAPHIC);
+    const bool regional = has(c, UCHAR_REGIONAL_INDICATOR);
+    bool emoji = has(c, UCHAR_EMOJI_PRESENTATION);
+    bool plain = false;  // U+FE0E asks for the plain symbol
+    bool joined = false; // the last code point was U+200D
+    while (at < length) {
+        const UChar32 d = next();
+        if (joined && pictographic && has(d, UCHAR_EXTENDED_PICTOGRAPHIC)) emoji = true;
+        else if (d == 0xFE0F && has(c, UCHAR_EMOJI)) emoji = true;
+        else if (d == 0xFE0E) plain = true;
+        else if (d == 0x20E3 && isKeycapBase(c)) emoji = true;
+        else if (pictographic && has(d, UCHAR_EMOJI_MODIFIER)) emoji = true;
+        joined = d == 0x200D;
+    }
+    k.emoji = (emoji || regional) && !plain;
+    k.cell = k.emoji || isWide(k.first) || u_charType(c) == U_FORMAT_CHAR;
+    k.advance = k.emoji ? 1 : TextMetric::advance(k.first, 1);
+    return k;
+}
+
+// Real advances for the characters off the cell grid: runs of one face and script shaped
+// together, a blank on its own so that words repeat as runs.
+void measure(TextShaper& shaper, std::string_view text, const Font& font, std::vector<Glyph>& glyphs) {
+    // Synthetic bold widens every stroke by this much (the drawing's emboldening).
+    const double bolder = font.bold ? font.size / 24 : 0;
+    std::vector<uint32_t> ends;
+    size_t i = 0;
+    while (i < glyphs.size()) {
+        Glyph& g = glyphs[i];
+        const TextShaper::Face face = g.cell ? TextShaper::Face::None : shaper.faceFor(g.first);
+        if (face == TextShaper::Face::None || face == TextShaper::Face::Emoji) {
+            g.cell = true;
+            g.advance *= font.size;
+            ++i;
+            continue;
+        }
+        const bool blank = isSpace(g.first);
+        UScriptCode script = USCRIPT_COMMON;
+        size_t j = i;
+        ends.clear();
+        while (j < glyphs.size()) {
+            const Glyph& h = glyphs[j];
+            if (j > i && (blank || h.cell || isSpace(h.first) || shaper.faceFor(h.first) != face)) break;
+            UErrorCode status = U_ZERO_ERROR;
+            const UScriptCode sc = h.first < 0x80 ? (u_isalpha(static_cast<UChar32>(h.first)) ? USCRIPT_LATIN : USCRIPT_COMMON)
+                                                  : uscript_getScript(static_cast<UChar32>(h.first), &status);
+            if (sc != USCRIPT_COMMON && sc != USCRIPT_INHERITED) {
+                if (script != USCRIPT_COMMON && sc != script) break;
+                script = sc;
+            }
+            ends.push_back(h.end - g.begin);
+            ++j;
+        }
+        // A tab measures as a space.
+        const std::string_view run = g.first == '\t' ? std::string_view(" ") : text.substr(g.begin, ends.back());
+        if (g.first == '\t') ends.back() = 1;
+        const auto& ems = shaper.measure(run, face, ends);
+        for (size_t k = i; k < j; ++k) {
+            const double em = ems[k - i];
+            glyphs[k].advance = em * font.size + (em > 0 ? bolder : 0);
+        }
+        i = j;
+    }
+}
 
 // Where each paragraph's clusters end: at each line break and at the end.
 std::vector<size_t> paragraphEnds(const std::vector<Glyph>& glyphs) {
@@ -128,6 +296,15 @@ double TextMetric::advance(char32_t c, double fontSize) {
 }
 
 bool TextMetric::isClosingMark(char32_t c) {
+    switch (c) {
+    case 0x00B7: // "·" between the parts of a foreign name
+    case 0x30FB: // "・"
+    case 0x2027: // "‧"
+    case 0xFF5E: // "～"
+    case 0x301C: // "〜"
+        return true;
+    default: break;
+    }
     switch (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK)) {
     case U_LB_CLOSE_PUNCTUATION:
     case U_LB_CLOSE_PARENTHESIS:
@@ -136,6 +313,7 @@ bool TextMetric::isClosingMark(char32_t c) {
     case U_LB_NONSTARTER:
     case U_LB_CONDITIONAL_JAPANESE_STARTER:
     case U_LB_INSEPARABLE:
+    case U_LB_POSTFIX_NUMERIC: // "％", "‰", "℃"
     case U_LB_BREAK_BOTH: return true; // "—"
     case U_LB_QUOTATION: return u_charType(static_cast<UChar32>(c)) == U_FINAL_PUNCTUATION;
     default: return false;
@@ -156,67 +334,31 @@ double TextMetric::lineHeight(double fontSize) {
     return std::max(h, 0.0);
 }
 
-std::vector<TextMetric::Cluster> TextMetric::clusters(std::string_view text, double fontSize) {
+std::vector<TextMetric::Cluster> TextMetric::characters(std::string_view text) {
     std::vector<Cluster> out;
     out.reserve(text.size()); // at most one a byte: no copying while it grows
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
-    auto next = [&](int32_t& at) {
-        UChar32 c = 0;
-        U8_NEXT(s, at, length, c);
-        return c < 0 ? 0xFFFD : c;
-    };
-    int32_t i = 0;
-    while (i < length) {
-        const int32_t begin = i;
-        const UChar32 c = next(i);
-        Cluster k;
-        k.begin = static_cast<uint32_t>(begin);
-        k.first = static_cast<char32_t>(c);
-        if (u_charType(c) == U_CONTROL_CHAR || isLineBreak(k.first)) {
-            if (c == '\r' && i < length && s[i] == '\n') ++i;
-            k.end = static_cast<uint32_t>(i);
-            out.push_back(k);
-            continue;
-        }
-        const bool pictographic = has(c, UCHAR_EXTENDED_PICTOGRAPHIC);
-        const bool regional = has(c, UCHAR_REGIONAL_INDICATOR);
-        bool emoji = has(c, UCHAR_EMOJI_PRESENTATION);
-        bool plain = false;  // U+FE0E asks for the plain symbol
-        bool joined = false; // the last code point was U+200D
-        bool paired = false; // a second regional indicator made a flag
-        while (i < length) {
-            int32_t at = i;
-            const UChar32 d = next(at);
-            if (joined && pictographic && has(d, UCHAR_EXTENDED_PICTOGRAPHIC)) {
-                emoji = true;
-            } else if (d == 0xFE0F && has(c, UCHAR_EMOJI)) {
-                emoji = true;
-            } else if (d == 0xFE0E) {
-                plain = true;
-            } else if (d == 0x20E3 && isKeycapBase(c)) {
-                emoji = true;
-            } else if (pictographic && has(d, UCHAR_EMOJI_MODIFIER)) {
-                emoji = true;
-            } else if (regional && !paired && has(d, UCHAR_REGIONAL_INDICATOR)) {
-                paired = true;
-            } else if (u_charType(d) == U_CONTROL_CHAR || !isZeroWidth(static_cast<char32_t>(d))) {
-                break;
-            }
-            joined = d == 0x200D;
-            i = at;
-        }
-        k.end = static_cast<uint32_t>(i);
-        k.emoji = (emoji || regional) && !plain;
-        k.advance = k.emoji ? fontSize : advance(k.first, fontSize);
-        out.push_back(k);
+    forEachCharacter(text, [&](uint32_t begin, uint32_t end) { out.push_back(character(text, begin, end)); });
+    return out;
+}
+
+std::vector<TextMetric::Cluster> TextMetric::clusters(std::string_view text, double fontSize) {
+    return clusters(text, Font::systemFont(fontSize));
+}
+
+std::vector<TextMetric::Cluster> TextMetric::clusters(std::string_view text, const Font& font) {
+    auto out = characters(text);
+    TextShaper* shaper = Environment::exists() ? &TextShaper::shared() : nullptr;
+    if (!shaper || !shaper->hasFont()) {
+        for (auto& c : out) c.advance *= font.size;
+        return out;
     }
+    measure(*shaper, text, font, out);
     return out;
 }
 
 double TextMetric::width(std::string_view text, const Font& font) {
     double w = 0;
-    for (const auto& g : clusters(text, font.size)) w += g.advance;
+    for (const auto& g : clusters(text, font)) w += g.advance;
     return w;
 }
 
@@ -231,7 +373,7 @@ TextLayout TextMetric::layout(std::string_view text, const Font& font, double ma
     if (text.empty()) return result;
     // No usable width means no wrapping at all.
     const double limit = maxWidth > 0 ? maxWidth : INFINITY;
-    const auto glyphs = clusters(text, font.size);
+    const auto glyphs = clusters(text, font);
     std::vector<Segment> segs;
     segs.reserve(glyphs.size());
     size_t from = 0;

@@ -1,20 +1,23 @@
 #pragma once
-// The one text metric of the platform. Text is laid out by a fixed, documented rule so that
-// row heights, pill widths and toast boxes come out the same on every machine:
+// The one text metric of the platform: what the screen draws is what it measures.
 //
-//  - Characters: a code point with the combining marks, variation selectors and format
-//    characters after it; an emoji sequence is one character (a flag of two regional
-//    indicators, a keycap, an emoji with a skin tone, emoji joined by U+200D, a tag flag, a
-//    symbol or digit made emoji by U+FE0F). A line break is a character of no advance.
-//  - Advance of a character at font size s: s for an emoji sequence and for East Asian wide
-//    and fullwidth characters (Chinese, Japanese and Korean characters, fullwidth punctuation
-//    such as "，" and "。", wide emoji); 0 for combining marks, format and control characters;
-//    s / 2 for every other character (Latin letters, digits, ASCII punctuation and the space).
-//    Bold text measures as regular.
+//  - Characters: Unicode's extended grapheme clusters (ICU's character break iterator, the
+//    one rule of the text inputs too): a letter with its combining marks, a Hangul syllable
+//    written as jamo, an emoji sequence (a flag of two regional indicators, a keycap, an emoji
+//    with a skin tone, emoji joined by U+200D, a tag flag) are one character each. A line
+//    break is a character of no advance.
+//  - Cells: emoji (a character with emoji presentation, or made emoji by U+FE0F, a keycap or
+//    a skin tone) and East Asian wide and fullwidth characters (Chinese, Japanese and Korean,
+//    fullwidth punctuation such as "，" and "。") take a cell of the font size s, so Chinese
+//    text keeps its grid. Format and control characters take nothing.
+//  - Every other character takes its font's own advance, with kerning: runs of one font and
+//    script are shaped with the faces the drawing uses (TextShaper). A character no font has
+//    takes s / 2. Bold adds the drawing's emboldening, s / 24, to each such character.
+//    Without an environment or a CJK font every such character takes s / 2.
 //  - Line height at size s: s × 1.2 rounded up to a whole point (15 → 18, 17 → 21).
 //  - Single-line size: the sum of the advances by one line height; empty text is 0 × 0.
 //  - Wrapping at a width: a line may break after a space and before or after any character
-//    of advance s ("word wrap"), or between any two characters ("character wrap"). Lines are
+//    in a cell ("word wrap"), or between any two characters ("character wrap"). Lines are
 //    filled greedily; spaces at a break hang past the line and are not counted; a word
 //    wider than the whole width is broken between characters. "\n" (also "\r\n", "\r",
 //    U+2028) always breaks. The size is (widest line, at most the width) by (lines × line
@@ -24,10 +27,12 @@
 //    against the rule goes to the next line together with the character right before it;
 //    one that would end a line against it goes with the character right after it. Only a
 //    run of such characters wider than the whole width is still broken between characters.
-//    Closing: the Unicode line-break classes CL, CP, EX, IS, NS, CJ and IN ("。，、；：？！）」』
-//    》〉】〕…" and their halfwidth and ASCII forms, "々", small kana), closing quotes ("”", "’")
-//    and the dash "—". Opening: class OP ("（「『《〈【〔" and the ASCII brackets) and opening
-//    quotes ("“", "‘"). Spaces between a mark and its neighbour do not let the line break.
+//    Closing: the Unicode line-break classes CL, CP, EX, IS, NS, CJ, IN and PO ("。，、；：？！）」』
+//    》〉】〕…" and their halfwidth and ASCII forms, "々", small kana, "％" "‰" "℃"), closing
+//    quotes ("”", "’"), the dash "—", the middle dots "·" and "・", the hyphenation point "‧"
+//    and the wave dashes "～" and "〜" (the closing classes of the Chinese layout rules).
+//    Opening: class OP ("（「『《〈【〔" and the ASCII brackets) and opening quotes ("“", "‘").
+//    Spaces between a mark and its neighbour do not let the line break.
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 
@@ -52,16 +57,22 @@ public:
         uint32_t end = 0;
         char32_t first = 0; // its first code point (U+FFFD for bad bytes)
         bool emoji = false; // drawn as a picture from the emoji font where it has one
+        bool cell = false;  // drawn centred in a cell of its advance, not at its font's advance
         double advance = 0;
     };
 
+    // The cell rule's advance of one code point: s for wide, 0 for zero width, else s / 2.
     static double advance(char32_t c, double fontSize);
     // The closing and opening punctuation of the line-breaking rule.
     static bool isClosingMark(char32_t c);
     static bool isOpeningMark(char32_t c);
     static double lineHeight(double fontSize);
-    // The text's characters in order ("\r\n" is one).
-    static std::vector<Cluster> clusters(std::string_view text, double fontSize);
+    // The text's characters in order ("\r\n" is one), advances as the cell rule gives them in
+    // ems (1 for a cell, 0.5 for any other printing character): what terminal columns count.
+    static std::vector<Cluster> characters(std::string_view text);
+    // The text's characters with their advances in the font.
+    static std::vector<Cluster> clusters(std::string_view text, const Font& font);
+    static std::vector<Cluster> clusters(std::string_view text, double fontSize); // the system font
     // Width of the text on one line (line breaks count nothing).
     static double width(std::string_view text, const Font& font);
     // One line: (width, line height); empty text is 0 × 0.

@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMetric.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
 #include "testkit/TestScene.h"
@@ -178,6 +179,63 @@ TEST_F(TextDrawingTest, EveryKindOfTextViewDrawsEmojiInColour) {
         EXPECT_GT(inkIn(*pf::ScreenRenderer::drawScreen(), frame).colourful, 200);
         view->removeFromSuperview();
     }
+}
+
+TEST_F(TextDrawingTest, LatinIsDrawnAtItsFontsOwnAdvances) {
+    const pf::Font font = pf::Font::systemFont(15);
+    const Ink narrow = drawn("iiii");
+    const Ink wide = drawn("MMMM");
+    EXPECT_GT(wide.bounds.width(), 2 * narrow.bounds.width()) << narrow.bounds.width() << " " << wide.bounds.width();
+    // A sentence's ink ends where its measured width does, not at a cell per letter.
+    const std::string sentence = "Great performance, thanks for sharing.";
+    const double width = pf::TextMetric::width(sentence, font);
+    EXPECT_LT(width, 0.95 * 7.5 * static_cast<double>(sentence.size())) << "narrower than a cell a letter";
+    auto label = pf::Label::create({10, 100, 300, 30});
+    label->setFont(font);
+    label->setText(sentence);
+    s.screen()->addSubview(label);
+    const Ink ink = inkIn(*pf::ScreenRenderer::drawScreen(), {10, 100, 310, 30});
+    EXPECT_NEAR(ink.bounds.maxX(), 10 + width, 1.5);
+    EXPECT_NEAR(ink.bounds.minX(), 10, 2);
+}
+
+TEST_F(TextDrawingTest, ACharacterOfSeveralCodePointsIsDrawnAsOne) {
+    struct Case {
+        const char* name;
+        const char* parts;
+        const char* whole;
+        double cell;
+    };
+    const std::vector<Case> cases{
+        {"a Hangul syllable written as jamo", "\u1112\u1161\u11AB", "\uD55C", 20},
+        {"a letter with a combining accent", "e\u0301", "\u00E9", 0},
+        {"a letter with two marks", "a\u0308\u0304", "\u01DF", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ink parts = drawn(c.parts, {20, 100, 60, 30});
+        const Ink whole = drawn(c.whole, {20, 100, 60, 30});
+        EXPECT_GT(parts.inked, 20);
+        EXPECT_EQ(parts.pixels, whole.pixels);
+        if (c.cell > 0) {
+            EXPECT_LE(parts.bounds.maxX(), 20 + c.cell);
+        }
+    }
+    // A mark Unicode composes with nothing sits on its letter, inside the letter's advance.
+    const double advance = pf::TextMetric::width("x", pf::Font::systemFont(20));
+    const Ink bare = drawn("x");
+    const Ink marked = drawn("x\u0301");
+    EXPECT_GT(marked.inked, bare.inked);
+    EXPECT_LT(marked.bounds.minY(), bare.bounds.minY() - 2) << "the accent above the letter";
+    EXPECT_LE(marked.bounds.maxX(), 20 + advance + 1);
+}
+
+TEST_F(TextDrawingTest, AnEmojiMadeBySelectorIsAFullEmoji) {
+    const Ink ink = drawn("\u263A\uFE0F", {20, 100, 20, 30});
+    EXPECT_GT(ink.colourful, 300);
+    EXPECT_GE(ink.bounds.width(), 15);
+    EXPECT_GE(ink.bounds.height(), 15);
+    EXPECT_EQ(drawn("\u263A\uFE0F", {40, 90, 160, 50}).inked, 0) << "nothing past its cell";
 }
 
 } // namespace text_drawing_test

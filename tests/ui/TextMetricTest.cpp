@@ -3,6 +3,13 @@
 #include "testkit/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace text_metric_test {
 
@@ -14,32 +21,32 @@ struct Case {
     pf::Size expected;
 };
 
-TEST(TextMetric, WidthsAndWrappedHeightsAreFixed) {
+TEST(TextMetric, WidthsAndWrappedHeightsOfTheSystemFonts) {
     using pf::LineBreakMode;
     const std::vector<Case> cases{
         {"新闻", 15, {}, LineBreakMode::WordWrap, {30, 18}},
-        {"ABC", 15, {}, LineBreakMode::WordWrap, {22.5, 18}},
-        {"京剧Opera 2", 16, {}, LineBreakMode::WordWrap, {88, 20}},
-        {"加载中...", 18, {}, LineBreakMode::WordWrap, {81, 22}},
-        {"网络不给力呀:(", 17, {}, LineBreakMode::WordWrap, {119, 21}},
+        {"ABC", 15, {}, LineBreakMode::WordWrap, {27.48046875, 18}},
+        {"京剧Opera 2", 16, {}, LineBreakMode::WordWrap, {89.65625, 20}},
+        {"加载中...", 18, {}, LineBreakMode::WordWrap, {68.4755859375, 22}},
+        {"网络不给力呀:(", 17, {}, LineBreakMode::WordWrap, {111.67041015625, 21}},
         {"", 15, {}, LineBreakMode::WordWrap, {0, 0}},
         // Six 15-point characters fill 90 of 100 points; 18 make three lines.
         {"中国戏曲频道是一个传统戏曲的电视频道", 15, {100, 0}, LineBreakMode::WordWrap, {90, 54}},
-        // Words stay whole: "Hello world" (88) and then the Chinese on the next line.
-        {"Hello world 你好世界", 16, {100, 0}, LineBreakMode::WordWrap, {88, 40}},
-        // A word wider than the width is broken between characters: 8 + 8 + 8 + 2.
-        {"abcdefghijklmnopqrstuvwxyz", 10, {42, 0}, LineBreakMode::WordWrap, {40, 48}},
+        // Words stay whole: "Hello world" (82.5) and then the Chinese on the next line.
+        {"Hello world 你好世界", 16, {100, 0}, LineBreakMode::WordWrap, {82.5234375, 40}},
+        // A word wider than the width is broken between characters, four lines of it.
+        {"abcdefghijklmnopqrstuvwxyz", 10, {42, 0}, LineBreakMode::WordWrap, {41.3671875, 48}},
         // Character wrap breaks inside words too.
-        {"ab cdef", 10, {22, 0}, LineBreakMode::CharWrap, {20, 24}},
+        {"ab cdef", 10, {22, 0}, LineBreakMode::CharWrap, {18.3935546875, 24}},
         // A line break always breaks; the comma is a wide character.
         {"第一行，\n第二行", 10, {200, 0}, LineBreakMode::WordWrap, {40, 24}},
         // A height limit keeps whole lines: 40 points hold two 18-point lines; the first line
-        // is full at 292.5 (the next character would need 307.5).
+        // is full at 297.8 (its Latin letters at their own widths).
         {"您目前正在使用2G/3G访问网络，请注意流量使用情况:)您目前正在使用2G/3G访问网络",
          15,
          {300, 40},
          LineBreakMode::WordWrap,
-         {292.5, 36}},
+         {297.8173828125, 36}},
         // ... but at least one.
         {"请输入手机号", 15, {180, 15}, LineBreakMode::WordWrap, {90, 18}},
         // A height no text can fill means no limit.
@@ -121,6 +128,79 @@ TEST(TextMetric, LinesBreakByTheChineseRules) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(pf::TextMetric::layout(c.text, pf::Font::systemFont(10), c.width, 0, c.mode).lines, c.lines);
     }
+}
+
+TEST(TextMetric, NothingStartsALineThatAChineseReaderExpectsToHoldOn) {
+    // At 10 points four Chinese characters fill the 40-point line; the mark would start the
+    // next one, so it takes the character before it along.
+    const std::vector<const char*> marks{"·", "・", "‧", "～", "〜", "％", "%", "‰", "℃"};
+    for (const auto mode : {pf::LineBreakMode::WordWrap, pf::LineBreakMode::CharWrap}) {
+        for (const char* mark : marks) {
+            SCOPED_TRACE(std::string(mark) + (mode == pf::LineBreakMode::CharWrap ? " character wrap" : " word wrap"));
+            const std::string text = std::string("看戏好戏") + mark + "了";
+            EXPECT_EQ(pf::TextMetric::layout(text, pf::Font::systemFont(10), 40, 0, mode).lines,
+                      (std::vector<std::string>{"看戏好", std::string("戏") + mark + "了"}));
+        }
+    }
+}
+
+// The text cut by ICU's own character break iterator.
+std::vector<std::string> graphemesByIcu(const std::string& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    const icu::UnicodeString s = icu::UnicodeString::fromUTF8(text);
+    it->setText(s);
+    std::vector<std::string> out;
+    for (int32_t from = it->first(), to = it->next(); to != icu::BreakIterator::DONE; from = to, to = it->next()) {
+        out.emplace_back();
+        s.tempSubString(from, to - from).toUTF8String(out.back());
+    }
+    return out;
+}
+
+TEST(TextMetric, CharactersAreUnicodesGraphemeClusters) {
+    struct GraphemeCase {
+        const char* name;
+        std::string text;
+        size_t characters;
+    };
+    const std::vector<GraphemeCase> cases{
+        {"Hangul syllables written as jamo", "\u1112\u1161\u11AB\u1100\u1161", 2},
+        {"a syllable with a trailing jamo", "\uAC00\u11A8가", 2},
+        {"a spacing mark stays with its letter", "\u0915\u0903\u0916\u093F", 2},
+        {"non-spacing marks", "e\u0301a\u0308\u0323x", 3},
+        {"a skin tone after a hand and after a letter", "👍🏽a🏽", 2},
+        {"regional indicators in pairs", "🇨🇳🇯🇵🇺", 3},
+        {"no flag across a joiner", "🇨\u200D🇳", 2},
+        {"joined emoji", "👨‍👩‍👧🏳️‍🌈a", 3},
+        {"an emoji made by U+FE0F, a keycap", "☺️1️⃣", 2},
+        {"line breaks", "a\r\nb\n", 4},
+        {"Chinese and Latin", "京剧 opera", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> cut;
+        for (const auto& k : pf::TextMetric::characters(c.text)) cut.push_back(c.text.substr(k.begin, k.end - k.begin));
+        EXPECT_EQ(cut, graphemesByIcu(c.text));
+        EXPECT_EQ(cut.size(), c.characters);
+    }
+}
+
+TEST(TextMetric, LatinTextTakesItsFontsOwnAdvances) {
+    tk::TestEnvironment t;
+    const pf::Font font = pf::Font::systemFont(20);
+    const double narrow = pf::TextMetric::width("iiii", font);
+    const double wide = pf::TextMetric::width("MMMM", font);
+    EXPECT_GT(narrow, 0);
+    EXPECT_GT(wide, 2 * narrow);
+    EXPECT_DOUBLE_EQ(narrow, 4 * pf::TextMetric::width("i", font));
+    EXPECT_GT(pf::TextMetric::width("MMMM", pf::Font::boldSystemFont(20)), wide) << "the emboldening takes room";
+    EXPECT_EQ(pf::TextMetric::width("京剧", font), 40) << "Chinese keeps its cells";
+    EXPECT_EQ(pf::TextMetric::width("🎭", font), 20);
+    // A paragraph wraps by those widths.
+    EXPECT_EQ(pf::TextMetric::layout("iiii iiii iiii iiii", font, 120).lines.size(), 1u);
+    EXPECT_EQ(pf::TextMetric::layout("MMMM MMMM MMMM MMMM", font, 120).lines,
+              (std::vector<std::string>{"MMMM", "MMMM", "MMMM", "MMMM"}));
 }
 
 TEST(TextMetric, AnEmojiSequenceMeasuresAsOneWideCharacter) {

@@ -36,8 +36,8 @@ TEST(RichTextLabel, ReadsLinksWithTheirTextTargetAndColour) {
     EXPECT_EQ(links[0].url, "#话题#");
     EXPECT_EQ(links[0].text, "#话题#");
     EXPECT_EQ(links[0].color, pf::Color::rgb(52, 152, 177));
-    // "#" 8, two wide characters 16 each, "#" 8.
-    EXPECT_EQ(links[0].rects, std::vector<pf::Rect>{pf::Rect(0, 0, 48, 20)});
+    // "#" at its font's 10.3, two wide characters 16 each, "#".
+    EXPECT_EQ(links[0].rects, std::vector<pf::Rect>{pf::Rect(0, 0, 52.671875, 20)});
     EXPECT_EQ(links[1].url, "@ab");
     EXPECT_EQ(links[1].text, "@ab");
 }
@@ -85,6 +85,24 @@ TEST(RichTextLabel, BreaksLinesByTheChineseRulesAndKeepsEmojiSequencesWhole) {
         lines[row] += p.imageName.empty() ? p.text : "[" + p.imageName + "]";
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"戏曲频道欢", "迎。（👨‍👩‍👧） ", "[face001.png]！"}));
+}
+
+TEST(RichTextLabel, NothingStartsALineThatAChineseReaderExpectsToHoldOn) {
+    tk::TestEnvironment t;
+    // Four wide characters of 16 points fill a line; the mark would start the next one.
+    for (const char* mark : {"·", "・", "‧", "～", "〜", "％", "%", "‰", "℃"}) {
+        SCOPED_TRACE(mark);
+        auto label = pf::RichTextLabel::create({0, 0, 64, 1000});
+        label->setFont(pf::Font::systemFont(16));
+        label->setText(std::string("看戏好戏") + mark + "了");
+        std::vector<std::string> lines;
+        for (const auto& p : label->pieces()) {
+            const auto row = static_cast<size_t>(p.rect.y() / 20);
+            if (lines.size() <= row) lines.resize(row + 1);
+            lines[row] += p.text;
+        }
+        EXPECT_EQ(lines, (std::vector<std::string>{"看戏好", std::string("戏") + mark + "了"}));
+    }
 }
 
 TEST(RichTextLabel, CutsCharactersAsTheTextBufferDoes) {
@@ -152,10 +170,10 @@ TEST(BadgeView, SizesItselfToItsText) {
     EXPECT_EQ(one->frame().size, (pf::Size{25, 25}));
     auto wide = pf::BadgeView::create("120", pf::Color::whiteColor(), pf::Color::rgb(109, 191, 225), true,
                                       pf::Color::whiteColor(), 1, false);
-    EXPECT_EQ(wide->frame().size, (pf::Size{34, 25}));
+    EXPECT_EQ(wide->frame().size, (pf::Size{37.328125, 25})); // "120" in bold 12 is 21.3 wide
     EXPECT_FALSE(wide->isUserInteractionEnabled());
     wide->setScale(2);
-    EXPECT_EQ(wide->frame().size, (pf::Size{68, 50}));
+    EXPECT_EQ(wide->frame().size, (pf::Size{74.65625, 50}));
     wide->setText("9");
     EXPECT_EQ(wide->frame().size, (pf::Size{50, 50}));
     EXPECT_EQ(wide->displayText(), "9");
