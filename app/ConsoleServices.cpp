@@ -6,6 +6,7 @@
 #include "platform/services/LocationManager.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/QQClient.h"
+#include "platform/services/WeChatClient.h"
 #include "platform/services/WeiboClient.h"
 #include "platform/ui/Application.h"
 
@@ -33,8 +34,17 @@ std::shared_ptr<Client> newestWaiting(const std::vector<std::shared_ptr<Client>>
 } // namespace
 
 void addServiceCommands(CommandTable& t) {
-    t.add({"qq", "login|cancel|fail|network|userinfo", "answer the QQ login waiting (or the user info asked)", false,
-           [](const CommandArgs& a) {
+    t.add({"qq", "login|cancel|fail|network|userinfo|share-sent|share-fail",
+           "answer the QQ login waiting (or the user info asked); share-…: how QQ answers the shares that follow",
+           false, [](const CommandArgs& a) {
+               if (a[0].starts_with("share-")) {
+                   const auto clients = pf::QQClient::clients();
+                   if (clients.empty()) return Outcome::failed("the application holds no QQ client");
+                   for (const auto& client : clients)
+                       client->setSendResult(a[0] == "share-sent" ? pf::QQSendResult::Sent
+                                                                  : pf::QQSendResult::Failed);
+                   return Outcome{};
+               }
                if (a[0] == "userinfo") {
                    auto client = newestWaiting(pf::QQClient::clients(),
                                                [](const pf::QQClient& c) { return c.pendingUserInfoRequests() > 0; });
@@ -63,7 +73,10 @@ void addServiceCommands(CommandTable& t) {
     t.add({"weibo", "login|cancel|fail", "answer the microblog login waiting", false, [](const CommandArgs& a) {
                auto client =
                    newestWaiting(pf::WeiboClient::clients(), [](const pf::WeiboClient& c) { return c.isLoggingIn(); });
-               if (!client) return Outcome::failed("no microblog login is waiting");
+               if (!client) {
+                   return Outcome::failed("no microblog login is waiting: the sign-in page's microblog button starts "
+                                          "one (weiboIconButton, or weiboLoginButton on the tablet)");
+               }
                if (a[0] == "login") {
                    client->completeLogin("1000001", "console-weibo-token",
                                          pf::Environment::current().now() + kLoginSeconds);
@@ -72,6 +85,24 @@ void addServiceCommands(CommandTable& t) {
                } else {
                    client->failLogin("the user refused");
                }
+               return Outcome{};
+           }});
+    t.add({"wechat", "installed|missing|login|cancel",
+           "whether WeChat is installed on the device; or answer the WeChat login waiting", false,
+           [](const CommandArgs& a) {
+               auto& wechat = pf::WeChatClient::shared();
+               if (a[0] == "installed" || a[0] == "missing") {
+                   wechat.setAppInstalled(a[0] == "installed");
+                   return Outcome{};
+               }
+               const auto state = wechat.waitingAuthorization();
+               if (!state) {
+                   return Outcome::failed("no WeChat login is waiting: once `wechat installed`, the sign-in page's "
+                                          "WeChat button starts one (weixinButton, or weixinLoginButton on the tablet)");
+               }
+               const std::string url = a[0] == "login" ? wechat.authorizationURL("console-wechat-code", *state)
+                                                       : wechat.refusalURL(pf::WeChatError::UserCancel);
+               pf::Application::shared().deliverOpenURL(url, "com.tencent.xin");
                return Outcome{};
            }});
     t.add({"push", "bind|bind-none|tag|tag-none", "the push service answers the oldest binding or tag waiting", false,
@@ -116,8 +147,18 @@ void addServiceCommands(CommandTable& t) {
                    userInfo["aps"] = pf::Value::object();
                    userInfo["aps"]["alert"] = a[0];
                }
-               pf::Application::shared().deliverRemoteNotification(userInfo);
-               return Outcome{};
+               auto& application = pf::Application::shared();
+               if (!application.isRegisteredForRemoteNotifications()) {
+                   return Outcome::failed("the application has not registered for remote notifications");
+               }
+               auto& push = pf::PushClient::shared();
+               const size_t handled = push.handledNotifications().size();
+               application.deliverRemoteNotification(userInfo);
+               Outcome o;
+               o.message = push.handledNotifications().size() > handled
+                               ? "the application handed the notification to the push client"
+                               : "the application took no notice of the notification";
+               return o;
            }});
     t.add({"location", "LATITUDE LONGITUDE", "a location fix reaches the managers updating", false,
            [](const CommandArgs& a) {

@@ -3,7 +3,6 @@
 #include "data/QBServer.h"
 #include "data/WDUserManager.h"
 #include "forum/ForumRowStyle.h"
-#include "platform/foundation/Environment.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableView.h"
@@ -55,10 +54,6 @@ void TopicTablesScreen::nivRefreshTableDidTriggerRefresh(int) {
 
 bool TopicTablesScreen::nivRefreshTableDataSourceIsLoading(pf::View&) {
     return m_refreshing[static_cast<size_t>(m_front)];
-}
-
-std::optional<double> TopicTablesScreen::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
 }
 
 // MARK: Deleting an own topic

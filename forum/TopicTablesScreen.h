@@ -8,7 +8,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
+#include "widgets/PullRefreshSource.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +22,7 @@ class NIVRefreshTableHeaderView;
 class TopicTablesScreen : public pf::ViewController,
                           public pf::TableViewDataSource,
                           public pf::TableViewDelegate,
-                          public NIVRefreshTableDelegate {
+                          public PullRefreshDate {
 public:
     enum class Deletion { Done, Refused, Failed };
 
@@ -48,7 +48,6 @@ public:
     void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
     void nivRefreshTableDidTriggerRefresh(int direction) override;
     bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
 protected:
     // The front table's first page asked for again; its refresh flag is already set.

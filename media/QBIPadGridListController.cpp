@@ -2,7 +2,6 @@
 
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
-#include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Color.h"
@@ -189,8 +188,4 @@ void QBIPadGridListController::nivRefreshTableDidTriggerRefresh(int) {
     m_isLoading = true;
     m_currentPage = 1;
     sendRequest();
-}
-
-std::optional<double> QBIPadGridListController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
 }

@@ -8,7 +8,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
+#include "widgets/PullRefreshSource.h"
 #include "widgets/WaterflowViewDataSource.h"
 #include "widgets/WaterflowViewDelegate.h"
 
@@ -26,7 +26,7 @@ class QBIPadGridListController : public pf::ViewController,
                                  public WaterflowViewDataSource,
                                  public WaterflowViewDelegate,
                                  public pf::HttpRequestDelegate,
-                                 public NIVRefreshTableDelegate {
+                                 public PullRefreshDate {
 public:
     static constexpr int kRequestSize = 30;
     static constexpr double kTopInset = 65;
@@ -58,7 +58,6 @@ public:
     // NIVRefreshTableDelegate
     void nivRefreshTableDidTriggerRefresh(int direction) override;
     bool nivRefreshTableDataSourceIsLoading(pf::View&) override { return m_isLoading; }
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
     const std::vector<pf::Value>& dataArray() const { return m_dataArray; }
     int currentPage() const { return m_currentPage; }

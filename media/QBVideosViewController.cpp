@@ -218,10 +218,6 @@ void QBVideosViewController::nivRefreshTableDidTriggerRefresh(int) {
     getVideos();
 }
 
-std::optional<double> QBVideosViewController::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
-}
-
 // MARK: Playing
 
 void QBVideosViewController::qbWebViewWithImageClicked(QBWebViewWithImage& view) {

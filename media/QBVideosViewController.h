@@ -5,7 +5,7 @@
 // it.
 #include "data/QBServiceManager.h"
 #include "data/QBVideo.h"
-#include "widgets/NIVRefreshTableDelegate.h"
+#include "widgets/PullRefreshSource.h"
 #include "widgets/QBWebViewWithImageDelegate.h"
 #include "widgets/WaterflowViewDataSource.h"
 #include "widgets/WaterflowViewDelegate.h"
@@ -27,7 +27,7 @@ class QBVideosViewController : public pf::ViewController,
                                public QBServiceManagerDelegate,
                                public WaterflowViewDataSource,
                                public WaterflowViewDelegate,
-                               public NIVRefreshTableDelegate,
+                               public PullRefreshSource,
                                public QBWebViewWithImageDelegate {
 public:
     static constexpr const char* kTitle = "视频";
@@ -64,8 +64,6 @@ public:
     void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool willDecelerate) override;
 
     void nivRefreshTableDidTriggerRefresh(int direction) override;
-    bool nivRefreshTableDataSourceIsLoading(pf::View& view) override { return m_isRefreshing; }
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
     void qbWebViewWithImageClicked(QBWebViewWithImage& view) override;
 
@@ -91,7 +89,6 @@ private:
     std::vector<QBVideo> m_videosArray;
     int m_page = 1;
     bool m_isGetVideos = false;
-    bool m_isRefreshing = false;
     bool m_isLoadMoreVideos = false;
     bool m_isLoading = false;
     std::shared_ptr<QBNavgationbar> m_bar;

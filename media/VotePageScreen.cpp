@@ -86,10 +86,6 @@ void VotePageScreen::nivRefreshTableDidTriggerRefresh(int) {
     reloadPage();
 }
 
-std::optional<double> VotePageScreen::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
-}
-
 // MARK: Sharing
 
 void VotePageScreen::showShareSheet() {

@@ -11,7 +11,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewDelegate.h"
-#include "widgets/NIVRefreshTableDelegate.h"
+#include "widgets/PullRefreshSource.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +24,7 @@ class NIVRefreshTableHeaderView;
 class VotePageScreen : public pf::ViewController,
                        public pf::WebViewDelegate,
                        public pf::ScrollViewDelegate,
-                       public NIVRefreshTableDelegate,
+                       public PullRefreshDate,
                        public VoteDetails,
                        public QBShareViewDelegate {
 public:
@@ -39,7 +39,6 @@ public:
     // NIVRefreshTableDelegate
     void nivRefreshTableDidTriggerRefresh(int direction) override;
     bool nivRefreshTableDataSourceIsLoading(pf::View&) override { return m_isLoading; }
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
     // QBShareViewDelegate: the five entries of the sheet.
     void shareViewDidSelecteWithButtonIndex(QBShareView& shareView, int buttonIndex) override;
 

@@ -3,7 +3,6 @@
 #include "account/QBSinaWeiboManager.h"
 #include "microblog/QBWeiboCell.h"
 #include "microblog/WeiboManagerRelease.h"
-#include "platform/foundation/Environment.h"
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/QBLoadingView.h"
 #include "widgets/QBWebViewWithImage.h"
@@ -98,10 +97,6 @@ void WeiboTimelineScreen::flowViewDidSelectCellAtIndexPath(WaterflowView&, const
 void WeiboTimelineScreen::scrollViewDidEndDecelerating(pf::ScrollView&) {
     requestCellHeaderImage();
     requestCellInfoImage();
-}
-
-std::optional<double> WeiboTimelineScreen::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
 }
 
 // MARK: Pictures

@@ -11,7 +11,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
+#include "widgets/PullRefreshSource.h"
 #include "widgets/QBWebViewWithImageDelegate.h"
 #include "widgets/WaterflowViewDataSource.h"
 #include "widgets/WaterflowViewDelegate.h"
@@ -31,7 +31,7 @@ class WaterflowView;
 class WeiboTimelineScreen : public pf::ViewController,
                             public QBServiceManagerDelegate,
                             public QBSinaWeiboManagerDelegate,
-                            public NIVRefreshTableDelegate,
+                            public PullRefreshDate,
                             public WaterflowViewDataSource,
                             public WaterflowViewDelegate,
                             public pf::RichTextLabelDelegate,
@@ -60,7 +60,6 @@ public:
 
     // Pull to refresh.
     bool nivRefreshTableDataSourceIsLoading(pf::View&) override { return m_reloading; }
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
     // Taps.
     void qbWebViewWithImageClicked(QBWebViewWithImage& view) override;

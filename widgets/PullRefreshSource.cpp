@@ -2,6 +2,6 @@
 
 #include "platform/foundation/Environment.h"
 
-std::optional<double> PullRefreshSource::nivRefreshTableDataSourceLastUpdated(pf::View&) {
+std::optional<double> PullRefreshDate::nivRefreshTableDataSourceLastUpdated(pf::View&) {
     return pf::Environment::current().now();
 }

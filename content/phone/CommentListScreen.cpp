@@ -282,11 +282,6 @@ bool CommentListScreen<Cell>::nivRefreshTableDataSourceIsLoading(pf::View&) {
 }
 
 template <class Cell>
-std::optional<double> CommentListScreen<Cell>::nivRefreshTableDataSourceLastUpdated(pf::View&) {
-    return pf::Environment::current().now();
-}
-
-template <class Cell>
 void CommentListScreen<Cell>::refreshDown() {
     m_thread.isLoading = false;
     if (m_tableHeaderView && m_table) m_tableHeaderView->nivRefreshScrollViewDataSourceDidFinishedLoading(*m_table);

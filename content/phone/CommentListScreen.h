@@ -12,7 +12,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "widgets/NIVRefreshTableDelegate.h"
+#include "widgets/PullRefreshSource.h"
 
 #include <functional>
 #include <memory>
@@ -30,7 +30,7 @@ class CommentListScreen : public pf::ViewController,
                           public pf::TableViewDelegate,
                           public pf::TextViewDelegate,
                           public pf::ActionSheetDelegate,
-                          public NIVRefreshTableDelegate,
+                          public PullRefreshDate,
                           public Cell::Delegate {
 public:
     explicit CommentListScreen(Token token) : pf::ViewController(token) {}
@@ -61,7 +61,6 @@ public:
     // NIVRefreshTableDelegate
     void nivRefreshTableDidTriggerRefresh(int direction) override;
     bool nivRefreshTableDataSourceIsLoading(pf::View& view) override;
-    std::optional<double> nivRefreshTableDataSourceLastUpdated(pf::View& view) override;
 
     const std::vector<pf::Value>& dataArray() const { return m_thread.dataArray; }
     const std::vector<std::shared_ptr<Cell>>& cellArray() const { return m_thread.cellArray; }

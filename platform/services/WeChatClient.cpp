@@ -28,6 +28,7 @@ bool WeChatClient::registerApp(const std::string& appId) {
 bool WeChatClient::sendAuthRequest(const std::string& scope, const std::string& state) {
     const bool sent = canSend();
     m_calls.push_back({"sendAuthRequest", {{"scope", scope}, {"state", state}, {"sent", sent}}});
+    if (sent) m_waitingState = state;
     return sent;
 }
 
@@ -53,6 +54,7 @@ bool WeChatClient::handleOpenURL(const std::string& url, std::weak_ptr<WeChatCli
     const UrlQuery query = UrlQuery::parse(url);
     WeChatResponse response;
     if (query.host == "oauth") {
+        m_waitingState.reset();
         response.kind = WeChatResponse::Kind::Authorization;
         response.code = query.value("code");
         response.state = query.value("state");

@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,8 @@ public:
 
     // The outside side.
     void setAppInstalled(bool installed) { m_installed = installed; }
+    // The state of the authorisation sent and not yet returned, nullopt when none waits.
+    const std::optional<std::string>& waitingAuthorization() const { return m_waitingState; }
     // The URL with which WeChat returns an authorisation: with a code, or refused.
     std::string authorizationURL(const std::string& code, const std::string& state) const;
     std::string refusalURL(int errorCode) const;
@@ -86,6 +89,7 @@ private:
 
     std::string m_appId;
     bool m_installed = false;
+    std::optional<std::string> m_waitingState;
     std::vector<ServiceCall> m_calls;
     std::vector<SentPage> m_sent;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
@@ -58,7 +59,15 @@ bool Application::openURL(const std::string& url) {
     return can;
 }
 
-void Application::registerUserNotificationSettings(UserNotificationTypes types) { m_settingsRequests.push_back(types); }
+void Application::registerUserNotificationSettings(UserNotificationTypes types) {
+    m_settingsRequests.push_back(types);
+    // The system grants what was asked and says so on a later turn, as a device does once the
+    // user has allowed notifications.
+    Environment::current().runLoop().post([types] {
+        Application& app = Application::shared();
+        if (app.m_delegate) app.m_delegate->didRegisterUserNotificationSettings(app, types);
+    });
+}
 
 void Application::registerForRemoteNotifications() {
     ++m_remoteRegistrations;
@@ -84,11 +93,6 @@ bool Application::deliverLaunch(const Value& options) {
     bool ok = m_delegate->didFinishLaunchingWithOptions(*this, options);
     becomeActive();
     return ok;
-}
-
-void Application::deliverUserNotificationSettings() {
-    UserNotificationTypes types = m_settingsRequests.empty() ? 0 : m_settingsRequests.back();
-    if (m_delegate) m_delegate->didRegisterUserNotificationSettings(*this, types);
 }
 
 void Application::deliverDeviceToken(const std::string& token) {

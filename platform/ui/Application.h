@@ -118,7 +118,9 @@ public:
     const std::vector<std::string>& openedURLs() const { return m_opened; }
     const std::vector<std::string>& canOpenQueries() const { return m_canOpenQueries; }
 
-    // Notification registrations, recorded.
+    // Notification registrations, recorded. The system answers a settings request by itself
+    // on a later turn (the types asked for); a device token comes from outside
+    // (deliverDeviceToken: a test or the console host).
     void registerUserNotificationSettings(UserNotificationTypes types);
     void registerForRemoteNotifications();
     void registerForRemoteNotificationTypes(UserNotificationTypes types); // before system 8.0
@@ -132,7 +134,6 @@ public:
     // What the system answers, delivered to the delegate.
     bool deliverLaunch();
     bool deliverLaunch(const Value& options);
-    void deliverUserNotificationSettings(); // the types last asked for
     void deliverDeviceToken(const std::string& token);
     void deliverRemoteRegistrationFailure(const std::string& error);
     void deliverRemoteNotification(const Value& userInfo);

@@ -256,12 +256,22 @@ TEST(AppPages, ButtonsOpenTheFirstSchemeThatOpensElseTheDownloadAddress) {
 
 TEST(AppPages, AnEntryWithoutSchemesAlwaysDownloads) {
     Scene s(false);
-    pf::Application::shared().setInstalledSchemes({"liyuantingxi", "xiqubaike", "xqbk", "xiqujuchang"});
+    // Every scheme there is installed, and still the entry naming none downloads.
+    pf::Application::shared().setInstalledSchemes({"first", "second"});
     auto page = appsPage(s);
-    for (int row = 0; row < static_cast<int>(page->appArray().size()); ++row) {
-        const bool hasSchemes = pf::has(page->appArray()[row], "schemes");
-        EXPECT_EQ(rowButton(s, *page, row)->title(pf::ControlState::Normal), hasSchemes ? "打开" : "下载") << row;
+    page->setAppArray({entry("Installed", {"first"}, "https://d.example/installed"),
+                       entry("None", {}, "https://d.example/none"),
+                       entry("AlsoInstalled", {"missing", "second"}, "https://d.example/also")});
+    s.comeBack();
+    ASSERT_EQ(page->table()->numberOfRowsInSection(0), 3);
+    const char* titles[] = {"打开", "下载", "打开"};
+    for (int row = 0; row < 3; ++row) {
+        auto button = rowButton(s, *page, row);
+        ASSERT_TRUE(button) << row;
+        EXPECT_EQ(button->title(pf::ControlState::Normal), titles[row]) << row;
     }
+    ASSERT_TRUE(s.ui.tap(rowButton(s, *page, 1)));
+    EXPECT_EQ(pf::Application::shared().openedURLs(), std::vector<std::string>{"https://d.example/none"});
 }
 
 TEST(AppPages, AnAppRemovedWhileShownKeepsOpenUntilThePageAppearsAgain) {

@@ -12,6 +12,7 @@
 #include "platform/net/HttpEngine.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/QQClient.h"
+#include "platform/services/WeChatClient.h"
 #include "platform/services/WeiboClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -163,6 +164,13 @@ public:
     void weiboLogInDidCancel(pf::WeiboClient&) override { heard.push_back("weibo cancelled"); }
     void didRegisterForRemoteNotificationsWithDeviceToken(pf::Application&, const std::string& token) override {
         heard.push_back("token " + token);
+    }
+    void didReceiveRemoteNotification(pf::Application&, const pf::Value& userInfo) override {
+        pf::PushClient::shared().handleNotification(userInfo);
+    }
+    bool openURL(pf::Application&, const std::string& url, const std::string& source, const pf::Value&) override {
+        heard.push_back("open " + url + " from " + source);
+        return pf::WeChatClient::shared().handleOpenURL(url, {});
     }
 };
 
@@ -374,6 +382,7 @@ TEST(ConsoleCommands, PlayTheOutsideServicesSideOnlyWhenSomethingWaits) {
     app::Console console;
     auto qq = pf::QQClient::create("100000001", outside);
     auto weibo = pf::WeiboClient::create("2000000001", "secret", "http://example.invalid/callback", outside);
+    auto& wechat = pf::WeChatClient::shared();
     pf::Value bound;
     struct Step {
         std::string line;
@@ -386,7 +395,21 @@ TEST(ConsoleCommands, PlayTheOutsideServicesSideOnlyWhenSomethingWaits) {
         {"qq cancel", nullptr, "no QQ login is waiting"},
         {"qq cancel", [&] { qq->authorize({"get_user_info"}, "", false); }, ""},
         {"weibo login", nullptr, "no microblog login is waiting"},
+        {"weibo fail", nullptr, "the sign-in page's microblog button starts one (weiboIconButton"},
         {"weibo login", [&] { weibo->logIn(); }, ""},
+        {"qq share-fail", nullptr, ""},
+        {"wechat login", nullptr, "no WeChat login is waiting: once `wechat installed`"},
+        {"wechat login",
+         [&] {
+             wechat.registerApp("wx0123456789abcdef");
+             wechat.sendAuthRequest("snsapi_userinfo", "st-1"); // not installed: nothing is sent
+         },
+         "no WeChat login is waiting"},
+        {"wechat installed", nullptr, ""},
+        {"wechat login", [&] { wechat.sendAuthRequest("snsapi_userinfo", "st-2"); }, ""},
+        {"wechat cancel", nullptr, "no WeChat login is waiting"},
+        {"wechat cancel", [&] { wechat.sendAuthRequest("snsapi_userinfo", "st-3"); }, ""},
+        {"wechat missing", nullptr, ""},
         {"push bind", nullptr, "no push binding is waiting"},
         {"push bind",
          [&] {
@@ -397,7 +420,9 @@ TEST(ConsoleCommands, PlayTheOutsideServicesSideOnlyWhenSomethingWaits) {
          },
          ""},
         {"device-token", nullptr, "has not registered for remote notifications"},
+        {"notification 新节目", nullptr, "has not registered for remote notifications"},
         {"device-token abc123", [] { pf::Application::shared().registerForRemoteNotifications(); }, ""},
+        {"notification 新节目", nullptr, ""},
         {"location 30.5 114.3", nullptr, "no location manager is updating"},
     };
     for (const auto& step : steps) {
@@ -406,10 +431,23 @@ TEST(ConsoleCommands, PlayTheOutsideServicesSideOnlyWhenSomethingWaits) {
         EXPECT_EQ(outcome.ok, step.failure.empty()) << step.line;
         EXPECT_NE(outcome.message.find(step.failure), std::string::npos) << step.line << ": " << outcome.message;
     }
-    EXPECT_EQ(outside->heard,
-              (std::vector<std::string>{"qq login", "qq cancelled", "weibo login 1000001", "token abc123"}));
+    EXPECT_EQ(outside->heard, (std::vector<std::string>{
+                                  "qq login", "qq cancelled", "weibo login 1000001",
+                                  "open wx0123456789abcdef://oauth?code=console-wechat-code&state=st-2 from "
+                                  "com.tencent.xin",
+                                  "open wx0123456789abcdef://oauth?errCode=-2 from com.tencent.xin", "token abc123"}));
     EXPECT_TRUE(weibo->isAuthValid());
+    EXPECT_FALSE(wechat.isAppInstalled());
     EXPECT_EQ(pf::textAt(bound, "channel_id"), "3874500000000000001");
+    // The QQ side fails the shares that follow; the application tells the user from the result.
+    EXPECT_EQ(qq->sendMessage({"http://example.invalid/a", "标题", "", ""}, pf::QQShareTarget::Friends),
+              pf::QQSendResult::Failed);
+    EXPECT_TRUE(console.run("qq share-sent").ok);
+    EXPECT_EQ(qq->sendMessage({"http://example.invalid/a", "标题", "", ""}, pf::QQShareTarget::QZone),
+              pf::QQSendResult::Sent);
+    // The notification reached the application, which handed it on.
+    ASSERT_EQ(pf::PushClient::shared().handledNotifications().size(), 1u);
+    EXPECT_EQ(pf::textAt(pf::member(pf::PushClient::shared().handledNotifications()[0], "aps"), "alert"), "新节目");
 }
 
 TEST(ConsoleCommands, PlayTheMoviesSide) {

@@ -214,9 +214,21 @@ TEST(LivePad, AReusedRowKeepsNothingOfItsFormerEntry) {
     PadScene::storeCache("2026-12-14", live_test::halfHours(30));
     s.open();
     s.advance(1); // scrolled down to the row on air: the rows of the top were reused
-    for (const auto& cell : s.live->liveTableView()->visibleCells()) {
+    const auto& table = *s.live->liveTableView();
+    ASSERT_GT(table.contentOffset().y, 0);
+    const auto cells = table.visibleCells();
+    ASSERT_GE(cells.size(), 5u);
+    const auto times = live_test::halfHours(30);
+    for (const auto& cell : cells) {
+        const auto path = table.indexPathForCell(cell.get());
+        ASSERT_TRUE(path);
+        SCOPED_TRACE(path->row);
+        EXPECT_GT(path->row, 0); // none of the top rows is shown any more
         EXPECT_EQ(cell->contentView()->subviews().size(), 5u);
-        EXPECT_EQ(labelsOf(*cell).size(), 2u);
+        const auto labels = labelsOf(*cell);
+        ASSERT_EQ(labels.size(), 2u);
+        EXPECT_EQ(labels[0]->text(), times[static_cast<size_t>(path->row)]);
+        EXPECT_EQ(labels[1]->text(), "节目" + std::to_string(path->row));
     }
 }
 

@@ -221,14 +221,21 @@ TEST(LayerPlayer, NothingReachesAScreenThatIsGone) {
     auto item = s.screen->playerItem();
     s.root()->dismissViewControllerAnimated(false);
     s.advance(1);
+    std::weak_ptr<QBVAPlayerViewController> gone = s.screen;
     s.screen.reset();
     s.under.reset();
     s.advance(1);
+    // Nothing the item holds keeps the screen: it is freed.
+    ASSERT_TRUE(gone.expired());
     // Under the sanitizers a call into the freed screen would fail here.
     item->becomeReady(30);
     item->setLoadedTimeRange(0, 10);
     item->playToEnd();
     s.advance(2);
+    EXPECT_EQ(item->status(), pf::PlayerItemStatus::ReadyToPlay);
+    EXPECT_EQ(item->loadedTimeRanges().size(), 1u);
+    // Nothing was presented again.
+    EXPECT_EQ(s.root()->presentedViewController(), nullptr);
 }
 
 // MARK: Tablet player

@@ -17,6 +17,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RichTextLabel.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "testkit/FakeServer.h"
@@ -463,9 +464,18 @@ TEST(PhoneUserPage, FollowingShowsTheSpinnerThenTheResultAndFailuresToast) {
 }
 
 TEST(PhoneMicroblogScreens, HostileListShapesAreSurvived) {
-    const std::vector<const char*> shapes{R"([1, "x", null, [], {"user": "x", "id": "y", "created_at": 5}])",
-                                          R"({"statuses": 3})", R"("text")", "null"};
-    for (const char* text : shapes) {
+    // A list of entries of every kind is kept as it came; any other shape is no list.
+    const std::vector<std::pair<const char*, size_t>> shapes{
+        {R"([1, "x", null, [], {"user": "x", "id": "y", "created_at": 5}])", 5},
+        {R"({"statuses": 3})", 0},
+        {R"("text")", 0},
+        {"null", 0}};
+    auto cardsShown = [](WaterflowView& grid) {
+        int cards = 0;
+        for (int column = 0; column < grid.numberOfColumms(); ++column) cards += grid.numberOfCellsInColumn(column);
+        return static_cast<size_t>(cards);
+    };
+    for (const auto& [text, kept] : shapes) {
         SCOPED_TRACE(text);
         Stage stage;
         const pf::Value shape = nlohmann::json::parse(text);
@@ -482,6 +492,14 @@ TEST(PhoneMicroblogScreens, HostileListShapesAreSurvived) {
         stage.push(page);
         page->sinaweiboGetWeiboListSuccess(shape);
         stage.advance(1.0);
+        // Each screen holds what it was given, shows as many rows or cards, and is still shown.
+        EXPECT_EQ(timeline->statusesArray().size(), kept);
+        EXPECT_EQ(cardsShown(*timeline->waterflowView()), kept);
+        EXPECT_EQ(status->commentArray().size(), kept);
+        EXPECT_EQ(status->repostArray().size(), kept);
+        EXPECT_EQ(static_cast<size_t>(page->table()->numberOfRowsInSection(0)), page->dataArray().size());
+        EXPECT_EQ(page->nameLabel()->text(), "");
+        EXPECT_EQ(stage.nav->topViewController(), page);
     }
 }
 

@@ -36,7 +36,8 @@ TEST(FontFace, WithoutAFontFileCharactersAreBoxesAndOneWarningIsLogged) {
 TEST(FontFace, GlyphsStayInsideTheirCells) {
     tk::TestEnvironment t;
     auto& face = pf::FontFace::shared();
-    if (!face.hasFont()) GTEST_SKIP() << "no CJK font installed (scripts/setup installs one)";
+    ASSERT_TRUE(face.hasFont()) << "no Chinese font is installed: the package fonts-wqy-microhei is missing "
+                                   "(scripts/setup installs it)";
     // Cells as the metric gives them at 20 points and scale 2: 40 pixels wide, 20 narrow.
     for (char32_t c : {U'京', U'W', U'm', U'i', U'。'}) {
         const int cell = c < 0x1000 ? 20 : 40;

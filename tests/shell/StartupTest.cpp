@@ -119,12 +119,13 @@ TEST(Startup, NotificationsAreAskedForOnlyWhileReceivingIsOn) {
         ASSERT_TRUE(s.launch());
         const std::string label = c.system + (c.receive ? " receive" : " off") + (c.sound ? " sound" : "");
         EXPECT_EQ(app.userNotificationSettingsRequests(), c.settingsAsked) << label;
-        // From system 8.0 the remote registration waits for the settings' answer.
+        // From system 8.0 the remote registration waits for the settings' answer, a turn later.
         if (!c.settingsAsked.empty()) {
             EXPECT_FALSE(app.isRegisteredForRemoteNotifications()) << label;
-            app.deliverUserNotificationSettings();
+            s.advance(0);
         }
         EXPECT_EQ(app.isRegisteredForRemoteNotifications(), c.remoteTypes != 0) << label;
+        EXPECT_EQ(app.remoteRegistrationCount(), c.remoteTypes != 0 ? 1 : 0) << label;
         EXPECT_EQ(app.remoteNotificationTypes(), c.remoteTypes) << label;
         EXPECT_EQ(app.statusBarStyle(), c.style) << label;
         // The channel and the badge, whatever the switches.

@@ -47,15 +47,19 @@ TEST(Application, UrlOpeningOnlyForBrowsersAndInstalledSchemes) {
     EXPECT_EQ(app.canOpenQueries().size(), 4u);
 }
 
-TEST(Application, NotificationRegistrationsAreRecordedAndAnsweredByTheTest) {
+TEST(Application, TheSystemAnswersNotificationSettingsByItselfAndTheTokenComesFromOutside) {
     tk::TestEnvironment t;
     auto& app = pf::Application::shared();
     auto delegate = std::make_shared<Delegate>();
     app.setDelegate(delegate);
     app.setApplicationIconBadgeNumber(3);
     app.registerUserNotificationSettings(pf::UserNotificationType::Badge | pf::UserNotificationType::Alert);
+    // Never inside the call: on a later turn.
     EXPECT_EQ(app.remoteRegistrationCount(), 0);
-    app.deliverUserNotificationSettings();
+    EXPECT_TRUE(delegate->calls.empty());
+    t.advance(0);
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"settings 5"});
+    EXPECT_EQ(app.remoteRegistrationCount(), 1);
     app.deliverDeviceToken("abcd");
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"settings 5", "token abcd"}));
     EXPECT_TRUE(app.isRegisteredForRemoteNotifications());
