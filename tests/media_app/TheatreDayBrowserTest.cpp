@@ -216,7 +216,8 @@ TEST(TheatreDayBrowser, TabletLogsItsOwnPageAndSplitsTitles) {
     const auto& page = *s.browser->galleryView()->innerScrollViews()[50];
     EXPECT_EQ(page.titlelabel()->text(), "2015/03/07");
     EXPECT_EQ(page.showWeekLabel()->text(), "星期六");
-    EXPECT_EQ(s.ui.findName("galleryView")->frame(), (pf::Rect{0, 70, 939, 570}));
+    // Under the date strip (68 to 103), which the pages would otherwise cover.
+    EXPECT_EQ(s.ui.findName("galleryView")->frame(), (pf::Rect{0, 103, 939, 570}));
 }
 
 } // namespace theatre_day_browser_test
