@@ -25,9 +25,10 @@ public:
     // A GIF's header alone sets its canvas, however little its frames paint, so a tiny file
     // could ask for a huge decode: it gets at most this many pixels per byte of file.
     static constexpr int64_t kMaxGifPixelsPerByte = 10'000;
-    // Pictures from outside (content, downloads) are never shown larger than a tablet's
-    // screen at scale 2: larger ones are refused before decoding, 16-bit ones at half this.
-    static constexpr int64_t kMaxContentPixels = 2048 * 2048;
+    // Pictures from outside (content, downloads) are shown at most three times a 2x phone's
+    // width, as the zoomed large picture: larger ones are refused before decoding, 16-bit
+    // ones at half this.
+    static constexpr int64_t kMaxContentPixels = 4096 * 2048;
 
     // nullptr when the bytes are not a picture (or larger than kMaxContentPixels).
     [[nodiscard]] static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1,

@@ -45,7 +45,8 @@ Font Label::fontToFit(std::string_view text, double available) const {
     if (natural <= available || natural <= 0) return m_font;
     const double smallest =
         std::min(m_minimumScale > 0 ? m_font.size * m_minimumScale : m_minimumFontSize, m_font.size);
-    double fitted = std::max(m_font.size * available / natural, smallest);
+    // Sizes on a quarter-point grid, as the step below takes them.
+    double fitted = std::max(std::floor(m_font.size * available / natural * 4) / 4, smallest);
     // Advances need not shrink exactly in proportion: step down until the text fits.
     while (fitted - 0.25 >= smallest && TextMetric::width(text, m_font.withSize(fitted)) > available) fitted -= 0.25;
     return m_font.withSize(fitted);

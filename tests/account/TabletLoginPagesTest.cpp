@@ -463,7 +463,7 @@ TEST(TabletCodePages, NextStepChecksInOrderAndNeedsASentCode) {
     // A touch on the empty page closes the keyboard.
     ASSERT_TRUE(s.ui.tapName("passwordInputTextField"));
     ASSERT_TRUE(s.field("passwordInputTextField")->isFirstResponder());
-    ASSERT_TRUE(s.ui.tapAt({250, 600}));
+    ASSERT_TRUE(s.ui.tapAt({250, 400})); // above the keyboard
     EXPECT_FALSE(s.field("passwordInputTextField")->isFirstResponder());
 }
 

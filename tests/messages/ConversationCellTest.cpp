@@ -39,21 +39,22 @@ TEST(ConversationCell, FilledCellsTakeTheirSideWidthAndHeight) {
         pf::Rect label;
         double height;
     };
-    // Fifteen letters at 16 points measure 120 × 20; a long text wraps within 200.
+    // Fifteen letters at 16 points measure 119.54 × 20 at the font's own advances; a long text
+    // wraps within 200.
     const std::vector<Case> cases{
-        {false, false, WDDirectMessages::kOwn, "abcdefghijklmno", 255, {115, 20, 165, 40}, {10, 10, 120, 20}, 80},
-        {false, true, WDDirectMessages::kPartner, "abcdefghijklmno", 15, {40, 19, 165, 40}, {30, 10, 120, 20}, 79},
+        {false, false, WDDirectMessages::kOwn, "abcdefghijklmno", 255, {115.4609375, 20, 164.5390625, 40}, {10, 10, 119.5390625, 20}, 80},
+        {false, true, WDDirectMessages::kPartner, "abcdefghijklmno", 15, {40, 19, 164.5390625, 40}, {30, 10, 119.5390625, 20}, 79},
         {false, false, WDDirectMessages::kPartner, "\\u4f60\\u597d", 15, {40, 19, 77, 40}, {30, 10, 32, 20}, 79},
-        {true, true, WDDirectMessages::kOwn, "abcdefghijklmno", 435, {295, 20, 165, 40}, {10, 10, 120, 20}, 80},
-        {true, false, WDDirectMessages::kOwn, "abcdefghijklmno", 385, {245, 20, 165, 40}, {10, 10, 120, 20}, 80},
+        {true, true, WDDirectMessages::kOwn, "abcdefghijklmno", 435, {295.4609375, 20, 164.5390625, 40}, {10, 10, 119.5390625, 20}, 80},
+        {true, false, WDDirectMessages::kOwn, "abcdefghijklmno", 385, {245.4609375, 20, 164.5390625, 40}, {10, 10, 119.5390625, 20}, 80},
         {true,
          false,
          WDDirectMessages::kPartner,
          "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
          15,
-         {40, 19, 245, 60},
-         {30, 10, 200, 40},
-         99},
+         {40, 19, 240.3203125, 80},
+         {30, 10, 195.3203125, 60},
+         119},
     };
     for (const Case& c : cases) {
         tk::TestEnvironment t(tk::serving("", c.tablet));

@@ -149,7 +149,7 @@ TEST(SampleServer, ServesPicturesAndNamesItsOwnHostInItsFiles) {
     auto reply = pf::parseJSON(*list);
     ASSERT_TRUE(reply);
     const std::string picture = pf::textAt(pf::element(pf::member(*reply, "advertisementlist"), 0), "imageurl");
-    EXPECT_EQ(picture, "http://" + server->host() + "/pictures/ad.png");
+    EXPECT_EQ(picture, "http://" + server->host() + "/pictures/ad_iphone4.png");
     auto bytes = fetch(picture, &status);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(status, 200);

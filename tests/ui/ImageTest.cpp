@@ -86,8 +86,8 @@ TEST(Image, ContentPicturesLargerThanTheScreenAreRefusedBeforeDecoding) {
         uint32_t width, height;
         uint8_t depth, colour;
     };
-    for (const Case c : {Case{6000, 6000, 8, 6}, Case{4000, 4000, 16, 6}, Case{2049, 2048, 8, 6},
-                         Case{1449, 1449, 16, 2}, Case{2048, 1537, 16, 6}}) {
+    for (const Case c : {Case{6000, 6000, 8, 6}, Case{4000, 4000, 16, 6}, Case{4097, 2048, 8, 6},
+                         Case{2049, 2048, 16, 2}, Case{2048, 2049, 16, 6}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.depth));
         const uint64_t decodes = pf::Image::decodeCount();
         EXPECT_EQ(pf::Image::fromData(declaredPng(c.width, c.height, c.depth, c.colour)), nullptr);

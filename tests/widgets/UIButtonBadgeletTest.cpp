@@ -19,11 +19,12 @@ TEST(UIButtonBadgelet, NumbersAndTextsAtTheUpperRightCorner) {
         bool shining;
     };
     const Case cases[] = {
-        // A badge is 25 high and at least as wide: bold 12 text with 8 on either side.
+        // A badge is 25 high and at least as wide: bold 12 text (at its own advances) with 8 on
+        // either side.
         {false, true, 5, "", "5", {15, 0, 25, 25}, pf::Color::rgb(255, 0, 0), true},
-        {false, true, -12, "", "-12", {6, 0, 34, 25}, pf::Color::rgb(255, 0, 0), true},
+        {false, true, -12, "", "-12", {5.419921875, 0, 34.580078125, 25}, pf::Color::rgb(255, 0, 0), true},
         {false, false, 0, "满", "满", {12, 0, 28, 25}, pf::Color::rgb(109, 191, 225), false},
-        {true, false, 0, "12", "12", {100, 0, 28, 25}, pf::Color::rgb(109, 191, 225), false},
+        {true, false, 0, "12", "12", {97.78125, 0, 30.21875, 25}, pf::Color::rgb(109, 191, 225), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);

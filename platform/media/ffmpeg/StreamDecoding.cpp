@@ -23,11 +23,13 @@ void closeInput(AVFormatContext* f) { avformat_close_input(&f); }
 void freeCodec(AVCodecContext* c) { avcodec_free_context(&c); }
 void freePacket(AVPacket* p) { av_packet_free(&p); }
 void freeFrame(AVFrame* f) { av_frame_free(&f); }
+void freeDictionary(AVDictionary* d) { av_dict_free(&d); }
 using Input = pf::CHandle<AVFormatContext, &closeInput>;
 using Codec = pf::CHandle<AVCodecContext, &freeCodec>;
 using Packet = pf::CHandle<AVPacket, &freePacket>;
 using DecodedPicture = pf::CHandle<AVFrame, &freeFrame>;
 using Scaler = pf::CHandle<SwsContext, &sws_freeContext>;
+using Dictionary = pf::CHandle<AVDictionary, &freeDictionary>;
 using Next = pf::StreamSink::Next;
 using Clock = std::chrono::steady_clock;
 
@@ -171,8 +173,9 @@ void Decoding::open() {
     av_dict_set(&options, "format_whitelist", kFormats, 0);
     // Each playlist and segment on a connection of its own, so every address passes the count.
     av_dict_set(&options, "http_persistent", "0", 0);
+    // The open takes the options and leaves back those it did not use.
     const int openResult = avformat_open_input(&opened, sink.url(), nullptr, &options);
-    av_dict_free(&options);
+    const Dictionary unused(options);
     if (openResult < 0) return sink.fail(avError(openResult).c_str()); // the context is freed on failure
     input.reset(opened);
     if (const int r = avformat_find_stream_info(input.get(), nullptr); r < 0) return sink.fail(avError(r).c_str());
