@@ -109,6 +109,8 @@ TEST(PadTopicPanel, OnlyTheAuthorOfATopicWithUnreadCommentsLooksAtIt) {
         topic["unreadtopiccommentcount"] = c.unread;
         s.openFromList(topic);
         s.advance(0.5);
+        // The look is sent without waiting for its answer: wait until the server has it.
+        EXPECT_TRUE(s.runUntil([&] { return s.asked("/mivost/LookMyTopic").size() >= c.looks; }));
         EXPECT_EQ(s.asked("/mivost/LookMyTopic").size(), c.looks) << c.author << c.unread << c.loggedIn;
     }
 }
