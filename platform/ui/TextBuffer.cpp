@@ -2,7 +2,8 @@
 
 #include "platform/ui/TextMetric.h"
 
-#include <unicode/brkiter.h>
+#include "platform/ui/GraphemeBreaks.h"
+
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -22,18 +23,6 @@ std::string toUtf8(const icu::UnicodeString& s) {
     std::string out;
     s.toUTF8String(out);
     return out;
-}
-
-// ICU builds a break iterator from its rules every time one is made: each thread keeps one
-// (null when ICU cannot make it).
-icu::BreakIterator* characterBreaks() {
-    thread_local const std::unique_ptr<icu::BreakIterator> breaks = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> it(
-            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(it) : nullptr;
-    }();
-    return breaks.get();
 }
 
 TextRange clamp(TextRange r, size_t length) {
@@ -87,7 +76,7 @@ TextRange TextBuffer::deletionRange() const {
     const auto cursor = static_cast<int32_t>(m_selection.location);
     if (cursor == 0) return {0, 0};
     const icu::UnicodeString s = toUnicode(m_text);
-    icu::BreakIterator* it = characterBreaks();
+    icu::BreakIterator* it = graphemeBreaks();
     int32_t start = s.moveIndex32(cursor, -1);
     if (it) {
         it->setText(s);

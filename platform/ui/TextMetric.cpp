@@ -2,9 +2,9 @@
 
 #include "platform/foundation/CHandle.h"
 #include "platform/foundation/Environment.h"
+#include "platform/ui/GraphemeBreaks.h"
 #include "platform/ui/TextShaper.h"
 
-#include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
@@ -48,18 +48,6 @@ bool isKeycapBase(UChar32 c) { return (c >= '0' && c <= '9') || c == '#' || c ==
 bool standsAlone(UChar32 c) {
     return (c >= 0x20 && c <= 0x7e) || (c >= 0x4e00 && c <= 0x9fff) || (c >= 0x3000 && c <= 0x3029) ||
            (c >= 0x3030 && c <= 0x303f) || (c >= 0xff01 && c <= 0xff9d) || (c >= 0x2010 && c <= 0x2027);
-}
-
-// ICU builds a break iterator from its rules every time one is made: each thread keeps one
-// (null when ICU cannot make it).
-icu::BreakIterator* graphemeBreaks() {
-    thread_local const std::unique_ptr<icu::BreakIterator> breaks = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> it(
-            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(it) : nullptr;
-    }();
-    return breaks.get();
 }
 
 // Calls each(begin, end) for the extended grapheme clusters of the text, in bytes. Runs of
