@@ -85,13 +85,21 @@ std::string utf8(char32_t c) {
     return std::string(bytes, static_cast<size_t>(length));
 }
 
-// The emoji font's one picture for a whole sequence, or 0.
-unsigned sequenceGlyph(hb_font_t* font, std::string_view sequence) {
-    CHandle<hb_buffer_t, &hb_buffer_destroy> buffer(hb_buffer_create());
-    const auto length = static_cast<int>(std::min<size_t>(sequence.size(), 256));
-    hb_buffer_add_utf8(buffer.get(), sequence.data(), length, 0, length);
+using ShapedBuffer = CHandle<hb_buffer_t, &hb_buffer_destroy>;
+
+// The text's glyphs in the font, at most `most` bytes of it shaped.
+ShapedBuffer shaped(hb_font_t* font, std::string_view text, size_t most) {
+    ShapedBuffer buffer(hb_buffer_create());
+    const auto length = static_cast<int>(std::min(text.size(), most));
+    hb_buffer_add_utf8(buffer.get(), text.data(), length, 0, length);
     hb_buffer_guess_segment_properties(buffer.get());
     hb_shape(font, buffer.get(), nullptr, 0);
+    return buffer;
+}
+
+// The emoji font's one picture for a whole sequence, or 0.
+unsigned sequenceGlyph(hb_font_t* font, std::string_view sequence) {
+    const ShapedBuffer buffer = shaped(font, sequence, 256);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
     return count == 1 ? info[0].codepoint : 0;
@@ -232,11 +240,7 @@ FontFace::Glyph FontFace::render(std::string_view character, bool emoji, int pix
 bool FontFace::composed(Face& face, std::string_view character, int pixelSize, bool bold, int cellWidth,
                         Glyph& out) {
     hb_font_t* font = shaperOf(face.shaper, face.path);
-    CHandle<hb_buffer_t, &hb_buffer_destroy> buffer(hb_buffer_create());
-    const auto length = static_cast<int>(std::min<size_t>(character.size(), 64));
-    hb_buffer_add_utf8(buffer.get(), character.data(), length, 0, length);
-    hb_buffer_guess_segment_properties(buffer.get());
-    hb_shape(font, buffer.get(), nullptr, 0);
+    const ShapedBuffer buffer = shaped(font, character, 64);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer.get(), &count);
