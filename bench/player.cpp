@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include "platform/foundation/SourceDirectory.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ using bench_frame::timed;
 constexpr double kPlayerStep = 1.0 / 30;
 
 std::string clipBytes() {
-    std::ifstream in(std::string(OPERA_SOURCE_DIR) + "/sample/media/clip.ts", std::ios::binary);
+    std::ifstream in(pf::sourceDirectory() + "/sample/media/clip.ts", std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include "platform/foundation/SourceDirectory.h"
 
 namespace sample {
 
@@ -32,9 +33,9 @@ bool mediaDigits(const std::string& s) {
 
 } // namespace
 
-std::string SampleMedia::mediaFolder() { return std::string(OPERA_SOURCE_DIR) + "/sample/media"; }
+std::string SampleMedia::mediaFolder() { return pf::sourceDirectory() + "/sample/media"; }
 
-std::string SampleMedia::albumFolder() { return std::string(OPERA_SOURCE_DIR) + "/sample/album"; }
+std::string SampleMedia::albumFolder() { return pf::sourceDirectory() + "/sample/album"; }
 
 std::string SampleMedia::livePlaylist(double now) {
     const long long newest = static_cast<long long>(std::floor(now / kLiveSegmentSeconds));

@@ -33,6 +33,7 @@
 #include <sstream>
 #include <thread>
 #include <utility>
+#include "platform/foundation/SourceDirectory.h"
 
 namespace sample {
 
@@ -132,7 +133,7 @@ std::optional<std::string> SampleServer::uploaded(const std::string& name) const
     return std::nullopt;
 }
 
-std::string SampleServer::defaultFolder() { return std::string(OPERA_SOURCE_DIR) + "/sample/data"; }
+std::string SampleServer::defaultFolder() { return pf::sourceDirectory() + "/sample/data"; }
 
 std::unique_ptr<SampleServer> SampleServer::start(const std::string& folder, std::string& error,
                                                   const std::string& stateFile, bool* stateInUse) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <stdlib.h>
+#include "platform/foundation/SourceDirectory.h"
 
 namespace tk {
 
@@ -30,7 +31,7 @@ constexpr const char* kClosedHost = "127.0.0.1:1";
 pf::Value testConfig(const std::string& serverHost) {
     // The repository's configuration, so tests see every key the program has.
     std::string error;
-    auto config = pf::Config::loadFile(std::string(OPERA_SOURCE_DIR) + "/config/default.json", error);
+    auto config = pf::Config::loadFile(pf::sourceDirectory() + "/config/default.json", error);
     if (!config) throw std::runtime_error(error);
     pointHostsAt(*config, serverHost.empty() ? kClosedHost : serverHost);
     return *config;

@@ -2,10 +2,11 @@
 
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/SourceDirectory.h"
 
 namespace pf {
 
-std::string Bundle::resourceDirectory() { return std::string(OPERA_SOURCE_DIR) + "/resources"; }
+std::string Bundle::resourceDirectory() { return pf::sourceDirectory() + "/resources"; }
 
 std::optional<std::string> Bundle::pathForResource(const std::string& name, const std::string& type) {
     if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') return std::nullopt;

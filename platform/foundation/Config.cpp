@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "platform/foundation/SourceDirectory.h"
 
 namespace pf {
 
@@ -98,7 +99,7 @@ std::string Config::text(const std::string& dottedPath) { return pf::text(value(
 
 std::string Config::defaultPath() {
     if (const char* fromEnv = std::getenv("OPERA_CHANNEL_CONFIG"); fromEnv && *fromEnv) return fromEnv;
-    return std::string(OPERA_SOURCE_DIR) + "/config/default.json";
+    return pf::sourceDirectory() + "/config/default.json";
 }
 
 } // namespace pf

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "platform/foundation/SourceDirectory.h"
 
 namespace black_list_test {
 
@@ -227,7 +228,7 @@ TEST(BlackList, TheLeftBarButtonPops) {
 
 TEST(BlackList, AReusedRowNeverShowsTheEarlierUsersPicture) {
     Scene s;
-    const auto bytes = pf::Files::readFile(OPERA_SOURCE_DIR "/sample/data/pictures/opera_red.png");
+    const auto bytes = pf::Files::readFile(pf::sourceDirectory() + "/sample/data/pictures/opera_red.png");
     ASSERT_TRUE(bytes.has_value());
     s.server.route("/a.png", tk::Reply::bytes(*bytes, "image/png"));
     s.server.route("/b.png", tk::Reply::hang());

@@ -40,6 +40,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+#include "platform/foundation/SourceDirectory.h"
 
 namespace console_test {
 
@@ -550,7 +551,7 @@ ScriptRun runScript(const std::string& script, std::vector<std::string> extra = 
     std::filesystem::create_directories(dir / "home");
     const auto path = (dir / "commands.txt").string();
     std::ofstream(path) << script;
-    std::vector<std::string> args{"--config", std::string(OPERA_SOURCE_DIR) + "/config/default.json", "--script", path};
+    std::vector<std::string> args{"--config", pf::sourceDirectory() + "/config/default.json", "--script", path};
     args.insert(args.end(), extra.begin(), extra.end());
     app::HostSetup setup;
     setup.makeDelegate = [] { return std::make_shared<DemoDelegate>(); };
@@ -616,7 +617,7 @@ TEST(ConsoleScript, BadOptionsConfigurationOrScriptFileGiveOneLineAndStatusTwo) 
     std::ofstream(malformed) << "{\"hosts\": ";
     const auto lacking = (dir / "lacking.json").string();
     std::ofstream(lacking) << "{}";
-    const std::string config = std::string(OPERA_SOURCE_DIR) + "/config/default.json";
+    const std::string config = pf::sourceDirectory() + "/config/default.json";
     // A FIFO without a writer would hang a reader that blocks; a device or a huge file would
     // be read without end.
     const auto fifo = (dir / "fifo").string();

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/foundation/SourceDirectory.h"
 
 namespace picture_names_test {
 
@@ -157,7 +158,7 @@ Found scanApplication() {
     static const std::set<std::string> skipped{"build",   "tests",     "testkit", "bench", "fuzz",
                                                "scripts", "resources", "config",  "sample"};
     Found found;
-    const std::filesystem::path root(OPERA_SOURCE_DIR);
+    const std::filesystem::path root(pf::sourceDirectory());
     for (const auto& top : std::filesystem::directory_iterator(root)) {
         const std::string name = top.path().filename().string();
         if (!top.is_directory() || name.starts_with(".") || name.starts_with("build") || skipped.count(name)) continue;
@@ -224,7 +225,7 @@ struct Drawn {
 
 std::map<std::string, Drawn> readArtTable() {
     std::map<std::string, Drawn> table;
-    const std::filesystem::path art = std::filesystem::path(OPERA_SOURCE_DIR) / "resources" / "art";
+    const std::filesystem::path art = std::filesystem::path(pf::sourceDirectory()) / "resources" / "art";
     std::istringstream pictures(readAll(art / "pictures.txt"));
     const std::regex size("([0-9]+)x([0-9]+)");
     for (std::string line; std::getline(pictures, line);) {
@@ -259,14 +260,14 @@ TEST(PictureNames, EveryNamedPictureIsDrawnAtItsSizeInPointsAtBothScales) {
     std::set<std::string> named;
     for (const auto& name : scanApplication().names) named.insert(artKey(name, table));
     // The faces the face keyboard and the status text name through their list.
-    const std::string faceList = readAll(std::filesystem::path(OPERA_SOURCE_DIR) / "resources" / "sinaweiboface.plist");
+    const std::string faceList = readAll(std::filesystem::path(pf::sourceDirectory()) / "resources" / "sinaweiboface.plist");
     const std::regex face("<string>(face[0-9]+\\.png)</string>");
     for (std::sregex_iterator it(faceList.begin(), faceList.end(), face), end; it != end; ++it)
         named.insert(artKey((*it)[1], table));
     ASSERT_GE(named.size(), 300u);
     for (const auto& name : named) EXPECT_TRUE(table.count(name)) << name << " is named but not drawn";
 
-    const std::filesystem::path resources = std::filesystem::path(OPERA_SOURCE_DIR) / "resources";
+    const std::filesystem::path resources = std::filesystem::path(pf::sourceDirectory()) / "resources";
     for (const auto& [name, drawn] : table) {
         const bool jpeg = name.ends_with(".jpg");
         const std::string stem = jpeg ? name.substr(0, name.size() - 4) : name;

@@ -37,6 +37,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "platform/foundation/SourceDirectory.h"
 
 namespace topic_post_test {
 
@@ -327,7 +328,7 @@ TEST(TopicPost, PictureSheetScalingFileAndUploadKey) {
 
 TEST(TopicPost, APictureTappedInThePickersGridShowsInTheComposer) {
     Scene s;
-    pf::ImagePickerController::setPhotoLibraryFolder(std::string(OPERA_SOURCE_DIR) + "/sample/album");
+    pf::ImagePickerController::setPhotoLibraryFolder(pf::sourceDirectory() + "/sample/album");
     s.open();
     s.post->addImageButtonClick();
     ASSERT_TRUE(s.ui.tapDialogButton("相册"));

@@ -27,11 +27,12 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "platform/foundation/SourceDirectory.h"
 
 namespace stream_playback_test {
 
 std::string sampleMedia(const std::string& name) {
-    std::ifstream in(std::string(OPERA_SOURCE_DIR) + "/sample/media/" + name, std::ios::binary);
+    std::ifstream in(pf::sourceDirectory() + "/sample/media/" + name, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();

@@ -8,10 +8,11 @@
 
 #include <set>
 #include <string>
+#include "platform/foundation/SourceDirectory.h"
 
 namespace sample_weibo_pages_test {
 
-const std::string kFolder = std::string(OPERA_SOURCE_DIR) + "/sample/data";
+const std::string kFolder = pf::sourceDirectory() + "/sample/data";
 
 pf::Value statusesOf(const std::string& size, const std::string& page) {
     auto body = sample::SampleWeiboPages::answer(kFolder, "/weibo/mivost/api", "getweiboinfo", size, page, "h:1");
