@@ -7,6 +7,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/TextMetric.h"
 #include "widgets/UIButtonBadgelet.h"
 
 #include <algorithm>
@@ -16,6 +17,37 @@ namespace {
 const pf::Color kNotThisMonthTitleColor = pf::Color::rgb(163, 163, 163);
 // The badge key is the stage dictionary's: Gregorian days in the POSIX locale.
 constexpr const char* kStageDayFormat = "yyyy-MM-dd";
+constexpr double kDayTitleSize = 19;
+// The badgelet's own badge is 25 points high, as high as the gap above a day's number: in a
+// row 42 points high it would cover the number. The calendar's badge is 15 points high at
+// most and the numbers stand just beneath it.
+constexpr double kDayBadgeHeight = 15;
+constexpr double kBadgeletHeight = 25;
+
+bool calendarHasBadge(const pf::Button& button) {
+    auto badge = UIButtonBadgelet::badge(button);
+    return badge && badge->superview() == &button;
+}
+
+// Gives the button the badge the day button carries, or none.
+void calendarCopyBadge(const pf::Button& from, pf::Button& to) {
+    if (calendarHasBadge(from)) UIButtonBadgelet::setBadgeWithString(to, UIButtonBadgelet::badge(from)->text());
+    else UIButtonBadgelet::removeBadge(to);
+}
+
+// The day's badge in the button's top right corner, and its number just beneath the badge.
+void calendarFitBadgeAndTitle(pf::Button& button, const pf::Rect& rect) {
+    const double line = pf::TextMetric::lineHeight(kDayTitleSize);
+    const double badgeHeight = std::clamp(rect.height() - line, 1.0, kDayBadgeHeight);
+    const double shift = std::max(0.0, badgeHeight - (rect.height() - line) / 2);
+    button.setTitleEdgeInsets({2 * shift, 0, 0, 0});
+    if (!calendarHasBadge(button)) return;
+    auto badge = UIButtonBadgelet::badge(button);
+    const double right = std::min(badge->frame().maxX(), rect.width());
+    badge->setScale(badgeHeight / kBadgeletHeight);
+    const pf::Size size = badge->frame().size;
+    badge->setFrame({right - size.width, 0, size.width, size.height});
+}
 } // namespace
 
 std::shared_ptr<VRQCalendarRowCell> VRQCalendarRowCell::initWithCalendar(const GregorianCalendar& calendar,
@@ -91,7 +123,7 @@ void VRQCalendarRowCell::setFirstOfMonth(double date) {
 }
 
 void VRQCalendarRowCell::configureButton(pf::Button& button) const {
-    button.titleLabel()->setFont(pf::Font::boldSystemFont(19));
+    button.titleLabel()->setFont(pf::Font::boldSystemFont(kDayTitleSize));
     button.titleLabel()->setShadowOffset(shadowOffset());
     button.setAdjustsImageWhenDisabled(false);
     button.setTitleColor(textColor(), pf::ControlState::Normal);
@@ -168,6 +200,7 @@ void VRQCalendarRowCell::setBeginningDate(double date) {
         createSelectedButton();
     }
     m_todayButton->setHidden(true);
+    UIButtonBadgelet::removeBadge(*m_todayButton);
     m_selectedButton->setHidden(true);
     m_indexOfTodayButton = -1;
     m_indexOfSelectedButton = -1;
@@ -218,6 +251,8 @@ void VRQCalendarRowCell::setBeginningDate(double date) {
         } else {
             UIButtonBadgelet::removeBadge(button);
         }
+        // Today's button lies over the day: it carries the day's badge above its ring.
+        if (m_indexOfTodayButton == static_cast<int64_t>(i)) calendarCopyBadge(button, *m_todayButton);
     }
     setNeedsLayout();
 }
@@ -237,6 +272,7 @@ void VRQCalendarRowCell::selectColumnForDate(std::optional<double> date) {
         // The marker covers the day, so it carries the day's title and label.
         m_selectedButton->setTitle(m_dayButtons[static_cast<size_t>(index)]->currentTitle());
         m_selectedButton->setAccessibilityLabel(m_dayButtons[static_cast<size_t>(index)]->accessibilityLabel());
+        calendarCopyBadge(*m_dayButtons[static_cast<size_t>(index)], *m_selectedButton);
     }
     setNeedsLayout();
 }
@@ -259,9 +295,17 @@ void VRQCalendarRowCell::layoutSubviews() {
 void VRQCalendarRowCell::layoutViewsForColumnAtIndex(unsigned column, pf::Rect rect) {
     if (column >= m_dayButtons.size()) return;
     m_dayButtons[column]->setFrame(rect);
+    calendarFitBadgeAndTitle(*m_dayButtons[column], rect);
     m_notThisMonthButtons[column]->setFrame(rect);
-    if (m_indexOfTodayButton == column) m_todayButton->setFrame(rect);
-    if (m_indexOfSelectedButton == column) m_selectedButton->setFrame(rect);
+    calendarFitBadgeAndTitle(*m_notThisMonthButtons[column], rect);
+    if (m_indexOfTodayButton == column) {
+        m_todayButton->setFrame(rect);
+        calendarFitBadgeAndTitle(*m_todayButton, rect);
+    }
+    if (m_indexOfSelectedButton == column) {
+        m_selectedButton->setFrame(rect);
+        calendarFitBadgeAndTitle(*m_selectedButton, rect);
+    }
 }
 
 void VRQCalendarRowCell::selectDayAtColumn(int64_t column) {
