@@ -38,6 +38,9 @@ bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
 
 bool isLineBreak(char32_t c) { return c == '\n' || c == '\r' || c == 0x2028; }
 
+// Where an address may go on to the next line when it is wider than a whole line.
+bool isAddressSeparator(char32_t c) { return c == '/' || c == '?' || c == '&' || c == '=' || c == '#' || c == '-'; }
+
 bool has(UChar32 c, UProperty property) { return u_hasBinaryProperty(c, property) != 0; }
 
 bool isKeycapBase(UChar32 c) { return (c >= '0' && c <= '9') || c == '#' || c == '*'; }
@@ -168,8 +171,9 @@ void measure(TextShaper& shaper, std::string_view text, const Font& font, std::v
             const Glyph& h = glyphs[j];
             if (j > i && (blank || h.cell || isSpace(h.first) || shaper.faceFor(h.first) != face)) break;
             UErrorCode status = U_ZERO_ERROR;
-            const UScriptCode sc = h.first < 0x80 ? (u_isalpha(static_cast<UChar32>(h.first)) ? USCRIPT_LATIN : USCRIPT_COMMON)
-                                                  : uscript_getScript(static_cast<UChar32>(h.first), &status);
+            const UScriptCode sc = h.first < 0x80
+                                       ? (u_isalpha(static_cast<UChar32>(h.first)) ? USCRIPT_LATIN : USCRIPT_COMMON)
+                                       : uscript_getScript(static_cast<UChar32>(h.first), &status);
             if (sc != USCRIPT_COMMON && sc != USCRIPT_INHERITED) {
                 if (script != USCRIPT_COMMON && sc != script) break;
                 script = sc;
@@ -301,7 +305,7 @@ bool TextMetric::isClosingMark(char32_t c) {
     case U_LB_NONSTARTER:
     case U_LB_CONDITIONAL_JAPANESE_STARTER:
     case U_LB_INSEPARABLE:
-    case U_LB_POSTFIX_NUMERIC: // "％", "‰", "℃"
+    case U_LB_POSTFIX_NUMERIC:         // "％", "‰", "℃"
     case U_LB_BREAK_BOTH: return true; // "—"
     case U_LB_QUOTATION: return u_charType(static_cast<UChar32>(c)) == U_FINAL_PUNCTUATION;
     default: return false;
@@ -384,12 +388,33 @@ TextLayout TextMetric::layout(std::string_view text, const Font& font, double ma
                 line.addContent(seg.first, seg.last, seg.width);
                 continue;
             }
-            // A word wider than the whole width: break it between characters.
+            // A word wider than the whole width: break it between characters, after the last
+            // separator of an address on the line when there is one, so that an address goes on
+            // whole at a path step and never leaves a letter or two alone on the next line.
+            size_t piece = seg.first; // where the word's part on this line begins
             for (size_t k = seg.first; k < seg.last; ++k) {
                 double a = glyphs[k].advance;
                 if (line.hasContent && line.width + line.pending + a > limit + kEpsilon) {
+                    size_t cut = k;
+                    for (size_t d = k; d > piece + 1; --d) {
+                        if (isAddressSeparator(glyphs[d - 1].first)) {
+                            cut = d;
+                            break;
+                        }
+                    }
+                    double carried = 0;
+                    for (size_t m = cut; m < k; ++m) carried += glyphs[m].advance;
+                    line.width -= carried;
+                    line.contentEnd = cut;
                     line.finish();
-                    line.start(k);
+                    line.start(cut);
+                    piece = cut;
+                    if (cut < k) line.addContent(cut, k, carried);
+                    if (line.hasContent && line.width + a > limit + kEpsilon) {
+                        line.finish();
+                        line.start(k);
+                        piece = k;
+                    }
                 }
                 line.addContent(k, k + 1, a);
             }
