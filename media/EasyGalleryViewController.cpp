@@ -68,6 +68,11 @@ double EasyGalleryViewController::dayOfPage(int64_t page) const {
     return m_selectDate + (static_cast<double>(page) * kDaySeconds - kMiddlePage * kDaySeconds);
 }
 
+void EasyGalleryViewController::loadView() {
+    pf::ViewController::loadView();
+    if (auto v = viewIfLoaded(); v && pf::isPad()) v->setFrame({{0, 0}, kTabletSize});
+}
+
 void EasyGalleryViewController::viewDidLoad() {
     const bool pad = pf::isPad();
     const double w = browserScreenWidth();

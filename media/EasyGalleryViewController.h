@@ -35,6 +35,10 @@ public:
     const QBStageDays& dataDic() const { return m_dataDic; }
     void setDataDic(QBStageDays days) { m_dataDic = std::move(days); }
 
+    // On the tablet the layout's view is the size the theatre tab embeds it at, so the
+    // gallery keeps its own frame there instead of shrinking with the view.
+    static constexpr pf::Size kTabletSize{916, 698};
+    void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -26,6 +26,9 @@ constexpr const char* kTimePicture = "theater_time.png";
 // tablet's 1024 by 768.
 double pageScreenWidth() { return pf::isPad() ? 1024.0 : pf::Screen::mainScreen().bounds().width(); }
 double pageScreenHeight() { return pf::isPad() ? 768.0 : pf::Screen::mainScreen().bounds().height(); }
+// The width the page's texts and list scale by. A tablet page is a third of the gallery, about
+// a phone screen wide: scaled by the whole tablet its texts would run far past its edge.
+double pageColumnsWidth() { return pf::isPad() ? 320.0 : pageScreenWidth(); }
 
 double wrappedHeight(const std::string& text, double fontSize, double width) {
     return pf::TextMetric::size(text, pf::Font::systemFont(fontSize), {width, std::numeric_limits<double>::max()})
@@ -76,6 +79,7 @@ std::shared_ptr<FTGalleryInnerScrollView> FTGalleryInnerScrollView::initWithFram
 void FTGalleryInnerScrollView::build() {
     const double x = pageScreenWidth();
     const double y = pageScreenHeight();
+    const double columns = pageColumnsWidth();
     const bool pad = pf::isPad();
     setUserInteractionEnabled(true);
     setDelegate(weakSelf<FTGalleryInnerScrollView>());
@@ -97,8 +101,8 @@ void FTGalleryInnerScrollView::build() {
     m_background->setName("background");
     addSubview(m_background);
 
-    m_titlelabel =
-        pf::Label::create(pad ? pf::Rect{18, 40, x / 320 * 293, 25} : pf::Rect{10, y / 568 * 25, x / 320 * 293, 15});
+    m_titlelabel = pf::Label::create(pad ? pf::Rect{18, 40, columns / 320 * 293, 25}
+                                         : pf::Rect{10, y / 568 * 25, x / 320 * 293, 15});
     m_titlelabel->setName("titlelabel");
     m_titlelabel->setFont(pf::Font::systemFont(pad ? 25 : 17));
     m_titlelabel->setTextColor(pad ? pf::Color::black() : pf::Color::rgb(159, 26, 42));
@@ -114,7 +118,7 @@ void FTGalleryInnerScrollView::build() {
         addSubview(m_showWeekLabel);
     }
 
-    m_uitableView = pf::TableView::create(pad ? pf::Rect{19, 110, x / 320 * 273, 400}
+    m_uitableView = pf::TableView::create(pad ? pf::Rect{19, 110, columns / 320 * 273, 400}
                                               : pf::Rect{10, y / 568 * 50, x / 320 * 273, y / 568 * 363},
                                           pf::TableViewStyle::Plain);
     m_uitableView->setName("uitableView");
@@ -143,7 +147,7 @@ const FTGalleryInnerScrollView::Measured& FTGalleryInnerScrollView::measured(int
     auto& slot = m_measured[static_cast<size_t>(row)];
     if (!slot) {
         const QBShow& show = m_qbstage.showlist[static_cast<size_t>(row)];
-        const double x = pageScreenWidth();
+        const double x = pageColumnsWidth();
         slot = Measured{wrappedHeight(show.title, 18, x / 320 * 270),
                         show.url.empty() ? 0 : wrappedHeight(show.url, 15, x / 320 * 253),
                         wrappedHeight(cityAndTheater(show), 15, x / 320 * 253)};
@@ -184,9 +188,10 @@ std::shared_ptr<pf::TableViewCell> FTGalleryInnerScrollView::makeCell(int row, c
     if (row < 0 || row >= rowCount()) return cell;
     const QBShow& show = m_qbstage.showlist[static_cast<size_t>(row)];
     const auto& content = cell->contentView();
-    const double x = pageScreenWidth();
+    const double x = pageColumnsWidth();
     const double lineWidth = x / 320 * 273;
-    const double cellWidth = cell->frame().width();
+    // The texts are as wide as the row measured them, so their lines fill exactly its height.
+    const double textWidth = x / 320 * 253;
 
     if (row == 0) content->addSubview(rowLine({0, 0, lineWidth, 1}, lineBlue()));
 
@@ -200,7 +205,7 @@ std::shared_ptr<pf::TableViewCell> FTGalleryInnerScrollView::makeCell(int row, c
     if (!show.url.empty()) {
         const double hu = m.url;
         content->addSubview(rowMark(kLinkPicture, {2, y + 5, 11, 11}));
-        auto url = rowLabel({17, y, cellWidth - 17, hu}, show.url, 15, pf::Color::rgb(46, 188, 240));
+        auto url = rowLabel({17, y, textWidth, hu}, show.url, 15, pf::Color::rgb(46, 188, 240));
         url->setName("urlLabel");
         content->addSubview(url);
         y += hu + 5;
@@ -209,14 +214,14 @@ std::shared_ptr<pf::TableViewCell> FTGalleryInnerScrollView::makeCell(int row, c
     const std::string place = cityAndTheater(show);
     const double hc = m.place;
     content->addSubview(rowMark(kAddressPicture, {2, y + 4, 10, 12}));
-    auto address = rowLabel({17, y, cellWidth - 17, hc}, place, 15, rowGrey());
+    auto address = rowLabel({17, y, textWidth, hc}, place, 15, rowGrey());
     address->setName("addressLabel");
     content->addSubview(address);
     y += hc + 5;
 
     content->addSubview(rowMark(kTimePicture, {2, y + 4, 12, 12}));
-    auto time = rowLabel({17, y, cellWidth - 17, 20},
-                         pf::DateFormatter::shared("HH:mm", "zh_CN").format(show.starttime), 15, rowGrey());
+    auto time = rowLabel({17, y, textWidth, 20}, pf::DateFormatter::shared("HH:mm", "zh_CN").format(show.starttime), 15,
+                         rowGrey());
     time->setName("timeLabel");
     content->addSubview(time);
     y += 20 + 10;

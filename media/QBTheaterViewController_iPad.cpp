@@ -120,7 +120,7 @@ void QBTheaterViewController_iPad::requestFinished(pf::HttpRequest& request) {
     m_easyController = browser;
     auto browserView = browser->view();
     view()->addSubview(browserView);
-    browserView->setFrame({108, theaterFromSeven() ? 70.0 : 50.0, 916, 698});
+    browserView->setFrame({{108, theaterFromSeven() ? 70.0 : 50.0}, EasyGalleryViewController::kTabletSize});
 }
 
 void QBTheaterViewController_iPad::requestFailed(pf::HttpRequest& request) {

@@ -33,6 +33,8 @@ struct BrowserScene : tk::TestScene {
         browser->setDataDic({{"2015-03-10", day}});
         if (tablet) {
             window->setRootViewController(browser);
+            // Where the tablet's theatre tab embeds it.
+            browser->view()->setFrame({{108, 70}, EasyGalleryViewController::kTabletSize});
         } else {
             opener = root();
             nav = pf::NavigationController::create(opener);
@@ -217,7 +219,11 @@ TEST(TheatreDayBrowser, TabletLogsItsOwnPageAndSplitsTitles) {
     EXPECT_EQ(page.titlelabel()->text(), "2015/03/07");
     EXPECT_EQ(page.showWeekLabel()->text(), "星期六");
     // Under the date strip (68 to 103), which the pages would otherwise cover.
-    EXPECT_EQ(s.ui.findName("galleryView")->frame(), (pf::Rect{0, 103, 939, 570}));
+    const pf::Rect gallery = s.ui.findName("galleryView")->frame();
+    EXPECT_NEAR(gallery.x(), 0, 1e-6);
+    EXPECT_NEAR(gallery.y(), 103, 1e-6);
+    EXPECT_NEAR(gallery.width(), 939, 1e-6);
+    EXPECT_NEAR(gallery.height(), 570, 1e-6);
 }
 
 } // namespace theatre_day_browser_test

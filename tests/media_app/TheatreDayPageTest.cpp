@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextMetric.h"
 #include "testkit/TestScene.h"
 #include "widgets/BookShopController.h"
@@ -126,6 +127,48 @@ TEST(TheatreDayPage, RowsShowTheirMarksTextsAndLines) {
     const auto& top = cell->contentView()->subviews().front();
     EXPECT_EQ(top->frame(), (pf::Rect{0, 0, 273, 1}));
     EXPECT_EQ(top->backgroundColor(), blue);
+}
+
+// A show's address wider than its label goes on to the next line at a step of its path,
+// whole: no line of it is a letter or two cut off the end of a word.
+TEST(TheatreDayPage, ALongAddressBreaksAtAPathStepAndEveryLineFitsThePage) {
+    const std::string addresses[] = {
+        "http://127.0.0.1:41234/stage/20803-0.html",
+        "http://127.0.0.1:5/stage/20803-11.html",
+        "http://theatre.example.org/stage/2016/01/20803-0.html?from=app&day=3",
+    };
+    for (const bool tablet : {false, true}) {
+        PageScene s(tablet);
+        std::vector<QBShow> shows;
+        for (const auto& a : addresses) shows.push_back(show("锁麟囊", a));
+        s.showDay(shows);
+        for (size_t i = 0; i < std::size(addresses); ++i) {
+            SCOPED_TRACE(std::string(tablet ? "tablet " : "phone ") + addresses[i]);
+            auto label = std::dynamic_pointer_cast<pf::Label>(s.row(static_cast<int>(i)).findName("urlLabel"));
+            ASSERT_TRUE(label);
+            const auto lines = label->displayLines();
+            ASSERT_FALSE(lines.empty());
+            std::string joined;
+            for (size_t k = 0; k < lines.size(); ++k) {
+                joined += lines[k];
+                if (k + 1 < lines.size()) {
+                    const char last = lines[k].back();
+                    EXPECT_TRUE(last == '/' || last == '-' || last == '?' || last == '&' || last == '=')
+                        << "line " << k << " ends mid-word: " << lines[k];
+                }
+                EXPECT_GT(lines[k].size(), 2u) << "a lone piece: " << lines[k];
+                // Drawn inside the page, which cuts whatever runs past its edge.
+                const double left = label->convertRect(label->bounds(), s.page.get()).minX();
+                EXPECT_LE(left + pf::TextMetric::width(lines[k], label->font()), s.page->bounds().width())
+                    << "cut at the page's edge: " << lines[k];
+            }
+            EXPECT_EQ(joined, addresses[i]) << "the label shows the whole address";
+            // Every line is drawn inside the label, which is inside the measured row.
+            EXPECT_LE(label->frame().height() + 1e-9,
+                      static_cast<double>(lines.size()) * pf::TextMetric::lineHeight(15) + 1e-9);
+            EXPECT_GE(label->frame().height(), static_cast<double>(lines.size()) * pf::TextMetric::lineHeight(15));
+        }
+    }
 }
 
 TEST(TheatreDayPage, ShowsNoMoreRowsThanItsListOrCount) {

@@ -4,11 +4,14 @@
 
 #include "media/EasyGalleryViewController.h"
 #include "media/FTGalleryInnerScrollView.h"
+#include "media/FTGalleryView.h"
 #include "media/QBTheaterViewController_iPad.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextMetric.h"
 #include "shell/CustomIPadTabView.h"
 #include "shell/QBiPadTopBar.h"
 #include "widgets/BookShopController.h"
@@ -91,6 +94,63 @@ TEST(TheatreTabletTab, ASuccessEmbedsTheBrowserAtNowAndALaterOneReplacesIt) {
     EXPECT_NE(s.tab->easyController(), first);
     EXPECT_EQ(firstView->superview(), nullptr);
     EXPECT_EQ(s.tab->easyController()->view()->superview(), s.tab->view().get());
+}
+
+// The embedded browser keeps its layout: the pages begin under the date strip, the gallery
+// runs on to the screen's right edge (the third day page shows in part, as a gallery that
+// scrolls on does), and every text of a day page lies inside that page.
+TEST(TheatreTabletTab, ThePagesLeaveTheStripReadableAndKeepTheirTextsInside) {
+    TabletScene s;
+    s.server.route("/mivost/api", "stagecount",
+                   tk::Reply::jsonText(stageReply(
+                       {{day(2015, 12, 13), 2, {"http://127.0.0.1:41234/stage/20803-0.html", ""}},
+                        {day(2015, 12, 14), 1, {"http://127.0.0.1:41234/stage/20804-0.html"}},
+                        {day(2015, 12, 15), 1, {"http://theatre.example.org/stage/2015/12/15/20805-0.html"}}})));
+    s.open();
+    s.answered(1);
+    s.advance(2);
+    auto browser = s.tab->easyController();
+    ASSERT_TRUE(browser);
+    const auto& strip = browser->datescrollView();
+    const auto& gallery = browser->galleryView();
+    ASSERT_TRUE(strip && gallery);
+    const pf::Rect stripBox = strip->convertRect(strip->bounds(), nullptr);
+    const pf::Rect galleryBox = gallery->convertRect(gallery->bounds(), nullptr);
+    EXPECT_GE(galleryBox.minY(), stripBox.maxY()) << "the gallery covers the date strip";
+    EXPECT_GE(galleryBox.maxX(), 1024) << "an empty band beside the pages";
+    EXPECT_LE(galleryBox.maxY(), 768);
+
+    const auto& pages = gallery->innerScrollViews();
+    int shown = 0;
+    int labels = 0;
+    for (const auto& page : pages) {
+        const pf::Rect box = page->convertRect(page->bounds(), nullptr);
+        if (box.maxX() <= galleryBox.minX() || box.minX() >= 1024) continue;
+        ++shown;
+        // Whole pages but the last one in view, which the screen's edge cuts.
+        if (box.maxX() <= 1024) {
+            EXPECT_LE(box.maxX(), galleryBox.maxX());
+        }
+        page->uitableView()->layoutIfNeeded();
+        for (const auto& cell : page->uitableView()->visibleCells()) {
+            for (const auto& sub : cell->contentView()->subviews()) {
+                auto label = std::dynamic_pointer_cast<pf::Label>(sub);
+                if (!label || label->text().empty()) continue;
+                ++labels;
+                const pf::Rect inPage = label->convertRect(label->bounds(), page.get());
+                for (const auto& line : label->displayLines()) {
+                    EXPECT_LE(inPage.minX() + pf::TextMetric::width(line, label->font()), page->bounds().width())
+                        << "cut at the page's edge: " << line;
+                }
+                EXPECT_LE(static_cast<double>(label->displayLines().size()) *
+                              pf::TextMetric::lineHeight(label->font().size),
+                          inPage.height() + 1e-9)
+                    << "lines beyond the row: " << label->text();
+            }
+        }
+    }
+    EXPECT_EQ(shown, 3);
+    EXPECT_GT(labels, 0);
 }
 
 TEST(TheatreTabletTab, AFailureShowsTheFailureViewWhoseButtonShowsTheLoadingViewAndAsksAgain) {
