@@ -101,12 +101,18 @@ void WeiboTimelineScreen::scrollViewDidEndDecelerating(pf::ScrollView&) {
 
 // MARK: Pictures
 
+// The grid places its cards when it lays out: a reload only asks for that, so the cards it
+// is about to show are placed first, or none of them would load its pictures.
 void WeiboTimelineScreen::requestCellHeaderImage() {
-    if (m_waterflowView) QBWeiboCell::startVisibleAvatars(*m_waterflowView);
+    if (!m_waterflowView) return;
+    m_waterflowView->layoutIfNeeded();
+    QBWeiboCell::startVisibleAvatars(*m_waterflowView);
 }
 
 void WeiboTimelineScreen::requestCellInfoImage() {
-    if (m_waterflowView) QBWeiboCell::startVisiblePictures(*m_waterflowView, kCardTag);
+    if (!m_waterflowView) return;
+    m_waterflowView->layoutIfNeeded();
+    QBWeiboCell::startVisiblePictures(*m_waterflowView, kCardTag);
 }
 
 // MARK: Taps

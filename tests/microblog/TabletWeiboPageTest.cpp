@@ -305,6 +305,39 @@ TEST(TabletWeiboPage, PicturesOfTheFirstSixCardsStartWhenBuilt) {
     }
 }
 
+// Every card the grid shows after a reply loads its avatar and picture, not only the first
+// six that start when built.
+TEST(TabletWeiboPage, EveryCardInViewAfterAReplyLoadsItsAvatarAndPicture) {
+    Stage stage;
+    auto page = stage.open();
+    pf::Value list = statuses(0, 12);
+    // Short cards first, so that cards past the sixth are in view; those carry pictures.
+    for (size_t i = 0; i < list.size(); ++i) {
+        list[i]["user"]["profile_image_url"] = "http://" + stage.server.host() + "/a.png";
+        if (i >= 6) list[i]["thumbnail_pic"] = "http://" + stage.server.host() + "/p.png";
+    }
+    page->requestDidFinished(nlohmann::json::parse(replyOf(list)));
+    const pf::Rect grid = page->waterflowView()->bounds();
+    int inView = 0;
+    for (size_t i = 0; i < 12; ++i) {
+        const auto& cell = page->cellsArray()[i];
+        if (!cell->superview() || !cell->frame().intersects(grid)) continue;
+        SCOPED_TRACE(i);
+        ++inView;
+        ASSERT_TRUE(cell->headerImageView());
+        EXPECT_TRUE(cell->headerImageView()->isRequesting());
+        int pictures = 0;
+        for (const auto& sub : cell->viewWithTag(QBWeiboiPadMainViewController::kCardTag)->subviews()) {
+            auto picture = std::dynamic_pointer_cast<QBWebViewWithImage>(sub);
+            if (!picture || picture == cell->headerImageView()) continue;
+            ++pictures;
+            EXPECT_TRUE(picture->isRequesting());
+        }
+        EXPECT_EQ(pictures, i >= 6 ? 1 : 0);
+    }
+    EXPECT_GT(inView, 6);
+}
+
 TEST(TabletWeiboPage, TheOuterAreaIsLockedWhileTheGridIsInsideItsRange) {
     Stage stage;
     auto page = stage.open();
