@@ -258,6 +258,7 @@ struct LineBuilder {
         size_t e = contentEnd > first ? glyphs[contentEnd - 1].end : b;
         if (!hasContent) e = b;
         layout.lines.emplace_back(text.substr(b, e - b));
+        layout.starts.push_back(b);
         layout.widths.push_back(hasContent ? width : 0);
         hasContent = false;
         width = 0;
@@ -350,6 +351,15 @@ double TextMetric::width(std::string_view text, const Font& font) {
     return w;
 }
 
+size_t TextMetric::offsetAt(std::string_view text, const Font& font, double x) {
+    double left = 0;
+    for (const auto& c : clusters(text, font)) {
+        if (isLineBreak(c.first) || x < left + c.advance / 2) return c.begin;
+        left += c.advance;
+    }
+    return text.size();
+}
+
 Size TextMetric::size(std::string_view text, const Font& font) {
     if (text.empty()) return {};
     return {width(text, font), lineHeight(font.size)};
@@ -399,6 +409,7 @@ TextLayout TextMetric::layout(std::string_view text, const Font& font, double ma
     if (maxLines > 0 && result.lines.size() > static_cast<size_t>(maxLines)) {
         result.lines.resize(static_cast<size_t>(maxLines));
         result.widths.resize(static_cast<size_t>(maxLines));
+        result.starts.resize(static_cast<size_t>(maxLines));
     }
     double widest = 0;
     for (double w : result.widths) widest = std::max(widest, w);
