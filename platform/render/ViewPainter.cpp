@@ -195,28 +195,20 @@ void ViewPainter::paintCaret(const Rect& line, double a) {
 
 void ViewPainter::paintTextField(const View& v, const Rect& r, double a) {
     const auto& f = static_cast<const TextField&>(v);
-    double inset = 0;
     switch (f.borderStyle()) {
     case TextBorderStyle::RoundedRect:
         if (f.backgroundColor().isClear()) m_canvas.fillRoundedRect(r, 5, Color::whiteColor(), a);
         m_canvas.strokeRoundedRect(r, 5, 0.5, kHairline, a);
-        inset = 7;
         break;
-    case TextBorderStyle::Line:
-        m_canvas.strokeRoundedRect(r, 0, 1, Color::black(), a);
-        inset = 4;
-        break;
-    case TextBorderStyle::Bezel:
-        m_canvas.strokeRoundedRect(r, 0, 1, Color::gray(), a);
-        inset = 4;
-        break;
+    case TextBorderStyle::Line: m_canvas.strokeRoundedRect(r, 0, 1, Color::black(), a); break;
+    case TextBorderStyle::Bezel: m_canvas.strokeRoundedRect(r, 0, 1, Color::gray(), a); break;
     case TextBorderStyle::None: break;
     }
-    Rect box{r.x() + inset, r.y(), std::max(0.0, r.width() - 2 * inset), r.height()};
+    const Point origin{r.x() - f.bounds().x(), r.y() - f.bounds().y()};
+    const Rect box = f.textRect().offsetBy(origin.x, origin.y);
     if (f.isClearButtonVisible()) {
         const double d = std::min(19.0, r.height());
-        box.size.width = std::max(0.0, box.width() - d - 6);
-        const Point centre{r.maxX() - inset - d / 2, r.midY()};
+        const Point centre{box.maxX() + 6 + d / 2, r.midY()};
         fillCircle(m_canvas, centre, d, kFaintText, a);
         centredText(m_text, "\u00d7", Font::boldSystemFont(d * 0.8), {centre.x - d / 2, centre.y - d / 2, d, d},
                     Color::whiteColor(), a);
@@ -228,12 +220,8 @@ void ViewPainter::paintTextField(const View& v, const Rect& r, double a) {
     const auto mode = f.isEditing() ? LineBreakMode::TruncateHead : LineBreakMode::TruncateTail;
     m_text.drawLines({shown}, font, box, f.textAlignment(), true, placeholder ? kFaintText : f.textColor(), a, 0, mode);
     if (f.isEditing()) {
-        const double width = placeholder ? 0 : std::min(TextMetric::width(shown, font), box.width());
-        double x = box.minX() + width;
-        if (f.textAlignment() == TextAlignment::Center) x = box.midX() + width / 2;
-        if (f.textAlignment() == TextAlignment::Right) x = box.maxX();
         const double lh = TextMetric::lineHeight(font.size);
-        paintCaret({std::min(x, r.maxX() - 2), box.midY() - lh / 2, 2, lh}, a);
+        paintCaret({std::min(origin.x + f.caretX(), r.maxX() - 2), box.midY() - lh / 2, 2, lh}, a);
     }
 }
 
@@ -246,9 +234,8 @@ void ViewPainter::paintTextView(const View& v, const Rect& r, double a) {
                    std::max(layout.size.height, lh)};
     m_text.drawLines(layout.lines, t.font(), box, t.textAlignment(), false, t.textColor(), a, 0, LineBreakMode::Clip);
     if (t.isEditing()) {
-        const double last = layout.widths.empty() ? 0 : layout.widths.back();
-        const double lines = static_cast<double>(std::max<size_t>(layout.lines.size(), 1));
-        paintCaret({box.x() + std::min(last, width), box.y() + (lines - 1) * lh, 2, lh}, a);
+        const Point caret = t.caretPoint();
+        paintCaret({r.x() - t.bounds().x() + caret.x, r.y() - t.bounds().y() + caret.y, 2, lh}, a);
     }
 }
 

@@ -1,5 +1,9 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/ui/TextMetric.h"
+
+#include <algorithm>
+
 namespace pf {
 
 TextField::TextField(Token token, const Rect& frame) : Control(token, frame) {}
@@ -72,10 +76,55 @@ void TextField::clearButtonTapped() {
     sendActionsForControlEvents(ControlEvent::EditingChanged);
 }
 
+Rect TextField::textRect() const {
+    const Rect r = bounds();
+    double inset = 0;
+    switch (m_borderStyle) {
+    case TextBorderStyle::RoundedRect: inset = 7; break;
+    case TextBorderStyle::Line:
+    case TextBorderStyle::Bezel: inset = 4; break;
+    case TextBorderStyle::None: break;
+    }
+    Rect box{r.x() + inset, r.y(), std::max(0.0, r.width() - 2 * inset), r.height()};
+    if (isClearButtonVisible()) box.size.width = std::max(0.0, box.width() - std::min(19.0, r.height()) - 6);
+    return box;
+}
+
+double TextField::textOrigin(const std::string& shown) const {
+    const double room = textRect().width();
+    const double width = hasText() ? TextMetric::width(shown, m_font) : 0;
+    // Text wider than the field is drawn with its end in view.
+    if (width > room || m_alignment == TextAlignment::Right) return room - width;
+    return m_alignment == TextAlignment::Center ? (room - width) / 2 : 0;
+}
+
+double TextField::caretX() const {
+    const Rect box = textRect();
+    const std::string shown = displayText();
+    double before = 0;
+    if (hasText()) {
+        const auto characters = TextMetric::characters(shown);
+        const size_t n = std::min(charactersBeforeCursor(), characters.size());
+        before = TextMetric::width(std::string_view(shown).substr(0, n > 0 ? characters[n - 1].end : 0), m_font);
+    }
+    return box.minX() + std::clamp(textOrigin(shown) + before, 0.0, box.width());
+}
+
 void TextField::touchesEnded(const TouchSet& touches, const Event* event) {
-    const bool inside = !touches.empty() && pointInside(touches.anyObject().locationInView(this), event);
+    const Point at = touches.empty() ? Point{} : touches.anyObject().locationInView(this);
+    const bool inside = !touches.empty() && pointInside(at, event);
+    const bool wasEditing = isEditing();
     Control::touchesEnded(touches, event);
-    if (inside && isEnabled()) becomeFirstResponder();
+    if (!inside || !isEnabled()) return;
+    if (!wasEditing || !isEditing()) {
+        becomeFirstResponder();
+        return;
+    }
+    if (!hasText()) return;
+    const std::string shown = displayText();
+    const double x = at.x - textRect().minX() - textOrigin(shown);
+    const size_t offset = TextMetric::offsetAt(shown, m_font, x);
+    putCursorAfter(TextMetric::characters(std::string_view(shown).substr(0, offset)).size());
 }
 
 void TextField::willMoveToWindow(Window* newWindow) {

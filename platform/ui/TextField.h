@@ -57,6 +57,13 @@ public:
     // delegate agrees (an editing change).
     void clearButtonTapped();
 
+    // Where the text is drawn in the bounds: inside the border and left of the clear button.
+    Rect textRect() const;
+    // Where the caret is drawn, in the bounds: after the characters before the cursor.
+    double caretX() const;
+
+    // A tap starts editing with the cursor at the end; a tap while editing puts the cursor at
+    // the character boundary nearest the finger.
     void touchesEnded(const TouchSet& touches, const Event* event) override;
     void willMoveToWindow(Window* newWindow) override;
     // The text as shown: bullets for secure entry, the placeholder while empty.
@@ -74,6 +81,8 @@ protected:
 
 private:
     std::shared_ptr<TextFieldDelegate> liveDelegate() const { return m_delegate.lock(); }
+    // Where the shown text starts, from the text rect's left.
+    double textOrigin(const std::string& shown) const;
 
     std::weak_ptr<TextFieldDelegate> m_delegate;
     std::string m_placeholder;

@@ -3,6 +3,8 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Responder.h"
 
+#include <algorithm>
+
 namespace pf {
 
 void TextInput::insertText(const std::string& text) { change(m_buffer.selectedRange(), text); }
@@ -11,6 +13,25 @@ void TextInput::deleteBackward() {
     const TextRange range = m_buffer.deletionRange();
     if (range.length == 0) return;
     change(range, "");
+}
+
+size_t TextInput::charactersBeforeCursor() const {
+    const size_t cursor = m_buffer.selectedRange().location;
+    size_t units = 0;
+    size_t count = 0;
+    for (const auto& c : TextBuffer::characters(m_buffer.text())) {
+        units += TextBuffer::utf16Length(c);
+        if (units > cursor) break;
+        ++count;
+    }
+    return count;
+}
+
+void TextInput::putCursorAfter(size_t characters) {
+    size_t units = 0;
+    const auto all = TextBuffer::characters(m_buffer.text());
+    for (size_t i = 0; i < std::min(characters, all.size()); ++i) units += TextBuffer::utf16Length(all[i]);
+    m_buffer.setSelectedRange({units, 0});
 }
 
 void TextInput::reloadInputViews() {

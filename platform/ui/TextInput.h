@@ -67,6 +67,10 @@ protected:
     bool stopEditing();
     // An input taken off the screen loses the focus whatever its delegate says.
     void stopEditingOnLeavingWindow();
+    // The characters (as the user sees them) before the cursor; the cursor put after the
+    // first n of them.
+    size_t charactersBeforeCursor() const;
+    void putCursorAfter(size_t characters);
     // Replaces `range` when the delegate allows it, then reports the change.
     void change(TextRange range, const std::string& replacement);
 

@@ -12,6 +12,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -22,17 +23,6 @@ namespace {
 constexpr double kEpsilon = 1e-9;
 
 using Glyph = TextMetric::Cluster;
-
-bool isWide(char32_t c) {
-    int w = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH);
-    return w == U_EA_WIDE || w == U_EA_FULLWIDTH;
-}
-
-bool isZeroWidth(char32_t c) {
-    if (c == ' ') return false;
-    int8_t type = u_charType(static_cast<UChar32>(c));
-    return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_FORMAT_CHAR || type == U_CONTROL_CHAR;
-}
 
 bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
 
@@ -45,13 +35,66 @@ bool has(UChar32 c, UProperty property) { return u_hasBinaryProperty(c, property
 
 bool isKeycapBase(UChar32 c) { return (c >= '0' && c <= '9') || c == '#' || c == '*'; }
 
-// Code points that always stand alone as a character next to one another: printable ASCII,
-// Chinese characters and the common Chinese punctuation (none of them extends, joins or
-// prefixes a neighbour), so most text needs no break iterator.
-bool standsAlone(UChar32 c) {
-    return (c >= 0x20 && c <= 0x7e) || (c >= 0x4e00 && c <= 0x9fff) || (c >= 0x3000 && c <= 0x3029) ||
-           (c >= 0x3030 && c <= 0x303f) || (c >= 0xff01 && c <= 0xff9d) || (c >= 0x2010 && c <= 0x2027);
+// What the rule asks of a code point.
+enum Property : uint16_t {
+    kKnown = 1,
+    kWide = 1 << 1, // East Asian wide or fullwidth
+    kZeroWidth = 1 << 2,
+    kControl = 1 << 3,
+    kFormat = 1 << 4,
+    kPictographic = 1 << 5,
+    kEmojiPresentation = 1 << 6,
+    kRegional = 1 << 7,
+    kEmoji = 1 << 8,
+    kModifier = 1 << 9,
+    kClosing = 1 << 10,
+    kOpening = 1 << 11,
+    // Neither extends, joins nor prefixes a neighbour: a character always ends between two of
+    // them, so most text needs no break iterator.
+    kStandsAlone = 1 << 12,
+};
+
+uint16_t lookUp(UChar32 c) {
+    const int8_t type = u_charType(c);
+    const int width = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
+    const int cluster = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+    uint16_t p = kKnown;
+    if (width == U_EA_WIDE || width == U_EA_FULLWIDTH) p |= kWide;
+    if (c != ' ' && (type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_FORMAT_CHAR ||
+                     type == U_CONTROL_CHAR)) {
+        p |= kZeroWidth;
+    }
+    if (type == U_CONTROL_CHAR) p |= kControl;
+    if (type == U_FORMAT_CHAR) p |= kFormat;
+    if (has(c, UCHAR_EXTENDED_PICTOGRAPHIC)) p |= kPictographic;
+    if (has(c, UCHAR_EMOJI_PRESENTATION)) p |= kEmojiPresentation;
+    if (has(c, UCHAR_REGIONAL_INDICATOR)) p |= kRegional;
+    if (has(c, UCHAR_EMOJI)) p |= kEmoji;
+    if (has(c, UCHAR_EMOJI_MODIFIER)) p |= kModifier;
+    if (TextMetric::isClosingMark(static_cast<char32_t>(c))) p |= kClosing;
+    if (TextMetric::isOpeningMark(static_cast<char32_t>(c))) p |= kOpening;
+    if (cluster == U_GCB_OTHER || cluster == U_GCB_CONTROL) p |= kStandsAlone;
+    return p;
 }
+
+// ICU's property lookups cost more than the rest of laying out: the planes most text uses
+// are looked up once a code point.
+uint16_t properties(UChar32 c) {
+    static std::atomic<uint16_t> known[0x20000];
+    if (c < 0 || c >= 0x20000) return lookUp(c < 0 || c > 0x10FFFF ? 0xFFFD : c);
+    uint16_t p = known[c].load(std::memory_order_relaxed);
+    if (p == 0) {
+        p = lookUp(c);
+        known[c].store(p, std::memory_order_relaxed);
+    }
+    return p;
+}
+
+bool is(char32_t c, Property property) { return (properties(static_cast<UChar32>(c)) & property) != 0; }
+
+bool isWide(char32_t c) { return is(c, kWide); }
+
+bool standsAlone(UChar32 c) { return c >= 0 && is(static_cast<char32_t>(c), kStandsAlone); }
 
 // Calls each(begin, end) for the extended grapheme clusters of the text, in bytes. Runs of
 // code points that stand alone are cut without the iterator.
@@ -123,27 +166,27 @@ Glyph character(std::string_view text, uint32_t begin, uint32_t end) {
     k.end = end;
     const UChar32 c = next();
     k.first = static_cast<char32_t>(c);
-    if (u_charType(c) == U_CONTROL_CHAR || isLineBreak(k.first)) {
+    const uint16_t p = properties(c);
+    if ((p & kControl) || isLineBreak(k.first)) {
         k.cell = true;
         return k;
     }
-    const bool pictographic = has(c, UCHAR_EXTENDED_PICTOGRAPHIC);
-    const bool regional = has(c, UCHAR_REGIONAL_INDICATOR);
-    bool emoji = has(c, UCHAR_EMOJI_PRESENTATION);
+    const bool pictographic = p & kPictographic;
+    bool emoji = p & kEmojiPresentation;
     bool plain = false;  // U+FE0E asks for the plain symbol
     bool joined = false; // the last code point was U+200D
     while (at < length) {
         const UChar32 d = next();
-        if (joined && pictographic && has(d, UCHAR_EXTENDED_PICTOGRAPHIC)) emoji = true;
-        else if (d == 0xFE0F && has(c, UCHAR_EMOJI)) emoji = true;
+        if (joined && pictographic && is(static_cast<char32_t>(d), kPictographic)) emoji = true;
+        else if (d == 0xFE0F && (p & kEmoji)) emoji = true;
         else if (d == 0xFE0E) plain = true;
         else if (d == 0x20E3 && isKeycapBase(c)) emoji = true;
-        else if (pictographic && has(d, UCHAR_EMOJI_MODIFIER)) emoji = true;
+        else if (pictographic && is(static_cast<char32_t>(d), kModifier)) emoji = true;
         joined = d == 0x200D;
     }
-    k.emoji = (emoji || regional) && !plain;
-    k.cell = k.emoji || isWide(k.first) || u_charType(c) == U_FORMAT_CHAR;
-    k.advance = k.emoji ? 1 : TextMetric::advance(k.first, 1);
+    k.emoji = (emoji || (p & kRegional)) && !plain;
+    k.cell = k.emoji || (p & (kWide | kFormat));
+    k.advance = k.emoji ? 1 : (p & kZeroWidth) ? 0 : (p & kWide) ? 1 : 0.5;
     return k;
 }
 
@@ -231,8 +274,8 @@ void segments(const std::vector<Glyph>& glyphs, size_t from, size_t to, LineBrea
         const Segment* before = out.size() > spaces ? &out[out.size() - 1 - spaces] : nullptr;
         const bool joins =
             !space && before && !before->space &&
-            ((!glyphs[i].emoji && TextMetric::isClosingMark(glyphs[i].first)) ||
-             (!glyphs[before->last - 1].emoji && TextMetric::isOpeningMark(glyphs[before->last - 1].first)));
+            ((!glyphs[i].emoji && is(glyphs[i].first, kClosing)) ||
+             (!glyphs[before->last - 1].emoji && is(glyphs[before->last - 1].first, kOpening)));
         if (joins) {
             if (spaces) {
                 w += out.back().width;
@@ -262,6 +305,7 @@ struct LineBuilder {
         size_t e = contentEnd > first ? glyphs[contentEnd - 1].end : b;
         if (!hasContent) e = b;
         layout.lines.emplace_back(text.substr(b, e - b));
+        layout.starts.push_back(b);
         layout.widths.push_back(hasContent ? width : 0);
         hasContent = false;
         width = 0;
@@ -283,8 +327,9 @@ struct LineBuilder {
 } // namespace
 
 double TextMetric::advance(char32_t c, double fontSize) {
-    if (isZeroWidth(c)) return 0;
-    return isWide(c) ? fontSize : fontSize / 2;
+    const uint16_t p = properties(static_cast<UChar32>(c));
+    if (p & kZeroWidth) return 0;
+    return (p & kWide) ? fontSize : fontSize / 2;
 }
 
 bool TextMetric::isClosingMark(char32_t c) {
@@ -337,14 +382,25 @@ std::vector<TextMetric::Cluster> TextMetric::clusters(std::string_view text, dou
     return clusters(text, Font::systemFont(fontSize));
 }
 
-std::vector<TextMetric::Cluster> TextMetric::clusters(std::string_view text, const Font& font) {
-    auto out = characters(text);
+namespace {
+
+void clustersInto(std::string_view text, const Font& font, std::vector<Glyph>& out) {
+    out.clear();
+    forEachCharacter(text, [&](uint32_t begin, uint32_t end) { out.push_back(character(text, begin, end)); });
     TextShaper* shaper = Environment::exists() ? &TextShaper::shared() : nullptr;
     if (!shaper || !shaper->hasFont()) {
         for (auto& c : out) c.advance *= font.size;
-        return out;
+        return;
     }
     measure(*shaper, text, font, out);
+}
+
+} // namespace
+
+std::vector<TextMetric::Cluster> TextMetric::clusters(std::string_view text, const Font& font) {
+    std::vector<Cluster> out;
+    out.reserve(text.size());
+    clustersInto(text, font, out);
     return out;
 }
 
@@ -352,6 +408,15 @@ double TextMetric::width(std::string_view text, const Font& font) {
     double w = 0;
     for (const auto& g : clusters(text, font)) w += g.advance;
     return w;
+}
+
+size_t TextMetric::offsetAt(std::string_view text, const Font& font, double x) {
+    double left = 0;
+    for (const auto& c : clusters(text, font)) {
+        if (isLineBreak(c.first) || x < left + c.advance / 2) return c.begin;
+        left += c.advance;
+    }
+    return text.size();
 }
 
 Size TextMetric::size(std::string_view text, const Font& font) {
@@ -365,9 +430,10 @@ TextLayout TextMetric::layout(std::string_view text, const Font& font, double ma
     if (text.empty()) return result;
     // No usable width means no wrapping at all.
     const double limit = maxWidth > 0 ? maxWidth : INFINITY;
-    const auto glyphs = clusters(text, font);
-    std::vector<Segment> segs;
-    segs.reserve(glyphs.size());
+    // Long texts would take fresh pages from the system for these on every layout.
+    thread_local std::vector<Glyph> glyphs;
+    thread_local std::vector<Segment> segs;
+    clustersInto(text, font, glyphs);
     size_t from = 0;
     for (size_t to : paragraphEnds(glyphs)) {
         LineBuilder line{text, glyphs, result};
@@ -424,7 +490,12 @@ TextLayout TextMetric::layout(std::string_view text, const Font& font, double ma
     if (maxLines > 0 && result.lines.size() > static_cast<size_t>(maxLines)) {
         result.lines.resize(static_cast<size_t>(maxLines));
         result.widths.resize(static_cast<size_t>(maxLines));
+        result.starts.resize(static_cast<size_t>(maxLines));
     }
+    // Kept for the next text, unless this one was unusually long.
+    constexpr size_t kKept = 1 << 16;
+    if (glyphs.capacity() > kKept) glyphs = {};
+    if (segs.capacity() > kKept) segs = {};
     double widest = 0;
     for (double w : result.widths) widest = std::max(widest, w);
     result.size = {std::min(widest, limit), static_cast<double>(result.lines.size()) * lineHeight(font.size)};

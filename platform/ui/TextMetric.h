@@ -46,6 +46,7 @@ namespace pf {
 struct TextLayout {
     std::vector<std::string> lines;
     std::vector<double> widths; // one per line
+    std::vector<size_t> starts; // where each line starts in the text, in bytes
     Size size;
 };
 
@@ -75,6 +76,8 @@ public:
     static std::vector<Cluster> clusters(std::string_view text, double fontSize); // the system font
     // Width of the text on one line (line breaks count nothing).
     static double width(std::string_view text, const Font& font);
+    // The character boundary (a byte offset) nearest to x on one line drawn from x = 0.
+    static size_t offsetAt(std::string_view text, const Font& font, double x);
     // One line: (width, line height); empty text is 0 × 0.
     static Size size(std::string_view text, const Font& font);
     // Wrapped within maxWidth; maxLines 0 for no limit.

@@ -9,6 +9,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextBuffer.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/TextMetric.h"
 #include "platform/ui/TextViewDelegate.h"
 
 #include <memory>
@@ -46,6 +47,12 @@ public:
     void returnKeyPressed() override { insertText("\n"); }
 
     void setFrame(const Rect& frame) override;
+    // Where the caret is drawn, in the content: the top of its line, after the characters
+    // before the cursor.
+    Point caretPoint() const;
+
+    // A tap starts editing with the cursor at the end; a tap while editing puts the cursor at
+    // the character boundary nearest the finger.
     void touchesEnded(const TouchSet& touches, const Event* event) override;
     void willMoveToWindow(Window* newWindow) override;
     std::string displayText() const override { return text(); }
@@ -62,6 +69,9 @@ protected:
 
 private:
     void updateContentSize();
+    TextLayout textLayout() const;
+    // Where a line starts, from the text's left.
+    double lineOrigin(const TextLayout& layout, size_t line) const;
     std::shared_ptr<TextViewDelegate> liveDelegate() const { return m_delegate.lock(); }
 
     std::weak_ptr<TextViewDelegate> m_delegate;

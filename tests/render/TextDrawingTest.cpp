@@ -238,4 +238,47 @@ TEST_F(TextDrawingTest, AnEmojiMadeBySelectorIsAFullEmoji) {
     EXPECT_EQ(drawn("\u263A\uFE0F", {40, 90, 160, 50}).inked, 0) << "nothing past its cell";
 }
 
+// Where the caret's blue is drawn in a row of the screen: its columns, in points.
+Rect caretIn(const pf::Image& image, const Rect& row) {
+    const double s = image.scale();
+    int x0 = INT32_MAX, x1 = -1;
+    for (int y = static_cast<int>(row.minY() * s); y < static_cast<int>(row.maxY() * s); ++y) {
+        for (int x = static_cast<int>(row.minX() * s); x < static_cast<int>(row.maxX() * s); ++x) {
+            const Color c = image.pixelAt(x, y);
+            if (c.blue > 200 && c.red < 80) x0 = std::min(x0, x), x1 = std::max(x1, x);
+        }
+    }
+    return x1 < 0 ? Rect{} : Rect{x0 / s, row.minY(), (x1 + 1 - x0) / s, row.height()};
+}
+
+TEST_F(TextDrawingTest, TheCaretIsDrawnWhereTheTextEnds) {
+    auto field = pf::TextField::create({10, 100, 250, 30});
+    field->setBorderStyle(pf::TextBorderStyle::RoundedRect);
+    s.window->addSubview(field);
+    ASSERT_TRUE(s.ui.typeInto(*field, "iiiiMMMM"));
+    const pf::Font font = field->font();
+    const double left = 10 + field->textRect().minX();
+    const Rect row{10, 100, 250, 30};
+    field->resignFirstResponder();
+    const Ink text = inkIn(*pf::ScreenRenderer::drawScreen(), {left, 104, 250 - 2 * left, 22});
+    ASSERT_TRUE(field->becomeFirstResponder());
+    const auto image = pf::ScreenRenderer::drawScreen();
+    EXPECT_NEAR(caretIn(*image, row).minX(), left + pf::TextMetric::width("iiiiMMMM", font), 0.6);
+    EXPECT_NEAR(caretIn(*image, row).minX(), text.bounds.maxX(), 2.5) << "right after the last letter's ink";
+    // A tap between the narrow and the wide letters moves it there.
+    s.ui.tapAt({left + pf::TextMetric::width("iiii", font), 115});
+    EXPECT_NEAR(caretIn(*pf::ScreenRenderer::drawScreen(), row).minX(), left + pf::TextMetric::width("iiii", font), 0.6);
+    // And a text view's caret ends its last line.
+    field->resignFirstResponder();
+    auto view = pf::TextView::create({10, 200, 250, 100});
+    view->setFont(font);
+    s.window->addSubview(view);
+    ASSERT_TRUE(s.ui.typeInto(*view, "MMMM iiii MMMM iiii MMMM iiii MMMM iiii"));
+    const auto layout = pf::TextMetric::layout(view->text(), font, 250 - 16);
+    ASSERT_EQ(layout.lines.size(), 2u);
+    const double lh = pf::TextMetric::lineHeight(font.size);
+    const Rect lastLine{10, 200 + 8 + lh + 2, 250, lh - 4};
+    EXPECT_NEAR(caretIn(*pf::ScreenRenderer::drawScreen(), lastLine).minX(), 10 + 8 + layout.widths.back(), 0.6);
+}
+
 } // namespace text_drawing_test
