@@ -323,7 +323,7 @@ async function main() {
       const canvas = document.getElementById('screen');
       return notice && notice.hidden && canvas && Number(canvas.dataset.frames || 0) > before;
     }, {timeout: 60000}, framesBefore);
-    await waitForDump(/stack: /, 'the screen of the program that came back');
+    await waitForDump(/root: \w+/, 'the screen of the program that came back');
   } finally {
     await browser.close();
     host.kill('SIGTERM');
