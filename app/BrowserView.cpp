@@ -13,9 +13,11 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -425,6 +427,7 @@ struct BrowserView::Impl {
 
     httplib::Server server;
     std::thread thread;
+    std::atomic<bool> listenEnded{false};
     int port = 0;
     std::chrono::milliseconds answerWithin{0};
     const std::string token = browser_view::makeToken();
@@ -612,6 +615,13 @@ struct BrowserView::Impl {
         server.set_write_timeout(browser_view::kIdleSeconds, 0);
         server.set_keep_alive_timeout(browser_view::kIdleSeconds);
         server.set_payload_max_length(browser_view::kMaxBodyBytes);
+        // The port is this program's alone (no second program shares it, as SO_REUSEPORT would
+        // let one), and free to the next the moment it ends, though the connections it closed
+        // first still wait out their time on it.
+        server.set_socket_options([](socket_t sock) {
+            const int yes = 1;
+            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
             const browser_view::Reply refused = door(req);
             if (refused.status == 200) return httplib::Server::HandlerResponse::Unhandled;
@@ -713,7 +723,12 @@ std::unique_ptr<BrowserView> BrowserView::start(int port, std::string& error, st
         error = "cannot listen on 127.0.0.1:" + std::to_string(port);
         return nullptr;
     }
-    impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
+    impl.thread = std::thread([&impl] {
+        impl.server.listen_after_bind();
+        impl.listenEnded = true;
+    });
+    // Stopped before it runs, the server would not see the stop and never end.
+    while (!impl.server.is_running() && !impl.listenEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return view;
 }
 

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -289,6 +290,34 @@ TEST(BrowserView, WorkNotBegunInTimeIsWithdrawnWithItsAnswer) {
     const Answer tap = stage.served(post("/tap?x=160&y=150").carrying(stage.token));
     EXPECT_EQ(tap.status, 200) << tap.body;
     EXPECT_EQ(stage.taps, 1);
+}
+
+// A port is one program's: a second view cannot share it, and once the view has ended any
+// program may take the port up at once, though the view's side closed its connections first
+// and they wait out their time on it (as a browser's do after a page's requests).
+TEST(BrowserView, APortIsOneViewsAndFreeOnceItEnds) {
+    int port = 0;
+    {
+        Stage stage;
+        port = stage.port();
+        std::string error;
+        EXPECT_FALSE(app::BrowserView::start(port, error));
+        EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(port));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(stage.served(get().carrying(stage.token)).status, 200);
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int error = errno;
+    ::close(fd);
+    EXPECT_EQ(bound, 0) << std::strerror(error);
+    std::string why;
+    EXPECT_TRUE(app::BrowserView::start(port, why)) << why;
 }
 
 } // namespace browser_view_test

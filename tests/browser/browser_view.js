@@ -3,13 +3,14 @@
 // shows the refresh header, a click on the second tab switches tabs (the next frame differs),
 // an application dialog is answered by a click, typing reaches the application's text input
 // path, a picture is picked from the photo library's grid, a full-screen player's Done is
-// clicked, and after quit the page says the program has ended; a request without the page's
-// token is refused.
+// clicked, and after quit the page says the program has ended and comes back with the program
+// run again on its port; a request without the page's token is refused.
 //   node browser_view.js PROGRAM HOME_DIR
 // Exits 77 (skipped) when Chromium or puppeteer-core is not installed (scripts/setup does both).
 'use strict';
 const {spawn} = require('child_process');
 const fs = require('fs');
+const http = require('http');
 const path = require('path');
 
 const chromium = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find(p => fs.existsSync(p));
@@ -34,7 +35,7 @@ function fail(why) {
 }
 
 async function main() {
-  const host = spawn(program, ['--demo', '--browser', '--port', '0'],
+  let host = spawn(program, ['--demo', '--browser', '--port', '0'],
                      {env: {...process.env, XDG_DATA_HOME: home}, stdio: ['pipe', 'pipe', 'inherit']});
   let output = '';
   const address = await new Promise((resolve, reject) => {
@@ -288,11 +289,46 @@ async function main() {
     await page.waitForFunction(() => !document.getElementById('gone').hidden, {timeout: 20000});
     const notice = await page.evaluate(() => document.getElementById('gone').textContent);
     if (!/program has ended/.test(notice)) fail('the page did not say the program ended: ' + notice);
+    // While it ends a program may still answer the page's address and refuse the rest, and
+    // then be gone: the page stays on its notice (loaded again meanwhile, the browser would show
+    // its own error page, with no script left to come back) and takes up the program that
+    // comes back on the port, which is free the moment the program has gone.
+    await page.evaluate(() => { window.notLoadedAgain = true; });
+    await new Promise(r => (host.exitCode !== null || host.signalCode !== null ? r() : host.on('exit', r)));
+    const port = Number(new URL(address).port);
+    await new Promise((resolve, reject) => {
+      let pages = 0;
+      const ending = http.createServer((req, res) => {
+        res.setHeader('Connection', 'close');
+        if (req.url !== '/') {
+          res.statusCode = 503;
+          return res.end('the application is closing');
+        }
+        res.end('<!doctype html><meta name="view-token" content="ending">');
+        if (++pages === 2) {
+          ending.close(resolve);
+          ending.closeAllConnections();
+        }
+      });
+      ending.on('error', reject);
+      ending.listen(port, '127.0.0.1');
+    });
+    const kept = await page.evaluate(() => window.notLoadedAgain === true && !document.getElementById('gone').hidden);
+    if (!kept) fail('the page did not stay on its notice while the program was ending');
+    const framesBefore = await page.evaluate(() => Number(document.getElementById('screen')?.dataset.frames || 0));
+    host = spawn(program, ['--demo', '--browser', '--port', String(port)],
+                 {env: {...process.env, XDG_DATA_HOME: home}, stdio: ['pipe', 'ignore', 'inherit']});
+    await page.waitForFunction(before => {
+      const notice = document.getElementById('gone');
+      const canvas = document.getElementById('screen');
+      return notice && notice.hidden && canvas && Number(canvas.dataset.frames || 0) > before;
+    }, {timeout: 60000}, framesBefore);
+    await waitForDump(/root: \w+/, 'the screen of the program that came back');
   } finally {
     await browser.close();
     host.kill('SIGTERM');
   }
-  if (!process.exitCode) console.log('browser view: page, frames, held drag, pull, tab switch, dialog, typing, picker, player Done and the end checked');
+  if (!process.exitCode) console.log('browser view: page, frames, held drag, pull, tab switch, dialog, typing, picker, player Done, the end and the return checked');
 }
 
 main().catch(e => { fail(e.stack || String(e)); process.exit(1); });
