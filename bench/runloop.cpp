@@ -1,7 +1,9 @@
 // What the run loop costs a screen full of delayed calls and animations: N timers at spread
-// dates fired by one advance of the virtual clock, and N repeating timers ticking a second.
+// dates fired by one advance of the virtual clock, and one tick of N repeating timers.
 #include "platform/foundation/RunLoop.h"
 #include "testkit/TestEnvironment.h"
+
+#include "bench/FrameShare.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,11 @@
 #include <vector>
 
 namespace {
+
+using bench_frame::reportShareOfFrame;
+using bench_frame::timed;
+
+constexpr double kTick = 1.0 / 60;
 
 void BM_FireSpreadTimers(benchmark::State& state) {
     tk::TestEnvironment te;
@@ -27,6 +34,9 @@ void BM_FireSpreadTimers(benchmark::State& state) {
 }
 BENCHMARK(BM_FireSpreadTimers)->RangeMultiplier(8)->Range(64, 32768)->Unit(benchmark::kMicrosecond);
 
+// One tick per iteration: each timer fires once. The firings are counted, not assumed (a
+// run loop that skipped some would look faster), and "ns_per_timer" is what one firing costs:
+// it should stay flat from 512 to 32,768 timers.
 void BM_TickRepeatingTimers(benchmark::State& state) {
     tk::TestEnvironment te;
     auto& loop = te.env().runLoop();
@@ -35,14 +45,20 @@ void BM_TickRepeatingTimers(benchmark::State& state) {
     std::vector<std::shared_ptr<pf::Timer>> timers;
     for (int64_t i = 0; i < n; ++i) {
         timers.push_back(
-            loop.scheduleTimer(1.0 / 60 + static_cast<double>(i) * 1e-6, true, [&ticks](pf::Timer&) { ++ticks; }));
+            loop.scheduleTimer(kTick + static_cast<double>(i) * 1e-6, true, [&ticks](pf::Timer&) { ++ticks; }));
     }
-    for (auto _ : state) loop.advance(1.0);
+    for (int i = 0; i < 3; ++i) loop.advance(kTick); // the steady state: every timer has fired and come back
+    ticks = 0;
+    double total = 0;
+    for (auto _ : state) timed(total, [&] { loop.advance(kTick); });
     for (auto& t : timers) t->invalidate();
-    benchmark::DoNotOptimize(ticks);
-    state.SetItemsProcessed(state.iterations() * n * 60);
+    state.SetItemsProcessed(ticks);
+    reportShareOfFrame(state, total);
+    state.counters["ns_per_timer"] = ticks > 0 ? total * 1e9 / static_cast<double>(ticks) : 0;
+    state.counters["fired_per_tick"] =
+        state.iterations() > 0 ? static_cast<double>(ticks) / static_cast<double>(state.iterations()) : 0;
 }
-BENCHMARK(BM_TickRepeatingTimers)->RangeMultiplier(8)->Range(8, 32768)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickRepeatingTimers)->RangeMultiplier(8)->Range(8, 32768)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

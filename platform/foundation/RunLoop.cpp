@@ -63,15 +63,16 @@ void Timer::setTolerance(double seconds) {
     if (m_loop) m_loop->moveTimer(*this, m_fireDate);
 }
 
-RunLoop::RunLoop(Clock& clock) : m_clock(clock), m_wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+RunLoop::RunLoop(Clock& clock) : m_clock(clock), m_wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    m_placed.fill(m_slots.end());
+}
 
 RunLoop::~RunLoop() {
-    auto buckets = std::move(m_timers);
-    m_timers.clear();
-    m_lastPlaced = m_timers.end();
-    for (auto& [date, bucket] : buckets) {
-        for (size_t i = bucket.head; i < bucket.entries.size(); ++i) {
-            const TimerEntry& entry = bucket.entries[i];
+    auto slots = std::move(m_slots);
+    m_slots.clear();
+    m_placed.fill(m_slots.end());
+    for (auto& [start, slot] : slots) {
+        for (const TimerEntry& entry : slot.entries) {
             if (!isCurrent(entry)) continue;
             entry.timer->m_loop = nullptr;
             entry.timer->invalidate();
@@ -87,42 +88,31 @@ bool RunLoop::isCurrent(const TimerEntry& entry) const {
     return entry.timer->m_loop == this && entry.stamp == entry.timer->m_stamp;
 }
 
-void RunLoop::TimerBucket::popFront() {
-    entries[head++].timer.reset();
-    if (head == entries.size()) {
-        entries.clear();
-        head = 0;
-    } else if (head >= 32 && 2 * head > entries.size()) {
-        // A bucket fed while it is being fired: the fired part goes before it outgrows the rest.
-        entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(head));
-        head = 0;
-    }
+namespace {
+void prefetch(const Timer* timer) {
+    const auto* bytes = reinterpret_cast<const char*>(timer);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+}
+} // namespace
+
+void RunLoop::recycle(Slots::iterator it) {
+    constexpr size_t kSpareSlots = 64;
+    constexpr size_t kSpareEntries = 256; // a slot that held more gives its storage back
+    if (auto& cached = placed(it->first); cached == it) cached = m_slots.end();
+    auto node = m_slots.extract(it);
+    if (m_spareSlots.size() == kSpareSlots) return;
+    TimerSlot& slot = node.mapped();
+    if (slot.entries.capacity() > kSpareEntries) slot.entries = {};
+    slot.entries.clear();
+    slot.heaped = false;
+    m_spareSlots.push_back(std::move(node));
 }
 
-void RunLoop::recycle(Buckets::iterator it) {
-    constexpr size_t kSpareBuckets = 64;
-    constexpr size_t kSpareEntries = 256; // a bucket that held more gives its storage back
-    if (it == m_lastPlaced) m_lastPlaced = m_timers.end();
-    auto node = m_timers.extract(it);
-    if (m_spareBuckets.size() == kSpareBuckets) return;
-    TimerBucket& bucket = node.mapped();
-    if (bucket.entries.capacity() > kSpareEntries) bucket.entries = {};
-    bucket.entries.clear();
-    bucket.head = 0;
-    bucket.ordered = true;
-    m_spareBuckets.push_back(std::move(node));
-}
-
-RunLoop::Buckets::iterator RunLoop::placeFor(double date) {
-    // A repeating timer's next date is most often the latest of all, or just after the one
-    // placed before it (timers that fired in order come back in order): no search then.
-    if (m_timers.empty() || date > m_timers.rbegin()->first) return m_timers.end();
-    if (m_lastPlaced != m_timers.end() && m_lastPlaced->first <= date) {
-        if (m_lastPlaced->first == date) return m_lastPlaced;
-        const auto next = std::next(m_lastPlaced);
-        if (next->first >= date) return next; // not the end: the latest date lies beyond
-    }
-    return m_timers.lower_bound(date);
+RunLoop::Slots::iterator& RunLoop::placed(double start) {
+    // Dates out of the integers' range (infinities among them) share one place.
+    if (!(std::fabs(start) < 9e18)) return m_placed[0];
+    return m_placed[static_cast<uint64_t>(static_cast<int64_t>(start)) % kPlacedSlots];
 }
 
 void RunLoop::push(std::shared_ptr<Timer> timer) {
@@ -130,36 +120,40 @@ void RunLoop::push(std::shared_ptr<Timer> timer) {
     if (timer->m_tolerance > 0 && std::isfinite(date)) {
         date = std::max(date, std::ceil(date / timer->m_tolerance) * timer->m_tolerance);
     }
-    auto it = placeFor(date);
-    if (it == m_timers.end() || it->first != date) {
-        if (m_spareBuckets.empty()) {
-            it = m_timers.emplace_hint(it, date, TimerBucket{});
-        } else {
-            auto node = std::move(m_spareBuckets.back());
-            m_spareBuckets.pop_back();
-            node.key() = date;
-            it = m_timers.insert(it, std::move(node));
+    const double start = std::floor(date * kSlotsPerSecond);
+    auto& cached = placed(start);
+    auto it = cached;
+    if (it == m_slots.end() || it->first != start) {
+        it = m_slots.lower_bound(start);
+        if (it == m_slots.end() || it->first != start) {
+            if (m_spareSlots.empty()) {
+                it = m_slots.emplace_hint(it, start, TimerSlot{});
+            } else {
+                auto node = std::move(m_spareSlots.back());
+                m_spareSlots.pop_back();
+                node.key() = start;
+                it = m_slots.insert(it, std::move(node));
+            }
         }
+        cached = it;
     }
-    m_lastPlaced = it;
-    TimerBucket& bucket = it->second;
-    if (!bucket.empty() && bucket.entries.back().sequence > timer->m_sequence) bucket.ordered = false;
+    TimerSlot& slot = it->second;
     const uint64_t sequence = timer->m_sequence;
     const uint64_t stamp = ++timer->m_stamp;
-    bucket.entries.push_back({sequence, stamp, std::move(timer)});
+    slot.entries.push_back({date, sequence, stamp, std::move(timer)});
+    if (slot.heaped) std::push_heap(slot.entries.begin(), slot.entries.end(), FiresLater{});
     ++m_entries;
     if (m_entries > 64 && m_entries > 2 * m_liveTimers) dropStaleEntries();
 }
 
 void RunLoop::dropStaleEntries() {
     m_entries = 0;
-    for (auto it = m_timers.begin(); it != m_timers.end();) {
-        TimerBucket& bucket = it->second;
-        bucket.entries.erase(bucket.entries.begin(), bucket.entries.begin() + static_cast<std::ptrdiff_t>(bucket.head));
-        bucket.head = 0;
-        std::erase_if(bucket.entries, [this](const TimerEntry& e) { return !isCurrent(e); });
-        m_entries += bucket.entries.size();
-        if (bucket.empty()) {
+    for (auto it = m_slots.begin(); it != m_slots.end();) {
+        TimerSlot& slot = it->second;
+        std::erase_if(slot.entries, [this](const TimerEntry& e) { return !isCurrent(e); });
+        if (slot.heaped) std::make_heap(slot.entries.begin(), slot.entries.end(), FiresLater{});
+        m_entries += slot.entries.size();
+        if (slot.entries.empty()) {
             recycle(it++);
         } else {
             ++it;
@@ -216,24 +210,34 @@ void RunLoop::runTasks() {
 }
 
 RunLoop::TimerEntry* RunLoop::front() {
-    while (!m_timers.empty()) {
-        TimerBucket& bucket = m_timers.begin()->second;
-        if (!bucket.ordered) {
-            std::sort(bucket.entries.begin() + static_cast<std::ptrdiff_t>(bucket.head), bucket.entries.end(),
-                      [](const TimerEntry& a, const TimerEntry& b) { return a.sequence < b.sequence; });
-            bucket.ordered = true;
+    while (!m_slots.empty()) {
+        TimerSlot& slot = m_slots.begin()->second;
+        if (!slot.heaped) {
+            std::make_heap(slot.entries.begin(), slot.entries.end(), FiresLater{});
+            slot.heaped = true;
         }
-        for (; !bucket.empty(); bucket.popFront(), --m_entries) {
-            if (isCurrent(bucket.entries[bucket.head])) return &bucket.entries[bucket.head];
+        for (; !slot.entries.empty(); popFront()) {
+            if (isCurrent(slot.entries.front())) return &slot.entries.front();
         }
-        recycle(m_timers.begin());
+        recycle(m_slots.begin());
     }
     return nullptr;
 }
 
+void RunLoop::popFront() {
+    auto& entries = m_slots.begin()->second.entries;
+    std::pop_heap(entries.begin(), entries.end(), FiresLater{});
+    entries.pop_back();
+    --m_entries;
+    // The next to fire is the new top or one of its children: with many timers their objects
+    // are out of the cache, and fetching them now overlaps this firing instead of waiting.
+    for (size_t i = 0; i < std::min<size_t>(entries.size(), 3); ++i) prefetch(entries[i].timer.get());
+}
+
 std::optional<double> RunLoop::nextFireDate() {
-    if (!front()) return std::nullopt;
-    return m_timers.begin()->first;
+    const TimerEntry* entry = front();
+    if (!entry) return std::nullopt;
+    return entry->date;
 }
 
 void RunLoop::moveTimer(Timer& timer, double date) {
@@ -258,11 +262,10 @@ bool RunLoop::fireDueTimers() {
     // fires in this same turn.
     for (size_t fired = 0;; ++fired) {
         TimerEntry* entry = front();
-        if (!entry || m_timers.begin()->first > current) break;
+        if (!entry || entry->date > current) break;
         if (fired == m_limits.timersPerTurn) return true;
         auto timer = std::move(entry->timer);
-        m_timers.begin()->second.popFront();
-        --m_entries;
+        popFront();
         ++m_timerFirings;
         if (timer->m_repeats) {
             // Missed firings are skipped, not burst: the next one is the first multiple of

@@ -3,6 +3,7 @@
 // event sources (HTTP transfers) it polls. Everything of the application runs here.
 #include "platform/foundation/FileDescriptor.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -140,28 +141,34 @@ public:
 
 private:
     friend class Timer;
-    // One place of a timer in the schedule. Moving or invalidating a timer leaves its old
-    // entry behind, stale, to be dropped when its turn comes (or when stale entries outnumber
-    // live ones). Timers due at one date share a bucket, kept in scheduling order: scheduling
-    // and firing cost about the same however many timers wait.
+    // One place of a timer in the schedule, by its firing date (the tolerance applied), then
+    // its scheduling order. Moving or invalidating a timer leaves its old entry behind, stale,
+    // to be dropped when its turn comes (or when stale entries outnumber live ones).
     struct TimerEntry {
+        double date;
         uint64_t sequence;
         uint64_t stamp;
         std::shared_ptr<Timer> timer;
     };
-    // An emptied bucket keeps its map node and storage for a later date, so a repeating timer
-    // moving from date to date allocates nothing.
-    struct TimerBucket {
-        std::vector<TimerEntry> entries; // those before `head` have fired
-        size_t head = 0;
-        bool ordered = true; // in scheduling order
-        bool empty() const { return head == entries.size(); }
-        void popFront();
+    static bool earlier(const TimerEntry& a, const TimerEntry& b) {
+        return a.date < b.date || (a.date == b.date && a.sequence < b.sequence);
+    }
+    struct FiresLater {
+        bool operator()(const TimerEntry& a, const TimerEntry& b) const { return earlier(b, a); }
     };
-    using Buckets = std::map<double, TimerBucket>;
+    // The entries due in one short stretch of time, unordered until the stretch comes: then a
+    // heap, the earliest first. A repeating timer moves from stretch to stretch at a cost that
+    // does not grow with how many wait, and an emptied slot keeps its map node and storage for
+    // a later stretch, so that firing allocates nothing.
+    struct TimerSlot {
+        std::vector<TimerEntry> entries;
+        bool heaped = false;
+    };
+    static constexpr double kSlotsPerSecond = 4096;
+    using Slots = std::map<double, TimerSlot>; // by the stretch's start, in slots
     bool isCurrent(const TimerEntry& entry) const;
-    void recycle(Buckets::iterator it);
-    Buckets::iterator placeFor(double date); // the bucket of that date, or where it goes
+    void recycle(Slots::iterator it);
+    Slots::iterator& placed(double start);
 
     bool turn(double maxWait); // true when the turn was cut short
     void runTasks();
@@ -169,7 +176,8 @@ private:
     std::optional<double> nextFireDate();
     std::shared_ptr<Timer> schedule(double interval, bool repeats, std::function<void(Timer&)> fn,
                                     std::function<void()> call);
-    TimerEntry* front(); // the earliest current entry (in m_timers.begin()), or null
+    TimerEntry* front(); // the earliest current entry, or null
+    void popFront();     // drops the entry front() gave
     void push(std::shared_ptr<Timer> timer);
     void dropStaleEntries();
     void moveTimer(Timer& timer, double date);
@@ -181,10 +189,13 @@ private:
 
     Clock& m_clock;
     std::deque<std::function<void()>> m_tasks;
-    Buckets m_timers; // by firing date, the tolerance applied
-    std::vector<Buckets::node_type> m_spareBuckets;
-    Buckets::iterator m_lastPlaced = m_timers.end(); // the bucket the latest push went to
-    size_t m_entries = 0; // in all buckets, stale ones too
+    Slots m_slots;
+    std::vector<Slots::node_type> m_spareSlots;
+    // Slots placed in lately, by their start: timers coming back at their own intervals go to
+    // many slots in turn, each found here without a search of the map.
+    static constexpr size_t kPlacedSlots = 512;
+    std::array<Slots::iterator, kPlacedSlots> m_placed;
+    size_t m_entries = 0;                         // in all slots, stale ones too
     size_t m_liveTimers = 0;
     std::vector<RunLoopSource*> m_sources;
     FileDescriptor m_wake;     // an eventfd
