@@ -340,6 +340,7 @@ std::shared_ptr<Image> Image::fromFileDeferred(const std::string& path) {
 }
 
 void Image::adoptDecoded(const Image& decoded) const {
+    m_decodingOn.reset();
     if (m_decoded || decoded.m_width != m_width || decoded.m_height != m_height || !decoded.m_decoded) return;
     m_pixels = std::move(decoded.m_pixels);
     m_decoded = true;
@@ -347,6 +348,13 @@ void Image::adoptDecoded(const Image& decoded) const {
 
 void Image::decodeDeferred() const {
     if (m_decoded) return;
+    if (auto worker = m_decodingOn.lock()) {
+        m_decodingOn.reset();
+        if (auto decoded = worker->claimUnkept(m_sourceBytes); decoded && *decoded) {
+            adoptDecoded(**decoded);
+            if (m_decoded) return;
+        }
+    }
     m_decoded = true;
     const size_t clearBytes = static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4;
     if (!m_sourceBytes && m_sourcePath.empty()) {
@@ -392,6 +400,7 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
         image = deferredFrom(bytes, scaleFromName(path));
         if (image) {
             std::weak_ptr<const Image> weak = image;
+            image->m_decodingOn = Environment::current().service<RemotePictures>();
             RemotePictures::current().decodeUnkept(std::move(bytes), [weak](const ImagePtr& decoded) {
                 if (auto named = weak.lock(); named && decoded) named->adoptDecoded(*decoded);
             });
