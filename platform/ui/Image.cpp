@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/CHandle.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/LargePages.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ImageMemoryCache.h"
 #include "platform/ui/RemoteImageSlot.h"
@@ -236,7 +237,11 @@ std::optional<DecodedBytes> decodeBytes(std::string_view bytes, int64_t maxPixel
     ++t_decodes;
     CHandle<stbi_uc, &stbi_image_free> decoded(stbi_load_from_memory(data, len, &dw, &dh, &channels, 4));
     if (!decoded || dw != w || dh != h) return std::nullopt;
-    std::vector<uint8_t> pixels(decoded.get(), decoded.get() + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    std::vector<uint8_t> pixels;
+    pixels.reserve(size);
+    adviseLargePages(pixels.data(), size);
+    pixels.assign(decoded.get(), decoded.get() + size);
     return DecodedBytes{w, h, std::move(pixels), std::move(format)};
 }
 
