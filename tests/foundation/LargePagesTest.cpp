@@ -27,7 +27,8 @@ TEST(LargePages, BuffersGrowKeepingTheirBytesAndZeroingTheNew) {
 }
 
 TEST(LargePages, LargeBlocksAreUsableWholeAndFreedAsAnyOther) {
-    for (const size_t bytes : {size_t{1}, size_t{4096}, (size_t{2} << 20) - 1, size_t{2} << 20, (size_t{5} << 20) + 3}) {
+    for (const size_t bytes :
+         {size_t{1}, size_t{4096}, (size_t{2} << 20) - 1, size_t{2} << 20, (size_t{5} << 20) + 3}) {
         SCOPED_TRACE(bytes);
         auto* block = static_cast<uint8_t*>(pf::mallocLarge(bytes));
         ASSERT_NE(block, nullptr);

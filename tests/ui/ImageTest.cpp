@@ -233,7 +233,8 @@ TEST(Image, NamedPicturesAreDecodedOffTheMainThread) {
 TEST(Image, NamedPicturesReadAtOnceAreDecodedOnce) {
     tk::TestEnvironment t;
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(pf::Image::pathForName("lightface.png")).parent_path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(pf::Image::pathForName("lightface.png")).parent_path())) {
         const std::string file = entry.path().filename().string();
         if (file.size() > 4 && file.ends_with(".png") && file.find('@') == std::string::npos) names.push_back(file);
     }
