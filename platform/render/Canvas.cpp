@@ -1,5 +1,6 @@
 #include "platform/render/Canvas.h"
 
+#include "platform/foundation/LargePages.h"
 #include "platform/ui/Image.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ Canvas::Canvas(Size points, double scale, const Color& background, std::vector<u
     : m_width(pixelSide(points.width, scale > 0 ? scale : 1)),
       m_height(pixelSide(points.height, scale > 0 ? scale : 1)), m_scale(scale > 0 ? scale : 1),
       m_pixels(std::move(reuse)) {
-    m_pixels.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4);
+    resizeLarge(m_pixels, static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4);
     const uint8_t bg[3] = {channel(background.red), channel(background.green), channel(background.blue)};
     fillOpaque({0, 0, m_width, m_height}, bg);
 }

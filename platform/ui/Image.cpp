@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/CHandle.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/LargePages.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ImageMemoryCache.h"
 #include "platform/ui/RemoteImageSlot.h"
@@ -236,7 +237,11 @@ std::optional<DecodedBytes> decodeBytes(std::string_view bytes, int64_t maxPixel
     ++t_decodes;
     CHandle<stbi_uc, &stbi_image_free> decoded(stbi_load_from_memory(data, len, &dw, &dh, &channels, 4));
     if (!decoded || dw != w || dh != h) return std::nullopt;
-    std::vector<uint8_t> pixels(decoded.get(), decoded.get() + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    std::vector<uint8_t> pixels;
+    pixels.reserve(size);
+    adviseLargePages(pixels.data(), size);
+    pixels.assign(decoded.get(), decoded.get() + size);
     return DecodedBytes{w, h, std::move(pixels), std::move(format)};
 }
 
@@ -340,6 +345,7 @@ std::shared_ptr<Image> Image::fromFileDeferred(const std::string& path) {
 }
 
 void Image::adoptDecoded(const Image& decoded) const {
+    m_decodingOn.reset();
     if (m_decoded || decoded.m_width != m_width || decoded.m_height != m_height || !decoded.m_decoded) return;
     m_pixels = std::move(decoded.m_pixels);
     m_decoded = true;
@@ -347,6 +353,13 @@ void Image::adoptDecoded(const Image& decoded) const {
 
 void Image::decodeDeferred() const {
     if (m_decoded) return;
+    if (auto worker = m_decodingOn.lock()) {
+        m_decodingOn.reset();
+        if (auto decoded = worker->claimUnkept(m_sourceBytes); decoded && *decoded) {
+            adoptDecoded(**decoded);
+            if (m_decoded) return;
+        }
+    }
     m_decoded = true;
     const size_t clearBytes = static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4;
     if (!m_sourceBytes && m_sourcePath.empty()) {
@@ -392,6 +405,7 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
         image = deferredFrom(bytes, scaleFromName(path));
         if (image) {
             std::weak_ptr<const Image> weak = image;
+            image->m_decodingOn = Environment::current().service<RemotePictures>();
             RemotePictures::current().decodeUnkept(std::move(bytes), [weak](const ImagePtr& decoded) {
                 if (auto named = weak.lock(); named && decoded) named->adoptDecoded(*decoded);
             });

@@ -17,6 +17,8 @@
 
 namespace pf {
 
+class RemotePictures;
+
 class Image {
 public:
     // Largest picture we decode: each side and the whole pixel count.
@@ -149,6 +151,8 @@ private:
     std::string m_format;
     EdgeInsets m_caps;
     bool m_missing = false;
+    // Whose worker is decoding the bytes of a named picture, until it answers.
+    mutable std::weak_ptr<RemotePictures> m_decodingOn;
 };
 
 using ImagePtr = std::shared_ptr<Image>;

@@ -1,5 +1,6 @@
 #include "platform/ui/ImageDecodeQueue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -101,15 +102,55 @@ bool ImageDecodeQueue::deliver() {
     }
     m_handed -= finished.size();
     m_inFlight -= finished.size();
-    while (m_handed < kMaxHanded && !m_backlog.empty()) {
-        hand(std::move(m_backlog.front()));
-        m_backlog.pop_front();
-    }
+    handBacklog();
     for (const auto& job : finished) {
         auto done = std::move(job->done);
         if (done) done(std::move(job->decoded));
     }
     return !finished.empty();
+}
+
+void ImageDecodeQueue::handBacklog() {
+    while (m_handed < kMaxHanded && !m_backlog.empty()) {
+        hand(std::move(m_backlog.front()));
+        m_backlog.pop_front();
+    }
+}
+
+std::optional<ImageDecodeQueue::Decoded> ImageDecodeQueue::claim(const std::shared_ptr<const std::string>& bytes) {
+    auto same = [&bytes](const std::shared_ptr<Job>& job) { return job && job->bytes == bytes; };
+    auto take = [&same](std::deque<std::shared_ptr<Job>>& jobs) {
+        std::shared_ptr<Job> job;
+        if (auto it = std::find_if(jobs.begin(), jobs.end(), same); it != jobs.end()) {
+            job = std::move(*it);
+            jobs.erase(it);
+        }
+        return job;
+    };
+    if (!bytes) return std::nullopt;
+    if (auto job = take(m_backlog)) {
+        --m_inFlight;
+        return std::nullopt;
+    }
+    std::shared_ptr<Job> job;
+    bool begun = false;
+    {
+        std::unique_lock lock(m_shared->mutex);
+        job = take(m_shared->queue);
+        if (!job) {
+            // Decoding it twice would cost more than waiting for the worker to finish it.
+            m_shared->done.wait(lock, [&] { return !same(m_shared->current); });
+            job = take(m_shared->finished);
+            begun = job != nullptr;
+        }
+    }
+    if (!job) return std::nullopt;
+    --m_handed;
+    --m_inFlight;
+    handBacklog();
+    job->done = nullptr;
+    if (!begun) return std::nullopt;
+    return std::move(job->decoded);
 }
 
 void ImageDecodeQueue::poll(double maxWait) {

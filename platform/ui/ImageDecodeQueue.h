@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,10 @@ public:
     // Asks the running job for a copy at a size shown too; false when the worker is past
     // reducing it.
     bool addShown(Job& job, ShownPixels shown);
+    // Takes back the decode of these bytes for a caller that needs the picture now: its
+    // answer, waited for if the worker is on it, or nullopt when the worker had not begun
+    // (the caller decodes it then) or no such decode is asked for. `done` is not called.
+    std::optional<Decoded> claim(const std::shared_ptr<const std::string>& bytes);
     // Decodes asked for and not yet delivered.
     size_t inFlight() const { return m_inFlight; }
 
@@ -58,6 +63,7 @@ private:
     struct Shared; // what the queue and its worker share
     void hand(std::shared_ptr<Job> job);
     bool deliver(); // true when something was delivered
+    void handBacklog();
     static void work(const std::shared_ptr<Shared>& shared);
 
     RunLoop& m_loop;

@@ -61,6 +61,12 @@ void RemotePictures::decodeUnkept(std::shared_ptr<const std::string> bytes, std:
     });
 }
 
+std::optional<ImagePtr> RemotePictures::claimUnkept(const std::shared_ptr<const std::string>& bytes) {
+    auto decoded = m_queue.claim(bytes);
+    if (!decoded) return std::nullopt;
+    return std::move(decoded->picture);
+}
+
 void RemotePictures::decoded(const std::string& url, const std::shared_ptr<Decoding>& decoding,
                              ImageDecodeQueue::Decoded result) {
     if (auto it = m_decoding.find(url); it != m_decoding.end() && it->second == decoding) m_decoding.erase(it);

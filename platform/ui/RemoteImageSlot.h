@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     // Bytes of no address, decoded on the worker into a picture kept nowhere; `done` runs on
     // a later turn, unless the environment ends first.
     void decodeUnkept(std::shared_ptr<const std::string> bytes, std::function<void(ImagePtr)> done);
+    // That decode taken back for a picture needed now (see ImageDecodeQueue::claim): the
+    // worker's picture (nullptr when the bytes are no picture), or nullopt to decode it here.
+    std::optional<ImagePtr> claimUnkept(const std::shared_ptr<const std::string>& bytes);
     size_t decodesInFlight() const { return m_queue.inFlight(); }
     // What a view showing the picture over `shown` pixels keeps: a copy reduced to that size
     // when the picture has twice as many pixels or more along each side (its own decoded

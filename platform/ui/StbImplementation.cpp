@@ -1,5 +1,13 @@
 // The one translation unit that compiles the stb picture libraries.
+#include "platform/foundation/LargePages.h"
+
+#include <cstdlib>
+
 #define STB_IMAGE_IMPLEMENTATION
+// A decoded picture is written whole at once: large ones on large pages.
+#define STBI_MALLOC(size) pf::mallocLarge(size)
+#define STBI_REALLOC(block, size) std::realloc(block, size)
+#define STBI_FREE(block) std::free(block)
 #define STBI_NO_STDIO
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG

@@ -1,10 +1,14 @@
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageDecodeQueue.h"
 #include "platform/ui/ImageMemoryCache.h"
+#include "platform/ui/RemoteImageSlot.h"
 #include "testkit/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -222,6 +226,34 @@ TEST(Image, NamedPicturesAreDecodedOffTheMainThread) {
     EXPECT_TRUE(named->pixels() == decoded->pixels());
     EXPECT_EQ(pf::Image::decodeCountOnThisThread(), onMain + 1) << "only the comparison's own decode was here";
     EXPECT_EQ(pf::Image::named("lightface.png"), named) << "kept by name";
+}
+
+// Pictures drawn before the worker answers: the one it is decoding is waited for, the ones
+// still queued or held back are taken from it, so none is decoded twice.
+TEST(Image, NamedPicturesReadAtOnceAreDecodedOnce) {
+    tk::TestEnvironment t;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(pf::Image::pathForName("lightface.png")).parent_path())) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() > 4 && file.ends_with(".png") && file.find('@') == std::string::npos) names.push_back(file);
+    }
+    std::sort(names.begin(), names.end());
+    constexpr size_t kPictures = pf::ImageDecodeQueue::kMaxHanded + 8; // some held back
+    ASSERT_GE(names.size(), kPictures);
+    names.resize(kPictures);
+    const uint64_t before = pf::Image::decodeCount();
+    std::vector<pf::ImagePtr> pictures;
+    for (const auto& name : names) pictures.push_back(pf::Image::named(name));
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture->name());
+        const auto own = pf::Image::fromFile(pf::Image::pathForName(picture->name()));
+        ASSERT_TRUE(own);
+        EXPECT_TRUE(picture->pixels() == own->pixels());
+    }
+    t.advance(0.01);
+    EXPECT_EQ(pf::Image::decodeCount() - before, 2 * kPictures) << "each once, and once for the comparison";
+    EXPECT_EQ(pf::RemotePictures::current().decodesInFlight(), 0u);
 }
 
 TEST(Image, DeferredFilesReadTheirHeaderNowAndTheirPixelsWhenNeeded) {
