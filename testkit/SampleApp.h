@@ -10,7 +10,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/RemoteImageSlot.h"
-#include "sample/SampleServer.h"
+#include "testkit/BundledSampleServer.h"
 #include "testkit/TestEnvironment.h"
 
 #include <initializer_list>
@@ -23,7 +23,7 @@ namespace tk {
 class SampleApp {
 public:
     explicit SampleApp(bool tablet, bool pastGuide = true)
-        : m_server(startServer()), m_env(serving(m_server->host(), tablet)) {
+        : m_server(startBundledSampleServer()), m_env(serving(m_server->host(), tablet)) {
         auto& application = pf::Application::shared();
         application.setDelegate(app::makeAppDelegate());
         application.deliverLaunch();
@@ -66,13 +66,6 @@ private:
             settle();
         }
     }
-    static std::unique_ptr<sample::SampleServer> startServer() {
-        std::string error;
-        auto server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
-        if (!server) throw std::runtime_error("the sample server cannot start: " + error);
-        return server;
-    }
-
     std::unique_ptr<sample::SampleServer> m_server;
     TestEnvironment m_env;
     std::unique_ptr<app::Console> m_console;

@@ -3,6 +3,7 @@
 #include "app/BrowserView.h"
 #include "app/Console.h"
 #include "platform/ui/Button.h"
+#include "testkit/LoopbackConnection.h"
 #include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
@@ -32,14 +33,7 @@ constexpr int kClientPatienceSeconds = 20;
 // once; connected() waits for this one.
 class Socket {
 public:
-    explicit Socket(int port) : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const int r = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        m_failed = r != 0 && errno != EINPROGRESS;
-    }
+    explicit Socket(int port) { m_fd = tk::connectToLoopback(port, m_failed); }
     ~Socket() { ::close(m_fd); }
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
@@ -72,7 +66,7 @@ public:
     }
 
 private:
-    int m_fd;
+    int m_fd = -1;
     bool m_failed = false;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Window.h"
 #include "sample/SampleForum.h"
 #include "sample/SampleServer.h"
+#include "testkit/BundledSampleServer.h"
 #include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +50,7 @@ namespace pad_topic_panel_sample_test {
 // The sample server's tablet list and its topic panel agree with the phone's: a topic's
 // replies listed under its header, its counts those the phone shows.
 TEST(PadTopicPanelSample, ATopicOpenedByAFingerListsTheRepliesItsHeaderCounts) {
-    std::string error;
-    auto server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
-    ASSERT_TRUE(server) << error;
+    const auto server = tk::startBundledSampleServer();
     for (const bool signedIn : {false, true}) {
         tk::TestScene s({.tablet = true, .serverHost = server->host()});
         if (signedIn) {

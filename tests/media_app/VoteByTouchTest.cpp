@@ -15,6 +15,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "sample/SampleServer.h"
+#include "testkit/BundledSampleServer.h"
 #include "testkit/TestScene.h"
 #include "widgets/XXNavigationController.h"
 
@@ -59,9 +60,7 @@ int bluePixelsAround(pf::Point p) {
 }
 
 TEST(VoteByTouch, AFingerOnADrawnOptionChoosesItAndOnTheDrawnButtonCastsTheVote) {
-    std::string error;
-    auto server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error);
-    ASSERT_TRUE(server) << error;
+    const auto server = tk::startBundledSampleServer();
     for (const bool tablet : {false, true}) {
         tk::TestScene s({.tablet = tablet, .serverHost = server->host()});
         pf::Value record = pf::Value::object();

@@ -1,5 +1,6 @@
 // Uploads into the sample server's object storage: a body larger than a photo is refused
 // before it is read, whether announced or chunked, and only a few are read at once.
+#include "testkit/LoopbackConnection.h"
 #include "tests/sample/SampleChannel.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,9 @@ const std::string kName = "0123456789abcdef0123456789abcdef.jpg";
 // A raw connection, so that a request can announce more than it sends.
 class Upload {
 public:
-    explicit Upload(int port) : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        (void)::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address); // in progress
+    explicit Upload(int port) {
+        bool refused = false; // a refusal shows as no answer
+        m_fd = tk::connectToLoopback(port, refused);
     }
     ~Upload() { ::close(m_fd); }
     Upload(const Upload&) = delete;
@@ -72,7 +70,7 @@ private:
     bool answered() const { return m_in.find("\r\n") != std::string::npos; }
     std::string statusLine() const { return m_in.substr(0, m_in.find("\r\n")); }
 
-    int m_fd;
+    int m_fd = -1;
     std::string m_out, m_in;
     bool m_stopAfterSending = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "testkit/TestScene.h"
+#include "tests/theatre/DayBrowserBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,9 @@ TEST(DayBrowserStrip, TheDayNumbersLieAboveThePagesAndAFingerOnOneTurnsToItsDay)
         browser->setSelectDate(pf::Environment::current().now());
         s.window->setRootViewController(browser);
         s.advance(2);
-        const auto& strip = browser->datescrollView();
         const auto& gallery = browser->galleryView();
-        ASSERT_TRUE(strip && gallery);
-        const pf::Rect stripBox = strip->convertRect(strip->bounds(), nullptr);
-        const pf::Rect pagesBox = gallery->convertRect(gallery->bounds(), nullptr);
-        EXPECT_GE(pagesBox.y(), stripBox.maxY()) << "the pages cover the strip";
+        ASSERT_TRUE(gallery);
+        const pf::Rect stripBox = day_browser_boxes::stripAndPages(*browser).strip;
         // The day number two days on, where it is drawn.
         const auto& day = browser->dayButtons().at(EasyGalleryViewController::kMiddlePage + 2);
         const pf::Point at = s.ui.centerInWindow(*day);
