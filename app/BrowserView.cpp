@@ -323,9 +323,9 @@ async function draw(head, png) {
   bitmap.close();
   canvas.dataset.frames = ++frames;
 }
-// The program is gone: say so, and take it up again once it is back on this port. The page
-// stays where it is meanwhile: loaded again while the program is away, or while it is still
-// going, the browser would show its own error page, with no script left to come back.
+// The stream is gone: say so, and take the program up again once it answers on this port. The
+// page stays where it is meanwhile: loaded again while the program is away, or while it is
+// still going, the browser would show its own error page, with no script left to come back.
 const script = document.currentScript.textContent;
 function ended() {
   gone.textContent = 'The program has ended. This page comes back by itself when the program runs again on this port.';
@@ -336,14 +336,17 @@ function ended() {
       const r = await fetch('/', {cache: 'no-store'});
       const page = r.ok ? await r.text() : '';
       const token = (page.match(/<meta name="view-token" content="([^"]*)">/) || [])[1];
-      // A new program answers to its own token; the one that is going still has ours.
-      if (token && token !== headers['X-View-Token'] &&
-          (await fetch('/version', {headers: {'X-View-Token': token}, cache: 'no-store'})).ok) {
-        // Written apart, as the page's own end tag would end this script.
-        const same = page.includes('<script>' + script + '<' + '/script>');
-        if (!same) return location.reload();
-        headers['X-View-Token'] = token;
-        document.querySelector('meta[name="view-token"]').content = token;
+      // Only a program that answers to the token is taken up: ours when just the stream was
+      // lost (a throttled tab, a cut connection), or a new one's. One that is going still
+      // gives ours but refuses the rest.
+      if (token && (await fetch('/version', {headers: {'X-View-Token': token}, cache: 'no-store'})).ok) {
+        if (token !== headers['X-View-Token']) {
+          // Written apart, as the page's own end tag would end this script.
+          const same = page.includes('<script>' + script + '<' + '/script>');
+          if (!same) return location.reload();
+          headers['X-View-Token'] = token;
+          document.querySelector('meta[name="view-token"]').content = token;
+        }
         gone.hidden = true;
         document.body.classList.remove('gone');
         stream();

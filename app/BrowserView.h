@@ -4,7 +4,8 @@
 // and keys into input: the finger's down, moves and up as they come, typing (an input
 // method's text too) to the focused input; buttons go back, wait, set the network, switch
 // between phone and tablet, and show the screen dump. When the program is gone the page says
-// so, and loads itself again once the program is back on its port.
+// so, and loads itself again once the program is back on its port; a page that only lost its
+// stream takes the same program up again.
 //
 // The HTTP server answers on its own threads, but everything touching the application is
 // handed to the main thread, which runs it in serve() between turns of its run loop. A

@@ -3,14 +3,16 @@
 // shows the refresh header, a click on the second tab switches tabs (the next frame differs),
 // an application dialog is answered by a click, typing reaches the application's text input
 // path, a picture is picked from the photo library's grid, a full-screen player's Done is
-// clicked, and after quit the page says the program has ended and comes back with the program
-// run again on its port; a request without the page's token is refused.
+// clicked, a page whose frame stream is cut while the program runs shows frames again without
+// loading itself, and after quit the page says the program has ended and comes back with the
+// program run again on its port; a request without the page's token is refused.
 //   node browser_view.js PROGRAM HOME_DIR
 // Exits 77 (skipped) when Chromium or puppeteer-core is not installed (scripts/setup does both).
 'use strict';
 const {spawn} = require('child_process');
 const fs = require('fs');
 const http = require('http');
+const net = require('net');
 const path = require('path');
 
 const chromium = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find(p => fs.existsSync(p));
@@ -284,6 +286,55 @@ async function main() {
     }
     await waitForDump(/^(?![\s\S]*QBVideoPlayerViewController)[\s\S]*stack: [^\n]*QBNewsDetailViewController/,
                       'the video page after Done');
+    // A second page reaches the program through a relay on [::1] at the program's port (the
+    // view answers there too): closing the relay's connections cuts that page's frame stream
+    // from the server's side while the program runs on. The page takes the same program up
+    // again, without loading itself, and is sent the whole screen.
+    const port = Number(new URL(address).port);
+    const relayed = new Set();
+    const relay = net.createServer(client => {
+      const server = net.connect(port, '127.0.0.1');
+      const drop = () => {
+        client.destroy();
+        server.destroy();
+        relayed.delete(client);
+        relayed.delete(server);
+      };
+      for (const s of [client, server]) {
+        relayed.add(s);
+        s.on('error', drop);
+        s.on('close', drop);
+      }
+      client.pipe(server);
+      server.pipe(client);
+    });
+    await new Promise((resolve, reject) => {
+      relay.on('error', reject);
+      relay.listen(port, '::1', resolve);
+    });
+    const cutPage = await browser.newPage();
+    try {
+      await cutPage.goto('http://[::1]:' + port + '/');
+      await cutPage.waitForFunction(() => Number(document.getElementById('screen').dataset.frames || 0) > 0,
+                                    {timeout: 60000});
+      await cutPage.evaluate(() => { window.notLoadedAgain = true; });
+      for (const s of relayed) s.destroy();
+      await cutPage.waitForFunction(() => !document.getElementById('gone').hidden, {timeout: 20000});
+      const framesCut = await cutPage.evaluate(() => Number(document.getElementById('screen').dataset.frames));
+      try {
+        await cutPage.waitForFunction(before => document.getElementById('gone').hidden &&
+                                          Number(document.getElementById('screen').dataset.frames) > before,
+                                      {timeout: 20000}, framesCut);
+      } catch (e) {
+        fail('the page did not show frames again after its stream was cut');
+      }
+      if (!(await cutPage.evaluate(() => window.notLoadedAgain === true)))
+        fail('the page loaded itself again after its stream was cut');
+    } finally {
+      await cutPage.close();
+      relay.close();
+      for (const s of relayed) s.destroy();
+    }
     // The program ends: the page says so.
     host.stdin.write('quit\n');
     await page.waitForFunction(() => !document.getElementById('gone').hidden, {timeout: 20000});
@@ -295,7 +346,7 @@ async function main() {
     // comes back on the port, which is free the moment the program has gone.
     await page.evaluate(() => { window.notLoadedAgain = true; });
     await new Promise(r => (host.exitCode !== null || host.signalCode !== null ? r() : host.on('exit', r)));
-    const port = Number(new URL(address).port);
+    const ownToken = await page.evaluate(() => document.querySelector('meta[name="view-token"]').content);
     await new Promise((resolve, reject) => {
       let pages = 0;
       const ending = http.createServer((req, res) => {
@@ -304,7 +355,8 @@ async function main() {
           res.statusCode = 503;
           return res.end('the application is closing');
         }
-        res.end('<!doctype html><meta name="view-token" content="ending">');
+        // The page's own token first, as the program that is going has it, then a stale one.
+        res.end('<!doctype html><meta name="view-token" content="' + (pages ? 'ending' : ownToken) + '">');
         if (++pages === 2) {
           ending.close(resolve);
           ending.closeAllConnections();
@@ -328,7 +380,7 @@ async function main() {
     await browser.close();
     host.kill('SIGTERM');
   }
-  if (!process.exitCode) console.log('browser view: page, frames, held drag, pull, tab switch, dialog, typing, picker, player Done, the end and the return checked');
+  if (!process.exitCode) console.log('browser view: page, frames, held drag, pull, tab switch, dialog, typing, picker, player Done, the cut stream, the end and the return checked');
 }
 
 main().catch(e => { fail(e.stack || String(e)); process.exit(1); });
