@@ -137,10 +137,10 @@ async function main() {
     };
     await held(250, 400, /TableView[^\n]*offset=\(0,-[1-9]/, 'the pull showing the refresh header');
     await held(400, 250, /TableView[^\n]*offset=\(0,[1-9]/, 'the list following the mouse');
-    const home = await waitFor(s => true, 'the screen');
+    const homeTab = await waitFor(s => true, 'the screen');
     // The second tab of the phone's tab bar, at (96, 546) in points.
     await page.mouse.click(...at(96, 546));
-    const second = await waitFor(s => s.sum !== home.sum, 'the screen after the tab tap');
+    const second = await waitFor(s => s.sum !== homeTab.sum, 'the screen after the tab tap');
     void second;
     const afterTap = await dump();
     if (!afterTap.includes('tab 2/5')) fail('the dump does not show the second tab:\n' + afterTap);
