@@ -1,7 +1,8 @@
 // The browser view's latency as a person feels it: headless Chromium clicks between two tabs
 // of the release program on the sample server, and each click is timed from the mouse going
 // down to the first frame drawn after it (the screen quiet before each click). Prints the
-// median and 95th percentile per device.
+// median and 95th percentile per device, and the program's CPU time (user and system, its
+// threads together) in a second of quiet and in the second after each of a few more clicks.
 //   node scripts/latency.js PROGRAM [CLICKS]
 'use strict';
 const {spawn} = require('child_process');
@@ -21,6 +22,16 @@ const devices = {
 };
 
 const sleep = ms => new Promise(r => setTimeout(r, ms));
+
+// The CPU a process has spent so far, in milliseconds (its threads together).
+const ticksPerSecond = Number(require('child_process').execSync('getconf CLK_TCK').toString()) || 100;
+function cpuMs(pid) {
+  // The name in parentheses may hold spaces: the fields counted after its end.
+  const stat = fs.readFileSync('/proc/' + pid + '/stat', 'utf8');
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return (Number(fields[11]) + Number(fields[12])) * 1000 / ticksPerSecond;
+}
+const cpuClicks = 10;
 
 function percentile(sorted, p) {
   return sorted[Math.min(sorted.length - 1, Math.ceil(p / 100 * sorted.length) - 1)];
@@ -51,14 +62,15 @@ async function measure(browser, device) {
     await page.waitForFunction(() => document.getElementById('screen').width > 0, {timeout: 30000});
     const box = await (await page.$('#screen')).boundingBox();
     const [w, h] = devices[device].size;
-    const times = [];
-    for (let i = 0; i < clicks; ++i) {
-      // Quiet first: no frame for 300 ms (at most 3 s).
+    // Quiet: no frame for quietMs (at most 3 s).
+    const quiet = async quietMs => {
       for (let waited = 0; waited < 3000; waited += 100) {
         const last = await page.evaluate(() => window.drawnAt.length ? performance.now() - window.drawnAt.at(-1) : 1e9);
-        if (last > 300) break;
+        if (last > quietMs) break;
         await sleep(100);
       }
+    };
+    const click = async i => {
       const [x, y] = devices[device].tabs[i % 2 ? 0 : 1];
       const before = await page.evaluate(() => window.drawnAt.length);
       await page.mouse.click(box.x + x * box.width / w, box.y + y * box.height / h);
@@ -69,10 +81,31 @@ async function measure(browser, device) {
         return window.drawnAt.length > count ? window.drawnAt[count] - window.downAt : null;
       }, before);
       if (ms === null) throw new Error(device + ': click ' + (i + 1) + ' showed no new frame');
-      times.push(ms);
+      return ms;
+    };
+    const times = [];
+    for (let i = 0; i < clicks; ++i) {
+      await quiet(300);
+      times.push(await click(i));
     }
     times.sort((a, b) => a - b);
-    return {median: percentile(times, 50), p95: percentile(times, 95)};
+    // The program's CPU: a second of quiet (well after the last frame), then the second after
+    // each click, the wait for its frame included.
+    await quiet(1500);
+    let at = cpuMs(host.pid);
+    await sleep(1000);
+    const idle = cpuMs(host.pid) - at;
+    const afterClick = [];
+    for (let i = 0; i < cpuClicks; ++i) {
+      await quiet(1500);
+      at = cpuMs(host.pid);
+      const started = Date.now();
+      await click(i);
+      await sleep(Math.max(0, 1000 - (Date.now() - started)));
+      afterClick.push(cpuMs(host.pid) - at);
+    }
+    afterClick.sort((a, b) => a - b);
+    return {median: percentile(times, 50), p95: percentile(times, 95), idle, afterClick: percentile(afterClick, 50)};
   } finally {
     host.kill('SIGTERM');
   }
@@ -86,6 +119,8 @@ async function main() {
       const r = await measure(browser, device);
       console.log(`${device}: ${clicks} clicks, click to new frame: median ${r.median.toFixed(1)} ms, ` +
                   `95th percentile ${r.p95.toFixed(1)} ms`);
+      console.log(`${device}: the program's CPU: ${r.idle.toFixed(0)} ms in a second of quiet, ` +
+                  `median ${r.afterClick.toFixed(0)} ms in the second after a click (${cpuClicks} clicks)`);
     }
   } finally {
     await browser.close();
