@@ -7,6 +7,7 @@
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenActivity.h"
 #include "platform/ui/ViewDump.h"
 
 #include <httplib.h>
@@ -450,6 +451,8 @@ struct BrowserView::Impl {
     // (a whole tablet screen is 12 MB, which fresh memory would fault in page by page).
     pf::ScreenPixels shown, drawn;
     std::chrono::steady_clock::time_point lastFrame{}, movingUntil{};
+    // What had happened when the screen was last drawn.
+    pf::ScreenActivity::Mark drawnAt;
     // A frame held back to keep to the pace; it is drawn at nextFrame.
     bool framePending = false;
     std::chrono::steady_clock::time_point nextFrame{};
@@ -538,6 +541,14 @@ struct BrowserView::Impl {
             }
             for (const auto& s : streams) whole = whole || s->needsWhole;
         }
+        auto& activity = pf::ScreenActivity::shared();
+        // Nothing ran that could change it: the screen last sent still stands, and goes whole
+        // to a page that needs it.
+        const bool mayHaveChanged = shown.rgba.empty() || activity.mayHaveChangedSince(drawnAt);
+        if (!mayHaveChanged && !whole) {
+            framePending = false;
+            return;
+        }
         const auto gap = whole || now < movingUntil
                              ? std::chrono::duration_cast<Steady::duration>(browser_view::kFrameGap)
                              : std::chrono::duration_cast<Steady::duration>(browser_view::kStillGap);
@@ -547,6 +558,8 @@ struct BrowserView::Impl {
             return;
         }
         lastFrame = now;
+        if (!mayHaveChanged) return sendFrames(shown, std::nullopt, true);
+        drawnAt = activity.mark();
         pf::ScreenRenderer::drawScreen(drawn);
         if (drawn.width <= 0 || drawn.height <= 0) return;
         const PixelsView after{drawn.rgba.data(), drawn.width, drawn.height};
@@ -555,14 +568,22 @@ struct BrowserView::Impl {
         const auto changed = changedRect(before, after);
         if (changed) movingUntil = now + browser_view::kMovingFor;
         if (!changed && !whole) return;
+        std::swap(shown, drawn);
+        sendFrames(shown, changed, whole);
+    }
+
+    // What changed of the picture to each stream, and the whole of it to those that need it.
+    void sendFrames(const pf::ScreenPixels& picture, const std::optional<PixelRect>& changed, bool whole) {
+        const PixelsView after{picture.rgba.data(), picture.width, picture.height};
         const pf::Size points = pf::Screen::mainScreen().bounds().size;
         const std::string delta = changed ? browser_view::frameMessage(after, *changed, points) : std::string();
         const std::string all =
             whole ? browser_view::frameMessage(after, {0, 0, after.width, after.height}, points) : std::string();
-        std::swap(shown, drawn);
         std::lock_guard<std::mutex> lock(mutex);
         for (const auto& s : streams) {
             if (s->needsWhole) {
+                // A page that came after this frame was begun waits for the next, whole.
+                if (!whole) continue;
                 s->messages = {all};
                 s->needsWhole = false;
             } else if (changed && s->messages.size() >= browser_view::kMaxQueuedFrames) {
@@ -778,6 +799,7 @@ void BrowserView::serve(Console& console) {
         } catch (const std::exception& e) {
             reply = {500, "text/plain", e.what()};
         }
+        pf::ScreenActivity::shared().noteInput();
         job->done.set_value(std::move(reply));
     }
 }

@@ -27,6 +27,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RemoteImageSlot.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenActivity.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SystemDialog.h"
 #include "platform/ui/TabBarController.h"
@@ -138,6 +139,8 @@ void Console::setStopFlag(const volatile std::sig_atomic_t* flag) { g_stopFlag =
 void Console::setTurnHook(std::function<void()> hook) { turnHook() = std::move(hook); }
 
 void Console::letTimePass(double seconds) {
+    // What the command did before handing the loop its time is news to the screen's drawers.
+    pf::ScreenActivity::shared().noteInput();
     auto& loop = pf::Environment::current().runLoop();
     if (loop.clock().isVirtual()) {
         loop.advance(seconds);
@@ -160,6 +163,7 @@ bool Console::isIdle(size_t requestsBefore) {
 }
 
 void Console::settle(size_t requestsBefore) {
+    pf::ScreenActivity::shared().noteInput();
     auto& loop = pf::Environment::current().runLoop();
     // Tests and scripts on the virtual clock keep their fixed step of time.
     if (loop.clock().isVirtual()) {

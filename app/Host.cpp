@@ -13,6 +13,7 @@
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/ScreenActivity.h"
 #include "sample/SampleMedia.h"
 #include "sample/SampleServer.h"
 
@@ -192,6 +193,7 @@ void runTerminal(Console& console, std::ostream& out, std::ostream& err, Shots& 
                 continue;
             }
             const Outcome outcome = console.run(line);
+            pf::ScreenActivity::shared().noteInput();
             printOutcome(outcome, console, out, shots, err);
             if (outcome.quit) return;
             prompt();

@@ -205,6 +205,7 @@ void RunLoop::runTasks() {
     for (size_t i = 0; i < n && !m_tasks.empty(); ++i) {
         auto fn = std::move(m_tasks.front());
         m_tasks.pop_front();
+        ++m_handled;
         if (fn) fn();
     }
 }
@@ -267,6 +268,7 @@ bool RunLoop::fireDueTimers() {
         auto timer = std::move(entry->timer);
         popFront();
         ++m_timerFirings;
+        ++m_handled;
         if (timer->m_repeats) {
             // Missed firings are skipped, not burst: the next one is the first multiple of
             // the interval after now.
@@ -296,6 +298,7 @@ void RunLoop::pollSources(double maxWait) {
         ++busy;
         if (!waiter) waiter = s;
     }
+    m_handled += busy;
     // A source waiting cannot hear another's news: with several busy, none waits long.
     if (busy > 1) maxWait = std::min(maxWait, kSharedWait);
     for (auto* s : sources) {
@@ -338,6 +341,7 @@ void RunLoop::settleSources() {
             if (std::find(m_sources.begin(), m_sources.end(), s) != m_sources.end())
                 delivered = s->settle() || delivered;
         }
+        if (delivered) ++m_handled;
         if (!delivered) return;
         runTasks();
     }

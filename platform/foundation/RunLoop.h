@@ -138,6 +138,9 @@ public:
     // Timers fired by the schedule so far, each firing of a repeating one counted: what wakes
     // the loop.
     size_t timerFirings() const { return m_timerFirings; }
+    // Tasks run, timer firings and polls of a source with work under way, so far: while it
+    // stays the same, nothing of the application has run.
+    size_t handled() const { return m_handled; }
 
 private:
     friend class Timer;
@@ -206,6 +209,7 @@ private:
     Limits m_limits;
     size_t m_cutRuns = 0;
     size_t m_timerFirings = 0;
+    size_t m_handled = 0;
 };
 
 // Dispatch queues: the main queue, global queues and named serial queues all

@@ -3,6 +3,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenActivity.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +122,7 @@ void ImageView::startAnimating() {
     if (m_animationImages.empty()) return;
     m_animating = true;
     m_animationStart = Environment::current().now();
+    if (auto self = sharedSelf<ImageView>()) ScreenActivity::shared().notePlaying(self);
 }
 
 void ImageView::stopAnimating() { m_animating = false; }

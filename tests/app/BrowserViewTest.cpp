@@ -2,6 +2,8 @@
 // idle clients and long requests cannot hold it.
 #include "app/BrowserView.h"
 #include "app/Console.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "testkit/LoopbackConnection.h"
 #include "testkit/TestScene.h"
@@ -56,6 +58,14 @@ public:
             if (n <= 0) return;
             sent += static_cast<size_t>(n);
         }
+    }
+    // What has come so far, without waiting.
+    std::string receiveNow() {
+        std::string in;
+        char buffer[65536];
+        for (ssize_t n; (n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+            in.append(buffer, static_cast<size_t>(n));
+        return in;
     }
     // Everything until the view closes, or until it keeps silent too long.
     std::string receiveAll() {
@@ -227,6 +237,43 @@ TEST(BrowserView, AFingerFromThePageGoesDownMovesAndLifts) {
         EXPECT_EQ(a.status, c.status) << c.path << ": " << a.body;
         EXPECT_EQ(stage.taps, c.taps) << c.path;
     }
+}
+
+// The page's stream is sent what the loop's work changes on the screen (a task run, a timer
+// fired), though nothing was touched: each frame is seen by its header.
+TEST(BrowserView, TheStreamShowsWhatTheLoopChanges) {
+    Stage stage;
+    Socket stream(stage.port());
+    ASSERT_TRUE(stream.connected());
+    stream.send("GET /frames HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(stage.port()) +
+                "\r\nX-View-Token: " + stage.token + "\r\n\r\n");
+    auto& loop = pf::Environment::current().runLoop();
+    std::string received;
+    auto headers = [&] {
+        size_t n = 0;
+        for (size_t at = 0; (at = received.find("\"points\"", at)) != std::string::npos; ++at) ++n;
+        return n;
+    };
+    // Turns as the host takes them, a frame pushed after each, until more headers have come.
+    auto turnsUntilMoreThan = [&](size_t seen) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kClientPatienceSeconds);
+        while (std::chrono::steady_clock::now() < end) {
+            stage.view->serve(stage.console);
+            loop.runOnce(0.005);
+            stage.view->pushFrame();
+            received += stream.receiveNow();
+            if (headers() > seen) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(turnsUntilMoreThan(0)) << "the whole screen first";
+    size_t seen = headers();
+    loop.post([&] { stage.button->setTitle("任务"); });
+    EXPECT_TRUE(turnsUntilMoreThan(seen)) << "a task's change";
+    seen = headers();
+    auto timer = loop.after(1, [&] { stage.button->setTitle("定时"); });
+    loop.advance(1);
+    EXPECT_TRUE(turnsUntilMoreThan(seen)) << "a timer's change";
 }
 
 TEST(BrowserView, RefusesABodyOrADragLargerThanItTakes) {
