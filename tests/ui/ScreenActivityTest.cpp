@@ -78,12 +78,11 @@ TEST(ScreenActivity, APlayingPictureSequenceIsNewsUntilItEnds) {
     view->setAnimationRepeatCount(1);
     auto& activity = pf::ScreenActivity::shared();
     view->startAnimating();
-    const auto playing = activity.mark();
     t.advance(1.5);
-    EXPECT_TRUE(activity.mayHaveChangedSince(playing)) << "its picture follows the clock, with no timer";
+    // Nothing runs between the look and the question: its picture follows the clock alone.
+    EXPECT_TRUE(activity.mayHaveChangedSince(activity.mark()));
     t.advance(1.6);
-    const auto ended = activity.mark();
-    EXPECT_FALSE(activity.mayHaveChangedSince(ended));
+    EXPECT_FALSE(activity.mayHaveChangedSince(activity.mark())) << "it has ended";
 }
 
 TEST(ScreenActivity, AnotherEnvironmentsMarkOrNoneIsNews) {
