@@ -460,19 +460,12 @@ void QBIPadLuntanDetailViewController::imageViewTap() {
 // MARK: Requests
 
 void QBIPadLuntanDetailViewController::requestData() {
-    // A second page request would append its page twice.
-    if (isPageLoading()) return;
-    start(QBLunTanDetailRequests::pageRequest(topicID(), m_thread.page, m_requestSize), kPageRequest);
+    requestTopicPage(m_requestSize);
 }
 
 void QBIPadLuntanDetailViewController::restartRequestData() {
     dropPageRequest();
     requestData();
-}
-
-void QBIPadLuntanDetailViewController::pageArrived(const pf::Value& reply) {
-    refreshDown();
-    if (const auto records = QBLunTanDetailRequests::pageRecords(reply)) addPage(*records);
 }
 
 void QBIPadLuntanDetailViewController::appendRows(const pf::Value& records) {
@@ -804,14 +797,6 @@ void QBIPadLuntanDetailViewController::reportAnswered(const std::optional<pf::Va
     if (reply && QBLunTanDetailRequests::isSuccess(*reply)) return toast(QBLunTanDetailRequests::kReportedText);
     if (reply) pf::devLog("comment report: result " + QBServer::resultText(*reply).value_or(""));
     toast(QBLunTanDetailRequests::kReportFailedText);
-}
-
-void QBIPadLuntanDetailViewController::deleteAnswered(int commentID, const std::optional<pf::Value>& reply) {
-    m_deletingView->setHidden(true);
-    if (!reply) return toast(QBLunTanDetailRequests::kDeleteNetworkText);
-    if (!QBLunTanDetailRequests::isSuccess(*reply)) return toast(QBLunTanDetailRequests::kDeleteFailedText);
-    toast(QBLunTanDetailRequests::kDeletedText);
-    deleteCommentWithCommentID(commentID);
 }
 
 void QBIPadLuntanDetailViewController::deleteCommentWithCommentID(int commentID) { removeComment(commentID); }

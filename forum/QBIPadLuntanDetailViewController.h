@@ -5,9 +5,9 @@
 // a time. Closing (dismiss) resets everything the next topic relies on.
 #include "account/QBOtherPersonalCenterViewControllerDelegate.h"
 #include "account/QBShareViewDelegate.h"
-#include "content/phone/CommentListScreen.h"
 #include "content/tablet/RepostiPadCommentCell.h"
 #include "forum/QBIPadLuntanDetailViewControllerDelegate.h"
+#include "forum/TopicThreadScreen.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "widgets/EmojiKeyboardSwitch.h"
@@ -26,7 +26,7 @@ class QBOtherPersonalCenterViewController;
 class QBWebViewWithImage;
 class WDDirectMessagesViewController;
 
-class QBIPadLuntanDetailViewController : public CommentListScreen<RepostiPadCommentCell>,
+class QBIPadLuntanDetailViewController : public TopicThreadScreen<RepostiPadCommentCell>,
                                          public QBWebViewWithImageDelegate,
                                          public QBShareViewDelegate,
                                          public QBOtherPersonalCenterViewControllerDelegate {
@@ -58,7 +58,7 @@ public:
 
     using ImageTapBlock = std::function<void(const std::string& url, const std::shared_ptr<pf::Image>& image)>;
 
-    explicit QBIPadLuntanDetailViewController(Token token) : CommentListScreen(token) {}
+    explicit QBIPadLuntanDetailViewController(Token token) : TopicThreadScreen(token) {}
     ~QBIPadLuntanDetailViewController() override;
     // The forum list's form; the plain initialiser finds the same layout by the class name.
     static std::shared_ptr<QBIPadLuntanDetailViewController> initWithNibName(const std::string& nibName = kLayoutName);
@@ -159,10 +159,8 @@ protected:
     void loadMore() override { requestData(); }
     void reloadFromFirstPage() override { restartRequestData(); }
     void prepareRow(RepostiPadCommentCell& row, size_t index) override;
-    void pageArrived(const pf::Value& reply) override;
     void sendAnswered(const std::optional<pf::Value>& reply) override;
     void reportAnswered(const std::optional<pf::Value>& reply) override;
-    void deleteAnswered(int commentID, const std::optional<pf::Value>& reply) override;
     void appendRows(const pf::Value& records) override;
 
 private:
@@ -182,9 +180,9 @@ private:
     void openUserPageAtRow(size_t row);
     void openUserPage(const pf::Value& dic);
     void slideIn(const std::shared_ptr<pf::View>& view);
-    void toast(const std::string& text);
+    void toast(const std::string& text) override;
     void panelToast(const std::string& text);
-    int topicID() const;
+    int topicID() const override;
 
     pf::Value m_dataDictionary = pf::Value::object();
     int m_type = 0;

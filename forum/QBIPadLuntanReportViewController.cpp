@@ -6,7 +6,6 @@
 #include "forum/TopicReportRequest.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
-#include "platform/net/HttpRequest.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
@@ -30,7 +29,6 @@ constexpr double kIPadReportScreenHeight = 768;
 
 QBIPadLuntanReportViewController::~QBIPadLuntanReportViewController() {
     pf::NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_request) m_request->cancel();
 }
 
 std::shared_ptr<QBIPadLuntanReportViewController>
@@ -246,22 +244,9 @@ bool QBIPadLuntanReportViewController::checkInfo() {
     return true;
 }
 
-void QBIPadLuntanReportViewController::send() {
-    view()->bringSubviewToFront(m_loadingView.get());
-    m_loadingView->setHidden(false);
-    if (m_request) m_request->cancel();
-    m_request = TopicReportRequest::request(m_topicID, m_reportTextInfoView->text(), m_nameTextField->text(),
-                                            m_phoneTextField->text());
-    m_request->setDelegate(
-        std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<QBIPadLuntanReportViewController>()));
-    m_request->startAsynchronous();
-}
+void QBIPadLuntanReportViewController::send() { sendReport(m_reportTextInfoView->text()); }
 
-void QBIPadLuntanReportViewController::requestFinished(pf::HttpRequest& request) {
-    if (m_request.get() != &request) return;
-    const bool sent = TopicReportRequest::isSuccess(request.responseString());
-    m_request.reset();
-    m_loadingView->setHidden(true);
+void QBIPadLuntanReportViewController::reportAnswered(bool sent) {
     auto alert = QBAlertView::initWithText(sent ? TopicReportRequest::kSentText : TopicReportRequest::kFailedText,
                                            "确定", std::nullopt);
     if (sent) {
@@ -271,13 +256,6 @@ void QBIPadLuntanReportViewController::requestFinished(pf::HttpRequest& request)
         });
     }
     alert->show();
-}
-
-void QBIPadLuntanReportViewController::requestFailed(pf::HttpRequest& request) {
-    if (m_request.get() != &request) return;
-    m_request.reset();
-    m_loadingView->setHidden(true);
-    QBAlertView::initWithText(TopicReportRequest::kFailedText, "确定", std::nullopt)->show();
 }
 
 void QBIPadLuntanReportViewController::movePanel(double y, double height) {

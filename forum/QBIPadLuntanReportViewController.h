@@ -1,28 +1,16 @@
 #pragma once
 // The tablet report form laid over the interaction tab. One form serves every report of a
 // panel: closing clears it and each showing adapts it to the login state of that moment.
+#include "forum/TopicReportForm.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "platform/ui/TextViewDelegate.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-namespace pf {
-class HttpRequest;
-}
-class QBLoadingView;
-
-class QBIPadLuntanReportViewController : public pf::ViewController,
-                                         public pf::TextViewDelegate,
-                                         public pf::HttpRequestDelegate {
+class QBIPadLuntanReportViewController : public TopicReportForm {
 public:
     static constexpr const char* kLayoutName = "QBIPadLuntanReportViewController";
     static constexpr double kPanelWidth = 474;
@@ -31,16 +19,13 @@ public:
     static constexpr double kKeyboardPanelHeight = 338;
     static constexpr double kBlocksTop = 54;
     static constexpr double kPersonInfoHeight = 100;
-    static constexpr double kCountHeight = 20;
     static constexpr double kDismissDuration = 0.25;
     static constexpr double kKeyboardDuration = 0.25;
 
-    explicit QBIPadLuntanReportViewController(Token token) : pf::ViewController(token) {}
+    explicit QBIPadLuntanReportViewController(Token token) : TopicReportForm(token) {}
     ~QBIPadLuntanReportViewController() override;
     static std::shared_ptr<QBIPadLuntanReportViewController> initWithNibName(const std::string& nibName = kLayoutName);
 
-    int64_t topicID() const { return m_topicID; }
-    void setTopicID(int64_t value) { m_topicID = value; }
     int maxInputCount() const { return m_maxInputCount; }
 
     void viewDidLoad() override;
@@ -57,48 +42,35 @@ public:
     void send();
 
     void textViewDidChange(pf::TextView& textView) override;
-    void requestFinished(pf::HttpRequest& request) override;
-    void requestFailed(pf::HttpRequest& request) override;
     void keyboardWillShow(const pf::Notification& n);
     void keyboardWillHide(const pf::Notification& n);
 
     const std::shared_ptr<pf::View>& infoBottomView() const { return m_infoBottomView; }
     const std::shared_ptr<pf::Button>& cancelButton() const { return m_cancelButton; }
     const std::shared_ptr<pf::Button>& sendButton() const { return m_sendButton; }
-    const std::shared_ptr<pf::View>& personInfoView() const { return m_personInfoView; }
     const std::shared_ptr<pf::View>& nameBgView() const { return m_nameBgView; }
-    const std::shared_ptr<pf::TextField>& nameTextField() const { return m_nameTextField; }
     const std::shared_ptr<pf::View>& phoneBgView() const { return m_phoneBgView; }
-    const std::shared_ptr<pf::TextField>& phoneTextField() const { return m_phoneTextField; }
     const std::shared_ptr<pf::View>& reportTextView() const { return m_reportTextView; }
     const std::shared_ptr<pf::View>& reportTextBgView() const { return m_reportTextBgView; }
     const std::shared_ptr<pf::TextView>& reportTextInfoView() const { return m_reportTextInfoView; }
     const std::shared_ptr<pf::Label>& reportTextPromptView() const { return m_reportTextPromptView; }
-    const std::shared_ptr<pf::Label>& countLabel() const { return m_countLabel; }
-    const std::shared_ptr<QBLoadingView>& loadingView() const { return m_loadingView; }
 
 private:
     void loadSubviews();
     void observeKeyboard();
     void movePanel(double y, double height);
     void toast(const std::string& text);
+    void reportAnswered(bool sent) override;
     std::shared_ptr<pf::Button> makeButton(const pf::Rect& frame, void (QBIPadLuntanReportViewController::*action)());
 
-    int64_t m_topicID = 0;
     int m_maxInputCount = 100;
-    std::shared_ptr<pf::HttpRequest> m_request;
-    std::shared_ptr<QBLoadingView> m_loadingView;
     std::shared_ptr<pf::View> m_infoBottomView;
     std::shared_ptr<pf::Button> m_cancelButton;
     std::shared_ptr<pf::Button> m_sendButton;
-    std::shared_ptr<pf::View> m_personInfoView;
     std::shared_ptr<pf::View> m_nameBgView;
-    std::shared_ptr<pf::TextField> m_nameTextField;
     std::shared_ptr<pf::View> m_phoneBgView;
-    std::shared_ptr<pf::TextField> m_phoneTextField;
     std::shared_ptr<pf::View> m_reportTextView;
     std::shared_ptr<pf::View> m_reportTextBgView;
     std::shared_ptr<pf::TextView> m_reportTextInfoView;
     std::shared_ptr<pf::Label> m_reportTextPromptView;
-    std::shared_ptr<pf::Label> m_countLabel;
 };

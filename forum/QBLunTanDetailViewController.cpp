@@ -408,20 +408,13 @@ void QBLunTanDetailViewController::qbWebViewWithImageLoadFinished(QBWebViewWithI
 // MARK: Requests
 
 void QBLunTanDetailViewController::requestCommentList() {
-    // A second page request would append its page twice.
-    if (isPageLoading()) return;
-    start(QBLunTanDetailRequests::pageRequest(topicID(), m_thread.page, m_requestDataSize), kPageRequest);
+    requestTopicPage(m_requestDataSize);
 }
 
 void QBLunTanDetailViewController::restartCommentList() {
     // The running page would land on the wrong page number: it is dropped, not appended.
     dropPageRequest();
     requestCommentList();
-}
-
-void QBLunTanDetailViewController::pageArrived(const pf::Value& reply) {
-    refreshDown();
-    if (const auto records = QBLunTanDetailRequests::pageRecords(reply)) addPage(*records);
 }
 
 void QBLunTanDetailViewController::appendRows(const pf::Value& records) {
@@ -682,20 +675,6 @@ void QBLunTanDetailViewController::actionSheetDidDismissWithButtonIndex(pf::Acti
     });
     keep(request, kDeleteRequest);
     request->startAsynchronous();
-}
-
-void QBLunTanDetailViewController::deleteAnswered(int commentID, const std::optional<pf::Value>& reply) {
-    m_deletingView->setHidden(true);
-    if (!reply) {
-        toast(QBLunTanDetailRequests::kDeleteNetworkText);
-        return;
-    }
-    if (!QBServer::isSuccess(*reply)) {
-        toast(QBLunTanDetailRequests::kDeleteFailedText);
-        return;
-    }
-    toast(QBLunTanDetailRequests::kDeletedText);
-    removeComment(commentID);
 }
 
 void QBLunTanDetailViewController::reportAnswered(const std::optional<pf::Value>& reply) {

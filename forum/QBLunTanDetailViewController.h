@@ -4,10 +4,10 @@
 // comment page is asked for at a time.
 #include "account/QBShareViewDelegate.h"
 #include "account/QBSinaWeiboManagerDelegate.h"
-#include "content/phone/CommentListScreen.h"
 #include "content/phone/RepostCommentCell.h"
 #include "forum/QBLunTanPostViewController.h"
 #include "forum/TopicShare.h"
+#include "forum/TopicThreadScreen.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "widgets/EmojiKeyboardSwitch.h"
@@ -23,7 +23,7 @@ class GestureRecognizer;
 class QBNavgationbar;
 class QBWebViewWithImage;
 
-class QBLunTanDetailViewController : public CommentListScreen<RepostCommentCell>,
+class QBLunTanDetailViewController : public TopicThreadScreen<RepostCommentCell>,
                                      public QBWebViewWithImageDelegate,
                                      public QBShareViewDelegate,
                                      public QBSinaWeiboManagerDelegate,
@@ -34,7 +34,7 @@ public:
     static constexpr double kKeyboardDuration = 0.3;
     static constexpr double kPictureFade = 0.5;
 
-    explicit QBLunTanDetailViewController(Token token) : CommentListScreen(token) {}
+    explicit QBLunTanDetailViewController(Token token) : TopicThreadScreen(token) {}
     static std::shared_ptr<QBLunTanDetailViewController> initWithNibName(const std::string& nibName);
 
     // The topic entry; the page writes its like count and state into it.
@@ -122,7 +122,6 @@ protected:
     void loadMore() override { requestCommentList(); }
     void reloadFromFirstPage() override { restartCommentList(); }
     void prepareRow(RepostCommentCell& row, size_t index) override;
-    void pageArrived(const pf::Value& reply) override;
     void sendAnswered(const std::optional<pf::Value>& reply) override;
     void reportAnswered(const std::optional<pf::Value>& reply) override;
     void appendRows(const pf::Value& records) override;
@@ -133,12 +132,11 @@ private:
     void observeKeyboard();
     void keyboardMoved(const pf::Notification& notification, int kind);
     void startPicture();
-    void toast(const std::string& text);
+    void toast(const std::string& text) override;
     void weiboToast(TopicShare::WeiboResult result);
     void dropWeiboDelegate();
-    void deleteAnswered(int commentID, const std::optional<pf::Value>& reply) override;
     void postCenter(const char* value);
-    int topicID() const;
+    int topicID() const override;
     double listHeight() const;
 
     pf::Value m_infoDictionary = pf::Value::object();

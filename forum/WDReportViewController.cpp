@@ -6,7 +6,6 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
-#include "platform/net/HttpRequest.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -25,10 +24,7 @@ const pf::Device& reportDevice() { return pf::Environment::current().device(); }
 
 } // namespace
 
-WDReportViewController::~WDReportViewController() {
-    pf::NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_request) m_request->cancel();
-}
+WDReportViewController::~WDReportViewController() { pf::NotificationCenter::defaultCenter().removeObserver(this); }
 
 std::shared_ptr<WDReportViewController> WDReportViewController::initWithNibName(const std::string& nibName) {
     auto c = pf::ViewController::fromLayout<WDReportViewController>(nibName);
@@ -194,27 +190,10 @@ void WDReportViewController::sendButtonClick() {
     }
     if (m_infoTextView->text().empty()) return alert("请输入要发送的内容", m_infoTextView);
     if (pf::integer(pf::Value(m_countLabel->text())) < 0) return alert("您输入的内容超过字数限制", m_infoTextView);
-    view()->bringSubviewToFront(m_loadingView.get());
-    m_loadingView->setHidden(false);
-    if (m_request) m_request->cancel();
-    m_request = TopicReportRequest::request(m_topicID, m_infoTextView->text(), m_nameTextField->text(),
-                                            m_phoneTextField->text());
-    m_request->setDelegate(std::static_pointer_cast<pf::HttpRequestDelegate>(sharedSelf<WDReportViewController>()));
-    m_request->startAsynchronous();
+    sendReport(m_infoTextView->text());
 }
 
-void WDReportViewController::requestFinished(pf::HttpRequest& request) {
-    if (m_request.get() != &request) return;
-    finish(TopicReportRequest::isSuccess(request.responseString()));
-}
-
-void WDReportViewController::requestFailed(pf::HttpRequest& request) {
-    if (m_request.get() == &request) finish(false);
-}
-
-void WDReportViewController::finish(bool sent) {
-    m_request.reset();
-    m_loadingView->setHidden(true);
+void WDReportViewController::reportAnswered(bool sent) {
     if (!sent) return alert(TopicReportRequest::kFailedText, m_infoTextView);
     auto box = QZAlertView::initWithText(TopicReportRequest::kSentText, "确定", std::nullopt);
     std::weak_ptr<WDReportViewController> weak = sharedSelf<WDReportViewController>();

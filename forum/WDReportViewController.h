@@ -1,24 +1,14 @@
 #pragma once
 // The phone report form pushed from a topic's share sheet. A logged-out user gives a name and
 // a mainland mobile number too; the reason is limited to 300 bytes of GB 18030.
+#include "forum/TopicReportForm.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/net/HttpRequestDelegate.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/TextView.h"
-#include "platform/ui/TextViewDelegate.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
-namespace pf {
-class HttpRequest;
-}
-class QBLoadingView;
 class QBNavgationbar;
 
 class WDReportViewControllerDelegate {
@@ -27,24 +17,18 @@ public:
     virtual void reportViewControllerWillBack() {}
 };
 
-class WDReportViewController : public pf::ViewController,
-                               public pf::TextViewDelegate,
-                               public pf::TextFieldDelegate,
-                               public pf::HttpRequestDelegate {
+class WDReportViewController : public TopicReportForm, public pf::TextFieldDelegate {
 public:
     static constexpr const char* kLayoutName = "WDReportViewController";
     static constexpr int kMaxBytes = 300;
-    static constexpr double kCountHeight = 20;
     static constexpr double kPersonInfoHeight = 90;
     static constexpr double kHiddenKeyboardHeight = 216;
     static constexpr double kKeyboardDuration = 0.1;
 
-    explicit WDReportViewController(Token token) : pf::ViewController(token) {}
+    explicit WDReportViewController(Token token) : TopicReportForm(token) {}
     ~WDReportViewController() override;
     static std::shared_ptr<WDReportViewController> initWithNibName(const std::string& nibName = kLayoutName);
 
-    int topicID() const { return m_topicID; }
-    void setTopicID(int value) { m_topicID = value; }
     void setDelegate(std::weak_ptr<WDReportViewControllerDelegate> d) { m_delegate = std::move(d); }
 
     void viewDidLoad() override;
@@ -59,8 +43,6 @@ public:
 
     void textViewDidChange(pf::TextView& textView) override;
     bool textFieldShouldReturn(pf::TextField& textField) override;
-    void requestFinished(pf::HttpRequest& request) override;
-    void requestFailed(pf::HttpRequest& request) override;
     void keyboardWillShow(const pf::Notification& n);
     void keyboardWillHide(const pf::Notification& n);
 
@@ -68,32 +50,20 @@ public:
     const std::shared_ptr<QBNavgationbar>& bar() const { return m_bar; }
     const std::shared_ptr<pf::View>& infoView() const { return m_infoView; }
     const std::shared_ptr<pf::TextView>& infoTextView() const { return m_infoTextView; }
-    const std::shared_ptr<pf::Label>& countLabel() const { return m_countLabel; }
     const std::shared_ptr<pf::Label>& promptLabel() const { return m_promptLabel; }
-    const std::shared_ptr<pf::View>& personInfoView() const { return m_personInfoView; }
-    const std::shared_ptr<pf::TextField>& nameTextField() const { return m_nameTextField; }
-    const std::shared_ptr<pf::TextField>& phoneTextField() const { return m_phoneTextField; }
-    const std::shared_ptr<QBLoadingView>& loadingView() const { return m_loadingView; }
 
 private:
     void observeKeyboard();
     void resizeForKeyboard(double keyboardHeight);
     void alert(const std::string& text, const std::shared_ptr<pf::View>& focus);
-    void finish(bool sent);
+    void reportAnswered(bool sent) override;
     void back();
 
-    int m_topicID = 0;
     std::weak_ptr<WDReportViewControllerDelegate> m_delegate;
     double m_viewHeight = 0;
     bool m_personShown = false;
-    std::shared_ptr<pf::HttpRequest> m_request;
     std::shared_ptr<QBNavgationbar> m_bar;
     std::shared_ptr<pf::View> m_infoView;
     std::shared_ptr<pf::TextView> m_infoTextView;
-    std::shared_ptr<pf::Label> m_countLabel;
     std::shared_ptr<pf::Label> m_promptLabel;
-    std::shared_ptr<pf::View> m_personInfoView;
-    std::shared_ptr<pf::TextField> m_nameTextField;
-    std::shared_ptr<pf::TextField> m_phoneTextField;
-    std::shared_ptr<QBLoadingView> m_loadingView;
 };

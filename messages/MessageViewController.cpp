@@ -1,11 +1,10 @@
 #include "messages/MessageViewController.h"
 
-#include "data/QBServer.h"
 #include "data/QBUtil.h"
-#include "data/WDUserManager.h"
 #include "messages/CommentListViewController.h"
 #include "messages/CountBadge.h"
 #include "messages/SiXinViewController.h"
+#include "messages/UnreadCounts.h"
 #include "messages/WDMessageCenterViewController.h"
 #include "messages/ZanListViewController.h"
 #include "platform/foundation/Environment.h"
@@ -22,7 +21,6 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/AppDelegate.h"
 #include "widgets/QBNavgationbar.h"
-#include "widgets/QZAlertView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -135,10 +133,7 @@ void MessageViewController::UnHide() { postHubCenter("NO"); }
 // MARK: Counts
 
 void MessageViewController::loadData() {
-    const pf::Value record = WDUserManager::localUserInfo();
-    auto request = pf::HttpRequest::requestWithURL(
-        QBServer::url(QBServer::contentURL("GetAllUnreadedInfoCount"),
-                      {{"currentuserid", pf::textAt(record, "sid")}, {"pkey", pf::textAt(record, "pkey")}}));
+    auto request = UnreadCounts::request();
     request->setDelegate(sharedSelf<MessageViewController>());
     request->startAsynchronous();
 }
@@ -147,17 +142,10 @@ void MessageViewController::requestFailed(pf::HttpRequest&) { ++m_repliesHandled
 
 void MessageViewController::requestFinished(pf::HttpRequest& request) {
     ++m_repliesHandled;
-    std::optional<pf::Value> reply = pf::parseJSON(request.responseString());
-    if (!reply) return;
-    const std::string result = QBServer::resultText(*reply).value_or("");
-    if (result == "1000") {
-        m_dic = *reply;
+    if (auto counts = UnreadCounts::counts(request.responseString())) {
+        m_dic = *counts;
         LableLoad();
         m_dic = pf::Value();
-    } else if (result == "1010") {
-        QZAlertView::initWithText("登陆用户已过期，请重新登陆！", "确定", std::nullopt)->show();
-    } else if (result == "1006") {
-        QZAlertView::initWithText("用户不存在！", "确定", std::nullopt)->show();
     }
 }
 

@@ -1,13 +1,12 @@
 #include "messages/WDMessageListViewController_ipad.h"
 
-#include "data/QBServer.h"
 #include "data/QBUtil.h"
-#include "data/WDUserManager.h"
 #include "messages/MessageViewController.h"
 #include "messages/QBCommentListViewController_ipad.h"
 #include "messages/QBMessageListCell.h"
 #include "messages/QBNotificationViewController_iPad.h"
 #include "messages/SiXinViewController.h"
+#include "messages/UnreadCounts.h"
 #include "messages/ZanListViewController.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/HttpRequest.h"
@@ -17,7 +16,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "widgets/QBNavgationbar.h"
-#include "widgets/QZAlertView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -69,10 +67,7 @@ void WDMessageListViewController_ipad::backButAction() { backButtonClick(); }
 // MARK: Counts
 
 void WDMessageListViewController_ipad::loadTableView() {
-    const pf::Value record = WDUserManager::localUserInfo();
-    auto request = pf::HttpRequest::requestWithURL(
-        QBServer::url(QBServer::contentURL("GetAllUnreadedInfoCount"),
-                      {{"currentuserid", pf::textAt(record, "sid")}, {"pkey", pf::textAt(record, "pkey")}}));
+    auto request = UnreadCounts::request();
     request->setDelegate(sharedSelf<WDMessageListViewController_ipad>());
     request->startAsynchronous();
 }
@@ -81,16 +76,7 @@ void WDMessageListViewController_ipad::requestFailed(pf::HttpRequest&) { ++m_rep
 
 void WDMessageListViewController_ipad::requestFinished(pf::HttpRequest& request) {
     ++m_repliesHandled;
-    std::optional<pf::Value> reply = pf::parseJSON(request.responseString());
-    if (!reply) return;
-    const std::string result = QBServer::resultText(*reply).value_or("");
-    if (result == "1000") {
-        reloadCountLabelForCellWithDict(*reply);
-    } else if (result == "1010") {
-        QZAlertView::initWithText("登陆用户已过期，请重新登陆！", "确定", std::nullopt)->show();
-    } else if (result == "1006") {
-        QZAlertView::initWithText("用户不存在！", "确定", std::nullopt)->show();
-    }
+    if (auto counts = UnreadCounts::counts(request.responseString())) reloadCountLabelForCellWithDict(*counts);
 }
 
 void WDMessageListViewController_ipad::reloadCountLabelForCellWithDict(const pf::Value& dict) {

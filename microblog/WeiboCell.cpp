@@ -77,27 +77,20 @@ const WeiboCellGeometry& weiboCellGeometry(WeiboCell::Layout layout) {
                                         400,
                                         228,
                                         20};
-    static const WeiboCellGeometry user{{28, 22, 34, 34},
-                                        {48, 45, 15, 15},
-                                        {78, 25, 350, 20},
-                                        {405, 25, 32, 24},
-                                        {72, 61},
-                                        366,
-                                        84,
-                                        337,
-                                        90,
-                                        325,
-                                        163,
-                                        90,
-                                        325,
-                                        78,
-                                        350,
-                                        78,
-                                        350,
-                                        134,
-                                        240,
-                                        190,
-                                        20};
+    // The user panel's column is the list's, 160 points narrower, with a comment button and a
+    // shorter line of own counts.
+    static const WeiboCellGeometry user = [] {
+        constexpr double narrower = 160;
+        WeiboCellGeometry g = list;
+        g.name.size.width -= narrower;
+        g.comment = {405, 25, 32, 24};
+        for (double* width : {&g.bodyWidth, &g.repostBodyWidth, &g.repostPictureWidth, &g.repostCountsWidth,
+                              &g.boxWidth, &g.pictureWidth})
+            *width -= narrower;
+        g.ownCountsX -= narrower;
+        g.ownCountsWidth = 190;
+        return g;
+    }();
     switch (layout) {
     case WeiboCell::Layout::Phone: return phone;
     case WeiboCell::Layout::TabletList: return list;

@@ -1,6 +1,7 @@
 #include "content/phone/QBNewsDetailViewController.h"
 
 #include "content/phone/ArticleFontSize.h"
+#include "content/phone/ArticleShare.h"
 #include "content/phone/IsCenterNotice.h"
 #include "content/phone/QBCommentRules.h"
 #include "content/phone/QBFollowUpViewController.h"
@@ -10,8 +11,6 @@
 
 #include "account/QBShareView.h"
 #include "account/QBSinaWeiboManager.h"
-#include "account/WDShareManager.h"
-#include "account/WDWeiXinShareManager.h"
 #include "data/QBServer.h"
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
@@ -963,41 +962,14 @@ std::string QBNewsDetailViewController::shareTitle() const {
 }
 
 void QBNewsDetailViewController::showShareView() {
-    auto sheet = QBShareView::initWithShareTitlesArray({"QQ好友", "QQ空间", "微信好友", "微信朋友圈", "新浪微博"});
+    auto sheet = QBShareView::initWithShareTitlesArray(ArticleShare::titles());
     sheet->setDelegate(std::static_pointer_cast<QBShareViewDelegate>(sharedSelf<QBNewsDetailViewController>()));
     sheet->showInView(view());
 }
 
 void QBNewsDetailViewController::shareViewDidSelecteWithButtonIndex(QBShareView&, int buttonIndex) {
-    const std::string link = shareURL();
-    const std::string title = shareTitle();
-    auto noWeChat = [] { QZAlertView::initWithText(kNoWeChatText, "确定", std::nullopt)->show(); };
-    switch (buttonIndex) {
-    case 0:
-    case 1:
-        WDShareManager::sharedWDShareManager()->tencentQQShareUrl(link, m_toShareImage, title, "", buttonIndex);
-        break;
-    case 2:
-    case 3: {
-        auto wechat = WDWeiXinShareManager::sharedWeiXinShareManager();
-        if (!wechat->weixinAppHasInstalled()) {
-            noWeChat();
-        } else if (buttonIndex == 2) {
-            wechat->weixinShareWithUrl(link, m_toShareImage, kWeChatShareTitle, title,
-                                       WDWeiXinShareManager::kSceneSession);
-        } else {
-            wechat->weixinShareWithUrl(link, m_toShareImage, title, "", WDWeiXinShareManager::kSceneTimeline);
-        }
-        break;
-    }
-    case 4: {
-        auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
-        if (weibo->weibo() && weibo->weibo()->isLoggedIn()) weibo->shareText(title, link);
-        else showSinaWeiboLoginAlertView();
-        break;
-    }
-    default: break;
-    }
+    if (!ArticleShare::share(buttonIndex, shareURL(), m_toShareImage, shareTitle(), false))
+        showSinaWeiboLoginAlertView();
 }
 
 void QBNewsDetailViewController::showSinaWeiboLoginAlertView() {

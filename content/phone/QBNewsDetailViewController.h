@@ -9,6 +9,7 @@
 #include "account/QBShareViewDelegate.h"
 #include "account/QBSinaWeiboManagerDelegate.h"
 #include "content/phone/ArticleFontSize.h"
+#include "content/phone/ArticleShare.h"
 #include "content/phone/RepostCommentCellDelegate.h"
 #include "data/ColumnInfo.h"
 #include "data/QBContentItem.h"
@@ -58,9 +59,8 @@ public:
     static constexpr const char* kFontSizeKey = ArticleFontSize::kKey;
     static constexpr const char* kScriptName = "NewsForIPhoneStyle";
     static constexpr const char* kCellularText = "您现在使用的是3G网络建议在Wifi下观看，土豪请随意";
-    static constexpr const char* kNoWeChatText = "您需要安装微信客户端才能分享";
+    static constexpr const char* kNoWeChatText = ArticleShare::kNoWeChatText;
     static constexpr const char* kWeiboLoginText = "您需要登录新浪微博才能分享";
-    static constexpr const char* kWeChatShareTitle = "明台戏曲";
     static constexpr int kDefaultFontSize = 15;
     static constexpr double kVideoPictureHeight = 260;
     static constexpr double kVideoBandHeight = 55;

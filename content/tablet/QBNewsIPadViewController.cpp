@@ -2,8 +2,6 @@
 
 #include "account/QBShareView.h"
 #include "account/QBSinaWeiboManager.h"
-#include "account/WDShareManager.h"
-#include "account/WDWeiXinShareManager.h"
 #include "content/phone/ArticleFontSize.h"
 #include "content/phone/ContentItemFields.h"
 #include "content/tablet/IPadNewsCell.h"
@@ -1165,7 +1163,7 @@ void QBNewsIPadViewController::noSuchItemTransmitButtonClick(pf::Button&) {
 }
 
 void QBNewsIPadViewController::presentShareSheet() {
-    auto sheet = QBShareView::initWithShareTitlesArray({"QQ好友", "QQ空间", "微信好友", "微信朋友圈", "新浪微博"});
+    auto sheet = QBShareView::initWithShareTitlesArray(ArticleShare::titles());
     sheet->setDelegate(std::static_pointer_cast<QBShareViewDelegate>(sharedSelf<QBNewsIPadViewController>()));
     sheet->showInView(view());
 }
@@ -1174,32 +1172,7 @@ void QBNewsIPadViewController::shareViewDidSelecteWithButtonIndex(QBShareView&, 
     if (!m_toShareItem) return;
     const PadArticle a = padArticle(*m_toShareItem);
     const std::string link = QBServer::url(QBServer::pageURL("ContentsShares/ContentsShare"), {{"contentid", a.id}});
-    switch (buttonIndex) {
-    case 0:
-    case 1:
-        WDShareManager::sharedWDShareManager()->tencentQQShareUrl(link, m_toShareImage, a.title, "", buttonIndex);
-        break;
-    case 2:
-    case 3: {
-        auto wechat = WDWeiXinShareManager::sharedWeiXinShareManager();
-        if (!wechat->weixinAppHasInstalled()) {
-            QBAlertView::initWithText(kNoWeChatText, "确定", std::nullopt)->show();
-        } else if (buttonIndex == 2) {
-            wechat->weixinShareWithUrl(link, m_toShareImage, kWeChatShareTitle, a.title,
-                                       WDWeiXinShareManager::kSceneSession);
-        } else {
-            wechat->weixinShareWithUrl(link, m_toShareImage, a.title, "", WDWeiXinShareManager::kSceneTimeline);
-        }
-        break;
-    }
-    case 4: {
-        auto weibo = QBSinaWeiboManager::shareSinaWeiboManager();
-        if (weibo->weibo() && weibo->weibo()->isLoggedIn()) weibo->shareText(a.title, link);
-        else showSinaWeiboLoginAlertView();
-        break;
-    }
-    default: break;
-    }
+    if (!ArticleShare::share(buttonIndex, link, m_toShareImage, a.title, true)) showSinaWeiboLoginAlertView();
 }
 
 void QBNewsIPadViewController::showSinaWeiboLoginAlertView() {

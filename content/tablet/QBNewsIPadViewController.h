@@ -9,6 +9,7 @@
 // further-page request runs at a time on the screen.
 #include "account/QBShareViewDelegate.h"
 #include "content/phone/ArticleFontSize.h"
+#include "content/phone/ArticleShare.h"
 #include "content/phone/CategoryPagerScreen.h"
 #include "content/tablet/QBMovieSegmentView.h"
 #include "content/tablet/QBMovieSegmentViewDelegate.h"
@@ -81,8 +82,7 @@ public:
     static constexpr const char* kAnimationCoverName = "animationCover";
     static constexpr const char* kStyleScriptName = "NewsForIPadStyle";
     static constexpr const char* kShareThumbnailPicture = "app_lumo";
-    static constexpr const char* kNoWeChatText = "您需要安装微信客户端才能分享";
-    static constexpr const char* kWeChatShareTitle = "明台戏曲";
+    static constexpr const char* kNoWeChatText = ArticleShare::kNoWeChatText;
     static constexpr const char* kWeiboLoginText = "您需要登录新浪微博\n才能分享";
     static constexpr const char* kWeiboLoginFailedText = "微博登录失败";
     static constexpr const char* kWeiboShareFailedText = "微博分享失败";
