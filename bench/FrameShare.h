@@ -2,6 +2,7 @@
 // Timing that benchmarks report as a share of one 16.7 ms frame (the "of_frame" counter).
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <chrono>
@@ -36,6 +37,13 @@ void timedWall(double& total, F&& work) {
 
 inline void reportShareOfFrame(benchmark::State& state, double total) {
     if (state.iterations() > 0) state.counters["of_frame"] = total / static_cast<double>(state.iterations()) / kFrame;
+}
+
+// Pages the process faulted in so far (fresh memory touched for the first time).
+inline long pageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 } // namespace bench_frame

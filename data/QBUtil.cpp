@@ -84,46 +84,85 @@ std::string escapeMarkup(std::string_view text) {
     return out;
 }
 
-// A piece of the text on its way to markup: plain text the next passes scan, or markup an
-// earlier pass made, which they leave alone.
-struct Piece {
+// The text on its way to markup: the spans of it that earlier passes made markup, which the
+// next passes leave alone, and the plain text between them, which they scan.
+struct MarkedText {
     std::string text;
-    bool isMarkup = false;
+    std::vector<std::pair<size_t, size_t>> markup; // begin and end of each span, in order
 };
 
-// Runs one pass over the plain pieces: every match, left to right, becomes markup. Each piece
-// is converted and searched once and cut by the matches' offsets, so a pass takes time in
-// proportion to the text, however many matches it holds. A piece without the text every
-// match holds (the needle) is not searched.
+size_t occurrences(std::string_view text, std::string_view needle) {
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + needle.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// Runs one pass over the plain text: every match, left to right, becomes markup. Each plain
+// stretch is converted and searched once, its matches taken as they are found, and the text is
+// written once into room made for it, so a pass takes time in proportion to the text however
+// many matches it holds. A stretch without the text every match holds (the needle) is not
+// searched, and a pass that finds no needle leaves the text as it is. `room` is about what a
+// match's markup adds to the matched text, for the room made.
 template <class MakeMarkup>
-std::vector<Piece> markPass(std::vector<Piece> pieces, const pf::Regex& pattern, std::string_view needle,
-                            MakeMarkup make) {
-    std::vector<Piece> out;
-    out.reserve(pieces.size());
-    for (Piece& piece : pieces) {
-        if (piece.isMarkup || piece.text.find(needle) == std::string::npos) {
-            out.push_back(std::move(piece));
-            continue;
+void markPass(MarkedText& marked, const pf::Regex& pattern, std::string_view needle, size_t room, MakeMarkup make) {
+    const std::string_view text = marked.text;
+    auto eachPlain = [&](auto&& plain, auto&& span) {
+        size_t from = 0;
+        for (const auto& [begin, end] : marked.markup) {
+            plain(text.substr(from, begin - from));
+            span(begin, end);
+            from = end;
         }
-        const std::u16string units = pf::toUTF16(piece.text);
+        plain(text.substr(from));
+    };
+    size_t needles = 0;
+    size_t searched = 0;
+    eachPlain(
+        [&](std::string_view plain) {
+            if (const size_t n = occurrences(plain, needle)) {
+                needles += n;
+                searched += plain.size();
+            }
+        },
+        [](size_t, size_t) {});
+    if (needles == 0) return;
+
+    MarkedText out;
+    // Matched text may come twice, and a bad byte of it comes back as three.
+    out.text.reserve(text.size() + 2 * searched + needles * room);
+    out.markup.reserve(marked.markup.size() + needles);
+    auto plain = [&](std::string_view piece) {
+        if (piece.find(needle) == std::string_view::npos) {
+            out.text += piece;
+            return;
+        }
+        const std::u16string units = pf::toUTF16(piece);
         const std::u16string_view all(units);
         size_t pos = 0;
-        for (const pf::RegexMatch& match : pattern.findAll(piece.text)) {
-            if (match.range.length == 0) break;
+        pattern.forEachMatch(all, [&](const pf::RegexMatch& match) {
+            if (match.range.length == 0) return false;
             std::optional<std::string> markup = make(match.text);
             const size_t end = match.range.location + match.range.length;
             if (!markup) {
                 // Left as text; the scan goes on after it.
-                out.push_back({pf::fromUTF16(all.substr(pos, end - pos)), false});
+                out.text += pf::fromUTF16(all.substr(pos, end - pos));
             } else {
-                out.push_back({pf::fromUTF16(all.substr(pos, match.range.location - pos)), false});
-                out.push_back({*markup, true});
+                out.text += pf::fromUTF16(all.substr(pos, match.range.location - pos));
+                out.markup.emplace_back(out.text.size(), out.text.size() + markup->size());
+                out.text += *markup;
             }
             pos = end;
-        }
-        if (pos < all.size()) out.push_back({pf::fromUTF16(all.substr(pos)), false});
-    }
-    return out;
+            return true;
+        });
+        if (pos < all.size()) out.text += pf::fromUTF16(all.substr(pos));
+    };
+    eachPlain(plain, [&](size_t begin, size_t end) {
+        out.markup.emplace_back(out.text.size(), out.text.size() + (end - begin));
+        out.text += text.substr(begin, end - begin);
+    });
+    marked = std::move(out);
 }
 
 std::string regexEscape(std::string_view text) {
@@ -141,6 +180,8 @@ std::string regexEscape(std::string_view text) {
 std::string linkMarkup(const std::string& matched) {
     return "<font color='#3498b1'><a href=\"" + matched + "\">" + matched + "</a></font>";
 }
+
+std::string faceMarkup(const std::string& file) { return "<img src =" + file + "> "; }
 
 } // namespace
 
@@ -237,25 +278,21 @@ std::string QBUtil::markupForText(std::string_view text, const pf::Value& table)
                                   "/[^\\u0020\\.,'\"<>\\?:;\\|\\{\\}\\+=_\\-\\*&\\^%\\$@!#\\[\\]\\(\\)"
                                   "。，（）【】？‘’“”：；…￥！\\u4E00-\\u9FA5]+";
 
-    std::vector<Piece> pieces{{escapeMarkup(text), false}};
+    MarkedText marked{escapeMarkup(text), {}};
     auto asLink = [](const std::string& m) -> std::optional<std::string> { return linkMarkup(m); };
-    pieces = markPass(std::move(pieces), pf::Regex::shared(kTopic), "#", asLink);
-    pieces = markPass(std::move(pieces), pf::Regex::shared(kMention), "@", asLink);
+    const size_t linkRoom = linkMarkup("").size();
+    markPass(marked, pf::Regex::shared(kTopic), "#", linkRoom, asLink);
+    markPass(marked, pf::Regex::shared(kMention), "@", linkRoom, asLink);
     if (!pf::Config::text("weibo.shortLinkHost").empty())
-        pieces = markPass(std::move(pieces), pf::Regex::shared(shortLink), "://", asLink);
-    pieces = markPass(std::move(pieces), pf::Regex::shared(kFace), "[",
-                      [&](const std::string& code) -> std::optional<std::string> {
-                          auto file = pf::optText(pf::member(table, code));
-                          if (!file || file->empty()) return std::nullopt;
-                          return "<img src =" + *file + "> ";
-                      });
-
-    size_t length = 0;
-    for (const Piece& p : pieces) length += p.text.size();
-    std::string out;
-    out.reserve(length);
-    for (const Piece& p : pieces) out += p.text;
-    return out;
+        markPass(marked, pf::Regex::shared(shortLink), "://", linkRoom, asLink);
+    // A face's picture file is named about as long as its code.
+    markPass(marked, pf::Regex::shared(kFace), "[", faceMarkup("").size(),
+             [&](const std::string& code) -> std::optional<std::string> {
+                 auto file = pf::optText(pf::member(table, code));
+                 if (!file || file->empty()) return std::nullopt;
+                 return faceMarkup(*file);
+             });
+    return std::move(marked.text);
 }
 
 const pf::Value& QBUtil::faceTable() {

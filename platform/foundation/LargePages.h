@@ -4,6 +4,7 @@
 // milliseconds of faults, a few large pages almost nothing.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace pf {
@@ -16,5 +17,15 @@ void adviseLargePages(void* data, size_t bytes);
 void* mallocLarge(size_t bytes);
 // Gives the vector `bytes` bytes, new ones zero, storage it needs anew advised before touched.
 void resizeLarge(std::vector<uint8_t>& buffer, size_t bytes);
+// Room for `count` elements, storage it needs anew advised before the elements move in.
+template <class T>
+void reserveLarge(std::vector<T>& items, size_t count) {
+    if (items.capacity() >= count) return;
+    std::vector<T> grown;
+    grown.reserve(count);
+    adviseLargePages(grown.data(), grown.capacity() * sizeof(T));
+    grown.insert(grown.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    items.swap(grown);
+}
 
 } // namespace pf

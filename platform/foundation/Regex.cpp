@@ -14,7 +14,7 @@ struct Regex::Impl {
 
 namespace {
 
-const UChar* uchars(const std::u16string& s) { return reinterpret_cast<const UChar*>(s.data()); }
+const UChar* uchars(std::u16string_view s) { return reinterpret_cast<const UChar*>(s.data()); }
 
 } // namespace
 
@@ -50,13 +50,13 @@ bool Regex::isValid() const { return m_impl && m_impl->re; }
 
 namespace {
 
-RegexMatch currentMatch(URegularExpression* re, const std::u16string& u) {
+RegexMatch currentMatch(URegularExpression* re, std::u16string_view u) {
     UErrorCode status = U_ZERO_ERROR;
     RegexMatch m;
     int32_t start = uregex_start(re, 0, &status);
     int32_t end = uregex_end(re, 0, &status);
     m.range = {static_cast<size_t>(start), static_cast<size_t>(end - start)};
-    m.text = fromUTF16(std::u16string_view(u).substr(m.range.location, m.range.length));
+    m.text = fromUTF16(u.substr(m.range.location, m.range.length));
     int32_t groups = uregex_groupCount(re, &status);
     for (int32_t g = 1; g <= groups; ++g) {
         UErrorCode st = U_ZERO_ERROR;
@@ -99,14 +99,21 @@ std::optional<RegexMatch> Regex::find(std::string_view text, size_t from) const 
 
 std::vector<RegexMatch> Regex::findAll(std::string_view text) const {
     std::vector<RegexMatch> all;
-    if (!isValid()) return all;
-    std::u16string u = toUTF16(text);
-    UErrorCode status = U_ZERO_ERROR;
-    uregex_setText(m_impl->re.get(), uchars(u), static_cast<int32_t>(u.size()), &status);
-    while (U_SUCCESS(status) && uregex_findNext(m_impl->re.get(), &status) && U_SUCCESS(status)) {
-        all.push_back(currentMatch(m_impl->re.get(), u));
-    }
+    forEachMatch(toUTF16(text), [&](const RegexMatch& m) {
+        all.push_back(m);
+        return true;
+    });
     return all;
+}
+
+void Regex::forEachMatch(std::u16string_view text, const std::function<bool(const RegexMatch&)>& each) const {
+    if (!isValid()) return;
+    if (text.empty()) text = u""; // ICU refuses a null text, which an empty view may have
+    UErrorCode status = U_ZERO_ERROR;
+    uregex_setText(m_impl->re.get(), uchars(text), static_cast<int32_t>(text.size()), &status);
+    while (U_SUCCESS(status) && uregex_findNext(m_impl->re.get(), &status) && U_SUCCESS(status)) {
+        if (!each(currentMatch(m_impl->re.get(), text))) break;
+    }
 }
 
 std::string Regex::replace(std::string_view text, std::string_view replacement) const {

@@ -4,6 +4,7 @@
 #include "platform/foundation/TextRange.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ public:
     // The first match at or after UTF-16 position from.
     std::optional<RegexMatch> find(std::string_view text, size_t from = 0) const;
     std::vector<RegexMatch> findAll(std::string_view text) const;
+    // The matches of findAll handed over one at a time as they are found, in a text already in
+    // UTF-16, until `each` returns false: a long text's matches are never all held at once.
+    void forEachMatch(std::u16string_view text, const std::function<bool(const RegexMatch&)>& each) const;
     // Every match replaced by the template ("$1" for a group, "\$" for a dollar).
     std::string replace(std::string_view text, std::string_view replacement) const;
 

@@ -1,5 +1,8 @@
 #include "platform/ui/RichTextLabel.h"
 
+#include "platform/foundation/LargePages.h"
+#include "platform/foundation/Text.h"
+
 #include "platform/ui/TextBuffer.h"
 #include "platform/ui/TextMetric.h"
 
@@ -12,16 +15,8 @@ namespace pf {
 
 namespace {
 
-struct Atom {
-    enum class Kind { Glyph, Space, Picture, Break };
-    Kind kind = Kind::Glyph;
-    std::string text;
-    double width = 0;
-    bool wide = false;
-    size_t run = 0;
-    bool closing = false; // may not start a line
-    bool opening = false; // may not end one
-};
+using Atom = RichTextLabel::Placed;
+using AtomKind = RichTextLabel::Placed::Kind;
 
 // What a character brings to a line at a font size. Every text repeats the same few hundred
 // characters, so each is measured once per size and thread.
@@ -31,7 +26,12 @@ struct CharacterMetrics {
     bool opening = false;
 };
 
-using CharacterTable = std::unordered_map<std::string, CharacterMetrics>;
+// Looked up by the character's bytes in place, without copying them into a key.
+struct CharacterHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using CharacterTable = std::unordered_map<std::string, CharacterMetrics, CharacterHash, std::equal_to<>>;
 
 // The table of one font size.
 CharacterTable& characterTable(double size) {
@@ -39,7 +39,7 @@ CharacterTable& characterTable(double size) {
     return bySize[size];
 }
 
-const CharacterMetrics& characterMetrics(CharacterTable& known, const std::string& ch, double size) {
+const CharacterMetrics& characterMetrics(CharacterTable& known, std::string_view ch, double size) {
     constexpr size_t kKept = 8192; // a size's characters forgotten together past this many
     if (auto found = known.find(ch); found != known.end()) return found->second;
     if (known.size() >= kKept) known.clear();
@@ -50,17 +50,18 @@ const CharacterMetrics& characterMetrics(CharacterTable& known, const std::strin
         m.closing = !clusters.front().emoji && TextMetric::isClosingMark(clusters.front().first);
         m.opening = !clusters.back().emoji && TextMetric::isOpeningMark(clusters.back().first);
     }
-    return known.emplace(ch, m).first->second;
+    return known.emplace(std::string(ch), m).first->second;
 }
 
 // At most as many atoms as the runs have bytes (a character has one at least), so room for
 // them all is made at once: a long text's atoms are not moved from block to ever larger block.
+// A short label keeps only what it uses.
 constexpr size_t kReservedAtoms = 4096;
 
-size_t atomsAtMost(const std::vector<RichTextRun>& runs) {
+void reserveAtoms(std::vector<Atom>& atoms, const std::vector<RichTextRun>& runs) {
     size_t most = 0;
     for (const RichTextRun& run : runs) most += std::max<size_t>(run.text.size(), 1);
-    return most;
+    if (most > kReservedAtoms) reserveLarge(atoms, most);
 }
 
 struct LinesHeight {
@@ -68,33 +69,39 @@ struct LinesHeight {
     double height = 0;
 };
 
-// Lays the runs out at the width (none: one line per break) and hands every atom to `place` with its
-// box; returns the number of lines and their height. A label and a measure share it, so a measured
-// height is the shown one.
-template <class Place>
+// Lays the runs out at the width (none: one line per break) into `atoms`, one per character,
+// picture and break, each placed one with its line and place on it; returns the number of lines
+// and their height. A label and a measure share it, so a measured height is the shown one.
 LinesHeight layOutRuns(const std::vector<RichTextRun>& runs, double size, double lineSpacing, double width,
-                       Place place) {
+                       std::vector<Atom>& atoms) {
     const double lineHeight = TextMetric::lineHeight(size);
     CharacterTable& known = characterTable(size);
-    std::vector<Atom> atoms;
-    atoms.reserve(atomsAtMost(runs));
     for (size_t r = 0; r < runs.size(); ++r) {
         const RichTextRun& run = runs[r];
+        Atom atom;
+        atom.run = static_cast<uint32_t>(r);
         if (run.kind == RichTextRun::Kind::LineBreak) {
-            atoms.push_back({Atom::Kind::Break, {}, 0, false, r});
+            atom.kind = AtomKind::Break;
+            atoms.push_back(atom);
         } else if (run.kind == RichTextRun::Kind::Image) {
-            atoms.push_back({Atom::Kind::Picture, {}, size, true, r});
+            atom.kind = AtomKind::Picture;
+            atom.width = size;
+            atom.wide = true;
+            atoms.push_back(atom);
         } else {
-            for (const auto& c : TextMetric::characters(run.text)) {
-                std::string ch = run.text.substr(c.begin, c.end - c.begin);
+            const std::string_view text = run.text;
+            for (const auto& c : TextMetric::characters(text)) {
+                const std::string_view ch = text.substr(c.begin, c.end - c.begin);
                 const CharacterMetrics& m = characterMetrics(known, ch, size);
                 const bool space = ch == " " || ch == "\t";
-                Atom atom{space ? Atom::Kind::Space : Atom::Kind::Glyph, std::move(ch), m.width, m.width >= size, r};
-                if (!space) {
-                    atom.closing = m.closing;
-                    atom.opening = m.opening;
-                }
-                atoms.push_back(std::move(atom));
+                atom.kind = space ? AtomKind::Space : AtomKind::Glyph;
+                atom.begin = c.begin;
+                atom.length = c.end - c.begin;
+                atom.width = m.width;
+                atom.wide = m.width >= size;
+                atom.closing = !space && m.closing;
+                atom.opening = !space && m.opening;
+                atoms.push_back(atom);
             }
         }
     }
@@ -105,7 +112,9 @@ LinesHeight layOutRuns(const std::vector<RichTextRun>& runs, double size, double
     bool lineUsed = false;
     bool afterWrap = false;
     auto put = [&](Atom& a) {
-        place(a, Rect{x, line * (lineHeight + lineSpacing), a.width, lineHeight});
+        a.placed = true;
+        a.line = line;
+        a.x = x;
         x += a.width;
         lineUsed = true;
     };
@@ -117,13 +126,13 @@ LinesHeight layOutRuns(const std::vector<RichTextRun>& runs, double size, double
     size_t i = 0;
     while (i < atoms.size()) {
         Atom& a = atoms[i];
-        if (a.kind == Atom::Kind::Break) {
+        if (a.kind == AtomKind::Break) {
             lineUsed = true;
             newLine(false);
             ++i;
             continue;
         }
-        if (a.kind == Atom::Kind::Space) {
+        if (a.kind == AtomKind::Space) {
             // Blanks at a break hang past the line's end and start no line of their own.
             if (!(afterWrap && x == 0) && !(bounded && x + a.width > width)) put(atoms[i]);
             ++i;
@@ -133,16 +142,16 @@ LinesHeight layOutRuns(const std::vector<RichTextRun>& runs, double size, double
         size_t end = i + 1;
         auto narrowRun = [&] {
             if (atoms[end - 1].wide) return;
-            while (end < atoms.size() && atoms[end].kind == Atom::Kind::Glyph && !atoms[end].wide) ++end;
+            while (end < atoms.size() && atoms[end].kind == AtomKind::Glyph && !atoms[end].wide) ++end;
         };
         narrowRun();
         // Punctuation that may not stand at the edge of a line holds on to its neighbour, across
         // any blanks between them.
         while (true) {
             size_t next = end;
-            while (next < atoms.size() && atoms[next].kind == Atom::Kind::Space) ++next;
-            if (next == atoms.size() || atoms[next].kind == Atom::Kind::Break) break;
-            if (!(atoms[next].kind == Atom::Kind::Glyph && atoms[next].closing) && !atoms[end - 1].opening) break;
+            while (next < atoms.size() && atoms[next].kind == AtomKind::Space) ++next;
+            if (next == atoms.size() || atoms[next].kind == AtomKind::Break) break;
+            if (!(atoms[next].kind == AtomKind::Glyph && atoms[next].closing) && !atoms[end - 1].opening) break;
             end = next + 1;
             narrowRun();
         }
@@ -171,7 +180,7 @@ std::shared_ptr<RichTextLabel> RichTextLabel::create(const Rect& frame) {
 }
 
 void RichTextLabel::setText(std::string markup) {
-    m_text = TextBuffer::validUtf8(markup);
+    m_text = isValidUTF8(markup) ? std::move(markup) : TextBuffer::validUtf8(markup);
     m_runs = RichTextMarkup::parse(m_text);
     m_layout.width = -1;
 }
@@ -191,12 +200,12 @@ void RichTextLabel::setLineSpacing(double spacing) {
 RichTextLabel::Layout RichTextLabel::layoutAt(double width) const {
     Layout out;
     out.width = width;
-    // A long text's room is reserved too; the pages a reservation leaves untouched cost nothing,
-    // but a short label keeps only what it uses.
-    if (const size_t most = atomsAtMost(m_runs); most > kReservedAtoms) out.atoms.reserve(most);
-    const auto [lines, height] = layOutRuns(m_runs, m_font.size, m_lineSpacing, width, [&](Atom& a, const Rect& box) {
-        out.atoms.push_back({box, a.run, std::move(a.text)});
-    });
+    out.lineStep = TextMetric::lineHeight(m_font.size) + m_lineSpacing;
+    out.lineHeight = TextMetric::lineHeight(m_font.size);
+    reserveAtoms(out.atoms, m_runs);
+    const auto [lines, height] = layOutRuns(m_runs, m_font.size, m_lineSpacing, width, out.atoms);
+    // Only what is drawn is kept: breaks and blanks hung past a line's end go.
+    std::erase_if(out.atoms, [](const Placed& a) { return !a.placed; });
     out.lines = lines;
     out.height = height;
     return out;
@@ -204,7 +213,18 @@ RichTextLabel::Layout RichTextLabel::layoutAt(double width) const {
 
 double RichTextLabel::heightOfMarkup(std::string_view markup, const Font& font, double lineSpacing, double width) {
     const auto runs = RichTextMarkup::parse(TextBuffer::validUtf8(markup));
-    return layOutRuns(runs, font.size, lineSpacing, width, [](Atom&, const Rect&) {}).height;
+    std::vector<Atom> atoms;
+    reserveAtoms(atoms, runs);
+    return layOutRuns(runs, font.size, lineSpacing, width, atoms).height;
+}
+
+Rect RichTextLabel::rectOf(const Layout& layout, const Placed& p) {
+    return {p.x, p.line * layout.lineStep, p.width, layout.lineHeight};
+}
+
+std::string_view RichTextLabel::textOf(const Placed& p) const {
+    if (p.kind != Placed::Kind::Glyph && p.kind != Placed::Kind::Space) return {};
+    return std::string_view(m_runs[p.run].text).substr(p.begin, p.length);
 }
 
 const RichTextLabel::Layout& RichTextLabel::layout() const {
@@ -222,7 +242,8 @@ Size RichTextLabel::sizeThatFits(Size size) const { return {size.width, layoutAt
 std::vector<RichTextLabel::Link> RichTextLabel::links() const {
     std::vector<Link> out;
     std::map<int, size_t> byAnchor;
-    for (const Placed& p : layout().atoms) {
+    const Layout& l = layout();
+    for (const Placed& p : l.atoms) {
         const RichTextRun& run = m_runs[p.run];
         if (run.linkIndex < 0) continue;
         auto found = byAnchor.find(run.linkIndex);
@@ -231,11 +252,12 @@ std::vector<RichTextLabel::Link> RichTextLabel::links() const {
             out.push_back({run.link, {}, run.color.value_or(m_textColor), {}});
         }
         Link& link = out[found->second];
-        link.text += p.text;
-        if (!link.rects.empty() && link.rects.back().y() == p.rect.y() && link.rects.back().maxX() == p.rect.x()) {
-            link.rects.back().size.width += p.rect.width();
+        link.text += textOf(p);
+        const Rect rect = rectOf(l, p);
+        if (!link.rects.empty() && link.rects.back().y() == rect.y() && link.rects.back().maxX() == rect.x()) {
+            link.rects.back().size.width += rect.width();
         } else {
-            link.rects.push_back(p.rect);
+            link.rects.push_back(rect);
         }
     }
     return out;
@@ -243,9 +265,11 @@ std::vector<RichTextLabel::Link> RichTextLabel::links() const {
 
 std::vector<RichTextLabel::Piece> RichTextLabel::pieces() const {
     std::vector<Piece> out;
-    for (const Placed& p : layout().atoms) {
+    const Layout& l = layout();
+    for (const Placed& p : l.atoms) {
         const RichTextRun& run = m_runs[p.run];
-        out.push_back({p.rect, p.text, run.kind == RichTextRun::Kind::Image ? run.imageName : std::string(),
+        out.push_back({rectOf(l, p), std::string(textOf(p)),
+                       run.kind == RichTextRun::Kind::Image ? run.imageName : std::string(),
                        run.color.value_or(m_textColor), run.linkIndex >= 0});
     }
     return out;
@@ -266,7 +290,8 @@ void RichTextLabel::userDidTapAtPoint(Point p) {
     bool onLink = false;
     for (const Placed& a : l.atoms) {
         // A line's band reaches down through the spacing below it.
-        const Rect band{a.rect.x(), a.rect.y(), a.rect.width(), a.rect.height() + m_lineSpacing};
+        const Rect rect = rectOf(l, a);
+        const Rect band{rect.x(), rect.y(), rect.width(), rect.height() + m_lineSpacing};
         if (!band.contains(p)) continue;
         const RichTextRun& run = m_runs[a.run];
         if (run.linkIndex >= 0) {

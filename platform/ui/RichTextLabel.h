@@ -8,6 +8,7 @@
 #include "platform/ui/RichTextMarkup.h"
 #include "platform/ui/View.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,20 +83,36 @@ public:
     std::string displayText() const override { return plainText(); }
     std::string dumpAttributes() const override;
 
-private:
+    // A character, picture or line break as laid out: its run, its bytes of the run's text, and
+    // where it went. Small, as a long text has one for every character.
     struct Placed {
-        Rect rect;
-        size_t run = 0;
-        std::string text; // empty for a picture
+        enum class Kind : uint8_t { Glyph, Space, Picture, Break };
+        double x = 0;
+        double width = 0;
+        int32_t line = 0;
+        uint32_t run = 0;
+        uint32_t begin = 0;
+        uint32_t length = 0;
+        Kind kind = Kind::Glyph;
+        bool wide = false;
+        bool closing = false; // may not start a line
+        bool opening = false; // may not end one
+        bool placed = false;  // a break, or a blank hung past a line's end, is not
     };
+
+private:
     struct Layout {
         double width = -1;
-        std::vector<Placed> atoms;
+        double lineHeight = 0;
+        double lineStep = 0;       // from a line's top to the next one's
+        std::vector<Placed> atoms; // the placed ones, in order
         int lines = 0;
         double height = 0;
     };
     const Layout& layout() const;
     Layout layoutAt(double width) const;
+    static Rect rectOf(const Layout& layout, const Placed& p);
+    std::string_view textOf(const Placed& p) const;
 
     std::weak_ptr<RichTextLabelDelegate> m_delegate;
     std::string m_text;

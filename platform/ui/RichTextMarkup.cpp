@@ -1,5 +1,6 @@
 #include "platform/ui/RichTextMarkup.h"
 
+#include "platform/foundation/LargePages.h"
 #include "platform/foundation/Text.h"
 
 #include <cctype>
@@ -121,8 +122,25 @@ std::optional<Color> RichTextMarkup::parseColor(std::string_view text) {
     return Color::rgb(digits[0] * 16 + digits[1], digits[2] * 16 + digits[3], digits[4] * 16 + digits[5]);
 }
 
+namespace {
+
+// At most how many runs the markup makes: a tag makes one at most and so does the text before
+// it, and a line break in the text (one an entity writes too) one more.
+size_t runsAtMost(std::string_view markup) {
+    size_t marks = 0;
+    for (const char c : markup) marks += c == '<' || c == '&' || c == '\n' || c == '\r';
+    return 1 + 2 * marks;
+}
+
+} // namespace
+
 std::vector<RichTextRun> RichTextMarkup::parse(std::string_view markup) {
     std::vector<RichTextRun> runs;
+    // A long markup's runs get room at once, so they are not moved from block to ever larger
+    // block (the pages of it they leave untouched cost nothing); a short one keeps only what it
+    // uses.
+    constexpr size_t kReservedBytes = 128 * 1024;
+    if (const size_t most = runsAtMost(markup); most * sizeof(RichTextRun) > kReservedBytes) reserveLarge(runs, most);
     std::vector<Color> colours;      // font tags that gave a colour
     std::vector<bool> fontHadColour; // one per open font tag
     std::string link;

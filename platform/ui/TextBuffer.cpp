@@ -1,5 +1,7 @@
 #include "platform/ui/TextBuffer.h"
 
+#include "platform/foundation/Text.h"
+
 #include "platform/ui/TextMetric.h"
 
 #include "platform/ui/GraphemeBreaks.h"
@@ -33,7 +35,11 @@ TextRange clamp(TextRange r, size_t length) {
 
 } // namespace
 
-std::string TextBuffer::validUtf8(std::string_view text) { return toUtf8(toUnicode(text)); }
+std::string TextBuffer::validUtf8(std::string_view text) {
+    // Well-formed text comes back as it is: no need to take a long one through UTF-16.
+    if (isValidUTF8(text)) return std::string(text);
+    return toUtf8(toUnicode(text));
+}
 
 size_t TextBuffer::utf16Length(std::string_view utf8) { return static_cast<size_t>(toUnicode(utf8).length()); }
 

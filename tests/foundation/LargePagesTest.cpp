@@ -26,6 +26,16 @@ TEST(LargePages, BuffersGrowKeepingTheirBytesAndZeroingTheNew) {
     }
 }
 
+TEST(LargePages, ReservedVectorsKeepTheirElements) {
+    for (const size_t count : {size_t{0}, size_t{3}, size_t{1} << 20}) {
+        SCOPED_TRACE(count);
+        std::vector<std::string> items{"京剧", std::string(100, 'x')};
+        pf::reserveLarge(items, count);
+        EXPECT_GE(items.capacity(), count);
+        EXPECT_EQ(items, (std::vector<std::string>{"京剧", std::string(100, 'x')}));
+    }
+}
+
 TEST(LargePages, LargeBlocksAreUsableWholeAndFreedAsAnyOther) {
     for (const size_t bytes :
          {size_t{1}, size_t{4096}, (size_t{2} << 20) - 1, size_t{2} << 20, (size_t{5} << 20) + 3}) {

@@ -118,6 +118,24 @@ TEST(Text, RegexPositionsAreUTF16) {
     EXPECT_FALSE(broken.matches("(["));
 }
 
+TEST(Text, RegexMatchesHandedOverOneAtATimeUntilStopped) {
+    const pf::Regex mention("@[^\\s@]+");
+    const std::u16string text = u"😀@张三 @李四 @王五";
+    std::vector<std::string> seen;
+    mention.forEachMatch(text, [&](const pf::RegexMatch& m) {
+        seen.push_back(m.text + "@" + std::to_string(m.range.location));
+        return seen.size() < 2;
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"@张三@2", "@李四@6"}));
+    const pf::Regex broken("([");
+    for (const pf::Regex* re : {&mention, &broken}) {
+        size_t handed = 0;
+        re->forEachMatch(u"", [&](const pf::RegexMatch&) { return ++handed > 0; });
+        re->forEachMatch(std::u16string_view(), [&](const pf::RegexMatch&) { return ++handed > 0; });
+        EXPECT_EQ(handed, 0u);
+    }
+}
+
 TEST(Text, DigestsAndIdentifiers) {
     EXPECT_EQ(pf::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(pf::md5Hex("京剧"), pf::md5Hex("\xe4\xba\xac\xe5\x89\xa7"));
