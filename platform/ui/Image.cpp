@@ -417,7 +417,11 @@ bool Image::discardPixels() const {
 
 bool Image::discardPixelsLater() const {
     if (!discardable()) return false;
-    RemotePictures::current().release(m_pixels.take());
+    if (Environment::exists()) {
+        RemotePictures::current().release(m_pixels.take());
+    } else {
+        m_pixels.set({});
+    }
     m_decoded = false;
     return true;
 }
