@@ -9,6 +9,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenActivity.h"
 #include "platform/ui/ViewDump.h"
+#include "sample/ConnectionThreads.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -132,58 +133,6 @@ std::string makeToken() {
     }
     return token;
 }
-
-// One thread a connection, up to kMaxConnections; the accept loop waits for room beyond.
-class ConnectionThreads final : public httplib::TaskQueue {
-public:
-    void enqueue(std::function<void()> fn) override {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_room.wait(lock, [this] { return m_running < kMaxConnections; });
-        reapEnded();
-        ++m_running;
-        auto ended = std::make_shared<bool>(false);
-        m_threads.push_back({std::thread([this, fn = std::move(fn), ended] {
-                                 fn();
-                                 std::lock_guard<std::mutex> done(m_mutex);
-                                 *ended = true;
-                                 --m_running;
-                                 m_room.notify_all();
-                             }),
-                             ended});
-    }
-
-    void shutdown() override {
-        std::vector<Connection> threads;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            threads = std::move(m_threads);
-        }
-        for (auto& c : threads) c.thread.join();
-    }
-
-private:
-    struct Connection {
-        std::thread thread;
-        std::shared_ptr<bool> ended; // under m_mutex
-    };
-
-    // Joins the threads whose connection is over; m_mutex held.
-    void reapEnded() {
-        for (auto it = m_threads.begin(); it != m_threads.end();) {
-            if (!*it->ended) {
-                ++it;
-                continue;
-            }
-            it->thread.join();
-            it = m_threads.erase(it);
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_room;
-    size_t m_running = 0;
-    std::vector<Connection> m_threads;
-};
 
 // One frame on the stream, a message a strip: the lengths (big-endian, 4 bytes) and bytes of
 // a JSON header (the strip's place, the whole picture's pixels, the screen's points) and of
@@ -634,7 +583,7 @@ struct BrowserView::Impl {
     }
 
     void addRoutes() {
-        server.new_task_queue = [] { return new browser_view::ConnectionThreads; };
+        server.new_task_queue = [] { return new sample::ConnectionThreads(browser_view::kMaxConnections); };
         server.set_read_timeout(browser_view::kIdleSeconds, 0);
         server.set_write_timeout(browser_view::kIdleSeconds, 0);
         server.set_keep_alive_timeout(browser_view::kIdleSeconds);

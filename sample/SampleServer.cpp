@@ -1,5 +1,6 @@
 #include "sample/SampleServer.h"
 
+#include "sample/ConnectionThreads.h"
 #include "sample/SampleArticles.h"
 #include "sample/SampleComments.h"
 #include "sample/SampleForum.h"
@@ -20,6 +21,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/SourceDirectory.h"
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -33,7 +35,6 @@
 #include <sstream>
 #include <thread>
 #include <utility>
-#include "platform/foundation/SourceDirectory.h"
 
 namespace sample {
 
@@ -101,6 +102,12 @@ constexpr const char* kDefaultHeadPicture = "5b1f0c9e2a7d4c83b6e1f02d9a4c7e58.jp
 constexpr size_t kMaxUploads = 16;
 constexpr size_t kMaxUploadSize = 8u << 20;
 constexpr size_t kMaxUploadsReading = 2;
+// A connection serves further requests until it has been idle this long (longer than a live
+// segment, so a playing stream keeps its own); each is served on a thread of its own, so kept
+// connections never keep a new one waiting.
+constexpr time_t kKeepAliveSeconds = 5;
+constexpr size_t kKeepAliveRequests = 1000;
+constexpr size_t kMaxConnections = 256;
 
 // The body's length as announced (0 when none is); a length that is no number is too long.
 uint64_t announcedLength(const httplib::Request& req) {
@@ -322,8 +329,10 @@ SampleServer::SampleServer(Token, std::string folder, std::unique_ptr<SampleStat
                       if (m->uploads.size() >= kMaxUploads) m->uploads.erase(m->uploads.begin());
                       m->uploads.emplace_back(name, std::move(body));
                   });
-    // One request per connection: a client never reuses a socket the server is closing.
-    m->server.set_keep_alive_max_count(1);
+    // A client that sends on a connection as it is closed here tries again on a new one.
+    m->server.new_task_queue = [] { return new ConnectionThreads(kMaxConnections); };
+    m->server.set_keep_alive_max_count(kKeepAliveRequests);
+    m->server.set_keep_alive_timeout(kKeepAliveSeconds);
     m->server.set_read_timeout(5, 0);
     // A body announced larger than an upload may be is refused before it is read, and a form
     // must announce its length.

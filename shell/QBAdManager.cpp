@@ -63,7 +63,8 @@ std::shared_ptr<pf::Image> QBAdManager::getLocalAdImageData() const {
     auto bytes = pf::Files::readFile(picturePath());
     if (!bytes) return nullptr;
     if (auto shown = m_shown.lock(); shown && *bytes == m_shownBytes) return shown;
-    auto picture = pf::Image::fromData(*bytes);
+    // Shown for seconds before the home: its pixels are decoded off the main thread meanwhile.
+    auto picture = pf::Image::fromDataOnWorker(*bytes);
     m_shown = picture;
     m_shownBytes = picture ? std::move(*bytes) : std::string();
     return picture;

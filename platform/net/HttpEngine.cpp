@@ -69,6 +69,9 @@ void configure(CURL* curl, const UrlRequest& request, curl_slist* headers) {
     } else if (request.method == "HEAD") {
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     } else {
+        // Connections are reused, and curl sends a request again on a new one when a reused
+        // connection closes before any reply: only safe for a request sent twice to no effect.
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
         if (request.method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
         if (request.method == "POST" || !request.body.empty()) {
             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));

@@ -269,6 +269,13 @@ Image::Pixels& Image::Pixels::operator=(Pixels&& other) noexcept {
 
 Image::Pixels::~Pixels() { g_decodedBytes -= m_bytes.size(); }
 
+std::vector<uint8_t> Image::Pixels::take() {
+    g_decodedBytes -= m_bytes.size();
+    std::vector<uint8_t> taken = std::move(m_bytes);
+    m_bytes.clear();
+    return taken;
+}
+
 void Image::Pixels::set(std::vector<uint8_t> bytes) {
     g_decodedBytes -= m_bytes.size();
     m_bytes = std::move(bytes);
@@ -313,7 +320,7 @@ std::shared_ptr<Image> Image::fromFile(const std::string& path) {
     return image;
 }
 
-std::shared_ptr<Image> Image::deferredFrom(std::shared_ptr<const std::string> bytes, double scale) {
+std::shared_ptr<Image> Image::deferredFrom(std::shared_ptr<const std::string> bytes, double scale, int64_t maxPixels) {
     const std::string& data = *bytes;
     std::string format = sniffFormat(data);
     if (format.empty() || data.size() > kMaxFileBytes) return nullptr;
@@ -323,7 +330,7 @@ std::shared_ptr<Image> Image::deferredFrom(std::shared_ptr<const std::string> by
                                &channels)) {
         return nullptr;
     }
-    if (!decodedSizeFits(format, w, h, data.size())) return nullptr;
+    if (!decodedSizeFits(format, w, h, data.size(), maxPixels)) return nullptr;
     auto image = std::make_shared<Image>(0, 0, scale, std::vector<uint8_t>(), std::string(), std::move(format));
     image->m_width = w;
     image->m_height = h;
@@ -378,9 +385,43 @@ void Image::decodeDeferred() const {
     }
 }
 
+void Image::decodeOnWorker(const std::shared_ptr<Image>& image) {
+    std::weak_ptr<const Image> weak = image;
+    image->m_decodingOn = Environment::current().service<RemotePictures>();
+    RemotePictures::current().decodeUnkept(image->m_sourceBytes, [weak](const ImagePtr& decoded) {
+        if (auto waiting = weak.lock(); waiting && decoded) waiting->adoptDecoded(*decoded);
+    });
+}
+
+std::shared_ptr<Image> Image::fromDataOnWorker(std::string bytes, double scale) {
+    auto shared = std::make_shared<const std::string>(std::move(bytes));
+    const auto* data = reinterpret_cast<const stbi_uc*>(shared->data());
+    const int len = static_cast<int>(std::min<size_t>(shared->size(), kMaxFileBytes + 1));
+    // The worker decodes it as fromData does: within the same budget.
+    const int64_t budget = stbi_is_16_bit_from_memory(data, len) ? kMaxContentPixels / 2 : kMaxContentPixels;
+    auto image = deferredFrom(std::move(shared), scale, budget);
+    if (image) decodeOnWorker(image);
+    return image;
+}
+
+bool Image::discardable() const {
+    return m_decoded && (m_sourceBytes || !m_sourcePath.empty()) && !m_pixels.get().empty();
+}
+
 bool Image::discardPixels() const {
-    if (!m_decoded || (!m_sourceBytes && m_sourcePath.empty()) || m_pixels.get().empty()) return false;
+    if (!discardable()) return false;
     m_pixels.set({});
+    m_decoded = false;
+    return true;
+}
+
+bool Image::discardPixelsLater() const {
+    if (!discardable()) return false;
+    if (Environment::exists()) {
+        RemotePictures::current().release(m_pixels.take());
+    } else {
+        m_pixels.set({});
+    }
     m_decoded = false;
     return true;
 }
@@ -403,13 +444,7 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
     if (data) {
         auto bytes = std::make_shared<const std::string>(std::move(*data));
         image = deferredFrom(bytes, scaleFromName(path));
-        if (image) {
-            std::weak_ptr<const Image> weak = image;
-            image->m_decodingOn = Environment::current().service<RemotePictures>();
-            RemotePictures::current().decodeUnkept(std::move(bytes), [weak](const ImagePtr& decoded) {
-                if (auto named = weak.lock(); named && decoded) named->adoptDecoded(*decoded);
-            });
-        }
+        if (image) decodeOnWorker(image);
     }
     if (!image) {
         image = std::make_shared<Image>(0, 0, 1, std::vector<uint8_t>(), std::string(), std::string());

@@ -35,6 +35,9 @@ public:
     // nullptr when the bytes are not a picture (or larger than kMaxContentPixels).
     [[nodiscard]] static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1,
                                                          std::string name = {});
+    // The same, but only the header is read now and the pixels are decoded on the picture
+    // worker, as a named picture's are (read before it is done, they are decoded then).
+    [[nodiscard]] static std::shared_ptr<Image> fromDataOnWorker(std::string bytes, double scale = 1);
     // nullptr when the file is missing or not a picture. "@2x"/"@3x" in the name set the scale.
     [[nodiscard]] static std::shared_ptr<Image> fromFile(const std::string& path);
     // The same, but only the file's header is read now: the pixels are decoded when first
@@ -76,6 +79,8 @@ public:
     // Drops the decoded pixels of a picture that can decode them again from its source (its
     // bytes or file); they come back when next read. False when there is nothing to drop.
     bool discardPixels() const;
+    // The same on the main thread, the pixels freed on the picture worker.
+    bool discardPixelsLater() const;
     bool holdsPixels() const { return m_decoded && !m_pixels.get().empty(); }
     // Bytes of decoded pixels held by all pictures of the process.
     static size_t decodedBytesHeld();
@@ -118,10 +123,14 @@ private:
     int m_height = 0;
     double m_scale = 1;
     void decodeDeferred() const;
+    bool discardable() const; // decoded, and able to decode again
     static std::shared_ptr<Image> fromBytes(std::string_view bytes, double scale, std::string name, int64_t maxPixels);
     // A picture of these bytes whose pixels are decoded later; nullptr when the header is no
     // picture's.
-    static std::shared_ptr<Image> deferredFrom(std::shared_ptr<const std::string> bytes, double scale);
+    static std::shared_ptr<Image> deferredFrom(std::shared_ptr<const std::string> bytes, double scale,
+                                               int64_t maxPixels = kMaxPixels);
+    // Starts the decoding of its bytes on the picture worker, whose pixels it takes.
+    static void decodeOnWorker(const std::shared_ptr<Image>& image);
     // Takes the pixels a worker decoded from its bytes, unless it decoded them itself meanwhile.
     void adoptDecoded(const Image& decoded) const;
 
@@ -137,6 +146,7 @@ private:
         ~Pixels();
         const std::vector<uint8_t>& get() const { return m_bytes; }
         void set(std::vector<uint8_t> bytes);
+        std::vector<uint8_t> take();
 
     private:
         std::vector<uint8_t> m_bytes;

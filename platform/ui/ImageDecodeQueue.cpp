@@ -18,7 +18,8 @@ struct ImageDecodeQueue::Shared {
     std::condition_variable done; // the main thread: a job done
     std::deque<std::shared_ptr<Job>> queue;
     std::deque<std::shared_ptr<Job>> finished;
-    std::shared_ptr<Job> current; // being decoded
+    std::shared_ptr<Job> current;                // being decoded
+    std::vector<std::vector<uint8_t>> releasing; // pixels the worker frees
     bool stop = false;
     RunLoop* loop = nullptr; // woken when a decode is done
 };
@@ -81,8 +82,24 @@ void ImageDecodeQueue::hand(std::shared_ptr<Job> job) {
     ++m_handed;
     {
         std::lock_guard lock(m_shared->mutex);
-        if (!m_worker.joinable()) m_worker = std::thread([shared = m_shared] { work(shared); });
+        startWorker();
         m_shared->queue.push_back(std::move(job));
+    }
+    m_shared->wake.notify_one();
+}
+
+void ImageDecodeQueue::startWorker() {
+    if (!m_worker.joinable()) m_worker = std::thread([shared = m_shared] { work(shared); });
+}
+
+void ImageDecodeQueue::release(std::vector<uint8_t> pixels) {
+    // Below malloc's mapping threshold a free costs about nothing.
+    constexpr size_t kFreedHere = 128 * 1024;
+    if (pixels.capacity() < kFreedHere) return;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        startWorker();
+        m_shared->releasing.push_back(std::move(pixels));
     }
     m_shared->wake.notify_one();
 }
@@ -181,7 +198,15 @@ void ImageDecodeQueue::work(const std::shared_ptr<Shared>& shared) {
     Shared& s = *shared;
     std::unique_lock lock(s.mutex);
     for (;;) {
-        s.wake.wait(lock, [&s] { return s.stop || !s.queue.empty(); });
+        s.wake.wait(lock, [&s] { return s.stop || !s.queue.empty() || !s.releasing.empty(); });
+        if (!s.releasing.empty()) {
+            std::vector<std::vector<uint8_t>> releasing = std::move(s.releasing);
+            s.releasing.clear();
+            lock.unlock();
+            releasing.clear();
+            lock.lock();
+            continue;
+        }
         if (s.stop) return;
         std::shared_ptr<Job> job = std::move(s.queue.front());
         s.queue.pop_front();

@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -50,6 +51,9 @@ public:
     // answer, waited for if the worker is on it, or nullopt when the worker had not begun
     // (the caller decodes it then) or no such decode is asked for. `done` is not called.
     std::optional<Decoded> claim(const std::shared_ptr<const std::string>& bytes);
+    // Frees the pixels on the worker: a large picture leaving the screen costs the frame
+    // nothing. Small ones are freed at once.
+    void release(std::vector<uint8_t> pixels);
     // Decodes asked for and not yet delivered.
     size_t inFlight() const { return m_inFlight; }
 
@@ -62,7 +66,8 @@ public:
 private:
     struct Shared; // what the queue and its worker share
     void hand(std::shared_ptr<Job> job);
-    bool deliver(); // true when something was delivered
+    void startWorker(); // m_shared->mutex held
+    bool deliver();     // true when something was delivered
     void handBacklog();
     static void work(const std::shared_ptr<Shared>& shared);
 

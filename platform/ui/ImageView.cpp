@@ -106,10 +106,10 @@ void ImageView::fitRemotePicture() {
 void ImageView::didMoveToWindow() {
     if (window()) return;
     for (const auto* image : {&m_image, &m_highlightedImage}) {
-        if (*image) (*image)->discardPixels();
+        if (*image) (*image)->discardPixelsLater();
     }
     for (const auto& frame : m_animationImages) {
-        if (frame) frame->discardPixels();
+        if (frame) frame->discardPixelsLater();
     }
 }
 

@@ -94,7 +94,7 @@ ImagePtr RemotePictures::forShownPixels(const ImagePtr& picture, Size shown) {
     m_cache.insert(key, reduced, key.size() + reduced->bytesHeld());
     // The full pixels come back only if some view draws them; till then the kept picture
     // costs its bytes.
-    if (picture->discardPixels() && m_cache.find(picture->name()) == picture) {
+    if (picture->discardPixelsLater() && m_cache.find(picture->name()) == picture) {
         m_cache.insert(picture->name(), picture, picture->name().size() + picture->bytesHeld());
     }
     return reduced;

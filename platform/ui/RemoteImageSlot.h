@@ -56,6 +56,8 @@ public:
     // pixels are then dropped), else the picture itself.
     ImagePtr forShownPixels(const ImagePtr& picture, Size shown);
     size_t bytes() const { return m_cache.bytes(); }
+    // Frees the pixels on the worker (see ImageDecodeQueue::release).
+    void release(std::vector<uint8_t> pixels) { m_queue.release(std::move(pixels)); }
 
 private:
     struct Decoding {

@@ -9,9 +9,19 @@
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace http_connection_test {
@@ -359,6 +369,132 @@ TEST_F(HttpConnectionTest, BlockingGetAnswersAndFailsCleanly) {
     gone.stop();
     EXPECT_EQ(pf::HttpEngine::sendSynchronous(request, &status), std::nullopt);
     EXPECT_EQ(status, 0);
+}
+
+// A server on loopback made by hand that answers the first request of each connection, keeping
+// the connection, and closes it unanswered on reading a second: a server whose keep-alive time
+// ran out as that request came, at worst after it had read it. Records every request it read.
+class ClosingServer {
+public:
+    ClosingServer() {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const bool listening = ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                               ::listen(m_listen, 16) == 0 &&
+                               ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        EXPECT_TRUE(listening);
+        m_port = ntohs(address.sin_port);
+        m_stop = ::eventfd(0, EFD_CLOEXEC);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~ClosingServer() {
+        const uint64_t one = 1;
+        (void)!::write(m_stop, &one, sizeof one);
+        m_thread.join();
+        ::close(m_stop);
+        ::close(m_listen);
+    }
+    ClosingServer(const ClosingServer&) = delete;
+    ClosingServer& operator=(const ClosingServer&) = delete;
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    // Each request's first line, as read.
+    std::vector<std::string> requests() const {
+        std::lock_guard lock(m_mutex);
+        return m_requests;
+    }
+
+private:
+    struct Connection {
+        int fd = -1;
+        std::string in{};
+        int answered = 0;
+    };
+
+    void serve() {
+        std::vector<Connection> connections;
+        for (;;) {
+            std::vector<pollfd> polled{{m_stop, POLLIN, 0}, {m_listen, POLLIN, 0}};
+            for (const auto& c : connections) polled.push_back({c.fd, POLLIN, 0});
+            if (::poll(polled.data(), polled.size(), -1) < 0) break;
+            if (polled[0].revents) break;
+            if (polled[1].revents & POLLIN) {
+                const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0) connections.push_back({.fd = fd, .in = {}});
+            }
+            for (size_t i = 2; i < polled.size(); ++i) {
+                if (!polled[i].revents) continue;
+                Connection& c = connections[i - 2];
+                char buffer[4096];
+                const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
+                if (n > 0) c.in.append(buffer, static_cast<size_t>(n));
+                if (n <= 0 || !readRequests(c)) {
+                    ::close(c.fd);
+                    c.fd = -1;
+                }
+            }
+            std::erase_if(connections, [](const Connection& c) { return c.fd < 0; });
+        }
+        for (const auto& c : connections) ::close(c.fd);
+    }
+    // False when the connection is to be closed.
+    bool readRequests(Connection& c) {
+        for (;;) {
+            const size_t end = c.in.find("\r\n\r\n");
+            if (end == std::string::npos) return true;
+            size_t body = 0;
+            if (const size_t at = c.in.find("Content-Length: "); at != std::string::npos && at < end) {
+                body = std::stoul(c.in.substr(at + 16));
+            }
+            if (c.in.size() < end + 4 + body) return true;
+            {
+                std::lock_guard lock(m_mutex);
+                m_requests.push_back(c.in.substr(0, c.in.find("\r\n")));
+            }
+            c.in.erase(0, end + 4 + body);
+            if (c.answered++ > 0) return false;
+            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: keep-alive\r\n\r\nok";
+            if (::send(c.fd, reply.data(), reply.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(reply.size()))
+                return false;
+        }
+    }
+
+    int m_listen = -1;
+    int m_stop = -1;
+    int m_port = 0;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_requests;
+    std::thread m_thread;
+};
+
+TEST(HttpConnectionReuse, ARequestOnAConnectionClosedUnderItIsSentAgainOnANewOneButAPostIsNeverSentTwice) {
+    ClosingServer server;
+    tk::TestEnvironment te;
+    auto send = [&](const std::string& method, const std::string& path) {
+        pf::UrlRequest request;
+        request.url = server.url(path);
+        request.method = method;
+        if (method == "POST") request.body = "text=1";
+        request.timeout = 10;
+        auto recorder = std::make_shared<Recorder>();
+        pf::HttpConnection::start(request, recorder);
+        EXPECT_TRUE(te.runUntil([&] { return recorder->ended(); })) << path;
+        return recorder;
+    };
+    EXPECT_EQ(send("GET", "/first")->body, "ok");
+    // On the kept connection, which the server closes on reading it: asked again on a new one.
+    auto again = send("GET", "/again");
+    EXPECT_EQ(again->events, (std::vector<std::string>{"response", "data", "finished"}));
+    EXPECT_EQ(again->body, "ok");
+    // A post is sent on a new connection of its own, never on a kept one that may close.
+    auto posted = send("POST", "/post");
+    EXPECT_EQ(posted->events, (std::vector<std::string>{"response", "data", "finished"}));
+    EXPECT_EQ(posted->body, "ok");
+    EXPECT_EQ(server.requests(), (std::vector<std::string>{"GET /first HTTP/1.1", "GET /again HTTP/1.1",
+                                                           "GET /again HTTP/1.1", "POST /post HTTP/1.1"}));
 }
 
 } // namespace http_connection_test
