@@ -38,6 +38,17 @@ std::string blackListReply() {
     return text + "]}";
 }
 
+// The page shown to a signed-in user.
+std::shared_ptr<QBBlackListViewController> openedPage(tk::TestScene& s) {
+    pf::Value record = pf::Value::object();
+    record["sid"] = 7;
+    record["pkey"] = "k";
+    WDUserManager::setLocalUserInfo(record);
+    auto page = QBBlackListViewController::create();
+    s.window->setRootViewController(page);
+    return page;
+}
+
 void BM_ParseTenThousandEntryReply(benchmark::State& state) {
     const std::string text = blackListReply();
     double total = 0;
@@ -62,12 +73,7 @@ BENCHMARK(BM_LogTenThousandEntryReply)->Unit(benchmark::kMillisecond);
 
 void BM_ShowTenThousandEntries(benchmark::State& state) {
     tk::TestScene s;
-    pf::Value record = pf::Value::object();
-    record["sid"] = 7;
-    record["pkey"] = "k";
-    WDUserManager::setLocalUserInfo(record);
-    auto page = QBBlackListViewController::create();
-    s.window->setRootViewController(page);
+    auto page = openedPage(s);
     s.advance(0.001);
     const pf::Value reply = pf::parseJSON(blackListReply()).value_or(pf::Value());
     double total = 0;
@@ -89,12 +95,7 @@ void BM_HandleTenThousandEntryReply(benchmark::State& state) {
     tk::FakeServer server;
     tk::TestScene s({.serverHost = server.host()});
     server.route("/mivost/GetMyBackList", tk::Reply::jsonText(blackListReply()));
-    pf::Value record = pf::Value::object();
-    record["sid"] = 7;
-    record["pkey"] = "k";
-    WDUserManager::setLocalUserInfo(record);
-    auto page = QBBlackListViewController::create();
-    s.window->setRootViewController(page);
+    auto page = openedPage(s);
     pf::Log::shared().clear();
     // The reply's log line comes just before the page takes it.
     const auto handled = [&] {
