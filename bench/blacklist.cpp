@@ -1,12 +1,15 @@
 // The black list asks for up to 10,000 entries at once. What a user waits for when such a
 // reply arrives: parsing it, its redacted log line, and the page taking it (rows reloaded and
-// the first screen of rows made). The "of_frame" counter is the cost as a share of a 16.7 ms
-// frame.
+// the first screen of rows made), each apart, and the whole handling as the main thread pays
+// it (the reply read from loopback, parsed and shown). The "of_frame"
+// counter is the main thread's CPU as a share of a 16.7 ms frame.
 #include "account/QBBlackListViewController.h"
 #include "data/WDUserManager.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableView.h"
+#include "testkit/FakeServer.h"
 #include "testkit/TestScene.h"
 
 #include "bench/FrameShare.h"
@@ -35,6 +38,17 @@ std::string blackListReply() {
     return text + "]}";
 }
 
+// The page shown to a signed-in user.
+std::shared_ptr<QBBlackListViewController> openedPage(tk::TestScene& s) {
+    pf::Value record = pf::Value::object();
+    record["sid"] = 7;
+    record["pkey"] = "k";
+    WDUserManager::setLocalUserInfo(record);
+    auto page = QBBlackListViewController::create();
+    s.window->setRootViewController(page);
+    return page;
+}
+
 void BM_ParseTenThousandEntryReply(benchmark::State& state) {
     const std::string text = blackListReply();
     double total = 0;
@@ -59,12 +73,7 @@ BENCHMARK(BM_LogTenThousandEntryReply)->Unit(benchmark::kMillisecond);
 
 void BM_ShowTenThousandEntries(benchmark::State& state) {
     tk::TestScene s;
-    pf::Value record = pf::Value::object();
-    record["sid"] = 7;
-    record["pkey"] = "k";
-    WDUserManager::setLocalUserInfo(record);
-    auto page = QBBlackListViewController::create();
-    s.window->setRootViewController(page);
+    auto page = openedPage(s);
     s.advance(0.001);
     const pf::Value reply = pf::parseJSON(blackListReply()).value_or(pf::Value());
     double total = 0;
@@ -79,6 +88,39 @@ void BM_ShowTenThousandEntries(benchmark::State& state) {
     state.counters["rows_shown"] = static_cast<double>(page->table()->visibleCells().size());
 }
 BENCHMARK(BM_ShowTenThousandEntries)->Unit(benchmark::kMillisecond);
+
+// From the request's start to the rows shown, on the main thread only: the loopback server's
+// thread is not counted, and neither is the wait for it.
+void BM_HandleTenThousandEntryReply(benchmark::State& state) {
+    tk::FakeServer server;
+    tk::TestScene s({.serverHost = server.host()});
+    server.route("/mivost/GetMyBackList", tk::Reply::jsonText(blackListReply()));
+    auto page = openedPage(s);
+    pf::Log::shared().clear();
+    // The reply's log line comes just before the page takes it.
+    const auto handled = [&] {
+        bool logged = false;
+        for (const auto& line : pf::Log::shared().lines()) logged = logged || line.rfind("GetMyBackList: ", 0) == 0;
+        return logged && pf::Environment::current().runLoop().pendingTasks() == 0;
+    };
+    if (!s.runUntil(handled, 30)) {
+        state.SkipWithError("the list never came");
+        return;
+    }
+    double total = 0;
+    for (auto _ : state) {
+        pf::Log::shared().clear();
+        timed(total, [&] {
+            page->requstData();
+            s.runUntil(handled, 30);
+            page->table()->layoutIfNeeded();
+        });
+    }
+    reportShareOfFrame(state, total);
+    state.counters["rows"] = static_cast<double>(page->dataArray().size());
+    state.counters["rows_shown"] = static_cast<double>(page->table()->visibleCells().size());
+}
+BENCHMARK(BM_HandleTenThousandEntryReply)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -72,10 +73,12 @@ RunLoop::~RunLoop() {
     m_slots.clear();
     m_placed.fill(m_slots.end());
     for (auto& [start, slot] : slots) {
-        for (const TimerEntry& entry : slot.entries) {
-            if (!isCurrent(entry)) continue;
-            entry.timer->m_loop = nullptr;
-            entry.timer->invalidate();
+        for (auto* entries : {&slot.entries, &slot.late}) {
+            for (const TimerEntry& entry : *entries) {
+                if (!entry.timer || !isCurrent(entry)) continue; // taken, or stale
+                entry.timer->m_loop = nullptr;
+                entry.timer->invalidate();
+            }
         }
     }
 }
@@ -89,6 +92,10 @@ bool RunLoop::isCurrent(const TimerEntry& entry) const {
 }
 
 namespace {
+// How far ahead of its firing a timer's object is fetched: with many timers they are out of the
+// cache, and fetching them early overlaps the wait with the firings before.
+constexpr size_t kAhead = 6;
+
 void prefetch(const Timer* timer) {
     const auto* bytes = reinterpret_cast<const char*>(timer);
     __builtin_prefetch(bytes);
@@ -103,9 +110,12 @@ void RunLoop::recycle(Slots::iterator it) {
     auto node = m_slots.extract(it);
     if (m_spareSlots.size() == kSpareSlots) return;
     TimerSlot& slot = node.mapped();
-    if (slot.entries.capacity() > kSpareEntries) slot.entries = {};
-    slot.entries.clear();
-    slot.heaped = false;
+    for (auto* entries : {&slot.entries, &slot.late}) {
+        if (entries->capacity() > kSpareEntries) *entries = {};
+        entries->clear();
+    }
+    slot.next = 0;
+    slot.sorted = false;
     m_spareSlots.push_back(std::move(node));
 }
 
@@ -140,8 +150,12 @@ void RunLoop::push(std::shared_ptr<Timer> timer) {
     TimerSlot& slot = it->second;
     const uint64_t sequence = timer->m_sequence;
     const uint64_t stamp = ++timer->m_stamp;
-    slot.entries.push_back({date, sequence, stamp, std::move(timer)});
-    if (slot.heaped) std::push_heap(slot.entries.begin(), slot.entries.end(), FiresLater{});
+    if (slot.sorted) {
+        slot.late.push_back({date, sequence, stamp, std::move(timer)});
+        std::push_heap(slot.late.begin(), slot.late.end(), FiresLater{});
+    } else {
+        slot.entries.push_back({date, sequence, stamp, std::move(timer)});
+    }
     ++m_entries;
     if (m_entries > 64 && m_entries > 2 * m_liveTimers) dropStaleEntries();
 }
@@ -150,10 +164,13 @@ void RunLoop::dropStaleEntries() {
     m_entries = 0;
     for (auto it = m_slots.begin(); it != m_slots.end();) {
         TimerSlot& slot = it->second;
-        std::erase_if(slot.entries, [this](const TimerEntry& e) { return !isCurrent(e); });
-        if (slot.heaped) std::make_heap(slot.entries.begin(), slot.entries.end(), FiresLater{});
-        m_entries += slot.entries.size();
-        if (slot.entries.empty()) {
+        const auto stale = [this](const TimerEntry& e) { return !e.timer || !isCurrent(e); };
+        std::erase_if(slot.entries, stale); // keeps the order of a sorted slot; the taken go too
+        slot.next = 0;
+        std::erase_if(slot.late, stale);
+        std::make_heap(slot.late.begin(), slot.late.end(), FiresLater{});
+        m_entries += slot.entries.size() + slot.late.size();
+        if (slot.entries.empty() && slot.late.empty()) {
             recycle(it++);
         } else {
             ++it;
@@ -210,15 +227,54 @@ void RunLoop::runTasks() {
     }
 }
 
+RunLoop::TimerEntry* RunLoop::TimerSlot::first() {
+    TimerEntry* taken = next < entries.size() ? &entries[next] : nullptr;
+    if (late.empty()) return taken;
+    if (!taken || earlier(late.front(), *taken)) return &late.front();
+    return taken;
+}
+
+void RunLoop::sortSlot(double start, std::vector<TimerEntry>& entries) {
+    const auto byDate = [](const TimerEntry& a, const TimerEntry& b) { return earlier(a, b); };
+    // A crowded stretch is first dealt into narrower ones by date, each then sorted on its own:
+    // the cost per timer stays flat however many share the stretch.
+    constexpr size_t kDealt = 32;
+    const size_t n = entries.size();
+    if (n < kDealt) {
+        std::sort(entries.begin(), entries.end(), byDate);
+        return;
+    }
+    const size_t parts = n / 2;
+    const auto partOf = [start, parts](const TimerEntry& e) {
+        const double within = e.date * kSlotsPerSecond - start; // in [0, 1), unless out of range
+        return within > 0 ? std::min(parts - 1, static_cast<size_t>(within * static_cast<double>(parts))) : 0;
+    };
+    m_partEnds.assign(parts + 1, 0);
+    for (const TimerEntry& e : entries) ++m_partEnds[partOf(e) + 1];
+    for (size_t i = 1; i <= parts; ++i) m_partEnds[i] += m_partEnds[i - 1];
+    m_dealt.resize(n);
+    m_partFill.assign(m_partEnds.begin(), m_partEnds.end() - 1);
+    for (TimerEntry& e : entries) m_dealt[m_partFill[partOf(e)]++] = std::move(e);
+    for (size_t i = 0; i < parts; ++i) {
+        const auto first = m_dealt.begin() + static_cast<std::ptrdiff_t>(m_partEnds[i]);
+        const auto last = m_dealt.begin() + static_cast<std::ptrdiff_t>(m_partEnds[i + 1]);
+        if (last - first > 1) std::sort(first, last, byDate);
+    }
+    entries.swap(m_dealt);
+    m_dealt.clear();
+}
+
 RunLoop::TimerEntry* RunLoop::front() {
     while (!m_slots.empty()) {
         TimerSlot& slot = m_slots.begin()->second;
-        if (!slot.heaped) {
-            std::make_heap(slot.entries.begin(), slot.entries.end(), FiresLater{});
-            slot.heaped = true;
+        if (!slot.sorted) {
+            sortSlot(m_slots.begin()->first, slot.entries);
+            slot.sorted = true;
+            slot.next = 0;
+            for (size_t i = 0; i < std::min(slot.entries.size(), kAhead); ++i) prefetch(slot.entries[i].timer.get());
         }
-        for (; !slot.entries.empty(); popFront()) {
-            if (isCurrent(slot.entries.front())) return &slot.entries.front();
+        for (TimerEntry* entry; (entry = slot.first()); popFront()) {
+            if (isCurrent(*entry)) return entry;
         }
         recycle(m_slots.begin());
     }
@@ -226,13 +282,15 @@ RunLoop::TimerEntry* RunLoop::front() {
 }
 
 void RunLoop::popFront() {
-    auto& entries = m_slots.begin()->second.entries;
-    std::pop_heap(entries.begin(), entries.end(), FiresLater{});
-    entries.pop_back();
+    TimerSlot& slot = m_slots.begin()->second;
+    if (!slot.late.empty() && slot.first() == &slot.late.front()) {
+        std::pop_heap(slot.late.begin(), slot.late.end(), FiresLater{});
+        slot.late.pop_back();
+    } else {
+        slot.entries[slot.next++].timer.reset();
+        if (slot.next + kAhead - 1 < slot.entries.size()) prefetch(slot.entries[slot.next + kAhead - 1].timer.get());
+    }
     --m_entries;
-    // The next to fire is the new top or one of its children: with many timers their objects
-    // are out of the cache, and fetching them now overlaps this firing instead of waiting.
-    for (size_t i = 0; i < std::min<size_t>(entries.size(), 3); ++i) prefetch(entries[i].timer.get());
 }
 
 std::optional<double> RunLoop::nextFireDate() {

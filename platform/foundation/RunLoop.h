@@ -159,13 +159,18 @@ private:
     struct FiresLater {
         bool operator()(const TimerEntry& a, const TimerEntry& b) const { return earlier(b, a); }
     };
-    // The entries due in one short stretch of time, unordered until the stretch comes: then a
-    // heap, the earliest first. A repeating timer moves from stretch to stretch at a cost that
-    // does not grow with how many wait, and an emptied slot keeps its map node and storage for
-    // a later stretch, so that firing allocates nothing.
+    // The entries due in one short stretch of time, unordered until the stretch comes: then
+    // sorted once and taken in order from `next`, so a crowded stretch costs no deeper per
+    // firing than a sparse one, and the timers coming next are known early enough to fetch.
+    // What arrives in a stretch already sorted waits in `late`, a heap. A repeating timer moves
+    // from stretch to stretch at a cost that does not grow with how many wait, and an emptied
+    // slot keeps its map node and storage for a later stretch, so that firing allocates nothing.
     struct TimerSlot {
         std::vector<TimerEntry> entries;
-        bool heaped = false;
+        size_t next = 0; // entries before it have been taken (sorted slots only)
+        bool sorted = false;
+        std::vector<TimerEntry> late;
+        TimerEntry* first(); // the earliest entry left, current or not, or null
     };
     static constexpr double kSlotsPerSecond = 4096;
     using Slots = std::map<double, TimerSlot>; // by the stretch's start, in slots
@@ -183,6 +188,7 @@ private:
     void popFront();     // drops the entry front() gave
     void push(std::shared_ptr<Timer> timer);
     void dropStaleEntries();
+    void sortSlot(double start, std::vector<TimerEntry>& entries);
     void moveTimer(Timer& timer, double date);
     void unschedule(Timer& timer);
     void reportCut(std::string_view what);
@@ -199,6 +205,10 @@ private:
     static constexpr size_t kPlacedSlots = 512;
     std::array<Slots::iterator, kPlacedSlots> m_placed;
     size_t m_entries = 0;                         // in all slots, stale ones too
+    // Room for sorting a crowded slot, kept from slot to slot.
+    std::vector<TimerEntry> m_dealt;
+    std::vector<size_t> m_partEnds;
+    std::vector<size_t> m_partFill;
     size_t m_liveTimers = 0;
     std::vector<RunLoopSource*> m_sources;
     FileDescriptor m_wake;     // an eventfd
