@@ -347,6 +347,14 @@ SampleServer::SampleServer(Token, std::string folder, std::unique_ptr<SampleStat
         }
         return httplib::Server::HandlerResponse::Handled;
     });
+    // Replies go out as a header write and a body write; on a kept connection Nagle would hold
+    // the body until the client's delayed acknowledgement, some 40 ms a reply. Accepted sockets
+    // take the option from the listening one.
+    m->server.set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    });
     m_port = m->server.bind_to_any_port("127.0.0.1");
     if (m_port > 0) m->thread = std::thread([this] { m->server.listen_after_bind(); });
 }
