@@ -322,7 +322,8 @@ TEST(BrowserView, IdleConnectionsLeaveThePageAnswered) {
 }
 
 TEST(BrowserView, WorkNotBegunInTimeIsWithdrawnWithItsAnswer) {
-    Stage stage(std::chrono::milliseconds(50));
+    // Long enough that a served request is begun in time on a loaded machine.
+    Stage stage(std::chrono::milliseconds(300));
     // Nothing serves meanwhile: the request waits out its time and is answered 503.
     const Answer late = ask(stage.port(), post("/tap?x=160&y=150").carrying(stage.token));
     EXPECT_EQ(late.status, 503) << late.body;
