@@ -1,10 +1,8 @@
 #include "account/QBFeedBackViewController.h"
 
-#include "account/QBFeedbackRequest.h"
 #include "data/QBUtil.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
-#include "platform/services/Analytics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
@@ -25,8 +23,6 @@ std::shared_ptr<QBFeedBackViewController> QBFeedBackViewController::create() {
 }
 
 void QBFeedBackViewController::viewDidLoad() {
-    m_titleMaxCount = QBFeedbackRequest::kTitleMaxCount;
-    m_infoMaxCount = QBFeedbackRequest::kInfoMaxCount;
     const double w = feedbackScreenWidth();
     const double h = feedbackScreenHeight();
     auto root = view();
@@ -80,13 +76,9 @@ void QBFeedBackViewController::placeInfo(double height) {
     m_countLabel->setFrame({10, kInfoTop + height, w - 20, kCountHeight});
 }
 
-void QBFeedBackViewController::viewWillAppear(bool) {
+void QBFeedBackViewController::viewWillAppear(bool animated) {
     pf::Application::shared().setStatusBarStyle(pf::StatusBarStyle::Default);
-    pf::Analytics::shared().beginLogPageView("lumo_iphone_feedback_set_in");
-}
-
-void QBFeedBackViewController::viewWillDisappear(bool) {
-    pf::Analytics::shared().endLogPageView("lumo_iphone_feedback_set_out");
+    QBFeedbackPage::viewWillAppear(animated);
 }
 
 bool QBFeedBackViewController::textFieldShouldReturn(pf::TextField& textField) {
@@ -107,8 +99,8 @@ void QBFeedBackViewController::sendButtonClick() {
     const std::string title = pf::trimWhitespaceAndNewlines(m_titleTextField->text());
     m_titleTextField->setText(title);
     if (title.empty()) return toast("请输入标题");
-    if (pf::utf16Length(title) > static_cast<size_t>(m_titleMaxCount)) return toast("您输入的标题超过字数限制");
+    if (titleTooLong(title)) return toast("您输入的标题超过字数限制");
     if (content.empty()) return toast("请输入要发送的内容");
-    if (pf::utf16Length(content) > static_cast<size_t>(m_infoMaxCount)) return toast("您输入的内容超过字数限制");
+    if (infoTooLong(content)) return toast("您输入的内容超过字数限制");
     send(title, content);
 }

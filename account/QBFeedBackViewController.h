@@ -14,12 +14,12 @@ public:
     // Where the content area starts in the form area.
     static constexpr double kInfoTop = 44;
 
-    explicit QBFeedBackViewController(Token token) : QBFeedbackPage(token) {}
+    explicit QBFeedBackViewController(Token token)
+        : QBFeedbackPage(token, "lumo_iphone_feedback_set_in", "lumo_iphone_feedback_set_out") {}
     static std::shared_ptr<QBFeedBackViewController> create();
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     bool textFieldShouldReturn(pf::TextField& textField) override;
 
     void sendButtonClick() override;
@@ -34,7 +34,5 @@ protected:
     void placeInfo(double height) override;
 
 private:
-    int m_titleMaxCount = 0;
-    int m_infoMaxCount = 0;
     std::shared_ptr<QBNavgationbar> m_bar;
 };

@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
+#include "platform/services/Analytics.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
@@ -18,6 +19,10 @@
 QBFeedbackPage::~QBFeedbackPage() {
     if (m_request) m_request->cancel();
 }
+
+void QBFeedbackPage::viewWillAppear(bool) { pf::Analytics::shared().beginLogPageView(m_pageIn); }
+
+void QBFeedbackPage::viewWillDisappear(bool) { pf::Analytics::shared().endLogPageView(m_pageOut); }
 
 void QBFeedbackPage::observeKeyboard(bool changeFrame) {
     auto& center = pf::NotificationCenter::defaultCenter();
@@ -45,6 +50,8 @@ void QBFeedbackPage::followKeyboard(std::optional<double> keyboardHeight) {
 }
 
 void QBFeedbackPage::makeInputs(double fontSize) {
+    m_titleMaxCount = QBFeedbackRequest::kTitleMaxCount;
+    m_infoMaxCount = QBFeedbackRequest::kInfoMaxCount;
     std::weak_ptr<QBFeedbackPage> weak = sharedSelf<QBFeedbackPage>();
     m_titleTextField = pf::TextField::create();
     m_titleTextField->setName("titleTextField");
@@ -76,7 +83,15 @@ void QBFeedbackPage::makeInputs(double fontSize) {
     m_countLabel->setFont(pf::Font::systemFont(14));
     m_countLabel->setBackgroundColor(pf::Color::clear());
     m_countLabel->setTextAlignment(pf::TextAlignment::Right);
-    setCount(QBFeedbackRequest::kTitleMaxCount);
+    setCount(m_titleMaxCount);
+}
+
+bool QBFeedbackPage::titleTooLong(const std::string& title) const {
+    return pf::utf16Length(title) > static_cast<size_t>(m_titleMaxCount);
+}
+
+bool QBFeedbackPage::infoTooLong(const std::string& content) const {
+    return pf::utf16Length(content) > static_cast<size_t>(m_infoMaxCount);
 }
 
 void QBFeedbackPage::setCount(int left) {
@@ -87,11 +102,11 @@ void QBFeedbackPage::setCount(int left) {
 void QBFeedbackPage::textFieldDidBeginEditing(pf::TextField&) { textFieldTextDidChanged(); }
 
 void QBFeedbackPage::textFieldTextDidChanged() {
-    setCount(QBFeedbackRequest::kTitleMaxCount - static_cast<int>(pf::utf16Length(m_titleTextField->text())));
+    setCount(m_titleMaxCount - static_cast<int>(pf::utf16Length(m_titleTextField->text())));
 }
 
 void QBFeedbackPage::textViewDidBeginEditing(pf::TextView&) {
-    setCount(QBFeedbackRequest::kInfoMaxCount - static_cast<int>(pf::utf16Length(m_infoTextView->text())));
+    setCount(m_infoMaxCount - static_cast<int>(pf::utf16Length(m_infoTextView->text())));
 }
 
 void QBFeedbackPage::textViewDidChange(pf::TextView& textView) {

@@ -28,8 +28,11 @@ public:
     static constexpr double kPopDelay = 1.0;
     static constexpr double kKeyboardDuration = 0.25;
 
-    explicit QBFeedbackPage(Token token) : pf::ViewController(token) {}
     ~QBFeedbackPage() override;
+
+    // The page's analytics page begins on appearing and ends on disappearing.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     void textFieldDidBeginEditing(pf::TextField& textField) override;
     void textFieldTextDidChanged();
@@ -50,6 +53,9 @@ public:
     const std::shared_ptr<pf::Button>& sendButton() const { return m_sendButton; }
 
 protected:
+    QBFeedbackPage(Token token, const char* pageIn, const char* pageOut)
+        : pf::ViewController(token), m_pageIn(pageIn), m_pageOut(pageOut) {}
+
     // Observes the keyboard until the page is gone: will show and will hide, and also will
     // change frame when asked.
     void observeKeyboard(bool changeFrame);
@@ -58,9 +64,12 @@ protected:
     // The content area at that height, the counter just below it.
     virtual void placeInfo(double height) = 0;
 
-    // The title field, the content and prompt views (prompt not touchable) and the counter
-    // showing "30", wired to this page; the caller places them.
+    // The limits, the title field, the content and prompt views (prompt not touchable) and
+    // the counter showing "30", wired to this page; the caller places them.
     void makeInputs(double fontSize);
+    // Over the limit, in UTF-16 units.
+    bool titleTooLong(const std::string& title) const;
+    bool infoTooLong(const std::string& content) const;
     void setCount(int left);
     // Shows the waiting box and sends the texts.
     void send(const std::string& title, const std::string& content);
@@ -74,10 +83,14 @@ protected:
     std::shared_ptr<pf::Label> m_countLabel;
     std::shared_ptr<QBLoadingView> m_loadingView;
     std::shared_ptr<pf::Button> m_sendButton;
+    int m_titleMaxCount = 0;
+    int m_infoMaxCount = 0;
 
 private:
     void followKeyboard(std::optional<double> keyboardHeight);
 
+    const char* m_pageIn;
+    const char* m_pageOut;
     std::shared_ptr<pf::HttpRequest> m_request;
     std::shared_ptr<const int> m_observerToken = std::make_shared<const int>(0);
 };

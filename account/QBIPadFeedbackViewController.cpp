@@ -1,10 +1,8 @@
 #include "account/QBIPadFeedbackViewController.h"
 
-#include "account/QBFeedbackRequest.h"
 #include "account/TabletSettingsPanel.h"
 #include "data/QBUtil.h"
 #include "platform/foundation/Text.h"
-#include "platform/services/Analytics.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
 #include "widgets/QBAlertView.h"
@@ -28,8 +26,6 @@ std::shared_ptr<QBIPadFeedbackViewController> QBIPadFeedbackViewController::crea
 }
 
 void QBIPadFeedbackViewController::viewDidLoad() {
-    m_maxTitleCount = QBFeedbackRequest::kTitleMaxCount;
-    m_maxInfoCount = QBFeedbackRequest::kInfoMaxCount;
     auto root = view();
     root->setBackgroundColor(QBUtil::colorWithRed(243, 235, 233));
     auto self = sharedSelf<QBIPadFeedbackViewController>();
@@ -85,14 +81,6 @@ void QBIPadFeedbackViewController::placeInfo(double height) {
     m_countLabel->setFrame({box.x(), kInfoTop + height, box.width(), kCountHeight});
 }
 
-void QBIPadFeedbackViewController::viewWillAppear(bool) {
-    pf::Analytics::shared().beginLogPageView("lumo_ipad_set_feedback_in");
-}
-
-void QBIPadFeedbackViewController::viewWillDisappear(bool) {
-    pf::Analytics::shared().endLogPageView("lumo_ipad_set_feedback_out");
-}
-
 double QBIPadFeedbackViewController::infoHeight(std::optional<double> keyboardHeight) const {
     return keyboardHeight ? kKeyboardInfoHeight : m_bottomView->bounds().height() - kCountHeight - kInfoTop;
 }
@@ -107,9 +95,8 @@ void QBIPadFeedbackViewController::sendButtonClick() {
     const std::string content = m_infoTextView->text();
     if (title.empty()) return alert("请输入反馈标题");
     if (pf::trimWhitespace(content).empty()) return alert("请输入有效的反馈内容");
-    if (pf::utf16Length(title) > static_cast<size_t>(m_maxTitleCount)) return alert("您输入标题字数过多\n请检查后重试");
-    if (pf::utf16Length(content) > static_cast<size_t>(m_maxInfoCount))
-        return alert("您输入内容字数过多\n请检查后重试");
+    if (titleTooLong(title)) return alert("您输入标题字数过多\n请检查后重试");
+    if (infoTooLong(content)) return alert("您输入内容字数过多\n请检查后重试");
     view()->endEditing(true);
     send(title, content);
 }

@@ -16,20 +16,19 @@ public:
     static constexpr double kInfoTop = 130;
     static constexpr double kKeyboardInfoHeight = 190;
 
-    explicit QBIPadFeedbackViewController(Token token) : QBFeedbackPage(token) {}
+    explicit QBIPadFeedbackViewController(Token token)
+        : QBFeedbackPage(token, "lumo_ipad_set_feedback_in", "lumo_ipad_set_feedback_out") {}
     static std::shared_ptr<QBIPadFeedbackViewController> create();
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     bool textViewShouldBeginEditing(pf::TextView&) override { return true; }
 
     void sendButtonClick() override;
     void backButtonClick();
     void titleTextFieldTextDidChanged() { textFieldTextDidChanged(); }
 
-    int maxTitleCount() const { return m_maxTitleCount; }
-    int maxInfoCount() const { return m_maxInfoCount; }
+    int maxTitleCount() const { return m_titleMaxCount; }
+    int maxInfoCount() const { return m_infoMaxCount; }
     const std::shared_ptr<pf::View>& titleBgView() const { return m_titleBgView; }
     const std::shared_ptr<pf::View>& infoBgView() const { return m_infoBgView; }
 
@@ -41,8 +40,6 @@ protected:
 private:
     void alert(const std::string& text);
 
-    int m_maxTitleCount = 0;
-    int m_maxInfoCount = 0;
     std::shared_ptr<pf::View> m_titleBgView;
     std::shared_ptr<pf::View> m_infoBgView;
 };

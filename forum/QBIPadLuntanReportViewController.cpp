@@ -12,7 +12,6 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Layer.h"
 #include "widgets/CustomAlertView.h"
-#include "widgets/KeyboardObservers.h"
 #include "widgets/QBAlertView.h"
 #include "widgets/QBLoadingView.h"
 
@@ -27,21 +26,11 @@ constexpr double kIPadReportScreenHeight = 768;
 
 } // namespace
 
-QBIPadLuntanReportViewController::~QBIPadLuntanReportViewController() {
-    pf::NotificationCenter::defaultCenter().removeObserver(this);
-}
-
 std::shared_ptr<QBIPadLuntanReportViewController>
 QBIPadLuntanReportViewController::initWithNibName(const std::string& nibName) {
     auto c = pf::ViewController::fromLayout<QBIPadLuntanReportViewController>(nibName);
-    c->observeKeyboard();
+    c->observeKeyboard(false);
     return c;
-}
-
-void QBIPadLuntanReportViewController::observeKeyboard() {
-    observeKeyboardShowAndHide(sharedSelf<QBIPadLuntanReportViewController>(),
-                               &QBIPadLuntanReportViewController::keyboardWillShow,
-                               &QBIPadLuntanReportViewController::keyboardWillHide);
 }
 
 std::shared_ptr<pf::Button>

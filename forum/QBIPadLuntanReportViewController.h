@@ -23,7 +23,6 @@ public:
     static constexpr double kKeyboardDuration = 0.25;
 
     explicit QBIPadLuntanReportViewController(Token token) : TopicReportForm(token) {}
-    ~QBIPadLuntanReportViewController() override;
     static std::shared_ptr<QBIPadLuntanReportViewController> initWithNibName(const std::string& nibName = kLayoutName);
 
     int maxInputCount() const { return m_maxInputCount; }
@@ -42,8 +41,8 @@ public:
     void send();
 
     void textViewDidChange(pf::TextView& textView) override;
-    void keyboardWillShow(const pf::Notification& n);
-    void keyboardWillHide(const pf::Notification& n);
+    void keyboardWillShow(const pf::Notification& n) override;
+    void keyboardWillHide(const pf::Notification& n) override;
 
     const std::shared_ptr<pf::View>& infoBottomView() const { return m_infoBottomView; }
     const std::shared_ptr<pf::Button>& cancelButton() const { return m_cancelButton; }
@@ -57,7 +56,6 @@ public:
 
 private:
     void loadSubviews();
-    void observeKeyboard();
     void movePanel(double y, double height);
     void toast(const std::string& text);
     void reportAnswered(bool sent) override;

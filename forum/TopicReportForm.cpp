@@ -1,11 +1,20 @@
 #include "forum/TopicReportForm.h"
 
 #include "forum/TopicReportRequest.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/net/HttpRequest.h"
+#include "widgets/KeyboardObservers.h"
 #include "widgets/QBLoadingView.h"
 
 TopicReportForm::~TopicReportForm() {
+    pf::NotificationCenter::defaultCenter().removeObserver(this);
     if (m_request) m_request->cancel();
+}
+
+void TopicReportForm::observeKeyboard(bool changeFrame) {
+    observeKeyboardShowAndHide(sharedSelf<TopicReportForm>(), &TopicReportForm::keyboardWillShow,
+                               &TopicReportForm::keyboardWillHide,
+                               changeFrame ? &TopicReportForm::keyboardWillShow : nullptr);
 }
 
 void TopicReportForm::sendReport(const std::string& reason) {

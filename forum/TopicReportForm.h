@@ -2,6 +2,7 @@
 // What the phone and the tablet report forms share: the name and phone fields a logged-out
 // user fills in, the counter, the sending cover and the one report request running. Each
 // form lays these out and answers the outcome in its own way.
+#include "platform/Forward.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -43,6 +44,11 @@ protected:
     void sendReport(const std::string& reason);
     // The report's outcome, the cover already lifted.
     virtual void reportAnswered(bool sent) = 0;
+    // The form hears the keyboard show and hide while it lives; with `changeFrame` a change
+    // of the keyboard's frame counts as showing.
+    void observeKeyboard(bool changeFrame);
+    virtual void keyboardWillShow(const pf::Notification& n) = 0;
+    virtual void keyboardWillHide(const pf::Notification& n) = 0;
 
     std::shared_ptr<pf::View> m_personInfoView;
     std::shared_ptr<pf::TextField> m_nameTextField;

@@ -24,25 +24,10 @@ const pf::Device& reportDevice() { return pf::Environment::current().device(); }
 
 } // namespace
 
-WDReportViewController::~WDReportViewController() { pf::NotificationCenter::defaultCenter().removeObserver(this); }
-
 std::shared_ptr<WDReportViewController> WDReportViewController::initWithNibName(const std::string& nibName) {
     auto c = pf::ViewController::fromLayout<WDReportViewController>(nibName);
-    c->observeKeyboard();
+    c->observeKeyboard(true);
     return c;
-}
-
-void WDReportViewController::observeKeyboard() {
-    std::weak_ptr<WDReportViewController> weak = sharedSelf<WDReportViewController>();
-    auto& center = pf::NotificationCenter::defaultCenter();
-    const auto observer = std::static_pointer_cast<const void>(sharedSelf<WDReportViewController>());
-    for (const char* name : {pf::Keyboard::kWillShowNotification, pf::Keyboard::kWillChangeFrameNotification})
-        center.addObserver(observer, name, [weak](const pf::Notification& n) {
-            if (auto me = weak.lock()) me->keyboardWillShow(n);
-        });
-    center.addObserver(observer, pf::Keyboard::kWillHideNotification, [weak](const pf::Notification& n) {
-        if (auto me = weak.lock()) me->keyboardWillHide(n);
-    });
 }
 
 void WDReportViewController::viewDidLoad() {

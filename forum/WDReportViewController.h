@@ -26,7 +26,6 @@ public:
     static constexpr double kKeyboardDuration = 0.1;
 
     explicit WDReportViewController(Token token) : TopicReportForm(token) {}
-    ~WDReportViewController() override;
     static std::shared_ptr<WDReportViewController> initWithNibName(const std::string& nibName = kLayoutName);
 
     void setDelegate(std::weak_ptr<WDReportViewControllerDelegate> d) { m_delegate = std::move(d); }
@@ -43,8 +42,8 @@ public:
 
     void textViewDidChange(pf::TextView& textView) override;
     bool textFieldShouldReturn(pf::TextField& textField) override;
-    void keyboardWillShow(const pf::Notification& n);
-    void keyboardWillHide(const pf::Notification& n);
+    void keyboardWillShow(const pf::Notification& n) override;
+    void keyboardWillHide(const pf::Notification& n) override;
 
     double viewHeight() const { return m_viewHeight; }
     const std::shared_ptr<QBNavgationbar>& bar() const { return m_bar; }
@@ -53,7 +52,6 @@ public:
     const std::shared_ptr<pf::Label>& promptLabel() const { return m_promptLabel; }
 
 private:
-    void observeKeyboard();
     void resizeForKeyboard(double keyboardHeight);
     void alert(const std::string& text, const std::shared_ptr<pf::View>& focus);
     void reportAnswered(bool sent) override;

@@ -1,5 +1,7 @@
 #include "media/QBAlertImageView.h"
 
+#include "media/KeptPicture.h"
+#include "media/PictureScreenArea.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Files.h"
@@ -12,14 +14,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "widgets/QBWebViewWithImage.h"
-
-pf::Rect QBAlertImageView::overlayFrame() {
-    const auto& device = pf::Environment::current().device();
-    const bool before7 = device.systemVersionNumber() < 7.0;
-    if (device.isPad()) return {0, 0, 1024, before7 ? 748.0 : 768.0};
-    const pf::Rect screen = pf::Screen::mainScreen().bounds();
-    return {0, 0, screen.width(), before7 ? screen.height() - 20 : screen.height()};
-}
 
 QBAlertImageView::QBAlertImageView(Token token, const pf::Rect& frame, std::string largeUrl, std::string largeGuid)
     : pf::View(token, frame), m_largeUrl(std::move(largeUrl)), m_largeGuid(std::move(largeGuid)) {}
@@ -46,7 +40,8 @@ QBAlertImageView::initWithTappedPicture(const std::shared_ptr<QBWebViewWithImage
 std::shared_ptr<QBAlertImageView> QBAlertImageView::initWithSmallImage(const std::shared_ptr<pf::Image>& smallImage,
                                                                        const std::string& largeImageUrl,
                                                                        const std::string& largeImageGuid) {
-    auto view = std::make_shared<QBAlertImageView>(Token{}, overlayFrame(), largeImageUrl, largeImageGuid);
+    auto view = std::make_shared<QBAlertImageView>(Token{}, pf::Rect{{0, 0}, pictureScreenArea()}, largeImageUrl,
+                                                   largeImageGuid);
     view->setBackgroundColor(pf::Color::black());
     view->setAlpha(0);
 
@@ -106,11 +101,6 @@ std::string QBAlertImageView::cachePathFor(const std::string& guid) {
     return pf::Paths::join(pf::Paths::tmp(), "big" + pf::Files::safeName(guid));
 }
 
-std::shared_ptr<pf::Image> QBAlertImageView::pictureIn(std::string_view body) {
-    if (body.size() <= kShortestPicture) return nullptr;
-    return pf::Image::fromData(body);
-}
-
 void QBAlertImageView::didMoveToSuperview() {
     if (!superview() || m_shown) return;
     m_shown = true;
@@ -124,13 +114,9 @@ void QBAlertImageView::didMoveToSuperview() {
 
 void QBAlertImageView::didFadeIn() {
     if (m_closing) return;
-    const std::string path = cachePathFor(m_largeGuid);
-    if (!path.empty()) {
-        if (auto bytes = pf::Files::readFile(path); bytes && pictureIn(*bytes)) {
-            setLargeImageData(*bytes);
-            return;
-        }
-        // A file that is no picture is fetched again, and replaced.
+    if (auto kept = KeptPicture::read(cachePathFor(m_largeGuid))) {
+        setLargeImageData(kept->bytes);
+        return;
     }
     showIndicator();
     if (m_largeUrl.empty()) {
@@ -150,13 +136,10 @@ void QBAlertImageView::forImageData(const std::string& data) {
     auto keep = sharedSelf<View>();
     m_resetRequestButton->setHidden(true);
     m_indicatorView->setAlpha(0);
-    if (!pictureIn(data)) {
+    if (!KeptPicture::keep(cachePathFor(m_largeGuid), data)) {
         pf::devLog("data is not image or image size is too small");
         return;
     }
-    const std::string path = cachePathFor(m_largeGuid);
-    // Unkept, the picture is shown all the same and fetched again next time.
-    if (!path.empty() && !pf::Files::writeAtomic(path, data)) pf::devLog("picture file could not be written");
     setLargeImageData(data);
 }
 

@@ -26,8 +26,6 @@ class QBWebViewWithImage;
 
 class QBAlertImageView : public pf::View, public QBServiceManagerDelegate, public pf::ScrollViewDelegate {
 public:
-    // Bodies this long or shorter are no picture.
-    static constexpr size_t kShortestPicture = 499;
     static constexpr double kMaximumZoom = 5;
     static constexpr double kDoubleTapZoom = kMaximumZoom / 2;
     static constexpr const char* kRetryTitle = "点击此处重新加载图片";
@@ -46,8 +44,6 @@ public:
 
     // The cache file of a large picture; empty without a guid.
     static std::string cachePathFor(const std::string& guid);
-    // The picture in a body worth showing and keeping, or nullptr.
-    static std::shared_ptr<pf::Image> pictureIn(std::string_view body);
 
     void tap();
     void doubleTap();
@@ -73,8 +69,6 @@ public:
     float animationDuration() const { return m_animationDuration; }
 
 private:
-    // The whole screen (the tablet's landscape one); before system 7 less the status bar.
-    static pf::Rect overlayFrame();
     void didFadeIn();
     void showIndicator();
     void setLargeImageData(std::string_view data);

@@ -1,5 +1,7 @@
 #include "media/QBAlertImageViewController.h"
 
+#include "media/KeptPicture.h"
+#include "media/PictureScreenArea.h"
 #include "media/QBAlertImageView.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Environment.h"
@@ -14,13 +16,6 @@
 bool QBAlertImageViewController::isOnePixelPerPointMode(pf::Size mode) {
     auto is = [&](double w, double h) { return mode.width == w && mode.height == h; };
     return is(320, 480) || is(480, 320) || is(1024, 768) || is(768, 1024);
-}
-
-pf::Size QBAlertImageViewController::largeLayoutScreen() {
-    const bool before7 = pf::Environment::current().device().systemVersionNumber() < 7.0;
-    if (pf::isPad()) return {1024, before7 ? 748.0 : 768.0};
-    const pf::Rect screen = pf::Screen::mainScreen().bounds();
-    return {screen.width(), before7 ? screen.height() - 20 : screen.height()};
 }
 
 QBAlertImageViewController::QBAlertImageViewController(Token token, const pf::Rect& smallFrame,
@@ -101,14 +96,9 @@ void QBAlertImageViewController::viewDidAppear(bool) {
 
 void QBAlertImageViewController::didOpen() {
     if (m_closing) return;
-    const std::string path = QBAlertImageView::cachePathFor(m_largeGuid);
-    if (!path.empty()) {
-        if (auto bytes = pf::Files::readFile(path)) {
-            if (auto picture = QBAlertImageView::pictureIn(*bytes)) {
-                setLargeImageData(*bytes, *picture);
-                return;
-            }
-        }
+    if (auto kept = KeptPicture::read(QBAlertImageView::cachePathFor(m_largeGuid))) {
+        setLargeImageData(kept->bytes, *kept->picture);
+        return;
     }
     m_indicatorView->setCenter(m_scroll->center());
     view()->bringSubviewToFront(m_indicatorView.get());
@@ -123,14 +113,11 @@ void QBAlertImageViewController::didOpen() {
 void QBAlertImageViewController::forImageData(const std::string& data) {
     auto keep = sharedSelf<QBAlertImageViewController>();
     m_indicatorView->setAlpha(0);
-    auto picture = QBAlertImageView::pictureIn(data);
+    auto picture = KeptPicture::keep(QBAlertImageView::cachePathFor(m_largeGuid), data);
     if (!picture) {
         pf::devLog("data is not image or too small");
         return;
     }
-    const std::string path = QBAlertImageView::cachePathFor(m_largeGuid);
-    // Unkept, the picture is shown all the same and fetched again next time.
-    if (!path.empty() && !pf::Files::writeAtomic(path, data)) pf::devLog("picture file could not be written");
     setLargeImageData(data, *picture);
 }
 
@@ -146,7 +133,7 @@ void QBAlertImageViewController::setLargeImageData(std::string_view data, const 
         w /= 2;
         h /= 2;
     }
-    const pf::Size screen = largeLayoutScreen();
+    const pf::Size screen = pictureScreenArea();
     if (w > screen.width) {
         h = h * screen.width / w;
         w = screen.width;

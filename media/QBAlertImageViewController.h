@@ -64,8 +64,6 @@ public:
 private:
     // Modes whose pictures are laid out at one pixel per point.
     static bool isOnePixelPerPointMode(pf::Size mode);
-    // The screen the large picture is laid out in; before system 7 less the status bar.
-    static pf::Size largeLayoutScreen();
     void didOpen();
     void setLargeImageData(std::string_view data, const pf::Image& picture);
 

@@ -6,6 +6,8 @@
 #include "account/WDWeiXinShareManager.h"
 #include "data/QBUtil.h"
 #include "data/WDUserManager.h"
+#include "media/KeptPicture.h"
+#include "media/PictureScreenArea.h"
 #include "media/ShareDialog.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Environment.h"
@@ -36,14 +38,6 @@
 namespace {
 
 constexpr const char* kBizhiWeiboLoginText = "您需要绑定新浪微博\n才能分享此壁纸";
-
-// The screen's size from system 7; before it the status bar is taken off.
-pf::Size bizhiScreenSize() {
-    const bool before7 = pf::Environment::current().device().systemVersionNumber() < 7.0;
-    if (pf::isPad()) return {1024, before7 ? 748.0 : 768.0};
-    const pf::Rect screen = pf::Screen::mainScreen().bounds();
-    return {screen.width(), before7 ? screen.height() - 20 : screen.height()};
-}
 
 } // namespace
 
@@ -101,11 +95,6 @@ std::string QBBiZhiDetailViewController::downloadPathFor(const std::string& guid
         else whole = static_cast<int>(t);
     }
     return pf::Paths::join(pf::Paths::tmp(), pf::Files::safeName(guid) + std::to_string(whole));
-}
-
-pf::ImagePtr QBBiZhiDetailViewController::pictureIn(const std::string& data) {
-    if (data.size() <= kShortestPicture) return nullptr;
-    return pf::Image::fromData(data);
 }
 
 const std::vector<std::string>& QBBiZhiDetailViewController::shareTitles() {
@@ -190,7 +179,7 @@ void QBBiZhiDetailViewController::viewDidLoad() {
 
 void QBBiZhiDetailViewController::buildViews() {
     auto self = sharedSelf<QBBiZhiDetailViewController>();
-    const pf::Size screen = bizhiScreenSize();
+    const pf::Size screen = pictureScreenArea();
     const double w = screen.width;
     const double h = screen.height;
     auto root = view();
@@ -263,15 +252,10 @@ void QBBiZhiDetailViewController::viewWillDisappear(bool) {
 void QBBiZhiDetailViewController::startRequest() {
     m_resetRequestButton->setHidden(true);
     m_indicatorView->setAlpha(1);
-    if (pf::Files::exists(m_downloadPath)) {
-        if (auto bytes = pf::Files::readFile(m_downloadPath)) {
-            if (auto picture = pictureIn(*bytes)) {
-                m_showImageView->setImage(picture);
-                m_indicatorView->setAlpha(0);
-                return;
-            }
-        }
-        // A file that is no picture is fetched again, and replaced.
+    if (auto kept = KeptPicture::read(m_downloadPath)) {
+        m_showImageView->setImage(kept->picture);
+        m_indicatorView->setAlpha(0);
+        return;
     }
     m_serviceManager->sendUrlRequest(m_bizhi.bizhiImageUrl);
 }
@@ -279,7 +263,7 @@ void QBBiZhiDetailViewController::startRequest() {
 void QBBiZhiDetailViewController::forImageData(const std::string& data) {
     auto keep = sharedSelf<QBBiZhiDetailViewController>();
     m_indicatorView->setAlpha(0);
-    auto picture = pictureIn(data);
+    auto picture = KeptPicture::keep(m_downloadPath, data);
     if (!picture) {
         char line[64];
         std::snprintf(line, sizeof line, "data size = %d too small", static_cast<int>(data.size()));
@@ -287,8 +271,6 @@ void QBBiZhiDetailViewController::forImageData(const std::string& data) {
         return;
     }
     m_showImageView->setImage(picture);
-    // Unkept, the picture is shown all the same and fetched again next time.
-    if (!pf::Files::writeAtomic(m_downloadPath, data)) pf::devLog("picture file could not be written");
 }
 
 void QBBiZhiDetailViewController::requestDidFailed() {

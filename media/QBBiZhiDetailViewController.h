@@ -37,7 +37,6 @@ class QBBiZhiDetailViewController : public pf::ViewController,
                                     public QBSinaWeiboManagerDelegate {
 public:
     static constexpr double kRequestDelay = 0.5;
-    static constexpr size_t kShortestPicture = 499; // bodies up to this length are no picture
     static constexpr double kBottomBarHeight = 49;
     static constexpr const char* kBackPicture = "bizhi_back";
     static constexpr const char* kMorePicture = "bizhi_more";
@@ -100,8 +99,6 @@ public:
     // Shared with the tablet panel.
     // The picture file: the temporary directory, the guid made safe, the width truncated.
     static std::string downloadPathFor(const std::string& guid, double width);
-    // The bytes as a picture: longer than kShortestPicture and decodable; else null.
-    static pf::ImagePtr pictureIn(const std::string& data);
     static const std::vector<std::string>& shareTitles();
     // The picture scaled to 100 points wide, or the app's own picture without one.
     static pf::ImagePtr thumbImage(const pf::ImagePtr& image);

@@ -4,6 +4,7 @@
 #include "account/QBSinaWeiboManager.h"
 #include "data/QBServer.h"
 #include "data/WDUserManager.h"
+#include "media/KeptPicture.h"
 #include "media/QBBiZhiDetailViewController.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Environment.h"
@@ -127,15 +128,10 @@ void QBIPadBizhiDetailViewController::startRequest() {
     m_indicatorView->setAlpha(1);
     m_imageData.clear();
     cancelRequest();
-    if (pf::Files::exists(m_downloadPath)) {
-        if (auto bytes = pf::Files::readFile(m_downloadPath)) {
-            if (auto picture = QBBiZhiDetailViewController::pictureIn(*bytes)) {
-                m_imageData = std::move(*bytes);
-                showPicture(picture);
-                return;
-            }
-        }
-        // A file that is no picture is fetched again, and replaced.
+    if (auto kept = KeptPicture::read(m_downloadPath)) {
+        m_imageData = std::move(kept->bytes);
+        showPicture(kept->picture);
+        return;
     }
     m_myRequest = pf::HttpRequest::requestWithURL(pictureUrl());
     m_myRequest->setTimeOutSeconds(kTimeout);
@@ -159,7 +155,7 @@ void QBIPadBizhiDetailViewController::requestFinished(pf::HttpRequest& request) 
     m_imageData = request.responseData();
     m_myRequest.reset();
     m_indicatorView->setAlpha(0);
-    auto picture = QBBiZhiDetailViewController::pictureIn(m_imageData);
+    auto picture = KeptPicture::keep(m_downloadPath, m_imageData);
     if (!picture) {
         char line[64];
         std::snprintf(line, sizeof line, "data size = %d too small", static_cast<int>(m_imageData.size()));
@@ -168,8 +164,6 @@ void QBIPadBizhiDetailViewController::requestFinished(pf::HttpRequest& request) 
         return;
     }
     showPicture(picture);
-    // Unkept, the picture is shown all the same and fetched again next time.
-    if (!pf::Files::writeAtomic(m_downloadPath, m_imageData)) pf::devLog("picture file could not be written");
 }
 
 void QBIPadBizhiDetailViewController::requestFailed(pf::HttpRequest& request) {

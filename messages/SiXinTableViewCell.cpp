@@ -2,21 +2,10 @@
 
 #include "data/QBUtil.h"
 #include "messages/CountBadge.h"
-#include "messages/MessageRowText.h"
 #include "platform/foundation/Environment.h"
-#include "platform/foundation/Text.h"
-#include "platform/foundation/Value.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-
-#include <cstdint>
-#include <cstdio>
-
-SiXinTableViewCell::SiXinTableViewCell(Token token)
-    : pf::TableViewCell(token, pf::TableViewCellStyle::Default, kIdentifier) {}
 
 std::shared_ptr<SiXinTableViewCell> SiXinTableViewCell::loadFromLayout(double width) {
     auto cell = std::make_shared<SiXinTableViewCell>(Token{});
@@ -24,11 +13,7 @@ std::shared_ptr<SiXinTableViewCell> SiXinTableViewCell::loadFromLayout(double wi
     cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
     const auto& content = cell->contentView();
 
-    cell->m_faceImageView = pf::ImageView::create({12, 12, 56, 56});
-    cell->m_faceImageView->setName("faceImageView");
-    cell->m_faceImageView->layer().setCornerRadius(28);
-    cell->m_faceImageView->setClipsToBounds(true);
-    content->addSubview(cell->m_faceImageView);
+    cell->addFace({12, 12, 56, 56});
 
     cell->m_userNameLabel = pf::Label::create({80, 16, width - 170, 20});
     cell->m_userNameLabel->setName("userNameLabel");
@@ -59,21 +44,7 @@ std::shared_ptr<SiXinTableViewCell> SiXinTableViewCell::loadFromLayout(double wi
     return cell;
 }
 
-std::string SiXinTableViewCell::ecodingEmojiWithString(const std::string& text) { return MessageRowText::shown(text); }
-
-std::string SiXinTableViewCell::timeText(const std::string& createtime) { return MessageRowText::time(createtime); }
-
-std::string SiXinTableViewCell::countText(const std::string& unreadlettercount) {
-    return std::to_string(static_cast<int32_t>(pf::integer(pf::Value(unreadlettercount))));
-}
-
-void SiXinTableViewCell::setInfo(SixinInfo info) {
-    m_info = std::move(info);
-    m_faceImageView->setImageWithURL(m_info.singerimgurl, pf::Image::named("user_header_default.png"));
-    m_userNameLabel->setText(m_info.singername);
-    m_time->setText(timeText(m_info.createtime));
-    m_takeLabel->setText(ecodingEmojiWithString(m_info.msgtext));
-    m_sixinNumberLabel->setText(countText(m_info.unreadlettercount));
+void SiXinTableViewCell::fitBadge() {
     labelBgWithLabel(*m_sixinNumberLabel);
     if (!m_line) {
         const double w = pf::isPad() ? 500 : pf::Environment::current().device().screenWidth;

@@ -1,24 +1,16 @@
 #include "messages/SixinTableViewIpadCell.h"
 
 #include "data/QBUtil.h"
-#include "messages/SiXinTableViewCell.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
-SixinTableViewIpadCell::SixinTableViewIpadCell(Token token)
-    : pf::TableViewCell(token, pf::TableViewCellStyle::Default, kIdentifier) {
+SixinTableViewIpadCell::SixinTableViewIpadCell(Token token) : ConversationRow(token, kIdentifier) {
     setFrame({0, 0, 600, kHeight});
     const auto& content = contentView();
-    m_faceImageView = pf::ImageView::create({22, 22, 50, 50});
-    m_faceImageView->setName("faceImageView");
-    m_faceImageView->layer().setCornerRadius(25);
-    m_faceImageView->setClipsToBounds(true);
-    content->addSubview(m_faceImageView);
+    addFace({22, 22, 50, 50});
 
     m_userNameLabel = pf::Label::create({92, 22, 315, 25});
     m_userNameLabel->setName("userNameLabel");
@@ -56,20 +48,6 @@ std::shared_ptr<SixinTableViewIpadCell> SixinTableViewIpadCell::cellWithTableVie
     auto cell = std::dynamic_pointer_cast<SixinTableViewIpadCell>(tableView.dequeueReusableCellWithIdentifier(kIdentifier));
     if (!cell) cell = std::make_shared<SixinTableViewIpadCell>(Token{});
     return cell;
-}
-
-std::string SixinTableViewIpadCell::ecodingEmojiWithString(const std::string& text) {
-    return SiXinTableViewCell::ecodingEmojiWithString(text);
-}
-
-void SixinTableViewIpadCell::setInfo(SixinInfo info) {
-    m_info = std::move(info);
-    m_faceImageView->setImageWithURL(m_info.singerimgurl, pf::Image::named("user_header_default.png"));
-    m_userNameLabel->setText(m_info.singername);
-    m_time->setText(SiXinTableViewCell::timeText(m_info.createtime));
-    m_takeLabel->setText(ecodingEmojiWithString(m_info.msgtext));
-    m_sixinNumberLabel->setText(SiXinTableViewCell::countText(m_info.unreadlettercount));
-    setUnReadMessage();
 }
 
 void SixinTableViewIpadCell::setUnReadMessage() {

@@ -178,6 +178,25 @@ TEST(BizhiDetail, AKeptPictureFileIsShownWithoutAsking) {
     EXPECT_EQ(d->indicatorView()->alpha(), 0);
 }
 
+TEST(BizhiDetail, AKeptFileThatIsNoPictureIsFetchedAgainAndReplaced) {
+    const std::string fetched = pngBytes(30, 30, 800);
+    const std::string kept[] = {html(800), pngBytes(9, 16, 400), ""};
+    for (const std::string& bytes : kept) {
+        SCOPED_TRACE(bytes.size());
+        Phone p;
+        p.server.route(kPath, tk::Reply::bytes(fetched, "image/png"));
+        const std::string path = QBBiZhiDetailViewController::downloadPathFor("w1", 1080);
+        ASSERT_TRUE(pf::Files::writeAtomic(path, bytes));
+        auto d = p.open();
+        p.scene.advance(0.5);
+        p.settle();
+        EXPECT_EQ(p.server.requestCount(), 1u);
+        ASSERT_NE(d->showImageView()->image(), nullptr);
+        EXPECT_EQ(d->showImageView()->image()->pixelWidth(), 30);
+        EXPECT_EQ(pf::Files::readFile(path), fetched);
+    }
+}
+
 TEST(BizhiDetail, OnlyAPictureLongerThan499BytesIsShownAndKept) {
     struct Case {
         const char* name;
