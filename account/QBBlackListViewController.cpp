@@ -102,7 +102,7 @@ void QBBlackListViewController::listReply(pf::Value reply) {
         toast(ReplyTexts::kNetworkError);
         return;
     }
-    // The rows are taken from the reply, not copied: ten thousand of them cost a frame.
+    // Taken from the reply, not copied: the list may hold ten thousand rows.
     std::vector<pf::Value> rows;
     if (auto list = reply.find("blacklist"); list != reply.end() && list->is_array())
         rows = std::move(list->get_ref<pf::Value::array_t&>());
