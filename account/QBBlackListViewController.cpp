@@ -79,9 +79,9 @@ void QBBlackListViewController::requstData() {
                  {"pagesize", kPageSize},
                  {"pageno", "1"},
                  {"pkey", blackListOwnPkey()}},
-        [weak](const pf::Value& reply) {
+        [weak](pf::Value reply) {
             pf::devLogReply("GetMyBackList: ", reply);
-            if (auto me = weak.lock()) me->listReply(reply);
+            if (auto me = weak.lock()) me->listReply(std::move(reply));
         },
         [](const pf::HttpError&) {});
 }
@@ -97,19 +97,17 @@ void QBBlackListViewController::PostrequstData() {
         [](const pf::HttpError&) {});
 }
 
-void QBBlackListViewController::listReply(const pf::Value& reply) {
+void QBBlackListViewController::listReply(pf::Value reply) {
     if (QBServer::resultCode(reply) != QBServer::kResultSuccess) {
         toast(ReplyTexts::kNetworkError);
         return;
     }
-    const pf::Value& list = pf::member(reply, "blacklist");
-    m_dataArray.clear();
-    if (!pf::isArray(list) || pf::count(list) == 0) {
-        toast(ReplyTexts::kNoData);
-    } else {
-        m_dataArray.reserve(pf::count(list));
-        for (size_t i = 0; i < pf::count(list); ++i) m_dataArray.push_back(pf::element(list, i));
-    }
+    // Taken from the reply, not copied: the list may hold ten thousand rows.
+    std::vector<pf::Value> rows;
+    if (auto list = reply.find("blacklist"); list != reply.end() && list->is_array())
+        rows = std::move(list->get_ref<pf::Value::array_t&>());
+    m_dataArray.swap(rows);
+    if (m_dataArray.empty()) toast(ReplyTexts::kNoData);
     if (m_table) m_table->reloadData();
 }
 

@@ -39,7 +39,7 @@ public:
     void PostrequstData();
     void blackBtn(const pf::Button& sender);
     // The list request's reply: the rows on success, a toast otherwise.
-    void listReply(const pf::Value& reply);
+    void listReply(pf::Value reply);
     void unblockReply(const pf::Value& reply);
 
     const std::vector<pf::Value>& dataArray() const { return m_dataArray; }

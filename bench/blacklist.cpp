@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 
 #include <memory>
 #include <string>
@@ -36,6 +37,14 @@ std::string blackListReply() {
                 R"(.jpg&appid=1217"})";
     }
     return text + "]}";
+}
+
+// Pages this thread faulted in so far: fresh memory the main thread touched first (the
+// loopback server's thread makes its own copies of the reply).
+long mainThreadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 // The page shown to a signed-in user.
@@ -108,6 +117,7 @@ void BM_HandleTenThousandEntryReply(benchmark::State& state) {
         return;
     }
     double total = 0;
+    const long faultsBefore = mainThreadPageFaults();
     for (auto _ : state) {
         pf::Log::shared().clear();
         timed(total, [&] {
@@ -117,6 +127,8 @@ void BM_HandleTenThousandEntryReply(benchmark::State& state) {
         });
     }
     reportShareOfFrame(state, total);
+    state.counters["page_faults"] = benchmark::Counter(static_cast<double>(mainThreadPageFaults() - faultsBefore),
+                                                       benchmark::Counter::kAvgIterations);
     state.counters["rows"] = static_cast<double>(page->dataArray().size());
     state.counters["rows_shown"] = static_cast<double>(page->table()->visibleCells().size());
 }

@@ -69,9 +69,11 @@ void QBServiceRequests::didReceiveResponse(pf::HttpConnection& connection, long,
     if (running != m_running.end()) running->body.clear();
 }
 
-void QBServiceRequests::didReceiveData(pf::HttpConnection& connection, std::string_view data) {
+void QBServiceRequests::didReceiveBuffer(pf::HttpConnection& connection, std::string&& data) {
     auto running = find(connection);
-    if (running != m_running.end()) running->body.append(data);
+    if (running == m_running.end()) return;
+    if (running->body.empty()) running->body = std::move(data);
+    else running->body.append(data);
 }
 
 void QBServiceRequests::didFinishLoading(pf::HttpConnection& connection) {

@@ -75,7 +75,7 @@ public:
 
     // pf::HttpConnectionDelegate
     void didReceiveResponse(pf::HttpConnection& connection, long status, const pf::HttpHeaders& headers) override;
-    void didReceiveData(pf::HttpConnection& connection, std::string_view data) override;
+    void didReceiveBuffer(pf::HttpConnection& connection, std::string&& data) override;
     void didFinishLoading(pf::HttpConnection& connection) override;
     void didFail(pf::HttpConnection& connection, const pf::HttpError& error) override;
 

@@ -11,8 +11,9 @@
 
 class WDHttpTool {
 public:
-    // The reply parsed as JSON (null when it is not JSON), whatever the HTTP status.
-    using SuccessBlock = std::function<void(const pf::Value& reply)>;
+    // The reply parsed as JSON (null when it is not JSON), whatever the HTTP status. The
+    // block owns it: a large reply can be taken apart rather than copied.
+    using SuccessBlock = std::function<void(pf::Value reply)>;
     // The request failed: no connection or 10 seconds without a reply.
     using FailedBlock = std::function<void(const pf::HttpError& error)>;
 

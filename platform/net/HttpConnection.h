@@ -54,6 +54,7 @@ private:
     bool m_running = false;
     std::string m_pending; // body bytes read but not yet delivered
     size_t m_received = 0; // decoded body bytes read so far
+    size_t m_declaredLength = 0; // the response's Content-Length, 0 when none
     bool m_tooLarge = false;
     char m_errorBuffer[256] = {};
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -101,6 +102,20 @@ std::string trimmed(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
+// A Content-Length value; 0 for one that is no plain decimal number, the largest size for
+// one too long to hold.
+size_t declaredLength(std::string_view value) {
+    if (value.empty()) return 0;
+    size_t length = 0;
+    for (char ch : value) {
+        if (ch < '0' || ch > '9') return 0;
+        const size_t digit = static_cast<size_t>(ch - '0');
+        if (length > (SIZE_MAX - digit) / 10) return SIZE_MAX;
+        length = length * 10 + digit;
+    }
+    return length;
+}
+
 constexpr int kTimedOut = CURLE_OPERATION_TIMEDOUT;
 static_assert(kNotConnected == CURLE_COULDNT_CONNECT);
 static_assert(kReplyTooLarge == CURLE_FILESIZE_EXCEEDED);
@@ -146,8 +161,11 @@ size_t HttpEngine::onHeader(char* data, size_t size, size_t count, void* user) {
     c.m_progress = true;
     if (line.rfind("HTTP/", 0) == 0) {
         c.m_responseHeaders.clear();
+        c.m_declaredLength = 0;
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-        c.m_responseHeaders.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+        auto& [name, value] =
+            c.m_responseHeaders.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+        if (equalsIgnoringASCIICase(name, "Content-Length")) c.m_declaredLength = declaredLength(value);
     }
     return size * count;
 }
@@ -161,6 +179,10 @@ size_t HttpEngine::onBody(char* data, size_t size, size_t count, void* user) {
         c.m_tooLarge = true;
         return 0; // curl ends the transfer with a write error
     }
+    // The body in one block from the start, as long as the server says, within the cap: a
+    // lying length costs no more than the cap, and a longer body still grows past it.
+    if (c.m_received == 0 && c.m_declaredLength > 0)
+        c.m_pending.reserve(std::min(c.m_declaredLength, c.m_request.maxBodyBytes));
     c.m_received += n;
     c.m_pending.append(data, n);
     return n;
@@ -255,7 +277,7 @@ void HttpEngine::deliver(const std::shared_ptr<HttpConnection>& connection) {
     if (!tellResponse(c, *delegate)) return;
     std::string data = std::move(c.m_pending);
     c.m_pending.clear();
-    delegate->didReceiveData(c, data);
+    delegate->didReceiveBuffer(c, std::move(data));
 }
 
 void HttpEngine::finish(const std::shared_ptr<HttpConnection>& connection, int code) {

@@ -30,7 +30,10 @@ public:
         m_owner.m_responseHeaders = headers;
         m_owner.m_responseData.clear();
     }
-    void didReceiveData(HttpConnection&, std::string_view data) override { m_owner.m_responseData.append(data); }
+    void didReceiveBuffer(HttpConnection&, std::string&& data) override {
+        if (m_owner.m_responseData.empty()) m_owner.m_responseData = std::move(data);
+        else m_owner.m_responseData.append(data);
+    }
     void didFinishLoading(HttpConnection&) override { m_owner.finished(); }
     void didFail(HttpConnection&, const HttpError& error) override { m_owner.failed(error); }
 

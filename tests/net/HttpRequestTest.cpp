@@ -5,8 +5,20 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace http_request_test {
@@ -183,6 +195,166 @@ TEST_F(HttpRequestTest, AReplyPastItsCapIsAFailure) {
     ASSERT_TRUE(waitHeard(2));
     EXPECT_EQ(owner->heard.back(), "finished 4");
     EXPECT_EQ(request->responseData().size(), 5000u);
+}
+
+// A server on loopback made by hand: it answers each request with the bytes given, exactly,
+// then closes the connection, whatever those bytes claim about themselves.
+class RawReplyServer {
+public:
+    RawReplyServer() {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const bool listening = ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                               ::listen(m_listen, 16) == 0 &&
+                               ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        EXPECT_TRUE(listening);
+        m_port = ntohs(address.sin_port);
+        m_stop = ::eventfd(0, EFD_CLOEXEC);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~RawReplyServer() {
+        const uint64_t one = 1;
+        (void)!::write(m_stop, &one, sizeof one);
+        m_thread.join();
+        ::close(m_stop);
+        ::close(m_listen);
+    }
+    RawReplyServer(const RawReplyServer&) = delete;
+    RawReplyServer& operator=(const RawReplyServer&) = delete;
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    void answer(std::string raw) {
+        std::lock_guard lock(m_mutex);
+        m_raw = std::move(raw);
+    }
+
+private:
+    void serve() {
+        for (;;) {
+            pollfd polled[] = {{m_stop, POLLIN, 0}, {m_listen, POLLIN, 0}};
+            if (::poll(polled, 2, -1) < 0 || polled[0].revents) return;
+            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) continue;
+            std::string in;
+            char buffer[4096];
+            while (in.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                in.append(buffer, static_cast<size_t>(n));
+            }
+            std::string raw;
+            {
+                std::lock_guard lock(m_mutex);
+                raw = m_raw;
+            }
+            for (size_t sent = 0; sent < raw.size();) {
+                const ssize_t n = ::send(fd, raw.data() + sent, raw.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += static_cast<size_t>(n);
+            }
+            ::shutdown(fd, SHUT_WR);
+            while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+            }
+            ::close(fd);
+        }
+    }
+
+    int m_listen = -1;
+    int m_stop = -1;
+    int m_port = 0;
+    std::mutex m_mutex;
+    std::string m_raw;
+    std::thread m_thread;
+};
+
+std::string gzipped(const std::string& bytes) {
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&zs, bytes.size()), '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    zs.avail_in = static_cast<uInt>(bytes.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+std::string chunked(const std::string& bytes) {
+    std::string out;
+    constexpr size_t kChunk = 7000;
+    for (size_t at = 0; at < bytes.size(); at += kChunk) {
+        const std::string piece = bytes.substr(at, kChunk);
+        char size[32];
+        snprintf(size, sizeof size, "%zx\r\n", piece.size());
+        out += size + piece + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
+TEST_F(HttpRequestTest, TheBodyIsWhatCameWhateverItsContentLengthSaysAndTheCapStillHolds) {
+    // Large enough to arrive in many pieces, and no two pieces alike.
+    std::string body;
+    for (int i = 0; body.size() < 300000; ++i) body += "{\"row\":" + std::to_string(i) + "},";
+    const std::string size = std::to_string(body.size());
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
+    const std::string encoded = gzipped(body);
+    struct Case {
+        std::string name;
+        std::string raw;
+        size_t cap;
+        bool fits;
+    };
+    const std::vector<Case> cases{
+        {"its true length", head + "Content-Length: " + size + "\r\n\r\n" + body, pf::kDefaultMaxReplyBytes, true},
+        {"no length, ended by the close", head + "\r\n" + body, pf::kDefaultMaxReplyBytes, true},
+        {"the length of the encoded body",
+         head + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(encoded.size()) + "\r\n\r\n" + encoded,
+         pf::kDefaultMaxReplyBytes, true},
+        {"a length too short, chunked", head + "Transfer-Encoding: chunked\r\nContent-Length: 10\r\n\r\n" + chunked(body),
+         pf::kDefaultMaxReplyBytes, true},
+        {"a length far past the cap, chunked",
+         head + "Transfer-Encoding: chunked\r\nContent-Length: 1000000000000\r\n\r\n" + chunked(body), body.size(),
+         true},
+        {"a length past any size, chunked",
+         head + "Transfer-Encoding: chunked\r\nContent-Length: 999999999999999999999999999\r\n\r\n" + chunked(body),
+         pf::kDefaultMaxReplyBytes, true},
+        {"its true length, one byte past the cap", head + "Content-Length: " + size + "\r\n\r\n" + body,
+         body.size() - 1, false},
+        {"no length, past the cap", head + "\r\n" + body, body.size() / 2, false},
+        {"encoded, past the cap once decoded",
+         head + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(encoded.size()) + "\r\n\r\n" + encoded,
+         body.size() - 1, false},
+    };
+    RawReplyServer raw;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raw.answer(c.raw);
+        auto request = pf::HttpRequest::requestWithURL(raw.url("/list"));
+        request->setMaxResponseBytes(c.cap);
+        int finished = 0, failed = 0;
+        request->setCompletionBlock([&](pf::HttpRequest&) { ++finished; });
+        request->setFailedBlock([&](pf::HttpRequest&) { ++failed; });
+        request->startAsynchronous();
+        ASSERT_TRUE(te.runUntil([&] { return request->isFinished(); }, 30));
+        te.advance(30);
+        EXPECT_EQ(finished + failed, 1);
+        EXPECT_LE(request->responseData().size(), c.cap);
+        if (c.fits) {
+            EXPECT_EQ(finished, 1);
+            EXPECT_EQ(request->responseData(), body);
+        } else {
+            EXPECT_EQ(failed, 1);
+        }
+        if (c.cap < body.size()) {
+            ASSERT_TRUE(request->error());
+            EXPECT_EQ(request->error()->code, pf::kReplyTooLarge);
+        }
+    }
 }
 
 TEST_F(HttpRequestTest, AnOwnerGoneBeforeTheReplyIsNotCalled) {
