@@ -116,6 +116,19 @@ size_t declaredLength(std::string_view value) {
     return length;
 }
 
+bool curlTimerDue(CURLM* multi) {
+    long ms = -1;
+    return curl_multi_timeout(multi, &ms) != CURLM_OK || ms == 0;
+}
+
+// Whether a perform would find anything to do: one socket poll over every transfer, where a
+// perform would look at each transfer's socket in turn and find most of them quiet.
+bool curlHasWork(CURLM* multi) {
+    if (curlTimerDue(multi)) return true;
+    int ready = 0;
+    return curl_multi_wait(multi, nullptr, 0, 0, &ready) != CURLM_OK || ready > 0;
+}
+
 constexpr int kTimedOut = CURLE_OPERATION_TIMEDOUT;
 static_assert(kNotConnected == CURLE_COULDNT_CONNECT);
 static_assert(kReplyTooLarge == CURLE_FILESIZE_EXCEEDED);
@@ -314,28 +327,32 @@ void HttpEngine::timeOut(const std::shared_ptr<HttpConnection>& connection) {
 void HttpEngine::poll(double maxWait) {
     if (m_running.empty()) return;
     CURLM* multi = m_multi.get();
+    bool due = curlHasWork(multi);
     for (int round = 0; round < 2 && !m_running.empty(); ++round) {
-        int still = 0;
-        curl_multi_perform(multi, &still);
+        bool news = false;
+        if (due) {
+            int still = 0;
+            curl_multi_perform(multi, &still);
 
-        std::vector<std::pair<std::shared_ptr<HttpConnection>, int>> done;
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            auto it = m_running.find(msg->easy_handle);
-            if (it != m_running.end()) done.emplace_back(it->second, msg->data.result);
-        }
-        std::vector<std::shared_ptr<HttpConnection>> active;
-        active.reserve(m_running.size());
-        bool news = !done.empty();
-        for (auto& [handle, connection] : m_running) {
-            if (!connection->m_pending.empty()) news = true;
-            active.push_back(connection);
-        }
-        // Delegates may cancel or start transfers while being told: work on copies.
-        for (auto& connection : active) deliver(connection);
-        for (auto& [connection, code] : done) {
-            if (connection->m_running) finish(connection, code);
+            std::vector<std::pair<std::shared_ptr<HttpConnection>, int>> done;
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                auto it = m_running.find(msg->easy_handle);
+                if (it != m_running.end()) done.emplace_back(it->second, msg->data.result);
+            }
+            std::vector<std::shared_ptr<HttpConnection>> active;
+            active.reserve(m_running.size());
+            news = !done.empty();
+            for (auto& [handle, connection] : m_running) {
+                if (!connection->m_pending.empty()) news = true;
+                active.push_back(connection);
+            }
+            // Delegates may cancel or start transfers while being told: work on copies.
+            for (auto& connection : active) deliver(connection);
+            for (auto& [connection, code] : done) {
+                if (connection->m_running) finish(connection, code);
+            }
         }
         if (news || round == 1 || maxWait <= 0 || m_running.empty()) break;
         // The loop's own wake-ups end the wait too; the one that was read is emptied.
@@ -343,8 +360,13 @@ void HttpEngine::poll(double maxWait) {
         std::vector<curl_waitfd> extra;
         for (int fd : wake) extra.push_back({fd, CURL_WAIT_POLLIN, 0});
         const int ms = static_cast<int>(std::min(std::ceil(maxWait * 1000), 1e9)); // a sub-millisecond wait still waits
-        curl_multi_poll(multi, extra.data(), static_cast<unsigned>(extra.size()), ms, nullptr);
+        int ready = 0;
+        curl_multi_poll(multi, extra.data(), static_cast<unsigned>(extra.size()), ms, &ready);
+        for (const auto& fd : extra) {
+            if (fd.revents) --ready;
+        }
         if (!extra.empty() && (extra[0].revents & CURL_WAIT_POLLIN)) m_loop->waitForWake(0);
+        due = ready > 0 || curlTimerDue(multi);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpConnection.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageCacheWriter.h"
 #include "platform/ui/RemoteImageSlot.h"
 
 namespace pf {
@@ -15,6 +16,8 @@ namespace pf {
 namespace {
 // The platform's image downloader gives up after 15 seconds without news.
 constexpr double kDownloadTimeout = 15;
+
+std::string fileIn(const std::string& directory, const std::string& url) { return Paths::join(directory, md5Hex(url)); }
 } // namespace
 
 class ImageDownloadCache::Download final : public HttpConnectionDelegate {
@@ -54,7 +57,11 @@ std::shared_ptr<ImageDownloadCache> ImageDownloadCache::current() {
     return Environment::current().service<ImageDownloadCache>();
 }
 
-ImageDownloadCache::ImageDownloadCache(Token, std::string directory) : m_directory(std::move(directory)) {}
+ImageDownloadCache::ImageDownloadCache(Token, std::string directory)
+    : m_directory(std::move(directory)),
+      m_writer(std::make_unique<ImageCacheWriter>(
+          Environment::current().runLoop(),
+          [directory = m_directory](const std::string& url) { return fileIn(directory, url); })) {}
 
 ImageDownloadCache::~ImageDownloadCache() {
     for (auto& [url, download] : m_downloads) {
@@ -62,7 +69,7 @@ ImageDownloadCache::~ImageDownloadCache() {
     }
 }
 
-std::string ImageDownloadCache::pathFor(const std::string& url) const { return Paths::join(m_directory, md5Hex(url)); }
+std::string ImageDownloadCache::pathFor(const std::string& url) const { return fileIn(m_directory, url); }
 
 void ImageDownloadCache::fetch(const std::string& url, std::function<void(std::optional<std::string>)> done) {
     if (auto bytes = cachedData(url)) {
@@ -101,20 +108,26 @@ void ImageDownloadCache::downloadEnded(const std::string& url, std::optional<std
     RemotePictures::current().decode(
         url, std::move(*bytes), nullptr, [weak = weak_from_this(), url, kept](const ImagePtr& picture) {
             auto cache = weak.lock();
-            if (!cache || !picture || cache->store(url, *kept)) return;
-            devLog("The picture cache could not keep " + url + "; it is downloaded again when asked");
+            if (!cache || !picture) return;
+            cache->m_writer->write(url, kept, [url] {
+                devLog("The picture cache could not keep " + url + "; it is downloaded again when asked");
+            });
         });
 }
 
 std::optional<std::string> ImageDownloadCache::cachedData(const std::string& url) const {
+    if (auto queued = m_writer->queued(url)) return *queued;
     return Files::readFile(pathFor(url));
 }
 
 bool ImageDownloadCache::store(const std::string& url, const std::string& bytes) {
+    // A write queued earlier must not land over this one.
+    m_writer->flush();
     return Files::writeCached(pathFor(url), bytes);
 }
 
 uint64_t ImageDownloadCache::diskSize() const {
+    m_writer->flush();
     uint64_t total = 0;
     for (const auto& entry : Files::directoryEntrySizes(m_directory)) {
         if (!entry.isDirectory) total += entry.size;
@@ -122,6 +135,9 @@ uint64_t ImageDownloadCache::diskSize() const {
     return total;
 }
 
-bool ImageDownloadCache::clearDisk() { return !Files::isDirectory(m_directory) || Files::removeContents(m_directory); }
+bool ImageDownloadCache::clearDisk() {
+    m_writer->discard();
+    return !Files::isDirectory(m_directory) || Files::removeContents(m_directory);
+}
 
 } // namespace pf

@@ -2,6 +2,7 @@
 // The image download cache: picture bytes by URL, kept in a private disk cache under
 // <home>/Library/Caches/images (one file per URL, named by the MD5 of the URL). Only bytes
 // that decode as a picture are kept; callers get the bytes and decode them themselves.
+// Downloads are written to disk on a worker; until a write is done its bytes are read from memory.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 namespace pf {
 
 class HttpConnection;
+class ImageCacheWriter;
 
 class ImageDownloadCache : public std::enable_shared_from_this<ImageDownloadCache> {
     struct Token {
@@ -34,9 +36,10 @@ public:
     void fetch(const std::string& url, std::function<void(std::optional<std::string> bytes)> done);
     // The cached bytes, without any download.
     [[nodiscard]] std::optional<std::string> cachedData(const std::string& url) const;
-    // False when the bytes could not be written: later asks download them again.
+    // Written at once. False when the bytes could not be written: later asks download them again.
     [[nodiscard]] bool store(const std::string& url, const std::string& bytes);
-    // Bytes on disk, and clearing them (running downloads go on); false when some stay.
+    // Bytes on disk once the queued writes are done, and clearing them (queued writes are
+    // dropped, running downloads go on); false when some stay.
     uint64_t diskSize() const;
     [[nodiscard]] bool clearDisk();
     const std::string& directory() const { return m_directory; }
@@ -48,6 +51,7 @@ private:
 
     std::string m_directory;
     std::unordered_map<std::string, std::shared_ptr<Download>> m_downloads;
+    std::unique_ptr<ImageCacheWriter> m_writer;
 };
 
 } // namespace pf

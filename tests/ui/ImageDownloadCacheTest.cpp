@@ -1,11 +1,14 @@
 #include "platform/ui/ImageDownloadCache.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/Image.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -92,6 +95,29 @@ TEST_F(ImageDownloadCacheTest, KeepsOnlyBytesThatArePictures) {
     EXPECT_EQ(answer, png);
     EXPECT_EQ(cache->cachedData(url), png);
     EXPECT_EQ(server.requestCount(), requests + 1);
+}
+
+TEST_F(ImageDownloadCacheTest, APictureThatCannotBeKeptIsStillAnsweredAndDownloadedAgainWhenAsked) {
+    server.route("/p.png", tk::Reply::bytes(png, "image/png"));
+    auto cache = pf::ImageDownloadCache::current();
+    // A file where the cache's folder should be: no picture can be written.
+    ASSERT_TRUE(pf::Files::writeAtomic(cache->directory(), "in the way"));
+    const std::string url = server.url("/p.png");
+    for (size_t ask = 1; ask <= 2; ++ask) {
+        std::optional<std::string> answer;
+        cache->fetch(url, [&](std::optional<std::string> bytes) { answer = std::move(bytes); });
+        ASSERT_TRUE(te.runUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(answer, png);
+        te.advance(0);
+        EXPECT_EQ(server.requestCount(), ask);
+        EXPECT_FALSE(cache->cachedData(url));
+        const auto& lines = pf::Log::shared().lines();
+        EXPECT_EQ(static_cast<size_t>(
+                      std::count(lines.begin(), lines.end(),
+                                 "The picture cache could not keep " + url + "; it is downloaded again when asked")),
+                  ask);
+    }
+    EXPECT_EQ(pf::Files::readFile(cache->directory()), "in the way");
 }
 
 } // namespace image_download_cache_test
