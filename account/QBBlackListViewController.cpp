@@ -7,6 +7,7 @@
 #include "data/WDUserManager.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
+#include "platform/net/ReplyParseQueue.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
@@ -107,6 +108,8 @@ void QBBlackListViewController::listReply(pf::Value reply) {
     if (auto list = reply.find("blacklist"); list != reply.end() && list->is_array())
         rows = std::move(list->get_ref<pf::Value::array_t&>());
     m_dataArray.swap(rows);
+    // Ten thousand rows take a while to free, so the old ones go on the worker.
+    pf::Environment::current().service<pf::ReplyParseQueue>()->release(std::move(rows));
     if (m_dataArray.empty()) toast(ReplyTexts::kNoData);
     if (m_table) m_table->reloadData();
 }

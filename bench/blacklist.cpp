@@ -99,7 +99,7 @@ void BM_ShowTenThousandEntries(benchmark::State& state) {
 BENCHMARK(BM_ShowTenThousandEntries)->Unit(benchmark::kMillisecond);
 
 // From the request's start to the rows shown, on the main thread only: the loopback server's
-// thread is not counted, and neither is the wait for it.
+// thread is not counted, nor the worker that parses the reply, nor the wait for either.
 void BM_HandleTenThousandEntryReply(benchmark::State& state) {
     tk::FakeServer server;
     tk::TestScene s({.serverHost = server.host()});

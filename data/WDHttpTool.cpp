@@ -1,8 +1,10 @@
 #include "data/WDHttpTool.h"
 
 #include "data/QBServiceRequests.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/ReplyParseQueue.h"
 #include "platform/ui/Image.h"
 
 #include <nlohmann/json.hpp>
@@ -19,7 +21,14 @@ void start(const std::shared_ptr<pf::HttpRequest>& request, WDHttpTool::SuccessB
            WDHttpTool::FailedBlock failed) {
     request->setTimeOutSeconds(QBServiceRequests::kTimeout);
     request->setCompletionBlock([succeessBlock = std::move(succeessBlock)](pf::HttpRequest& r) {
-        if (succeessBlock) succeessBlock(QBServiceRequests::parseReply(r.responseData()));
+        if (!succeessBlock) return;
+        auto queue = pf::Environment::current().service<pf::ReplyParseQueue>();
+        // Small replies wait behind a large one still parsing, so answers keep their order.
+        if (r.responseData().size() < pf::ReplyParseQueue::kParsedAside && queue->inFlight() == 0) {
+            succeessBlock(QBServiceRequests::parseReply(r.responseData()));
+            return;
+        }
+        queue->parse(r.takeResponseData(), succeessBlock);
     });
     request->setFailedBlock([failed = std::move(failed)](pf::HttpRequest& r) {
         if (failed) failed(r.error().value_or(pf::HttpError{}));

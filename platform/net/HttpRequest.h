@@ -65,6 +65,8 @@ public:
 
     std::string responseString() const { return m_responseData; }
     const std::string& responseData() const { return m_responseData; }
+    // The body moved out, for a block that is its last reader.
+    std::string takeResponseData() { return std::move(m_responseData); }
     int responseStatusCode() const { return m_status; }
     const HttpHeaders& responseHeaders() const { return m_responseHeaders; }
     // Set when the request failed.

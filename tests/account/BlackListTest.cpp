@@ -3,9 +3,12 @@
 #include "account/BlackListTableViewCell.h"
 #include "account/QBBlackListViewController.h"
 #include "data/WDUserManager.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
+#include "platform/net/ReplyParseQueue.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -16,10 +19,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 #include "platform/foundation/SourceDirectory.h"
 
@@ -85,6 +90,99 @@ struct Scene : ServerFirst, tk::TestScene {
     std::shared_ptr<pf::NavigationController> nav;
     std::shared_ptr<QBBlackListViewController> page;
 };
+
+// A list too long to parse on the main thread.
+std::string largeList(int rows) {
+    std::string text = R"({"result":1000,"blacklist":[)";
+    for (int i = 0; i < rows; ++i) {
+        if (i) text += ',';
+        text += R"({"beuserid":)" + std::to_string(1000 + i) + R"(,"blackname":"票友)" + std::to_string(i) +
+                R"(","blackimgurl":"http://img.example/get.mvc/getTheImage?fileName=u)" + std::to_string(i) +
+                R"(.jpg&appid=1217"})";
+    }
+    return text + "]}";
+}
+
+// Looks at the parse queue at the end of each turn, before the queue delivers what the turn
+// handed it: registered first, it settles first.
+struct BeforeDelivery final : pf::RunLoopSource {
+    explicit BeforeDelivery(Scene& scene) : loop(scene.env().runLoop()) { loop.addSource(this); }
+    ~BeforeDelivery() override { loop.removeSource(this); }
+    void poll(double) override {}
+    bool busy() const override { return false; }
+    bool settle() override {
+        const size_t parsing = pf::Environment::current().service<pf::ReplyParseQueue>()->inFlight();
+        mostParsing = std::max(mostParsing, parsing);
+        if (parsing > 0 && then) std::exchange(then, nullptr)();
+        return false;
+    }
+    pf::RunLoop& loop;
+    size_t mostParsing = 0;
+    std::function<void()> then; // once, the first time a parse is under way
+};
+
+TEST(BlackList, ALargeListIsParsedAsideAndShowsAllItsRows) {
+    Scene s;
+    BeforeDelivery watch(s);
+    const std::string list = largeList(3000);
+    ASSERT_GE(list.size(), pf::ReplyParseQueue::kParsedAside);
+    auto page = s.open(list);
+    EXPECT_EQ(watch.mostParsing, 1u);
+    ASSERT_EQ(page->dataArray().size(), 3000u);
+    EXPECT_EQ(s.names().front(), "票友0");
+    EXPECT_EQ(s.names().back(), "票友2999");
+    EXPECT_EQ(page->table()->numberOfRowsInSection(0), 3000);
+    EXPECT_EQ(s.row(1).nameLabel()->text(), "票友1");
+    EXPECT_EQ(s.row(1).blackBtn()->tag(), 1001);
+    EXPECT_EQ(s.ui.findText("没有数据"), nullptr);
+}
+
+TEST(BlackList, APageClosedWhileItsLargeListIsParsedTakesNothingFromIt) {
+    Scene s;
+    BeforeDelivery watch(s);
+    s.server.route(kListPath, tk::Reply::jsonText(largeList(3000)));
+    auto root = pf::ViewController::create();
+    s.nav = pf::NavigationController::create(root);
+    s.nav->setNavigationBarHidden(true);
+    s.window->setRootViewController(s.nav);
+    std::weak_ptr<QBBlackListViewController> weak;
+    {
+        auto page = QBBlackListViewController::create();
+        weak = page;
+        s.nav->pushViewController(page, false);
+    }
+    bool goneWhileParsing = false;
+    watch.then = [&] {
+        s.nav->popViewControllerAnimated(false);
+        goneWhileParsing = weak.expired();
+    };
+    pf::Log::shared().clear();
+    const auto answered = [] {
+        const auto& lines = pf::Log::shared().lines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.rfind("GetMyBackList: ", 0) == 0; });
+    };
+    ASSERT_TRUE(s.shows(answered));
+    EXPECT_TRUE(goneWhileParsing);
+    EXPECT_EQ(watch.mostParsing, 1u);
+    EXPECT_EQ(s.nav->topViewController(), root);
+    EXPECT_EQ(s.ui.findText("票友0"), nullptr);
+    EXPECT_EQ(s.ui.findText("没有数据"), nullptr);
+    EXPECT_EQ(s.ui.findText("网络连接失败"), nullptr);
+}
+
+TEST(BlackList, ALargeListAfterALargeListShowsOnlyTheNewRows) {
+    Scene s;
+    s.server.route(kUnblockPath, tk::Reply::jsonText(R"({"result":1000})"));
+    auto page = s.open(largeList(3000));
+    ASSERT_EQ(page->dataArray().size(), 3000u);
+    s.server.route(kListPath, tk::Reply::jsonText(largeList(2500)));
+    s.unblock(0, "YES");
+    ASSERT_TRUE(s.shows([&] { return page->dataArray().size() == 2500u; }));
+    EXPECT_EQ(s.names().back(), "票友2499");
+    EXPECT_EQ(page->table()->numberOfRowsInSection(0), 2500);
+    EXPECT_EQ(s.row(0).nameLabel()->text(), "票友0");
+}
 
 TEST(BlackList, AsksForPageOneOfTenThousandAndShowsTheRowsInReplyOrder) {
     Scene s;

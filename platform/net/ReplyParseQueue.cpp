@@ -1,0 +1,147 @@
+#include "platform/net/ReplyParseQueue.h"
+
+#include "platform/foundation/Environment.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <utility>
+
+namespace pf {
+
+struct ReplyParseQueue::Shared {
+    std::mutex mutex;
+    std::condition_variable wake; // the worker: a body, values to free or the stop
+    std::condition_variable done; // the main thread: a parse done
+    std::deque<std::string> bodies;
+    std::deque<Value> parsed;
+    std::vector<std::vector<Value>> releasing;
+    bool parsing = false;
+    bool stop = false;
+    RunLoop* loop = nullptr; // woken when a parse is done
+};
+
+ReplyParseQueue::ReplyParseQueue(RunLoop& loop) : m_loop(loop), m_shared(std::make_shared<Shared>()) {
+    m_shared->loop = &loop;
+    m_loop.addSource(this);
+}
+
+std::shared_ptr<ReplyParseQueue> ReplyParseQueue::create() {
+    return std::make_shared<ReplyParseQueue>(Environment::current().runLoop());
+}
+
+ReplyParseQueue::~ReplyParseQueue() {
+    m_loop.removeSource(this);
+    bool parsing = false;
+    std::deque<std::string> bodies;
+    std::deque<Value> parsed;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->stop = true;
+        parsing = m_shared->parsing;
+        bodies.swap(m_shared->bodies);
+        parsed.swap(m_shared->parsed);
+    }
+    m_shared->wake.notify_all();
+    if (m_worker.joinable()) {
+        // A reply of many megabytes takes a while: the worker finishes it alone.
+        if (parsing) {
+            m_worker.detach();
+        } else {
+            m_worker.join();
+        }
+    }
+    m_waiting.clear();
+}
+
+void ReplyParseQueue::parse(std::string body, std::function<void(Value)> done) {
+    m_waiting.push_back(std::move(done));
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (!m_worker.joinable()) m_worker = std::thread([shared = m_shared] { work(shared); });
+        m_shared->bodies.push_back(std::move(body));
+    }
+    m_shared->wake.notify_one();
+}
+
+void ReplyParseQueue::release(std::vector<Value> values) {
+    if (values.size() < kFreedAside) return;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (!m_worker.joinable()) m_worker = std::thread([shared = m_shared] { work(shared); });
+        m_shared->releasing.push_back(std::move(values));
+    }
+    m_shared->wake.notify_one();
+}
+
+bool ReplyParseQueue::deliver() {
+    std::deque<Value> parsed;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        parsed.swap(m_shared->parsed);
+    }
+    for (auto& reply : parsed) {
+        // Taken off first: the answer may ask for another parse.
+        auto done = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        if (done) done(std::move(reply));
+    }
+    return !parsed.empty();
+}
+
+void ReplyParseQueue::poll(double maxWait) {
+    if (m_waiting.empty()) return;
+    bool finished = false;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        finished = !m_shared->parsed.empty();
+    }
+    // The worker wakes the loop when a parse is done; input or a timer may end the wait first.
+    if (!finished && maxWait > 0) m_loop.waitForWake(maxWait);
+    deliver();
+}
+
+bool ReplyParseQueue::settle() {
+    bool delivered = false;
+    while (!m_waiting.empty()) {
+        {
+            std::unique_lock lock(m_shared->mutex);
+            m_shared->done.wait(lock, [this] { return !m_shared->parsed.empty(); });
+        }
+        delivered = deliver() || delivered;
+    }
+    return delivered;
+}
+
+void ReplyParseQueue::work(const std::shared_ptr<Shared>& shared) {
+    Shared& s = *shared;
+    std::unique_lock lock(s.mutex);
+    for (;;) {
+        s.wake.wait(lock, [&s] { return s.stop || !s.bodies.empty() || !s.releasing.empty(); });
+        if (!s.releasing.empty()) {
+            std::vector<std::vector<Value>> releasing = std::move(s.releasing);
+            s.releasing.clear();
+            lock.unlock();
+            releasing.clear();
+            lock.lock();
+            continue;
+        }
+        if (s.stop) return;
+        std::string body = std::move(s.bodies.front());
+        s.bodies.pop_front();
+        s.parsing = true;
+        lock.unlock();
+
+        Value reply = parseJSON(body).value_or(nullptr);
+        body = std::string();
+
+        lock.lock();
+        s.parsing = false;
+        if (s.stop) return;
+        s.parsed.push_back(std::move(reply));
+        s.done.notify_all();
+        // Under the lock and before any stop: the loop outlives every queue that is not stopped.
+        s.loop->wakeUp();
+    }
+}
+
+} // namespace pf
