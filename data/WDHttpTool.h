@@ -12,7 +12,8 @@
 class WDHttpTool {
 public:
     // The reply parsed as JSON (null when it is not JSON), whatever the HTTP status. The
-    // block owns it: a large reply can be taken apart rather than copied.
+    // block owns it: a large reply can be taken apart rather than copied. A large reply is
+    // parsed on a worker, so its block runs on a later turn of the loop than the reply's end.
     using SuccessBlock = std::function<void(pf::Value reply)>;
     // The request failed: no connection or 10 seconds without a reply.
     using FailedBlock = std::function<void(const pf::HttpError& error)>;
