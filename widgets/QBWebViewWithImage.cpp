@@ -1,8 +1,8 @@
 #include "widgets/QBWebViewWithImage.h"
 
 #include "platform/foundation/Config.h"
-#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/ImageCacheWriter.h"
 #include "platform/ui/RemoteImageSlot.h"
 
 #include <algorithm>
@@ -64,7 +64,7 @@ void QBWebViewWithImage::forImageData(const std::string& data) {
             return;
         }
         // Unkept, the picture is shown all the same and asked for again next time.
-        if (!pf::Files::writeCached(self->m_path, *bytes)) pf::devLog("picture file could not be written");
+        remotePictureFiles().writeTo(self->m_path, bytes, [] { pf::devLog("picture file could not be written"); });
         self->show(picture);
     });
 }

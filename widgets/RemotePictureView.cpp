@@ -3,6 +3,8 @@
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
+#include "platform/ui/ImageCacheWriter.h"
+#include "platform/ui/ImageDownloadCache.h"
 #include "platform/ui/RemoteImageSlot.h"
 #include "platform/ui/Screen.h"
 
@@ -28,7 +30,10 @@ std::string remotePictureCachePath(const std::string& guid, const std::string& u
     return pf::Paths::join(pf::Paths::tmp(), name + "." + std::to_string(width));
 }
 
+pf::ImageCacheWriter& remotePictureFiles() { return pf::ImageDownloadCache::current()->writer(); }
+
 pf::ImagePtr remotePictureCached(const std::string& path) {
+    if (auto queued = remotePictureFiles().queued(path)) return pf::RemotePictures::current().picture(path, *queued);
     if (auto bytes = pf::Files::readFile(path)) return pf::RemotePictures::current().picture(path, *bytes);
     return nullptr;
 }

@@ -13,12 +13,19 @@
 #include <memory>
 #include <string>
 
+namespace pf {
+class ImageCacheWriter;
+}
+
 // The pixel width asked for a view `pointWidth` wide: doubled, except on the screens of one
 // pixel per point (320 × 480, 1024 × 768 and turned), truncated.
 int remotePictureWidth(double pointWidth);
 // The cache file for a picture: the temporary directory, then the guid in its safe form (the
 // address's MD5 hex when there is no guid), then a dot and the width.
 std::string remotePictureCachePath(const std::string& guid, const std::string& url, int width);
+// Picture files are written on the picture cache's worker; until a write is done its
+// bytes are read from memory.
+pf::ImageCacheWriter& remotePictureFiles();
 // The picture kept at `path`; null when there is no file or it holds no picture. Every view
 // showing the picture shares one decoding.
 pf::ImagePtr remotePictureCached(const std::string& path);

@@ -9,6 +9,9 @@
 #include <unicode/udatpg.h>
 
 #include <cmath>
+#include <functional>
+#include <thread>
+#include <unordered_map>
 
 namespace pf {
 
@@ -46,9 +49,30 @@ std::string icuText(Fill fill) {
 } // namespace
 
 struct DateFormatter::Impl {
-    CHandle<UDateFormat, &udat_close> format;
+    std::shared_ptr<UDateFormat> format;
     std::string zone; // the zone it was built for
+    std::thread::id thread; // the one whose formatters it shares
 };
+
+namespace {
+
+// ICU formatters opened on this thread, by locale, zone and pattern or styles: opening one
+// loads the locale's data and costs far more than a format. Formatters on one thread are
+// never used at once, and none is changed once open, so they are shared.
+std::shared_ptr<UDateFormat> openedFormatter(const std::string& key, const std::function<UDateFormat*()>& open) {
+    thread_local std::unordered_map<std::string, std::shared_ptr<UDateFormat>> opened;
+    if (auto it = opened.find(key); it != opened.end()) return it->second;
+    std::shared_ptr<UDateFormat> format(open(), [](UDateFormat* f) {
+        if (f) udat_close(f);
+    });
+    if (!format) return nullptr;
+    // Patterns come from code, not data; the bound only guards against a stray loop.
+    if (opened.size() >= 256) opened.clear();
+    opened.emplace(key, format);
+    return format;
+}
+
+} // namespace
 
 DateFormatter::DateFormatter() = default;
 
@@ -131,29 +155,36 @@ void DateFormatter::setTimeZone(std::string zone) {
 
 DateFormatter::Impl& DateFormatter::impl() const {
     std::string zone = m_zone.empty() ? TimeZone::defaultZone() : m_zone;
-    if (m_impl && m_impl->zone == zone) return *m_impl;
+    const std::thread::id thread = std::this_thread::get_id();
+    if (m_impl && m_impl->zone == zone && m_impl->thread == thread) return *m_impl;
     m_impl = std::make_unique<Impl>();
     m_impl->zone = zone;
-    std::u16string z = toUTF16(zone);
-    std::u16string p = toUTF16(m_pattern);
+    m_impl->thread = thread;
     std::string locale = m_locale.empty() ? "en_US_POSIX" : m_locale;
-    UErrorCode status = U_ZERO_ERROR;
-    if (usesStyles()) {
-        m_impl->format.reset(udat_open(icuStyle(m_timeStyle), icuStyle(m_dateStyle), locale.c_str(),
-                                       reinterpret_cast<const UChar*>(z.data()), static_cast<int32_t>(z.size()),
-                                       nullptr, -1, &status));
-    } else {
-        m_impl->format.reset(udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.c_str(),
-                                       reinterpret_cast<const UChar*>(z.data()), static_cast<int32_t>(z.size()),
-                                       reinterpret_cast<const UChar*>(p.data()), static_cast<int32_t>(p.size()),
-                                       &status));
-    }
-    if (U_FAILURE(status)) {
-        m_impl->format.reset();
-    } else {
+    std::string key = locale + '\n' + zone + '\n';
+    key += usesStyles() ? std::string{'\0', static_cast<char>(m_dateStyle), static_cast<char>(m_timeStyle)} : m_pattern;
+    m_impl->format = openedFormatter(key, [&]() -> UDateFormat* {
+        std::u16string z = toUTF16(zone);
+        std::u16string p = toUTF16(m_pattern);
+        UErrorCode status = U_ZERO_ERROR;
+        UDateFormat* format = nullptr;
+        if (usesStyles()) {
+            format = udat_open(icuStyle(m_timeStyle), icuStyle(m_dateStyle), locale.c_str(),
+                               reinterpret_cast<const UChar*>(z.data()), static_cast<int32_t>(z.size()), nullptr, -1,
+                               &status);
+        } else {
+            format = udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.c_str(), reinterpret_cast<const UChar*>(z.data()),
+                               static_cast<int32_t>(z.size()), reinterpret_cast<const UChar*>(p.data()),
+                               static_cast<int32_t>(p.size()), &status);
+        }
+        if (U_FAILURE(status)) {
+            if (format) udat_close(format);
+            return nullptr;
+        }
         // The platform's formatters are strict by default.
-        udat_setLenient(m_impl->format.get(), false);
-    }
+        udat_setLenient(format, false);
+        return format;
+    });
     return *m_impl;
 }
 

@@ -11,6 +11,7 @@ namespace pf {
 
 struct ImageCacheWriter::Job {
     std::string url;
+    std::string path; // empty: the file for url
     std::shared_ptr<const std::string> bytes;
     std::function<void()> failed; // main thread only
     bool written = false;
@@ -53,13 +54,23 @@ ImageCacheWriter::~ImageCacheWriter() {
 }
 
 void ImageCacheWriter::write(std::string url, std::shared_ptr<const std::string> bytes, std::function<void()> failed) {
-    if (!bytes) return;
-    m_queued[url] = bytes;
+    queue({std::move(url), {}, std::move(bytes), std::move(failed)});
+}
+
+void ImageCacheWriter::writeTo(std::string path, std::shared_ptr<const std::string> bytes,
+                               std::function<void()> failed) {
+    std::string key = path;
+    queue({std::move(key), std::move(path), std::move(bytes), std::move(failed)});
+}
+
+void ImageCacheWriter::queue(Job job) {
+    if (!job.bytes) return;
+    m_queued[job.url] = job.bytes;
     ++m_inFlight;
     {
         std::lock_guard lock(m_shared->mutex);
         if (!m_worker.joinable()) m_worker = std::thread([shared = m_shared] { work(shared); });
-        m_shared->queue.push_back({std::move(url), std::move(bytes), std::move(failed)});
+        m_shared->queue.push_back(std::move(job));
     }
     m_shared->wake.notify_one();
 }
@@ -127,7 +138,7 @@ void ImageCacheWriter::work(const std::shared_ptr<Shared>& shared) {
         s.queue.pop_front();
         s.writing = true;
         lock.unlock();
-        job.written = s.writeFile(s.fileFor(job.url), *job.bytes);
+        job.written = s.writeFile(job.path.empty() ? s.fileFor(job.url) : job.path, *job.bytes);
         lock.lock();
         s.writing = false;
         s.finished.push_back(std::move(job));

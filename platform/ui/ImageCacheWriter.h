@@ -30,6 +30,8 @@ public:
     // Queues the bytes of url, after any write queued before. `failed` runs on the main
     // thread, on a later turn, when they could not be written.
     void write(std::string url, std::shared_ptr<const std::string> bytes, std::function<void()> failed = nullptr);
+    // The same for a file named by its own path, outside the cache's naming; its path is its key.
+    void writeTo(std::string path, std::shared_ptr<const std::string> bytes, std::function<void()> failed = nullptr);
     // The bytes last queued for url while they are not yet known to be on disk, else null.
     std::shared_ptr<const std::string> queued(const std::string& url) const;
     // Waits until every queued write is done and tells the failures.
@@ -46,6 +48,7 @@ public:
 private:
     struct Shared; // what the writer and its worker share
     struct Job;
+    void queue(Job job);
     bool deliver(); // true when something was delivered
     static void work(const std::shared_ptr<Shared>& shared);
 

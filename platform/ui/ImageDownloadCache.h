@@ -43,6 +43,9 @@ public:
     uint64_t diskSize() const;
     [[nodiscard]] bool clearDisk();
     const std::string& directory() const { return m_directory; }
+    // Its disk writer; other picture files go through it too, so the counting and clearing
+    // above see them written or dropped.
+    ImageCacheWriter& writer() { return *m_writer; }
 
 private:
     class Download;

@@ -85,6 +85,22 @@ TEST_F(ImageCacheWriterTest, BytesOfAWriteUnderWayOrQueuedAreReadFromMemoryUntil
     EXPECT_EQ(names(), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST_F(ImageCacheWriterTest, AFileNamedByItsOwnPathIsKeyedAndWrittenByThatPath) {
+    Gate gate;
+    pf::ImageCacheWriter writer(te.env().runLoop(), fileFor(), gate.writeFile());
+    const std::string own = pf::Paths::join(pf::Paths::tmp(), "own.200");
+    writer.writeTo(own, bytesOf("own"));
+    gate.waitForWrite();
+    EXPECT_EQ(*writer.queued(own), "own");
+    EXPECT_FALSE(pf::Files::exists(own));
+
+    gate.open();
+    te.advance(0);
+    EXPECT_EQ(writer.queued(own), nullptr);
+    EXPECT_EQ(pf::Files::readFile(own), "own");
+    EXPECT_TRUE(names().empty()); // nothing under the cache's own naming
+}
+
 TEST_F(ImageCacheWriterTest, AFailedWriteIsToldOnALaterTurnAndLeavesNothingBehind) {
     // A file where the folder should be: nothing can be written under it.
     ASSERT_TRUE(pf::Files::writeAtomic(path("blocked"), "a file"));

@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <utility>
 
 namespace qb_web_view_with_image_test {
 
@@ -126,6 +128,50 @@ TEST_F(QBWebViewWithImageTest, ASecondViewOfTheSamePictureAndWidthReadsTheFileWi
     ASSERT_TRUE(load(*wider));
     EXPECT_EQ(server.requestCount(), 2u);
     EXPECT_TRUE(pf::Files::exists(tmpFile("6f1cab.320")));
+}
+
+// The file is written off the main thread; a view asking meanwhile is shown the bytes.
+TEST_F(QBWebViewWithImageTest, AViewAskingWhileThePictureIsBeingKeptIsServedWithoutARequest) {
+    class Chaser : public Watcher {
+    public:
+        std::function<void()> then;
+        void qbWebViewWithImageLoadFinished(QBWebViewWithImage& v) override {
+            Watcher::qbWebViewWithImageLoadFinished(v);
+            if (auto f = std::exchange(then, nullptr)) f();
+        }
+    };
+    auto chaser = std::make_shared<Chaser>();
+    auto first = make({0, 0, 100, 80}, "chased");
+    first->setDelegate(chaser);
+    auto second = make({0, 0, 100, 30}, "chased");
+    second->setDelegate(chaser);
+    bool servedAtOnce = false;
+    chaser->then = [&] {
+        second->startRequestImage();
+        servedAtOnce = second->requestImageSuccessed();
+    };
+    first->startRequestImage();
+    ASSERT_TRUE(scene.runUntil([&] { return chaser->events.size() == 2; }));
+    EXPECT_TRUE(servedAtOnce);
+    EXPECT_EQ(chaser->events, (std::vector<std::string>{"finished chased", "finished chased"}));
+    scene.advance(1);
+    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(pf::Files::readFile(first->path()), pngBytes(300, 200, 2000));
+}
+
+TEST_F(QBWebViewWithImageTest, APictureThatCannotBeKeptIsShownLoggedAndAskedForByTheNextView) {
+    auto view = make({0, 0, 100, 80}, "unkept");
+    // A folder where the file should go: it cannot be written.
+    ASSERT_TRUE(pf::Files::createDirectories(view->path()));
+    ASSERT_TRUE(load(*view));
+    EXPECT_TRUE(view->requestImageSuccessed());
+    EXPECT_NE(view->imageView()->image(), nullptr);
+    ASSERT_TRUE(scene.runUntil([&] { return logged("picture file could not be written"); }));
+
+    auto again = make({0, 0, 100, 80}, "unkept");
+    ASSERT_TRUE(load(*again));
+    EXPECT_EQ(server.requestCount(), 2u);
+    EXPECT_TRUE(again->requestImageSuccessed());
 }
 
 TEST_F(QBWebViewWithImageTest, GuidsThatDifferOnlyWhereTheWidthBeginsKeepTheirOwnPictures) {
