@@ -1,6 +1,7 @@
 #include "platform/net/ReplyParseQueue.h"
 
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/WorkerHandoff.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -8,16 +9,11 @@
 
 namespace pf {
 
-struct ReplyParseQueue::Shared {
-    std::mutex mutex;
-    std::condition_variable wake; // the worker: a body, values to free or the stop
-    std::condition_variable done; // the main thread: a parse done
+struct ReplyParseQueue::Shared : WorkerHandoff {
     std::deque<std::string> bodies;
     std::deque<Value> parsed;
     std::vector<std::vector<Value>> releasing;
     bool parsing = false;
-    bool stop = false;
-    RunLoop* loop = nullptr; // woken when a parse is done
 };
 
 ReplyParseQueue::ReplyParseQueue(RunLoop& loop) : m_loop(loop), m_shared(std::make_shared<Shared>()) {
@@ -90,26 +86,13 @@ bool ReplyParseQueue::deliver() {
 
 void ReplyParseQueue::poll(double maxWait) {
     if (m_waiting.empty()) return;
-    bool finished = false;
-    {
-        std::lock_guard lock(m_shared->mutex);
-        finished = !m_shared->parsed.empty();
-    }
-    // The worker wakes the loop when a parse is done; input or a timer may end the wait first.
-    if (!finished && maxWait > 0) m_loop.waitForWake(maxWait);
+    m_shared->waitUnlessReady(maxWait, [this] { return !m_shared->parsed.empty(); });
     deliver();
 }
 
 bool ReplyParseQueue::settle() {
-    bool delivered = false;
-    while (!m_waiting.empty()) {
-        {
-            std::unique_lock lock(m_shared->mutex);
-            m_shared->done.wait(lock, [this] { return !m_shared->parsed.empty(); });
-        }
-        delivered = deliver() || delivered;
-    }
-    return delivered;
+    return m_shared->settle([this] { return !m_waiting.empty(); }, [this] { return !m_shared->parsed.empty(); },
+                            [this] { return deliver(); });
 }
 
 void ReplyParseQueue::work(const std::shared_ptr<Shared>& shared) {
@@ -117,14 +100,7 @@ void ReplyParseQueue::work(const std::shared_ptr<Shared>& shared) {
     std::unique_lock lock(s.mutex);
     for (;;) {
         s.wake.wait(lock, [&s] { return s.stop || !s.bodies.empty() || !s.releasing.empty(); });
-        if (!s.releasing.empty()) {
-            std::vector<std::vector<Value>> releasing = std::move(s.releasing);
-            s.releasing.clear();
-            lock.unlock();
-            releasing.clear();
-            lock.lock();
-            continue;
-        }
+        if (s.freeHanded(lock, s.releasing)) continue;
         if (s.stop) return;
         std::string body = std::move(s.bodies.front());
         s.bodies.pop_front();
@@ -138,9 +114,7 @@ void ReplyParseQueue::work(const std::shared_ptr<Shared>& shared) {
         s.parsing = false;
         if (s.stop) return;
         s.parsed.push_back(std::move(reply));
-        s.done.notify_all();
-        // Under the lock and before any stop: the loop outlives every queue that is not stopped.
-        s.loop->wakeUp();
+        s.tellDone();
     }
 }
 

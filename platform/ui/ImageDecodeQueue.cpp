@@ -1,5 +1,7 @@
 #include "platform/ui/ImageDecodeQueue.h"
 
+#include "platform/foundation/WorkerHandoff.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -12,16 +14,11 @@ namespace {
 std::atomic<int> g_workersLetGo{0};
 }
 
-struct ImageDecodeQueue::Shared {
-    std::mutex mutex;
-    std::condition_variable wake; // the worker: a job or the stop
-    std::condition_variable done; // the main thread: a job done
+struct ImageDecodeQueue::Shared : WorkerHandoff {
     std::deque<std::shared_ptr<Job>> queue;
     std::deque<std::shared_ptr<Job>> finished;
     std::shared_ptr<Job> current;                // being decoded
     std::vector<std::vector<uint8_t>> releasing; // pixels the worker frees
-    bool stop = false;
-    RunLoop* loop = nullptr; // woken when a decode is done
 };
 
 ImageDecodeQueue::ImageDecodeQueue(RunLoop& loop) : m_loop(loop), m_shared(std::make_shared<Shared>()) {
@@ -172,26 +169,13 @@ std::optional<ImageDecodeQueue::Decoded> ImageDecodeQueue::claim(const std::shar
 
 void ImageDecodeQueue::poll(double maxWait) {
     if (m_inFlight == 0) return;
-    bool finished = false;
-    {
-        std::lock_guard lock(m_shared->mutex);
-        finished = !m_shared->finished.empty();
-    }
-    // The worker wakes the loop when a decode is done; input or a timer may end the wait first.
-    if (!finished && maxWait > 0) m_loop.waitForWake(maxWait);
+    m_shared->waitUnlessReady(maxWait, [this] { return !m_shared->finished.empty(); });
     deliver();
 }
 
 bool ImageDecodeQueue::settle() {
-    bool delivered = false;
-    while (m_inFlight > 0) {
-        {
-            std::unique_lock lock(m_shared->mutex);
-            m_shared->done.wait(lock, [this] { return !m_shared->finished.empty(); });
-        }
-        delivered = deliver() || delivered;
-    }
-    return delivered;
+    return m_shared->settle([this] { return m_inFlight > 0; }, [this] { return !m_shared->finished.empty(); },
+                            [this] { return deliver(); });
 }
 
 void ImageDecodeQueue::work(const std::shared_ptr<Shared>& shared) {
@@ -199,14 +183,7 @@ void ImageDecodeQueue::work(const std::shared_ptr<Shared>& shared) {
     std::unique_lock lock(s.mutex);
     for (;;) {
         s.wake.wait(lock, [&s] { return s.stop || !s.queue.empty() || !s.releasing.empty(); });
-        if (!s.releasing.empty()) {
-            std::vector<std::vector<uint8_t>> releasing = std::move(s.releasing);
-            s.releasing.clear();
-            lock.unlock();
-            releasing.clear();
-            lock.lock();
-            continue;
-        }
+        if (s.freeHanded(lock, s.releasing)) continue;
         if (s.stop) return;
         std::shared_ptr<Job> job = std::move(s.queue.front());
         s.queue.pop_front();
@@ -245,9 +222,7 @@ void ImageDecodeQueue::work(const std::shared_ptr<Shared>& shared) {
         }
         job->decoded = std::move(decoded);
         s.finished.push_back(std::move(job));
-        s.done.notify_all();
-        // Under the lock and before any stop: the loop outlives every queue that is not stopped.
-        s.loop->wakeUp();
+        s.tellDone();
     }
 }
 

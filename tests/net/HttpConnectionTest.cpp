@@ -4,6 +4,7 @@
 #include "platform/net/HttpEngine.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"
+#include "tests/net/HandMadeServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -376,31 +377,7 @@ TEST_F(HttpConnectionTest, BlockingGetAnswersAndFailsCleanly) {
 // ran out as that request came, at worst after it had read it. Records every request it read.
 class ClosingServer {
 public:
-    ClosingServer() {
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        const bool listening = ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                               ::listen(m_listen, 16) == 0 &&
-                               ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-        EXPECT_TRUE(listening);
-        m_port = ntohs(address.sin_port);
-        m_stop = ::eventfd(0, EFD_CLOEXEC);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~ClosingServer() {
-        const uint64_t one = 1;
-        (void)!::write(m_stop, &one, sizeof one);
-        m_thread.join();
-        ::close(m_stop);
-        ::close(m_listen);
-    }
-    ClosingServer(const ClosingServer&) = delete;
-    ClosingServer& operator=(const ClosingServer&) = delete;
-
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    std::string url(const std::string& path) const { return m_server.url(path); }
     // Each request's first line, as read.
     std::vector<std::string> requests() const {
         std::lock_guard lock(m_mutex);
@@ -414,15 +391,15 @@ private:
         int answered = 0;
     };
 
-    void serve() {
+    void serve(int listening, int stop) {
         std::vector<Connection> connections;
         for (;;) {
-            std::vector<pollfd> polled{{m_stop, POLLIN, 0}, {m_listen, POLLIN, 0}};
+            std::vector<pollfd> polled{{stop, POLLIN, 0}, {listening, POLLIN, 0}};
             for (const auto& c : connections) polled.push_back({c.fd, POLLIN, 0});
             if (::poll(polled.data(), polled.size(), -1) < 0) break;
             if (polled[0].revents) break;
             if (polled[1].revents & POLLIN) {
-                const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+                const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
                 if (fd >= 0) connections.push_back({.fd = fd, .in = {}});
             }
             for (size_t i = 2; i < polled.size(); ++i) {
@@ -462,12 +439,10 @@ private:
         }
     }
 
-    int m_listen = -1;
-    int m_stop = -1;
-    int m_port = 0;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_requests;
-    std::thread m_thread;
+    // Last: its thread serves what the members above hold, and stops first.
+    HandMadeServer m_server{[this](int listening, int stop) { serve(listening, stop); }};
 };
 
 TEST(HttpConnectionReuse, ARequestOnAConnectionClosedUnderItIsSentAgainOnANewOneButAPostIsNeverSentTwice) {

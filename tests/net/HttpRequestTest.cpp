@@ -2,6 +2,7 @@
 #include "platform/net/HttpEngine.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"
+#include "tests/net/HandMadeServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -201,42 +202,18 @@ TEST_F(HttpRequestTest, AReplyPastItsCapIsAFailure) {
 // then closes the connection, whatever those bytes claim about themselves.
 class RawReplyServer {
 public:
-    RawReplyServer() {
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        const bool listening = ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                               ::listen(m_listen, 16) == 0 &&
-                               ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-        EXPECT_TRUE(listening);
-        m_port = ntohs(address.sin_port);
-        m_stop = ::eventfd(0, EFD_CLOEXEC);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~RawReplyServer() {
-        const uint64_t one = 1;
-        (void)!::write(m_stop, &one, sizeof one);
-        m_thread.join();
-        ::close(m_stop);
-        ::close(m_listen);
-    }
-    RawReplyServer(const RawReplyServer&) = delete;
-    RawReplyServer& operator=(const RawReplyServer&) = delete;
-
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    std::string url(const std::string& path) const { return m_server.url(path); }
     void answer(std::string raw) {
         std::lock_guard lock(m_mutex);
         m_raw = std::move(raw);
     }
 
 private:
-    void serve() {
+    void serve(int listening, int stop) {
         for (;;) {
-            pollfd polled[] = {{m_stop, POLLIN, 0}, {m_listen, POLLIN, 0}};
+            pollfd polled[] = {{stop, POLLIN, 0}, {listening, POLLIN, 0}};
             if (::poll(polled, 2, -1) < 0 || polled[0].revents) return;
-            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) continue;
             std::string in;
             char buffer[4096];
@@ -262,12 +239,10 @@ private:
         }
     }
 
-    int m_listen = -1;
-    int m_stop = -1;
-    int m_port = 0;
     std::mutex m_mutex;
     std::string m_raw;
-    std::thread m_thread;
+    // Last: its thread serves what the members above hold, and stops first.
+    HandMadeServer m_server{[this](int listening, int stop) { serve(listening, stop); }};
 };
 
 std::string gzipped(const std::string& bytes) {
@@ -315,8 +290,9 @@ TEST_F(HttpRequestTest, TheBodyIsWhatCameWhateverItsContentLengthSaysAndTheCapSt
         {"the length of the encoded body",
          head + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(encoded.size()) + "\r\n\r\n" + encoded,
          pf::kDefaultMaxReplyBytes, true},
-        {"a length too short, chunked", head + "Transfer-Encoding: chunked\r\nContent-Length: 10\r\n\r\n" + chunked(body),
-         pf::kDefaultMaxReplyBytes, true},
+        {"a length too short, chunked",
+         head + "Transfer-Encoding: chunked\r\nContent-Length: 10\r\n\r\n" + chunked(body), pf::kDefaultMaxReplyBytes,
+         true},
         {"a length far past the cap, chunked",
          head + "Transfer-Encoding: chunked\r\nContent-Length: 1000000000000\r\n\r\n" + chunked(body), body.size(),
          true},
