@@ -114,8 +114,6 @@ void QBIPadLuntanDetailViewController::observeNotifications() {
     center.addObserver(self, QBSinaWeiboManager::kShareSuccessNotification, toastOn("分享成功:)"));
 }
 
-int QBIPadLuntanDetailViewController::topicID() const { return QBLunTanDetailRequests::topicID(m_dataDictionary); }
-
 void QBIPadLuntanDetailViewController::viewDidLoad() {
     loadData();
     buildLayout();
@@ -399,19 +397,12 @@ void QBIPadLuntanDetailViewController::reloadTableViewHeaderViewSubviews() {
     if (m_dataImage) {
         const pf::Size size = m_dataImage->size();
         const double ph = size.width > 0 ? size.height * m_dataImageShowWidth / size.width : 0;
-        m_dataImageView = pf::ImageView::withImage(m_dataImage);
-        m_dataImageView->setName("dataImageView");
-        m_dataImageView->setFrame({15, bottom + 23, m_dataImageShowWidth, ph});
-        m_dataImageView->setAlpha(0);
-        header->addSubview(m_dataImageView);
+        bottom = addTopicPicture(*header, bottom, {m_dataImageShowWidth, ph});
         auto tap = pf::Button::create(pf::ButtonType::Custom, m_dataImageView->frame());
         tap->setName("imageViewTap");
         tap->setAccessibilityLabel("帖子图片");
         tap->addTarget(self, &QBIPadLuntanDetailViewController::imageViewTap, pf::ControlEvent::TouchUpInside);
         header->addSubview(tap);
-        auto picture = m_dataImageView;
-        pf::View::animate(kPictureFade, [picture] { picture->setAlpha(1); });
-        bottom = m_dataImageView->frame().y() + ph;
     }
     // The loader stays in the header, unseen, until its picture is in.
     if (m_pictureLoader) header->addSubview(m_pictureLoader);
@@ -426,31 +417,17 @@ void QBIPadLuntanDetailViewController::reloadTableViewHeaderViewSubviews() {
 }
 
 void QBIPadLuntanDetailViewController::requestImage() {
-    const pf::Value& guid = pf::member(m_dataDictionary, "uploadimgguid");
-    const pf::Value& url = pf::member(m_dataDictionary, "uploadimgurl");
-    if (!guid.is_string() || !url.is_string() || pf::text(guid).empty() || pf::text(url).empty()) return;
-    if (m_pictureLoader) m_pictureLoader->removeFromSuperview();
-    m_pictureLoader = QBWebViewWithImage::initWithFrame({0, 0, m_dataImageShowWidth, 0}, pf::text(url), pf::text(guid));
-    m_pictureLoader->setName("pictureLoader");
-    m_pictureLoader->setDelegate(
-        std::static_pointer_cast<QBWebViewWithImageDelegate>(sharedSelf<QBIPadLuntanDetailViewController>()));
-    m_pictureLoader->setReuseIdentifier(pf::text(guid));
-    m_pictureLoader->setHidden(true);
-    m_tableViewHeaderView->addSubview(m_pictureLoader);
-    m_pictureLoader->startRequestImage();
+    startTopicPicture(0, [this](const std::shared_ptr<QBWebViewWithImage>& loader) {
+        loader->setName("pictureLoader");
+        loader->setHidden(true);
+        m_tableViewHeaderView->addSubview(loader);
+    });
 }
 
-void QBIPadLuntanDetailViewController::qbWebViewWithImageLoadFinished(QBWebViewWithImage& loader) {
-    // A picture asked for before the record changed is not this topic's.
-    if (loader.reuseIdentifier() != pf::textAt(m_dataDictionary, "uploadimgguid")) return;
-    if (!loader.imageView() || !loader.imageView()->image()) return;
-    m_dataImage = loader.imageView()->image();
-    if (m_pictureLoader.get() == &loader) {
-        m_pictureLoader->removeFromSuperview();
-        m_pictureLoader.reset();
-    }
-    reloadTableViewHeaderViewSubviews();
-    m_table->reloadData();
+void QBIPadLuntanDetailViewController::pictureTaken(QBWebViewWithImage& loader) {
+    if (m_pictureLoader.get() != &loader) return;
+    m_pictureLoader->removeFromSuperview();
+    m_pictureLoader.reset();
 }
 
 void QBIPadLuntanDetailViewController::imageViewTap() {

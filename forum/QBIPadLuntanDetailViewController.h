@@ -11,7 +11,6 @@
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "widgets/EmojiKeyboardSwitch.h"
-#include "widgets/QBWebViewWithImageDelegate.h"
 
 #include <functional>
 #include <memory>
@@ -23,11 +22,9 @@ class QBHudongViewController_iPad;
 class QBIPadLuntanReportViewController;
 class QBShareView;
 class QBOtherPersonalCenterViewController;
-class QBWebViewWithImage;
 class WDDirectMessagesViewController;
 
 class QBIPadLuntanDetailViewController : public TopicThreadScreen<RepostiPadCommentCell>,
-                                         public QBWebViewWithImageDelegate,
                                          public QBShareViewDelegate,
                                          public QBOtherPersonalCenterViewControllerDelegate {
 public:
@@ -39,7 +36,6 @@ public:
     static constexpr double kKeyboardDuration = 0.25;
     static constexpr double kFadeDuration = 0.25;
     static constexpr double kSlideDuration = 0.2;
-    static constexpr double kPictureFade = 0.5;
     static constexpr double kReportFade = 0.2;
     static constexpr int kPageSize = 50;
     static constexpr int kReportSheetTag = 2;
@@ -109,8 +105,6 @@ public:
     void repostCommentCellCommentButtonDidClickWithReuseIdentifier(const std::string& reuseIdentifier) override;
     // pf::ActionSheetDelegate
     void actionSheetDidDismissWithButtonIndex(pf::ActionSheet& actionSheet, int buttonIndex) override;
-    // QBWebViewWithImageDelegate
-    void qbWebViewWithImageLoadFinished(QBWebViewWithImage& view) override;
     // QBShareViewDelegate
     void shareViewDidSelecteWithButtonIndex(QBShareView& shareView, int buttonIndex) override;
     // QBOtherPersonalCenterViewControllerDelegate: nothing to do.
@@ -120,8 +114,6 @@ public:
     int currentPage() const { return m_thread.page; }
     int requestSize() const { return m_requestSize; }
     int reportCommentIndex() const { return m_reportCommentIndex; }
-    const std::shared_ptr<pf::Image>& dataImage() const { return m_dataImage; }
-    double dataImageShowWidth() const { return m_dataImageShowWidth; }
 
     const std::shared_ptr<pf::View>& infoBottomView() const { return m_infoBottomView; }
     const std::shared_ptr<pf::View>& infoBgView() const { return m_infoBgView; }
@@ -145,8 +137,6 @@ public:
     const std::shared_ptr<pf::ImageView>& editImageView() const { return m_editImageView; }
     const std::shared_ptr<pf::ImageView>& avatarView() const { return m_avatarView; }
     const std::shared_ptr<pf::Button>& avatarButton() const { return m_avatarButton; }
-    const std::shared_ptr<pf::ImageView>& dataImageView() const { return m_dataImageView; }
-    const std::shared_ptr<QBWebViewWithImage>& pictureLoader() const { return m_pictureLoader; }
     const std::shared_ptr<pf::View>& ccdView() const { return m_ccdView; }
     const std::shared_ptr<pf::View>& mvcView() const { return m_mvcView; }
     const std::shared_ptr<WDDirectMessagesViewController>& conversation() const { return m_conversation; }
@@ -162,6 +152,9 @@ protected:
     void sendAnswered(const std::optional<pf::Value>& reply) override;
     void reportAnswered(const std::optional<pf::Value>& reply) override;
     void appendRows(const pf::Value& records) override;
+    const pf::Value& topicRecord() const override { return m_dataDictionary; }
+    void rebuildTopicHeader() override { reloadTableViewHeaderViewSubviews(); }
+    void pictureTaken(QBWebViewWithImage& loader) override;
 
 private:
     void loadData();
@@ -182,7 +175,6 @@ private:
     void slideIn(const std::shared_ptr<pf::View>& view);
     void toast(const std::string& text) override;
     void panelToast(const std::string& text);
-    int topicID() const override;
 
     pf::Value m_dataDictionary = pf::Value::object();
     int m_type = 0;
@@ -192,8 +184,6 @@ private:
 
     int m_requestSize = kPageSize;
     int m_reportCommentIndex = -1;
-    std::shared_ptr<pf::Image> m_dataImage;
-    double m_dataImageShowWidth = 0;
     EmojiKeyboardSwitch m_emoji;
     bool m_dismissing = false;
 
@@ -216,8 +206,6 @@ private:
     std::shared_ptr<pf::ImageView> m_sixinImageView;
     std::shared_ptr<pf::Label> m_sixinLabel;
     std::shared_ptr<pf::ImageView> m_editImageView;
-    std::shared_ptr<pf::ImageView> m_dataImageView;
-    std::shared_ptr<QBWebViewWithImage> m_pictureLoader;
     std::shared_ptr<pf::View> m_ccdView;
     std::shared_ptr<pf::View> m_mvcView;
     std::shared_ptr<WDDirectMessagesViewController> m_conversation;

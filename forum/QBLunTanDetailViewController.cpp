@@ -96,8 +96,6 @@ void QBLunTanDetailViewController::observeKeyboard() {
                                   kDetailKeyboardChange, kDetailKeyboardHide);
 }
 
-int QBLunTanDetailViewController::topicID() const { return QBLunTanDetailRequests::topicID(m_infoDictionary); }
-
 double QBLunTanDetailViewController::listHeight() const { return pf::isPad() ? 708 : detailHeight() - 60; }
 
 // The views of the layout file: the reply bar and the reply preview.
@@ -355,10 +353,7 @@ void QBLunTanDetailViewController::setHeaderViewInfo() {
             ph = ph * m_dataImageShowWidth / pw;
             pw = m_dataImageShowWidth;
         }
-        m_dataImageView = pf::ImageView::withImage(m_dataImage);
-        m_dataImageView->setName("dataImageView");
-        m_dataImageView->setFrame({15, bottom + 23, pw, ph});
-        m_dataImageView->setAlpha(0);
+        bottom = addTopicPicture(*header, bottom, {pw, ph});
         m_dataImageView->setUserInteractionEnabled(true);
         auto press = pf::LongPressGestureRecognizer::create();
         press->setMinimumPressDuration(1.0);
@@ -367,10 +362,6 @@ void QBLunTanDetailViewController::setHeaderViewInfo() {
             if (auto me = pressWeak.lock()) me->longPressToDo(g);
         });
         m_dataImageView->addGestureRecognizer(press);
-        header->addSubview(m_dataImageView);
-        auto picture = m_dataImageView;
-        pf::View::animate(kPictureFade, [picture] { picture->setAlpha(1); });
-        bottom = m_dataImageView->frame().y() + ph;
     }
 
     const double height = bottom + 23;
@@ -383,26 +374,7 @@ void QBLunTanDetailViewController::setHeaderViewInfo() {
 }
 
 void QBLunTanDetailViewController::startPicture() {
-    const pf::Value& guid = pf::member(m_infoDictionary, "uploadimgguid");
-    const pf::Value& url = pf::member(m_infoDictionary, "uploadimgurl");
-    if (!guid.is_string() || !url.is_string() || pf::text(guid).empty() || pf::text(url).empty()) return;
-    if (m_pictureLoader) m_pictureLoader->removeFromSuperview();
-    m_pictureLoader =
-        QBWebViewWithImage::initWithFrame({15, 0, m_dataImageShowWidth, 0}, pf::text(url), pf::text(guid));
-    m_pictureLoader->setDelegate(
-        std::static_pointer_cast<QBWebViewWithImageDelegate>(sharedSelf<QBLunTanDetailViewController>()));
-    m_pictureLoader->setReuseIdentifier(pf::text(guid));
-    view()->addSubview(m_pictureLoader);
-    m_pictureLoader->startRequestImage();
-}
-
-void QBLunTanDetailViewController::qbWebViewWithImageLoadFinished(QBWebViewWithImage& loader) {
-    // A picture asked for before the record changed is not this topic's any more.
-    if (loader.reuseIdentifier() != pf::textAt(m_infoDictionary, "uploadimgguid")) return;
-    if (!loader.imageView() || !loader.imageView()->image()) return;
-    m_dataImage = loader.imageView()->image();
-    setHeaderViewInfo();
-    m_table->reloadData();
+    startTopicPicture(15, [this](const std::shared_ptr<QBWebViewWithImage>& loader) { view()->addSubview(loader); });
 }
 
 // MARK: Requests

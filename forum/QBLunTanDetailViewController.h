@@ -11,7 +11,6 @@
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
 #include "widgets/EmojiKeyboardSwitch.h"
-#include "widgets/QBWebViewWithImageDelegate.h"
 
 #include <memory>
 #include <optional>
@@ -21,10 +20,8 @@ namespace pf {
 class GestureRecognizer;
 } // namespace pf
 class QBNavgationbar;
-class QBWebViewWithImage;
 
 class QBLunTanDetailViewController : public TopicThreadScreen<RepostCommentCell>,
-                                     public QBWebViewWithImageDelegate,
                                      public QBShareViewDelegate,
                                      public QBSinaWeiboManagerDelegate,
                                      public QBLunTanPostViewControllerDelegate {
@@ -32,7 +29,6 @@ public:
     static constexpr const char* kLayoutName = "QBLunTanDetailViewController";
     static constexpr double kBarHeight = 44;
     static constexpr double kKeyboardDuration = 0.3;
-    static constexpr double kPictureFade = 0.5;
 
     explicit QBLunTanDetailViewController(Token token) : TopicThreadScreen(token) {}
     static std::shared_ptr<QBLunTanDetailViewController> initWithNibName(const std::string& nibName);
@@ -90,12 +86,8 @@ public:
 
     // RepostCommentCellDelegate
     void repostCommentCellCommentButtonDidClickWithReuseIdentifier(const std::string& reuseIdentifier) override;
-    // QBWebViewWithImageDelegate
-    void qbWebViewWithImageLoadFinished(QBWebViewWithImage& view) override;
 
     int commentNumber() const { return m_commentNumber; }
-    double dataImageShowWidth() const { return m_dataImageShowWidth; }
-    const std::shared_ptr<pf::Image>& dataImage() const { return m_dataImage; }
     const std::shared_ptr<pf::TableView>& table() const { return m_table; }
     const std::shared_ptr<pf::View>& tableViewHeaderView() const { return m_tableViewHeaderView; }
     const std::shared_ptr<pf::Label>& xihuanCountLabel() const { return m_xihuanCountLabel; }
@@ -106,8 +98,6 @@ public:
     const std::shared_ptr<pf::ImageView>& sixinImageView() const { return m_sixinImageView; }
     const std::shared_ptr<pf::Button>& likeButton() const { return m_likeButton; }
     const std::shared_ptr<pf::View>& lineView() const { return m_lineView; }
-    const std::shared_ptr<pf::ImageView>& dataImageView() const { return m_dataImageView; }
-    const std::shared_ptr<QBWebViewWithImage>& pictureLoader() const { return m_pictureLoader; }
     const std::shared_ptr<pf::View>& bottomView() const { return m_bottomView; }
     const std::shared_ptr<pf::TextView>& commetTextView() const { return m_commentTextView; }
     const std::shared_ptr<pf::View>& commentView() const { return m_commentView; }
@@ -125,6 +115,8 @@ protected:
     void sendAnswered(const std::optional<pf::Value>& reply) override;
     void reportAnswered(const std::optional<pf::Value>& reply) override;
     void appendRows(const pf::Value& records) override;
+    const pf::Value& topicRecord() const override { return m_infoDictionary; }
+    void rebuildTopicHeader() override { setHeaderViewInfo(); }
 
 private:
     void buildLayout();
@@ -136,7 +128,6 @@ private:
     void weiboToast(TopicShare::WeiboResult result);
     void dropWeiboDelegate();
     void postCenter(const char* value);
-    int topicID() const override;
     double listHeight() const;
 
     pf::Value m_infoDictionary = pf::Value::object();
@@ -146,8 +137,6 @@ private:
     int m_requestDataSize = 20;
     int m_commentNumber = -1;
     EmojiKeyboardSwitch m_emoji;
-    double m_dataImageShowWidth = 0;
-    std::shared_ptr<pf::Image> m_dataImage;
     int m_reportCommentIndex = -1;
     std::shared_ptr<pf::ActionSheet> m_reportSheet;
     std::shared_ptr<pf::ActionSheet> m_deleteSheet;
@@ -167,8 +156,6 @@ private:
     std::shared_ptr<pf::TextView> m_descriptionTextView;
     std::shared_ptr<pf::View> m_lineView;
     std::shared_ptr<pf::View> m_bottomLineView;
-    std::shared_ptr<pf::ImageView> m_dataImageView;
-    std::shared_ptr<QBWebViewWithImage> m_pictureLoader;
     std::shared_ptr<pf::View> m_bottomView;
     std::shared_ptr<pf::View> m_commentView;
     std::shared_ptr<pf::ImageView> m_commentIamgeView;
