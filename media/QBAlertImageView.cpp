@@ -16,11 +16,9 @@
 #include "widgets/QBWebViewWithImage.h"
 
 QBAlertImageView::QBAlertImageView(Token token, const pf::Rect& frame, std::string largeUrl, std::string largeGuid)
-    : pf::View(token, frame), m_largeUrl(std::move(largeUrl)), m_largeGuid(std::move(largeGuid)) {}
+    : pf::View(token, frame), m_stage(std::move(largeUrl), std::move(largeGuid)) {}
 
-QBAlertImageView::~QBAlertImageView() {
-    if (m_serviceManager) m_serviceManager->setDelegate({});
-}
+QBAlertImageView::~QBAlertImageView() = default;
 
 std::shared_ptr<QBAlertImageView>
 QBAlertImageView::initWithTappedPicture(const std::shared_ptr<QBWebViewWithImage>& view,
@@ -45,17 +43,12 @@ std::shared_ptr<QBAlertImageView> QBAlertImageView::initWithSmallImage(const std
     view->setBackgroundColor(pf::Color::black());
     view->setAlpha(0);
 
-    view->m_serviceManager = QBServiceManager::create();
-    view->m_serviceManager->setDelegate(std::weak_ptr<QBServiceManagerDelegate>(view));
-
-    view->m_scroll = pf::ScrollView::create(view->bounds());
-    view->m_scroll->setShowsHorizontalScrollIndicator(false);
-    view->m_scroll->setShowsVerticalScrollIndicator(false);
-    view->m_scroll->setDelegate(std::weak_ptr<pf::ScrollViewDelegate>(view));
-    view->m_scroll->setMaximumZoomScale(kMaximumZoom);
-    view->m_scroll->setMinimumZoomScale(1);
-    view->m_scroll->setZoomScale(1);
-    view->addSubview(view->m_scroll);
+    view->m_stage.listen(std::weak_ptr<QBServiceManagerDelegate>(view));
+    view->m_stage.makeScroll(view->bounds(), std::weak_ptr<pf::ScrollViewDelegate>(view));
+    view->m_stage.scroll->setMaximumZoomScale(kMaximumZoom);
+    view->m_stage.scroll->setMinimumZoomScale(1);
+    view->m_stage.scroll->setZoomScale(1);
+    view->addSubview(view->m_stage.scroll);
 
     view->m_tap = pf::TapGestureRecognizer::create();
     view->m_tap->addTarget(view, &QBAlertImageView::tap);
@@ -66,20 +59,8 @@ std::shared_ptr<QBAlertImageView> QBAlertImageView::initWithSmallImage(const std
     view->addGestureRecognizer(view->m_tap);
     view->addGestureRecognizer(view->m_doubleTap);
 
-    // The animated-picture view cannot be made from no data: without a small picture it
-    // starts empty and the black background shows.
-    std::string smallData;
-    if (smallImage && !smallImage->isEmpty()) smallData = smallImage->jpegData(1.0).value_or("");
-    view->m_myImageView = pf::AnimatedImageView::initWithData(smallData, view->m_scroll->bounds());
-    if (smallImage) view->m_myImageView->setImage(smallImage);
-    view->m_myImageView->setContentMode(pf::ContentMode::ScaleFit);
-    view->m_scroll->addSubview(view->m_myImageView);
-
-    view->m_indicatorView = pf::ActivityIndicatorView::create(pf::ActivityIndicatorStyle::WhiteLarge);
-    view->m_indicatorView->setCenter(view->m_scroll->center());
-    view->m_indicatorView->startAnimating();
-    view->m_indicatorView->setAlpha(0);
-    view->addSubview(view->m_indicatorView);
+    view->m_stage.makePicture(smallImage, pf::ContentMode::ScaleFit);
+    view->m_stage.addSpinner(*view);
 
     auto button = pf::Button::create(pf::ButtonType::Custom);
     const pf::Point middle = view->bounds().center();
@@ -114,29 +95,14 @@ void QBAlertImageView::didMoveToSuperview() {
 
 void QBAlertImageView::didFadeIn() {
     if (m_closing) return;
-    if (auto kept = KeptPicture::read(cachePathFor(m_largeGuid))) {
-        setLargeImageData(kept->bytes);
-        return;
-    }
-    showIndicator();
-    if (m_largeUrl.empty()) {
-        m_indicatorView->setAlpha(0);
-        return;
-    }
-    m_serviceManager->sendUrlRequest(m_largeUrl);
-}
-
-void QBAlertImageView::showIndicator() {
-    m_indicatorView->setCenter(m_scroll->center());
-    bringSubviewToFront(m_indicatorView.get());
-    m_indicatorView->setAlpha(1);
+    if (auto kept = m_stage.keptOrAsk(cachePathFor(m_stage.largeGuid), *this)) setLargeImageData(kept->bytes);
 }
 
 void QBAlertImageView::forImageData(const std::string& data) {
     auto keep = sharedSelf<View>();
     m_resetRequestButton->setHidden(true);
-    m_indicatorView->setAlpha(0);
-    if (!KeptPicture::keep(cachePathFor(m_largeGuid), data)) {
+    m_stage.spinner->setAlpha(0);
+    if (!KeptPicture::keep(cachePathFor(m_stage.largeGuid), data)) {
         pf::devLog("data is not image or image size is too small");
         return;
     }
@@ -145,32 +111,27 @@ void QBAlertImageView::forImageData(const std::string& data) {
 
 void QBAlertImageView::requestDidFailed() {
     auto keep = sharedSelf<View>();
-    m_indicatorView->setAlpha(0);
+    m_stage.spinner->setAlpha(0);
     m_resetRequestButton->setHidden(false);
 }
 
 void QBAlertImageView::setLargeImageData(std::string_view data) {
     // Frame and zoom stay as they are: only the picture changes.
-    m_myImageView->setData(data);
+    m_stage.picture->setData(data);
 }
 
 void QBAlertImageView::resetRequest() {
     auto keep = sharedSelf<View>();
-    showIndicator();
-    if (m_largeUrl.empty()) {
-        m_indicatorView->setAlpha(0);
-        return;
-    }
-    m_resetRequestButton->setHidden(true);
-    m_serviceManager->sendUrlRequest(m_largeUrl);
+    if (!m_stage.largeUrl.empty()) m_resetRequestButton->setHidden(true);
+    m_stage.askLarge(*this);
 }
 
 void QBAlertImageView::doubleTap() {
     auto keep = sharedSelf<View>();
-    if (m_scroll->zoomScale() > m_scroll->minimumZoomScale()) {
-        m_scroll->setZoomScale(m_scroll->minimumZoomScale(), true);
+    if (m_stage.scroll->zoomScale() > m_stage.scroll->minimumZoomScale()) {
+        m_stage.scroll->setZoomScale(m_stage.scroll->minimumZoomScale(), true);
     } else {
-        m_scroll->setZoomScale(kDoubleTapZoom, true);
+        m_stage.scroll->setZoomScale(kDoubleTapZoom, true);
     }
 }
 
@@ -178,9 +139,9 @@ void QBAlertImageView::tap() {
     if (m_closing) return;
     auto keep = sharedSelf<View>();
     m_closing = true;
-    m_serviceManager->setDelegate({});
-    m_scroll->setDelegate({});
-    m_indicatorView->setAlpha(0);
+    m_stage.service->setDelegate({});
+    m_stage.scroll->setDelegate({});
+    m_stage.spinner->setAlpha(0);
     std::weak_ptr<QBAlertImageView> weak = sharedSelf<QBAlertImageView>();
     View::animate(
         m_animationDuration, [this] { setAlpha(0); },
@@ -189,4 +150,4 @@ void QBAlertImageView::tap() {
         });
 }
 
-std::shared_ptr<pf::View> QBAlertImageView::viewForZoomingInScrollView(pf::ScrollView&) { return m_myImageView; }
+std::shared_ptr<pf::View> QBAlertImageView::viewForZoomingInScrollView(pf::ScrollView&) { return m_stage.picture; }

@@ -9,6 +9,7 @@
 // guid nothing is read from or written to the cache; without a small picture the overlay
 // is black until the large one arrives.
 #include "data/QBServiceManager.h"
+#include "media/PictureStage.h"
 #include "platform/media/AnimatedImageView.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -59,29 +60,23 @@ public:
 
     void didMoveToSuperview() override;
 
-    const std::shared_ptr<QBServiceManager>& serviceManager() const { return m_serviceManager; }
-    const std::shared_ptr<pf::ScrollView>& scroll() const { return m_scroll; }
-    const std::shared_ptr<pf::AnimatedImageView>& myImageView() const { return m_myImageView; }
-    const std::shared_ptr<pf::ActivityIndicatorView>& indicatorView() const { return m_indicatorView; }
+    const std::shared_ptr<QBServiceManager>& serviceManager() const { return m_stage.service; }
+    const std::shared_ptr<pf::ScrollView>& scroll() const { return m_stage.scroll; }
+    const std::shared_ptr<pf::AnimatedImageView>& myImageView() const { return m_stage.picture; }
+    const std::shared_ptr<pf::ActivityIndicatorView>& indicatorView() const { return m_stage.spinner; }
     const std::shared_ptr<pf::Button>& resetRequestButton() const { return m_resetRequestButton; }
-    const std::string& largeUrl() const { return m_largeUrl; }
-    const std::string& largeGuid() const { return m_largeGuid; }
+    const std::string& largeUrl() const { return m_stage.largeUrl; }
+    const std::string& largeGuid() const { return m_stage.largeGuid; }
     float animationDuration() const { return m_animationDuration; }
 
 private:
     void didFadeIn();
-    void showIndicator();
     void setLargeImageData(std::string_view data);
 
-    std::shared_ptr<QBServiceManager> m_serviceManager;
-    std::shared_ptr<pf::ScrollView> m_scroll;
-    std::shared_ptr<pf::AnimatedImageView> m_myImageView;
-    std::shared_ptr<pf::ActivityIndicatorView> m_indicatorView;
+    PictureStage m_stage;
     std::shared_ptr<pf::Button> m_resetRequestButton;
     std::shared_ptr<pf::TapGestureRecognizer> m_tap;
     std::shared_ptr<pf::TapGestureRecognizer> m_doubleTap;
-    std::string m_largeUrl;
-    std::string m_largeGuid;
     float m_animationDuration = 0.5f;
     bool m_shown = false;
     bool m_closing = false;

@@ -2,6 +2,7 @@
 
 #include "media/KeptPicture.h"
 #include "media/PictureScreenArea.h"
+#include "media/PictureStage.h"
 #include "media/QBAlertImageView.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Environment.h"
@@ -21,20 +22,17 @@ bool QBAlertImageViewController::isOnePixelPerPointMode(pf::Size mode) {
 QBAlertImageViewController::QBAlertImageViewController(Token token, const pf::Rect& smallFrame,
                                                        std::shared_ptr<pf::Image> smallImage, std::string largeUrl,
                                                        std::string largeGuid)
-    : pf::ViewController(token), m_smallImage(std::move(smallImage)), m_largeUrl(std::move(largeUrl)),
-      m_largeGuid(std::move(largeGuid)), m_smallFrame(smallFrame) {}
+    : pf::ViewController(token), m_stage(std::move(largeUrl), std::move(largeGuid)), m_smallImage(std::move(smallImage)),
+      m_smallFrame(smallFrame) {}
 
-QBAlertImageViewController::~QBAlertImageViewController() {
-    if (m_serviceManager) m_serviceManager->setDelegate({});
-}
+QBAlertImageViewController::~QBAlertImageViewController() = default;
 
 std::shared_ptr<QBAlertImageViewController>
 QBAlertImageViewController::initWithImageFrame(const pf::Rect& smallFrame, const std::shared_ptr<pf::Image>& smallImage,
                                                const std::string& largeImageUrl, const std::string& largeImageGuid) {
     auto controller =
         std::make_shared<QBAlertImageViewController>(Token{}, smallFrame, smallImage, largeImageUrl, largeImageGuid);
-    controller->m_serviceManager = QBServiceManager::create();
-    controller->m_serviceManager->setDelegate(std::weak_ptr<QBServiceManagerDelegate>(controller));
+    controller->m_stage.listen(std::weak_ptr<QBServiceManagerDelegate>(controller));
     return controller;
 }
 
@@ -43,29 +41,15 @@ void QBAlertImageViewController::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(pf::Color::clear());
 
-    m_scroll = pf::ScrollView::create(m_smallFrame);
-    m_scroll->setShowsHorizontalScrollIndicator(false);
-    m_scroll->setShowsVerticalScrollIndicator(false);
-    m_scroll->setDelegate(std::weak_ptr<pf::ScrollViewDelegate>(self));
-    root->addSubview(m_scroll);
-
-    std::string smallData;
-    if (m_smallImage && !m_smallImage->isEmpty()) smallData = m_smallImage->jpegData(1.0).value_or("");
-    m_myImageView = pf::AnimatedImageView::initWithData(smallData, m_scroll->bounds());
-    if (m_smallImage) m_myImageView->setImage(m_smallImage);
-    m_myImageView->setContentMode(pf::ContentMode::ScaleToFill);
-    m_scroll->addSubview(m_myImageView);
-
-    m_indicatorView = pf::ActivityIndicatorView::create(pf::ActivityIndicatorStyle::WhiteLarge);
-    m_indicatorView->setCenter(m_scroll->center());
-    m_indicatorView->startAnimating();
-    m_indicatorView->setAlpha(0);
-    root->addSubview(m_indicatorView);
+    m_stage.makeScroll(m_smallFrame, std::weak_ptr<pf::ScrollViewDelegate>(self));
+    root->addSubview(m_stage.scroll);
+    m_stage.makePicture(m_smallImage, pf::ContentMode::ScaleToFill);
+    m_stage.addSpinner(*root);
 
     m_tap2 = pf::TapGestureRecognizer::create();
     m_tap2->setNumberOfTapsRequired(2);
     m_tap2->addTarget(self, &QBAlertImageViewController::tap2);
-    m_scroll->addGestureRecognizer(m_tap2);
+    m_stage.scroll->addGestureRecognizer(m_tap2);
     m_tap1 = pf::TapGestureRecognizer::create();
     m_tap1->addTarget(self, &QBAlertImageViewController::tap1);
     m_tap1->requireGestureRecognizerToFail(m_tap2);
@@ -86,7 +70,7 @@ void QBAlertImageViewController::viewDidAppear(bool) {
     pf::View::animate(
         kMoveDuration,
         [this] {
-            m_scroll->setCenter(openedCenter());
+            m_stage.scroll->setCenter(openedCenter());
             view()->setBackgroundColor(pf::Color::black());
         },
         [weak](bool) {
@@ -96,24 +80,14 @@ void QBAlertImageViewController::viewDidAppear(bool) {
 
 void QBAlertImageViewController::didOpen() {
     if (m_closing) return;
-    if (auto kept = KeptPicture::read(QBAlertImageView::cachePathFor(m_largeGuid))) {
+    if (auto kept = m_stage.keptOrAsk(QBAlertImageView::cachePathFor(m_stage.largeGuid), *view()))
         setLargeImageData(kept->bytes, *kept->picture);
-        return;
-    }
-    m_indicatorView->setCenter(m_scroll->center());
-    view()->bringSubviewToFront(m_indicatorView.get());
-    m_indicatorView->setAlpha(1);
-    if (m_largeUrl.empty()) {
-        m_indicatorView->setAlpha(0);
-        return;
-    }
-    m_serviceManager->sendUrlRequest(m_largeUrl);
 }
 
 void QBAlertImageViewController::forImageData(const std::string& data) {
     auto keep = sharedSelf<QBAlertImageViewController>();
-    m_indicatorView->setAlpha(0);
-    auto picture = KeptPicture::keep(QBAlertImageView::cachePathFor(m_largeGuid), data);
+    m_stage.spinner->setAlpha(0);
+    auto picture = KeptPicture::keep(QBAlertImageView::cachePathFor(m_stage.largeGuid), data);
     if (!picture) {
         pf::devLog("data is not image or too small");
         return;
@@ -121,11 +95,11 @@ void QBAlertImageViewController::forImageData(const std::string& data) {
     setLargeImageData(data, *picture);
 }
 
-void QBAlertImageViewController::requestDidFailed() { m_indicatorView->setAlpha(0); }
+void QBAlertImageViewController::requestDidFailed() { m_stage.spinner->setAlpha(0); }
 
 void QBAlertImageViewController::setLargeImageData(std::string_view data, const pf::Image& picture) {
     m_isRequestedLargeImage = true;
-    m_myImageView->setData(data);
+    m_stage.picture->setData(data);
 
     double w = picture.pixelWidth();
     double h = picture.pixelHeight();
@@ -138,16 +112,16 @@ void QBAlertImageViewController::setLargeImageData(std::string_view data, const 
         h = h * screen.width / w;
         w = screen.width;
     }
-    const pf::Rect scroll = m_scroll->frame();
+    const pf::Rect scroll = m_stage.scroll->frame();
     const double x = scroll.x() - (w - scroll.width()) / 2;
     double y = scroll.y() - (h - scroll.height()) / 2;
     if (y < 0 || h > screen.height) y = 0;
 
     const pf::Rect frame{x, y, w, std::min(h, screen.height)};
     pf::View::animate(kLayoutDuration, [&] {
-        m_scroll->setFrame(frame);
-        m_scroll->setContentSize({w, h});
-        m_myImageView->setFrame({0, 0, w, h});
+        m_stage.scroll->setFrame(frame);
+        m_stage.scroll->setContentSize({w, h});
+        m_stage.picture->setFrame({0, 0, w, h});
     });
     m_largeFrame = frame;
     m_largeContentSize = {w, h};
@@ -173,19 +147,19 @@ void QBAlertImageViewController::tap2() {
                 x = m_largeFrame.x() - m_largeFrame.width();
             }
             if (height <= area.height) {
-                m_scroll->setFrame({x, (area.height - height) / 2, width, height});
+                m_stage.scroll->setFrame({x, (area.height - height) / 2, width, height});
             } else {
-                m_scroll->setFrame({x, 0, width, area.height});
+                m_stage.scroll->setFrame({x, 0, width, area.height});
             }
             const double contentHeight =
                 m_largeContentSize.width > 0 ? m_largeContentSize.height * width / m_largeContentSize.width : 0;
-            m_myImageView->setFrame({0, 0, width, contentHeight});
-            m_scroll->setContentSize(m_myImageView->frame().size);
+            m_stage.picture->setFrame({0, 0, width, contentHeight});
+            m_stage.scroll->setContentSize(m_stage.picture->frame().size);
         } else {
             m_isChangeLarge = false;
-            m_scroll->setFrame(m_largeFrame);
-            m_scroll->setContentSize(m_largeContentSize);
-            m_myImageView->setFrame({{0, 0}, m_largeContentSize});
+            m_stage.scroll->setFrame(m_largeFrame);
+            m_stage.scroll->setContentSize(m_largeContentSize);
+            m_stage.picture->setFrame({{0, 0}, m_largeContentSize});
         }
     });
 }
@@ -194,13 +168,13 @@ void QBAlertImageViewController::tap1() {
     if (m_closing) return;
     auto keep = sharedSelf<QBAlertImageViewController>();
     m_closing = true;
-    m_indicatorView->setAlpha(0);
+    m_stage.spinner->setAlpha(0);
     std::weak_ptr<QBAlertImageViewController> weak = keep;
     pf::View::animate(
         kMoveDuration,
         [this] {
-            m_scroll->setFrame(m_smallFrame);
-            m_myImageView->setFrame(m_scroll->bounds());
+            m_stage.scroll->setFrame(m_smallFrame);
+            m_stage.picture->setFrame(m_stage.scroll->bounds());
             view()->setBackgroundColor(pf::Color::clear());
         },
         [weak](bool) {

@@ -5,6 +5,7 @@
 // screen's width; double taps switch between that layout and a fitted or tripled one, and a
 // single tap shrinks the picture back to its place and dismisses the screen.
 #include "data/QBServiceManager.h"
+#include "media/PictureStage.h"
 #include "platform/media/AnimatedImageView.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Geometry.h"
@@ -46,12 +47,12 @@ public:
     void forImageData(const std::string& data) override;
     void requestDidFailed() override;
 
-    const std::shared_ptr<QBServiceManager>& serviceManager() const { return m_serviceManager; }
-    const std::shared_ptr<pf::ScrollView>& scroll() const { return m_scroll; }
-    const std::shared_ptr<pf::AnimatedImageView>& myImageView() const { return m_myImageView; }
-    const std::shared_ptr<pf::ActivityIndicatorView>& indicatorView() const { return m_indicatorView; }
-    const std::string& largeUrl() const { return m_largeUrl; }
-    const std::string& largeGuid() const { return m_largeGuid; }
+    const std::shared_ptr<QBServiceManager>& serviceManager() const { return m_stage.service; }
+    const std::shared_ptr<pf::ScrollView>& scroll() const { return m_stage.scroll; }
+    const std::shared_ptr<pf::AnimatedImageView>& myImageView() const { return m_stage.picture; }
+    const std::shared_ptr<pf::ActivityIndicatorView>& indicatorView() const { return m_stage.spinner; }
+    const std::string& largeUrl() const { return m_stage.largeUrl; }
+    const std::string& largeGuid() const { return m_stage.largeGuid; }
     pf::Rect smallFrame() const { return m_smallFrame; }
     pf::Rect largeFrame() const { return m_largeFrame; }
     pf::Size largeContentSize() const { return m_largeContentSize; }
@@ -67,15 +68,10 @@ private:
     void didOpen();
     void setLargeImageData(std::string_view data, const pf::Image& picture);
 
-    std::shared_ptr<QBServiceManager> m_serviceManager;
-    std::shared_ptr<pf::ScrollView> m_scroll;
-    std::shared_ptr<pf::AnimatedImageView> m_myImageView;
-    std::shared_ptr<pf::ActivityIndicatorView> m_indicatorView;
+    PictureStage m_stage;
     std::shared_ptr<pf::TapGestureRecognizer> m_tap1;
     std::shared_ptr<pf::TapGestureRecognizer> m_tap2;
     std::shared_ptr<pf::Image> m_smallImage;
-    std::string m_largeUrl;
-    std::string m_largeGuid;
     pf::Rect m_smallFrame;
     pf::Rect m_largeFrame;
     pf::Size m_largeContentSize;
