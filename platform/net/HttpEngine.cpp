@@ -417,8 +417,6 @@ void HttpEngine::poll(double maxWait) {
     deliver();
 }
 
-bool HttpEngine::settle() { return !m_running.empty() && deliver(); }
-
 namespace {
 
 // Network thread, lock held: the transfer's news joins what waits of it in the hand-over, or

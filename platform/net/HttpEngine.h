@@ -47,8 +47,9 @@ public:
 
     // RunLoopSource
     void poll(double maxWait) override;
+    // A transfer in flight is busy, but not settled: a reply may never come, and what a turn
+    // set going is heard on a later turn, never the same one.
     bool busy() const override { return !m_running.empty(); }
-    bool settle() override;
 
 private:
     friend class HttpConnection;
