@@ -1,7 +1,6 @@
 #include "platform/net/HttpConnection.h"
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/CurlTransfer.h"
 #include "platform/net/HttpEngine.h"
 
 namespace pf {

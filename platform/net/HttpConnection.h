@@ -5,12 +5,12 @@
 #include "platform/net/UrlRequest.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace pf {
 
-class CurlTransfer;
 class HttpEngine;
 class Timer;
 
@@ -46,17 +46,11 @@ private:
     std::weak_ptr<HttpEngine> m_engine;
     std::shared_ptr<Timer> m_timeoutTimer;
     std::shared_ptr<void> m_retained;
-    std::unique_ptr<CurlTransfer> m_transfer; // while running over the network
+    uint64_t m_transferId = 0; // while the network thread runs it
     long m_status = 0;
     HttpHeaders m_responseHeaders;
     bool m_responseDelivered = false;
-    bool m_progress = false; // bytes arrived since the time-out was last restarted
     bool m_running = false;
-    std::string m_pending; // body bytes read but not yet delivered
-    size_t m_received = 0; // decoded body bytes read so far
-    size_t m_declaredLength = 0; // the response's Content-Length, 0 when none
-    bool m_tooLarge = false;
-    char m_errorBuffer[256] = {};
 };
 
 } // namespace pf

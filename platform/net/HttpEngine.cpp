@@ -3,15 +3,19 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/WorkerHandoff.h"
 #include "platform/net/CurlTransfer.h"
 #include "platform/net/HttpConnection.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace pf {
@@ -116,19 +120,6 @@ size_t declaredLength(std::string_view value) {
     return length;
 }
 
-bool curlTimerDue(CURLM* multi) {
-    long ms = -1;
-    return curl_multi_timeout(multi, &ms) != CURLM_OK || ms == 0;
-}
-
-// Whether a perform would find anything to do: one socket poll over every transfer, where a
-// perform would look at each transfer's socket in turn and find most of them quiet.
-bool curlHasWork(CURLM* multi) {
-    if (curlTimerDue(multi)) return true;
-    int ready = 0;
-    return curl_multi_wait(multi, nullptr, 0, 0, &ready) != CURLM_OK || ready > 0;
-}
-
 constexpr int kTimedOut = CURLE_OPERATION_TIMEDOUT;
 static_assert(kNotConnected == CURLE_COULDNT_CONNECT);
 static_assert(kReplyTooLarge == CURLE_FILESIZE_EXCEEDED);
@@ -144,60 +135,126 @@ std::string headerValue(const HttpHeaders& headers, const std::string& name) {
 
 // ---- engine ----
 
+// A transfer as the network thread keeps it. Made on the main thread, then the network
+// thread's alone.
+struct HttpEngine::Transfer {
+    uint64_t id = 0;
+    UrlRequest request; // a copy: curl reads the URL and body while it runs
+    std::unique_ptr<CurlTransfer> curl;
+    HttpHeaders headers;
+    bool responseTold = false;
+    bool progress = false; // bytes arrived since the last round
+    std::string pending;   // body bytes read but not yet handed over
+    size_t received = 0;       // decoded body bytes read so far
+    size_t declaredLength = 0; // the response's Content-Length, 0 when none
+    bool tooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    // Where its latest news waits in the hand-over, so that more news joins it.
+    uint64_t queuedBatch = UINT64_MAX;
+    size_t queuedAt = 0;
+};
+
+struct HttpEngine::Event {
+    uint64_t id = 0; // 0: dropped
+    bool progress = false;
+    bool response = false;
+    long status = 0;
+    HttpHeaders headers;
+    std::string data;
+    bool ended = false;
+    int code = CURLE_OK;
+    HttpError error;
+};
+
+struct HttpEngine::Shared : WorkerHandoff {
+    CURLM* multi = nullptr;
+    std::vector<std::unique_ptr<Transfer>> adding;
+    std::vector<uint64_t> removing;
+    std::vector<Event> events;
+    uint64_t batch = 0; // events taken by the main thread so far
+    size_t endedWaiting = 0;
+    std::atomic<size_t> turns{0};
+
+    ~Shared() {
+        if (multi) curl_multi_cleanup(multi);
+    }
+    // Main thread, lock held: the network thread has news to hear.
+    void tellWorker() {
+        curl_multi_wakeup(multi);
+        wake.notify_one();
+    }
+};
+
 std::shared_ptr<HttpEngine> HttpEngine::create() { return std::make_shared<HttpEngine>(Token{}); }
 
 std::shared_ptr<HttpEngine> HttpEngine::current() { return Environment::current().service<HttpEngine>(); }
 
-void HttpEngine::MultiCleanup::operator()(void* multi) const { curl_multi_cleanup(multi); }
-
 HttpEngine::HttpEngine(Token) {
     globalInit();
-    m_multi.reset(curl_multi_init());
     m_loop = &Environment::current().runLoop();
     m_loop->addSource(this);
 }
 
 HttpEngine::~HttpEngine() {
     if (Environment::exists() && &Environment::current().runLoop() == m_loop) m_loop->removeSource(this);
+    stopWorker();
     // Whatever still runs ends silently; what the connections kept alive goes last.
     std::vector<std::shared_ptr<void>> retained;
     auto running = std::move(m_running);
     m_running.clear();
-    for (auto& [easy, connection] : running) retained.push_back(end(*connection));
+    for (auto& [id, connection] : running) retained.push_back(end(*connection));
     running.clear();
     retained.clear();
 }
 
+void HttpEngine::stopWorker() {
+    if (!m_worker.joinable()) return;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->stop = true;
+        m_shared->tellWorker();
+    }
+    m_worker.join();
+    m_shared.reset();
+}
+
+size_t HttpEngine::networkTurns() const { return m_shared ? m_shared->turns.load() : 0; }
+
+bool HttpEngine::waitForEnded(size_t n, double realTimeout) const {
+    if (!m_shared) return n == 0;
+    std::unique_lock lock(m_shared->mutex);
+    return m_shared->done.wait_for(lock, std::chrono::duration<double>(realTimeout),
+                                   [&] { return m_shared->endedWaiting >= n; });
+}
+
 size_t HttpEngine::onHeader(char* data, size_t size, size_t count, void* user) {
-    auto& c = *static_cast<HttpConnection*>(user);
+    auto& t = *static_cast<Transfer*>(user);
     std::string_view line(data, size * count);
-    c.m_progress = true;
+    t.progress = true;
     if (line.rfind("HTTP/", 0) == 0) {
-        c.m_responseHeaders.clear();
-        c.m_declaredLength = 0;
+        t.headers.clear();
+        t.declaredLength = 0;
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-        auto& [name, value] =
-            c.m_responseHeaders.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
-        if (equalsIgnoringASCIICase(name, "Content-Length")) c.m_declaredLength = declaredLength(value);
+        auto& [name, value] = t.headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+        if (equalsIgnoringASCIICase(name, "Content-Length")) t.declaredLength = declaredLength(value);
     }
     return size * count;
 }
 
 size_t HttpEngine::onBody(char* data, size_t size, size_t count, void* user) {
-    auto& c = *static_cast<HttpConnection*>(user);
+    auto& t = *static_cast<Transfer*>(user);
     const size_t n = size * count;
-    c.m_progress = true;
+    t.progress = true;
     // Counted after decoding, so a small compressed reply cannot grow past the cap in memory.
-    if (n > c.m_request.maxBodyBytes - c.m_received) {
-        c.m_tooLarge = true;
+    if (n > t.request.maxBodyBytes - t.received) {
+        t.tooLarge = true;
         return 0; // curl ends the transfer with a write error
     }
     // The body in one block from the start, as long as the server says, within the cap: a
     // lying length costs no more than the cap, and a longer body still grows past it.
-    if (c.m_received == 0 && c.m_declaredLength > 0)
-        c.m_pending.reserve(std::min(c.m_declaredLength, c.m_request.maxBodyBytes));
-    c.m_received += n;
-    c.m_pending.append(data, n);
+    if (t.received == 0 && t.declaredLength > 0) t.pending.reserve(std::min(t.declaredLength, t.request.maxBodyBytes));
+    t.received += n;
+    t.pending.append(data, n);
     return n;
 }
 
@@ -210,23 +267,22 @@ void HttpEngine::begin(const std::shared_ptr<HttpConnection>& connection) {
         failLater(connection, HttpError{kNotConnected, "The Internet connection appears to be offline."});
         return;
     }
-    CurlHeaderList headers = headerList(c.m_request.headers);
-    CurlEasy curl(curl_easy_init());
-    if (curl) {
-        configure(curl.get(), c.m_request, headers.get());
-        curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &HttpEngine::onHeader);
-        curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &c);
-        curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &HttpEngine::onBody);
-        curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &c);
-        curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, c.m_errorBuffer);
+    if (!m_shared) {
+        m_shared = std::make_unique<Shared>();
+        m_shared->loop = m_loop;
+        m_shared->multi = curl_multi_init();
+        m_worker = std::thread([shared = m_shared.get()] { work(*shared); });
     }
-    auto transfer = std::make_unique<CurlTransfer>(m_multi.get(), std::move(curl), std::move(headers));
-    if (!transfer->attached()) {
-        failLater(connection, HttpError{CURLE_FAILED_INIT, "The transfer could not be started."});
-        return;
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = ++m_lastId;
+    transfer->request = c.m_request;
+    c.m_transferId = transfer->id;
+    m_running.emplace(transfer->id, connection);
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->adding.push_back(std::move(transfer));
+        m_shared->tellWorker();
     }
-    m_running.emplace(transfer->easy(), connection);
-    c.m_transfer = std::move(transfer);
     std::weak_ptr<HttpConnection> weak = connection;
     std::weak_ptr<HttpEngine> engine = weak_from_this();
     c.m_timeoutTimer = m_loop->after(effectiveTimeout(c.m_request.timeout), [weak, engine] {
@@ -249,72 +305,103 @@ void HttpEngine::failLater(const std::shared_ptr<HttpConnection>& connection, Ht
 std::shared_ptr<void> HttpEngine::end(HttpConnection& c) {
     if (!c.m_running) return std::move(c.m_retained);
     c.m_running = false;
-    if (c.m_transfer) {
-        m_running.erase(c.m_transfer->easy()); // the caller holds the connection
-        c.m_transfer.reset();
+    if (const uint64_t id = std::exchange(c.m_transferId, 0)) {
+        m_running.erase(id); // the caller holds the connection
+        std::vector<std::string> dropped; // freed outside the lock
+        if (m_shared) {
+            std::lock_guard lock(m_shared->mutex);
+            // What the network thread already said of it is never told.
+            bool ended = false;
+            for (auto& event : m_shared->events) {
+                if (event.id != id) continue;
+                event.id = 0;
+                dropped.push_back(std::move(event.data));
+                if (event.ended) {
+                    ended = true;
+                    --m_shared->endedWaiting;
+                }
+            }
+            if (!ended) {
+                m_shared->removing.push_back(id);
+                m_shared->tellWorker();
+            }
+        }
     }
     if (c.m_timeoutTimer) c.m_timeoutTimer->invalidate();
     c.m_timeoutTimer.reset();
-    c.m_pending.clear();
     return std::move(c.m_retained);
 }
 
 void HttpEngine::restartTimer(HttpConnection& c) {
     // The time-out counts seconds without news, as the platform's does.
     if (c.m_timeoutTimer) c.m_timeoutTimer->setFireDate(m_loop->now() + effectiveTimeout(c.m_request.timeout));
-    c.m_progress = false;
 }
 
 // The status and headers, once per transfer; false when the delegate cancelled it.
 bool HttpEngine::tellResponse(HttpConnection& c, HttpConnectionDelegate& delegate) {
     if (c.m_responseDelivered) return true;
     c.m_responseDelivered = true;
-    long status = 0;
-    if (c.m_transfer) curl_easy_getinfo(c.m_transfer->easy(), CURLINFO_RESPONSE_CODE, &status);
-    c.m_status = status;
-    delegate.didReceiveResponse(c, status, c.m_responseHeaders);
+    delegate.didReceiveResponse(c, c.m_status, c.m_responseHeaders);
     return c.m_running;
 }
 
-// Response and data that arrived, in order. A delegate that is gone drops the transfer.
-void HttpEngine::deliver(const std::shared_ptr<HttpConnection>& connection) {
+// Tells what the network thread handed over, in its order. Delegates may cancel or start
+// transfers while being told: what is told was taken first, and each event finds its
+// connection still running or is dropped.
+bool HttpEngine::deliver() {
+    std::vector<Event> events;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (m_shared->events.empty()) return false;
+        events.swap(m_shared->events);
+        ++m_shared->batch;
+        m_shared->endedWaiting = 0;
+    }
+    for (auto& event : events) {
+        if (event.id == 0) continue;
+        auto it = m_running.find(event.id);
+        if (it == m_running.end()) continue;
+        auto connection = it->second;
+        if (event.response) {
+            connection->m_status = event.status;
+            connection->m_responseHeaders = std::move(event.headers);
+        }
+        if (event.ended) {
+            finish(connection, event);
+        } else {
+            tell(connection, event);
+        }
+    }
+    return true;
+}
+
+// Response and data that arrived. A delegate that is gone drops the transfer.
+void HttpEngine::tell(const std::shared_ptr<HttpConnection>& connection, Event& event) {
     auto& c = *connection;
-    if (!c.m_running) return;
-    if (c.m_progress) restartTimer(c);
-    if (c.m_pending.empty()) return;
+    if (event.progress) restartTimer(c);
+    if (event.data.empty()) return;
     auto delegate = c.m_delegate.lock();
     if (!delegate) {
         auto retained = end(c);
         return;
     }
     if (!tellResponse(c, *delegate)) return;
-    std::string data = std::move(c.m_pending);
-    c.m_pending.clear();
-    delegate->didReceiveBuffer(c, std::move(data));
+    delegate->didReceiveBuffer(c, std::move(event.data));
 }
 
-void HttpEngine::finish(const std::shared_ptr<HttpConnection>& connection, int code) {
+void HttpEngine::finish(const std::shared_ptr<HttpConnection>& connection, Event& event) {
     auto& c = *connection;
-    if (code == CURLE_OK) {
-        deliver(connection);
-        if (!c.m_running) return;
-        auto delegate = c.m_delegate.lock();
+    // The network thread has let go of it already.
+    m_running.erase(std::exchange(c.m_transferId, 0));
+    auto delegate = c.m_delegate.lock();
+    if (event.code == CURLE_OK) {
         if (delegate && !tellResponse(c, *delegate)) return;
         auto retained = end(c);
         if (delegate) delegate->didFinishLoading(c);
         return;
     }
-    HttpError error;
-    error.code = code;
-    error.message = c.m_errorBuffer[0] ? std::string(c.m_errorBuffer) : curl_easy_strerror(static_cast<CURLcode>(code));
-    error.timedOut = code == kTimedOut;
-    if (c.m_tooLarge) {
-        error.code = kReplyTooLarge;
-        error.message = "The reply is larger than " + std::to_string(c.m_request.maxBodyBytes) + " bytes.";
-    }
-    auto delegate = c.m_delegate.lock();
     auto retained = end(c);
-    if (delegate) delegate->didFail(c, error);
+    if (delegate) delegate->didFail(c, event.error);
 }
 
 void HttpEngine::timeOut(const std::shared_ptr<HttpConnection>& connection) {
@@ -326,48 +413,147 @@ void HttpEngine::timeOut(const std::shared_ptr<HttpConnection>& connection) {
 
 void HttpEngine::poll(double maxWait) {
     if (m_running.empty()) return;
-    CURLM* multi = m_multi.get();
-    bool due = curlHasWork(multi);
-    for (int round = 0; round < 2 && !m_running.empty(); ++round) {
-        bool news = false;
-        if (due) {
-            int still = 0;
-            curl_multi_perform(multi, &still);
+    m_shared->waitUnlessReady(maxWait, [this] { return !m_shared->events.empty(); });
+    deliver();
+}
 
-            std::vector<std::pair<std::shared_ptr<HttpConnection>, int>> done;
-            int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-                if (msg->msg != CURLMSG_DONE) continue;
-                auto it = m_running.find(msg->easy_handle);
-                if (it != m_running.end()) done.emplace_back(it->second, msg->data.result);
-            }
-            std::vector<std::shared_ptr<HttpConnection>> active;
-            active.reserve(m_running.size());
-            news = !done.empty();
-            for (auto& [handle, connection] : m_running) {
-                if (!connection->m_pending.empty()) news = true;
-                active.push_back(connection);
-            }
-            // Delegates may cancel or start transfers while being told: work on copies.
-            for (auto& connection : active) deliver(connection);
-            for (auto& [connection, code] : done) {
-                if (connection->m_running) finish(connection, code);
-            }
-        }
-        if (news || round == 1 || maxWait <= 0 || m_running.empty()) break;
-        // The loop's own wake-ups end the wait too; the one that was read is emptied.
-        const std::vector<int> wake = m_loop->wakeDescriptors();
-        std::vector<curl_waitfd> extra;
-        for (int fd : wake) extra.push_back({fd, CURL_WAIT_POLLIN, 0});
-        const int ms = static_cast<int>(std::min(std::ceil(maxWait * 1000), 1e9)); // a sub-millisecond wait still waits
-        int ready = 0;
-        curl_multi_poll(multi, extra.data(), static_cast<unsigned>(extra.size()), ms, &ready);
-        for (const auto& fd : extra) {
-            if (fd.revents) --ready;
-        }
-        if (!extra.empty() && (extra[0].revents & CURL_WAIT_POLLIN)) m_loop->waitForWake(0);
-        due = ready > 0 || curlTimerDue(multi);
+namespace {
+
+// Network thread, lock held: the transfer's news joins what waits of it in the hand-over, or
+// comes after everything there. Body bytes bring the response with them the first time.
+template <class Shared, class Transfer, class Event>
+void handOver(Shared& s, Transfer& t) {
+    Event* event = nullptr;
+    if (t.queuedBatch == s.batch && t.queuedAt < s.events.size() && s.events[t.queuedAt].id == t.id &&
+        !s.events[t.queuedAt].ended) {
+        event = &s.events[t.queuedAt];
+    } else {
+        event = &s.events.emplace_back();
+        event->id = t.id;
+        t.queuedBatch = s.batch;
+        t.queuedAt = s.events.size() - 1;
     }
+    event->progress = event->progress || t.progress;
+    t.progress = false;
+    if (t.pending.empty()) return;
+    if (!t.responseTold) {
+        t.responseTold = true;
+        event->response = true;
+        curl_easy_getinfo(t.curl->easy(), CURLINFO_RESPONSE_CODE, &event->status);
+        event->headers = std::move(t.headers);
+    }
+    if (event->data.empty()) {
+        event->data = std::move(t.pending);
+    } else {
+        event->data.append(t.pending);
+    }
+    t.pending.clear();
+}
+
+} // namespace
+
+void HttpEngine::work(Shared& s) {
+    std::unordered_map<uint64_t, std::unique_ptr<Transfer>> transfers;
+    std::unordered_map<CURL*, Transfer*> byEasy;
+    std::vector<std::unique_ptr<Transfer>> adding;
+    std::vector<uint64_t> removing;
+    std::vector<std::pair<std::unique_ptr<Transfer>, int>> ended; // in the order they ended
+    std::unique_lock lock(s.mutex);
+    for (;;) {
+        // Nothing in flight: sleep until a transfer comes.
+        s.wake.wait(lock, [&] { return s.stop || !s.adding.empty() || !s.removing.empty() || !transfers.empty(); });
+        if (s.stop) break;
+        adding.swap(s.adding);
+        removing.swap(s.removing);
+        lock.unlock();
+        s.turns.fetch_add(1, std::memory_order_relaxed);
+
+        for (auto& t : adding) {
+            CurlHeaderList headers = headerList(t->request.headers);
+            CurlEasy curl(curl_easy_init());
+            if (curl) {
+                configure(curl.get(), t->request, headers.get());
+                curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &HttpEngine::onHeader);
+                curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, t.get());
+                curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &HttpEngine::onBody);
+                curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, t.get());
+                curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, t->errorBuffer);
+            }
+            t->curl = std::make_unique<CurlTransfer>(s.multi, std::move(curl), std::move(headers));
+            if (!t->curl->attached()) {
+                ended.emplace_back(std::move(t), CURLE_FAILED_INIT);
+                continue;
+            }
+            byEasy.emplace(t->curl->easy(), t.get());
+            const uint64_t id = t->id;
+            transfers.emplace(id, std::move(t));
+        }
+        adding.clear();
+        for (uint64_t id : removing) {
+            auto it = transfers.find(id);
+            if (it == transfers.end()) continue;
+            byEasy.erase(it->second->curl->easy());
+            transfers.erase(it);
+        }
+        removing.clear();
+
+        if (!transfers.empty()) {
+            int still = 0;
+            curl_multi_perform(s.multi, &still);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                auto it = byEasy.find(msg->easy_handle);
+                if (it == byEasy.end()) continue;
+                const int code = msg->data.result;
+                auto owned = transfers.find(it->second->id);
+                byEasy.erase(it);
+                ended.emplace_back(std::move(owned->second), code);
+                transfers.erase(owned);
+            }
+        }
+
+        lock.lock();
+        if (s.stop) break;
+        const size_t before = s.events.size();
+        for (auto& [id, t] : transfers) {
+            if (t->progress || !t->pending.empty()) handOver<Shared, Transfer, Event>(s, *t);
+        }
+        for (auto& [t, code] : ended) {
+            if (t->progress || !t->pending.empty()) handOver<Shared, Transfer, Event>(s, *t);
+            Event& event = s.events.emplace_back();
+            event.id = t->id;
+            event.ended = true;
+            event.code = code;
+            if (code == CURLE_OK) {
+                if (!t->responseTold) {
+                    event.response = true;
+                    curl_easy_getinfo(t->curl->easy(), CURLINFO_RESPONSE_CODE, &event.status);
+                    event.headers = std::move(t->headers);
+                }
+            } else if (t->tooLarge) {
+                event.error.code = kReplyTooLarge;
+                event.error.message = "The reply is larger than " + std::to_string(t->request.maxBodyBytes) + " bytes.";
+            } else if (code == CURLE_FAILED_INIT) {
+                event.error = HttpError{code, "The transfer could not be started."};
+            } else {
+                event.error.code = code;
+                event.error.message =
+                    t->errorBuffer[0] ? std::string(t->errorBuffer) : curl_easy_strerror(static_cast<CURLcode>(code));
+                event.error.timedOut = code == kTimedOut;
+            }
+            ++s.endedWaiting;
+        }
+        // Joining news already waiting tells nothing new: the main thread was woken for it.
+        if (s.events.size() > before || !ended.empty()) s.tellDone();
+        lock.unlock();
+        ended.clear(); // leaves the multi handle outside the lock
+        if (!transfers.empty()) curl_multi_poll(s.multi, nullptr, 0, 1000, nullptr);
+        lock.lock();
+    }
+    lock.unlock();
+    ended.clear();
+    transfers.clear();
 }
 
 std::optional<std::string> HttpEngine::sendSynchronous(const UrlRequest& request, long* status) {
