@@ -139,7 +139,10 @@ UserDefaults::UserDefaults(Token) {}
 
 UserDefaults::~UserDefaults() {
     // No new try at reading here: the environment may be going, its log too, so a failed
-    // write has nobody left to tell.
+    // write has nobody left to tell. The worker's writes are waited for first: what they
+    // wrote is not written again.
+    m_going = true;
+    if (m_writer) m_writer->flush();
     if (dirty() && m_loaded) (void)synchronize();
 }
 
@@ -216,17 +219,7 @@ bool UserDefaults::write(bool wait) {
     m_handedOver = changes;
     if (!m_writer && Environment::exists()) {
         m_writer = std::make_unique<Writer>(Environment::current().runLoop(), m_path,
-                                            [this](uint64_t upTo, bool ok, bool waited) {
-                                                if (ok) {
-                                                    m_written = std::max(m_written, upTo);
-                                                } else {
-                                                    // Kept in memory, unwritten, for the next try.
-                                                    m_handedOver = m_written;
-                                                    // Who waited reports it.
-                                                    if (!waited) devLog("User defaults could not be written; kept in memory");
-                                                }
-                                                m_lastWriteOk = ok;
-                                            });
+                                            [this](uint64_t upTo, bool ok, bool waited) { written(upTo, ok, waited); });
     }
     if (!m_writer) {
         const bool ok = Files::writeAtomic(m_path, toJSON(m_store));
@@ -238,6 +231,17 @@ bool UserDefaults::write(bool wait) {
     // Told last, after the writes queued before it.
     m_writer->flush();
     return m_lastWriteOk;
+}
+
+void UserDefaults::written(uint64_t changes, bool ok, bool waited) {
+    m_lastWriteOk = ok;
+    if (ok) {
+        m_written = std::max(m_written, changes);
+        return;
+    }
+    // Kept in memory, unwritten, for the next try; who waited for the write reports it.
+    m_handedOver = m_written;
+    if (!waited && !m_going) devLog("User defaults could not be written; kept in memory");
 }
 
 void UserDefaults::changed() {

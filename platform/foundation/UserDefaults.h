@@ -65,6 +65,8 @@ private:
     class Writer; // the worker that writes the file
     // Hands the store to the worker; with `wait`, whether it was written, else true.
     bool write(bool wait);
+    // The worker's outcome of a write, on the main thread, in the order they were given.
+    void written(uint64_t changes, bool ok, bool waited);
     bool dirty() const { return m_written != m_changes; }
     // Reads the file when it has not been read yet; false while it is there and unreadable.
     bool loaded() const;
@@ -76,10 +78,11 @@ private:
     mutable bool m_loaded = false;
     mutable bool m_reportedUnreadable = false;
     mutable std::set<std::string> m_removedUnread; // removed before the file could be read
-    uint64_t m_changes = 0;   // changes made so far
-    uint64_t m_handedOver = 0; // changes included in the latest write given to the worker
-    uint64_t m_written = 0;    // changes included in the latest write that reached the disk
+    uint64_t m_changes = 0;                        // changes made so far
+    uint64_t m_handedOver = 0;                     // changes included in the latest write given to the worker
+    uint64_t m_written = 0;                        // changes included in the latest write that reached the disk
     bool m_lastWriteOk = false;
+    bool m_going = false;
     bool m_writeScheduled = false;
     std::unique_ptr<Writer> m_writer;
 };
