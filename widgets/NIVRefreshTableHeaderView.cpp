@@ -2,7 +2,6 @@
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Environment.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <algorithm>
@@ -116,9 +115,8 @@ void NIVRefreshTableHeaderView::refreshLastUpdatedDate() {
     auto& defaults = pf::UserDefaults::standard();
     // The store already holds it after another load within the minute: no second write.
     if (defaults.objectForKey(kLastRefreshKey) == pf::Value(text)) return;
+    // Written after this turn, with whatever else the turn changed, off the main thread.
     defaults.setObject(kLastRefreshKey, text);
-    // Unwritten, the text stays in memory and goes with the store's next write.
-    if (!defaults.synchronize()) pf::devLog("last refresh time could not be written");
 }
 
 bool NIVRefreshTableHeaderView::delegateIsLoading() {

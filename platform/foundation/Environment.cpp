@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,6 +36,8 @@ Environment::~Environment() {
     // Managers may still post or cancel while going: tear them down newest first, while the
     // environment is still current. A destructor may make a shared object again; each round
     // walks a snapshot of the order, and rounds go on until nothing is left.
+    m_endingShared = true;
+    m_bySlot.clear();
     while (!m_order.empty()) {
         const std::vector<std::string> order = std::exchange(m_order, {});
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -62,6 +65,19 @@ Environment& Environment::current() {
 bool Environment::exists() { return g_current != nullptr; }
 
 double Environment::now() const { return m_clock->now(); }
+
+size_t Environment::nextTypeSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
+void Environment::remember(size_t slot, const std::string& key) {
+    if (m_endingShared) return;
+    auto it = m_shared.find(key);
+    if (it == m_shared.end()) return;
+    if (slot >= m_bySlot.size()) m_bySlot.resize(slot + 1, nullptr);
+    m_bySlot[slot] = &it->second;
+}
 
 void Environment::setShared(const std::string& key, std::shared_ptr<void> object) {
     if (m_shared.find(key) == m_shared.end()) m_order.push_back(key);

@@ -5,6 +5,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Value.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -65,7 +66,13 @@ public:
     // Same, keyed by type, made with T::create().
     template <class T>
     std::shared_ptr<T> service() {
-        return shared<T>(std::string("type:") + typeid(T).name(), [] { return T::create(); });
+        // Asked for every turn by some: found by the type's own number once it was found by name.
+        const size_t slot = typeSlot<T>();
+        if (slot < m_bySlot.size() && m_bySlot[slot]) return std::static_pointer_cast<T>(*m_bySlot[slot]);
+        const std::string key = std::string("type:") + typeid(T).name();
+        std::shared_ptr<T> found = shared<T>(key, [] { return T::create(); });
+        remember(slot, key);
+        return found;
     }
     // Replaces (or installs) a shared object, e.g. a stand-in a test scripts.
     void setShared(const std::string& key, std::shared_ptr<void> object);
@@ -75,12 +82,24 @@ public:
     }
 
 private:
+    static size_t nextTypeSlot();
+    template <class T>
+    static size_t typeSlot() {
+        static const size_t slot = nextTypeSlot();
+        return slot;
+    }
+    void remember(size_t slot, const std::string& key);
+
     EnvironmentOptions m_options;
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<RunLoop> m_runLoop;
     std::unique_ptr<NotificationCenter> m_notifications;
     std::unordered_map<std::string, std::shared_ptr<void>> m_shared;
     std::vector<std::string> m_order;
+    // The entries of m_shared by type number: its nodes stay put until erased, which only
+    // teardown does, and teardown keeps none here.
+    std::vector<std::shared_ptr<void>*> m_bySlot;
+    bool m_endingShared = false;
 };
 
 // Whether the running device is a tablet: many layouts choose by it.

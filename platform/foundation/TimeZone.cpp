@@ -16,12 +16,18 @@ struct DefaultZoneSetting {
     static std::shared_ptr<DefaultZoneSetting> create() { return std::make_shared<DefaultZoneSetting>(); }
 };
 
-std::string hostZone() {
+std::string detectHostZone() {
     UChar buffer[128];
     UErrorCode status = U_ZERO_ERROR;
     int32_t length = ucal_getDefaultTimeZone(buffer, 128, &status);
     if (U_FAILURE(status) || length <= 0 || length > 128) return "UTC";
     return fromUTF16(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), static_cast<size_t>(length)));
+}
+
+// ICU fixes its default zone when first asked and nothing here sets it: asked once.
+const std::string& hostZone() {
+    static const std::string zone = detectHostZone();
+    return zone;
 }
 
 } // namespace

@@ -8,11 +8,123 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StoreFile.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+
 namespace pf {
 
 namespace {
 constexpr const char* kDataTag = "$data";
 } // namespace
+
+// One worker writing the whole store, in the order the writes were given. Each write names the
+// changes it includes; the outcomes go back to the main thread in that order.
+class UserDefaults::Writer final : public RunLoopSource {
+public:
+    // On the main thread: the changes a write included, whether it reached the disk, and
+    // whether its asker waited for it.
+    using Written = std::function<void(uint64_t changes, bool ok, bool waited)>;
+
+    Writer(RunLoop& loop, std::string path, Written written)
+        : m_loop(loop), m_path(std::move(path)), m_tell(std::move(written)) {
+        m_loop.addSource(this);
+    }
+    ~Writer() override {
+        m_loop.removeSource(this);
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        // The worker writes what is queued before it stops.
+        if (m_worker.joinable()) m_worker.join();
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void queue(std::string bytes, uint64_t changes, bool waited) {
+        ++m_inFlight;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_worker.joinable()) m_worker = std::thread([this] { work(); });
+            m_queue.push_back({std::move(bytes), changes, waited, false});
+        }
+        m_wake.notify_one();
+    }
+    // Waits for every queued write and tells their outcomes.
+    void flush() {
+        if (m_inFlight == 0) return;
+        {
+            std::unique_lock lock(m_mutex);
+            m_done.wait(lock, [this] { return m_finished.size() == m_inFlight; });
+        }
+        deliver();
+    }
+
+    void poll(double) override {
+        if (m_inFlight > 0) deliver();
+    }
+    bool busy() const override { return false; }
+    bool settle() override {
+        if (m_inFlight == 0) return false;
+        flush();
+        return true;
+    }
+
+private:
+    struct Job {
+        std::string bytes;
+        uint64_t changes = 0;
+        bool waited = false;
+        bool ok = false;
+    };
+
+    bool deliver() {
+        std::deque<Job> finished;
+        {
+            std::lock_guard lock(m_mutex);
+            finished.swap(m_finished);
+        }
+        m_inFlight -= finished.size();
+        for (const Job& job : finished) m_tell(job.changes, job.ok, job.waited);
+        return !finished.empty();
+    }
+
+    void work() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_queue.empty()) return; // stopped, with everything written
+            Job job = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            job.ok = Files::writeAtomic(m_path, job.bytes);
+            job.bytes = {};
+            lock.lock();
+            m_finished.push_back(std::move(job));
+            m_done.notify_all();
+            // Under the lock: the loop outlives the writer, whose going waits for this worker.
+            m_loop.wakeUp();
+        }
+    }
+
+    RunLoop& m_loop;
+    const std::string m_path;
+    Written m_tell;
+    size_t m_inFlight = 0; // main thread: queued and not yet told
+    std::mutex m_mutex;
+    std::condition_variable m_wake; // the worker: a write or the stop
+    std::condition_variable m_done; // the main thread: a write done
+    std::deque<Job> m_queue;
+    std::deque<Job> m_finished;
+    bool m_stop = false;
+    std::thread m_worker;
+};
 
 UserDefaults& UserDefaults::standard() { return *Environment::current().service<UserDefaults>(); }
 
@@ -23,10 +135,15 @@ std::shared_ptr<UserDefaults> UserDefaults::create() {
     return made;
 }
 
+UserDefaults::UserDefaults(Token) {}
+
 UserDefaults::~UserDefaults() {
     // No new try at reading here: the environment may be going, its log too, so a failed
-    // write has nobody left to tell.
-    if (m_dirty && m_loaded) (void)synchronize();
+    // write has nobody left to tell. The worker's writes are waited for first: what they
+    // wrote is not written again.
+    m_going = true;
+    if (m_writer) m_writer->flush();
+    if (dirty() && m_loaded) (void)synchronize();
 }
 
 bool UserDefaults::loaded() const {
@@ -94,21 +211,54 @@ std::optional<std::string> UserDefaults::dataForKey(const std::string& key) cons
 
 bool UserDefaults::synchronize() {
     if (m_path.empty() || !loaded()) return false;
-    bool ok = Files::writeAtomic(m_path, toJSON(m_store));
-    if (ok) m_dirty = false;
-    return ok;
+    return write(true);
+}
+
+bool UserDefaults::write(bool wait) {
+    const uint64_t changes = m_changes;
+    m_handedOver = changes;
+    if (!m_writer && Environment::exists()) {
+        m_writer = std::make_unique<Writer>(Environment::current().runLoop(), m_path,
+                                            [this](uint64_t upTo, bool ok, bool waited) { written(upTo, ok, waited); });
+    }
+    if (!m_writer) {
+        const bool ok = Files::writeAtomic(m_path, toJSON(m_store));
+        if (ok) m_written = changes;
+        return ok;
+    }
+    m_writer->queue(toJSON(m_store), changes, wait);
+    if (!wait) return true;
+    // Told last, after the writes queued before it.
+    m_writer->flush();
+    return m_lastWriteOk;
+}
+
+void UserDefaults::written(uint64_t changes, bool ok, bool waited) {
+    m_lastWriteOk = ok;
+    if (ok) {
+        m_written = std::max(m_written, changes);
+        return;
+    }
+    // Kept in memory, unwritten, for the next try; who waited for the write reports it.
+    m_handedOver = m_written;
+    if (!waited && !m_going) devLog("User defaults could not be written; kept in memory");
 }
 
 void UserDefaults::changed() {
-    m_dirty = true;
+    ++m_changes;
     if (m_writeScheduled || !Environment::exists()) return;
     m_writeScheduled = true;
     std::weak_ptr<UserDefaults> weak = weak_from_this();
     Environment::current().runLoop().post([weak] {
         if (auto self = weak.lock()) {
             self->m_writeScheduled = false;
-            // A failed write keeps the changes in memory, marked unwritten for the next try.
-            if (self->m_dirty && !self->synchronize()) devLog("User defaults could not be written; kept in memory");
+            // Once per turn at most, and only with something new to write.
+            if (self->m_handedOver == self->m_changes) return;
+            if (self->loaded()) {
+                (void)self->write(false);
+            } else {
+                devLog("User defaults could not be written; kept in memory");
+            }
         }
     });
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The user-defaults store: values by key, kept in a private file under
-// <home>/Library/Preferences/. Changes are written at the next turn of the run loop and by
-// synchronize(); the whole store is written at once (temporary file, then rename). A file
+// <home>/Library/Preferences/. Changes are written after the turn they were made in, on a
+// worker so a frame never waits for the disk, and by synchronize(), which waits for its
+// write; the whole store is written at once (temporary file, then rename), the writes in the
+// order they were asked, and the worker finishes what it was given when the store goes. A file
 // read whole that does not parse is set aside (renamed "<file>.corrupt", or ".corrupt-2"
 // and on when that name is taken) and the store starts empty. A file that is there but
 // cannot be read is kept and reported: the store answers what was set since, writes nothing
@@ -30,7 +32,7 @@ public:
     // The environment's store (an environment service).
     static UserDefaults& standard();
     static std::shared_ptr<UserDefaults> create();
-    explicit UserDefaults(Token) {}
+    explicit UserDefaults(Token);
     ~UserDefaults();
 
     // Null when absent.
@@ -60,6 +62,12 @@ public:
     std::string filePath() const;
 
 private:
+    class Writer; // the worker that writes the file
+    // Hands the store to the worker; with `wait`, whether it was written, else true.
+    bool write(bool wait);
+    // The worker's outcome of a write, on the main thread, in the order they were given.
+    void written(uint64_t changes, bool ok, bool waited);
+    bool dirty() const { return m_written != m_changes; }
     // Reads the file when it has not been read yet; false while it is there and unreadable.
     bool loaded() const;
     void changed();
@@ -70,8 +78,13 @@ private:
     mutable bool m_loaded = false;
     mutable bool m_reportedUnreadable = false;
     mutable std::set<std::string> m_removedUnread; // removed before the file could be read
-    bool m_dirty = false;
+    uint64_t m_changes = 0;                        // changes made so far
+    uint64_t m_handedOver = 0;                     // changes included in the latest write given to the worker
+    uint64_t m_written = 0;                        // changes included in the latest write that reached the disk
+    bool m_lastWriteOk = false;
+    bool m_going = false;
     bool m_writeScheduled = false;
+    std::unique_ptr<Writer> m_writer;
 };
 
 } // namespace pf

@@ -44,4 +44,30 @@ TEST(Environment, ASharedObjectMadeAgainDuringTeardownIsTornDownToo) {
                                              "made catalogue", "gone catalogue"}));
 }
 
+struct Counter {
+    int count = 0;
+    static std::shared_ptr<Counter> create() { return std::make_shared<Counter>(); }
+};
+
+TEST(Environment, AServiceIsOnePerEnvironmentAndAReplacementIsFoundAtOnce) {
+    std::shared_ptr<Counter> first;
+    {
+        pf::Environment env(pf::EnvironmentOptions{});
+        first = env.service<Counter>();
+        ++first->count;
+        EXPECT_EQ(env.service<Counter>(), first);
+        EXPECT_EQ(env.service<Counter>()->count, 1);
+
+        auto standIn = std::make_shared<Counter>();
+        env.setService(standIn);
+        EXPECT_EQ(env.service<Counter>(), standIn);
+        env.setService<Counter>(nullptr);
+        EXPECT_EQ(env.service<Counter>(), nullptr);
+    }
+    EXPECT_EQ(first.use_count(), 1); // the environment kept none
+    pf::Environment env(pf::EnvironmentOptions{});
+    EXPECT_NE(env.service<Counter>(), first);
+    EXPECT_EQ(env.service<Counter>()->count, 0);
+}
+
 } // namespace environment_test

@@ -122,6 +122,54 @@ TEST(UserDefaults, AFileThatCannotBeReadIsKeptAndReadAgainLater) {
     EXPECT_EQ(pf::parseJSON(*pf::Files::readFile(path)), (pf::Value{{"weiboName", "戏迷"}, {"fontsize", 15}}));
 }
 
+TEST(UserDefaults, ChangesAreOnDiskWhenTheTurnEndsAndWhenTheAppEnds) {
+    TempHome home;
+    std::string path;
+    {
+        auto env = home.open();
+        auto& d = pf::UserDefaults::standard();
+        path = d.filePath();
+        d.setObject("fontsize", 15);
+        d.setObject("weiboName", "戏迷");
+        d.setObject("weiboName", "票友");
+        env->runLoop().advance(0);
+        EXPECT_EQ(pf::parseJSON(*pf::Files::readFile(path)), (pf::Value{{"fontsize", 15}, {"weiboName", "票友"}}));
+
+        // Synchronized, then changed again in the same turn: both reach the disk, in order.
+        d.setObject("fontsize", 18);
+        ASSERT_TRUE(d.synchronize());
+        EXPECT_EQ(pf::integerAt(*pf::parseJSON(*pf::Files::readFile(path)), "fontsize"), 18);
+        d.removeObjectForKey("weiboName");
+        d.setObject("hasShowLaunch", 1);
+        env->runLoop().advance(0);
+        EXPECT_EQ(pf::parseJSON(*pf::Files::readFile(path)), (pf::Value{{"fontsize", 18}, {"hasShowLaunch", 1}}));
+        d.setObject("fontsize", 20); // the environment ends before the turn does
+    }
+    EXPECT_EQ(pf::parseJSON(*pf::Files::readFile(path)), (pf::Value{{"fontsize", 20}, {"hasShowLaunch", 1}}));
+}
+
+TEST(UserDefaults, AWriteThatFailsAfterTheTurnIsLoggedAndItsChangesGoWithTheNext) {
+    TempHome home;
+    auto env = home.open();
+    auto& d = pf::UserDefaults::standard();
+    const std::string path = d.filePath();
+    d.setObject("fontsize", 15);
+    env->runLoop().advance(0);
+    // A folder in the way of the rename that ends every write.
+    putFolderAt(path);
+    d.setObject("weiboName", "戏迷");
+    env->runLoop().advance(0);
+    EXPECT_TRUE(logged("User defaults could not be written"));
+    EXPECT_TRUE(pf::Files::isDirectory(path + "/inside"));
+    EXPECT_FALSE(d.synchronize());
+
+    std::filesystem::remove_all(path);
+    d.setObject("hasShowLaunch", 1);
+    env->runLoop().advance(0);
+    EXPECT_EQ(pf::parseJSON(*pf::Files::readFile(path)),
+              (pf::Value{{"fontsize", 15}, {"weiboName", "戏迷"}, {"hasShowLaunch", 1}}));
+}
+
 TEST(UserDefaults, EachCorruptFileIsSetAsideUnderItsOwnName) {
     TempHome home;
     std::string defaults, secrets;

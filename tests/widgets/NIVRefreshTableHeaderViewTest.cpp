@@ -1,6 +1,7 @@
 #include "widgets/NIVRefreshTableHeaderView.h"
 #include "widgets/NIVRefreshTableFooterView.h"
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Animator.h"
@@ -207,6 +208,16 @@ TEST(NIVRefreshTableHeaderView, FinishingClosesInAThirdOfASecondAndStoresTheTime
     l.pull(70);
     l.release();
     EXPECT_EQ(l.owner->triggers, 2);
+}
+
+TEST(NIVRefreshTableHeaderView, TheTimeLineIsInTheDefaultsFileOnceTheTurnEnds) {
+    List l;
+    l.owner->lastUpdated = l.t.env().now() + 120; // 18:02 in Shanghai
+    l.header->refreshLastUpdatedDate();
+    l.t.advance(0);
+    const auto stored = pf::Files::readFile(pf::UserDefaults::standard().filePath());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(pf::textAt(*pf::parseJSON(*stored), "NIVRefreshTableView_LastRefresh"), "最近更新 18:02");
 }
 
 TEST(NIVRefreshTableHeaderView, AnOwnerWithoutALastUpdateDateEmptiesTheTimeLine) {
