@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/FileWriteQueue.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -9,11 +10,6 @@
 #include "platform/foundation/StoreFile.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 namespace pf {
@@ -21,110 +17,6 @@ namespace pf {
 namespace {
 constexpr const char* kDataTag = "$data";
 } // namespace
-
-// One worker writing the whole store, in the order the writes were given. Each write names the
-// changes it includes; the outcomes go back to the main thread in that order.
-class UserDefaults::Writer final : public RunLoopSource {
-public:
-    // On the main thread: the changes a write included, whether it reached the disk, and
-    // whether its asker waited for it.
-    using Written = std::function<void(uint64_t changes, bool ok, bool waited)>;
-
-    Writer(RunLoop& loop, std::string path, Written written)
-        : m_loop(loop), m_path(std::move(path)), m_tell(std::move(written)) {
-        m_loop.addSource(this);
-    }
-    ~Writer() override {
-        m_loop.removeSource(this);
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        // The worker writes what is queued before it stops.
-        if (m_worker.joinable()) m_worker.join();
-    }
-    Writer(const Writer&) = delete;
-    Writer& operator=(const Writer&) = delete;
-
-    void queue(std::string bytes, uint64_t changes, bool waited) {
-        ++m_inFlight;
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_worker.joinable()) m_worker = std::thread([this] { work(); });
-            m_queue.push_back({std::move(bytes), changes, waited, false});
-        }
-        m_wake.notify_one();
-    }
-    // Waits for every queued write and tells their outcomes.
-    void flush() {
-        if (m_inFlight == 0) return;
-        {
-            std::unique_lock lock(m_mutex);
-            m_done.wait(lock, [this] { return m_finished.size() == m_inFlight; });
-        }
-        deliver();
-    }
-
-    void poll(double) override {
-        if (m_inFlight > 0) deliver();
-    }
-    bool busy() const override { return false; }
-    bool settle() override {
-        if (m_inFlight == 0) return false;
-        flush();
-        return true;
-    }
-
-private:
-    struct Job {
-        std::string bytes;
-        uint64_t changes = 0;
-        bool waited = false;
-        bool ok = false;
-    };
-
-    bool deliver() {
-        std::deque<Job> finished;
-        {
-            std::lock_guard lock(m_mutex);
-            finished.swap(m_finished);
-        }
-        m_inFlight -= finished.size();
-        for (const Job& job : finished) m_tell(job.changes, job.ok, job.waited);
-        return !finished.empty();
-    }
-
-    void work() {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-            if (m_queue.empty()) return; // stopped, with everything written
-            Job job = std::move(m_queue.front());
-            m_queue.pop_front();
-            lock.unlock();
-            job.ok = Files::writeAtomic(m_path, job.bytes);
-            job.bytes = {};
-            lock.lock();
-            m_finished.push_back(std::move(job));
-            m_done.notify_all();
-            // Under the lock: the loop outlives the writer, whose going waits for this worker.
-            m_loop.wakeUp();
-        }
-    }
-
-    RunLoop& m_loop;
-    const std::string m_path;
-    Written m_tell;
-    size_t m_inFlight = 0; // main thread: queued and not yet told
-    std::mutex m_mutex;
-    std::condition_variable m_wake; // the worker: a write or the stop
-    std::condition_variable m_done; // the main thread: a write done
-    std::deque<Job> m_queue;
-    std::deque<Job> m_finished;
-    bool m_stop = false;
-    std::thread m_worker;
-};
 
 UserDefaults& UserDefaults::standard() { return *Environment::current().service<UserDefaults>(); }
 
@@ -217,16 +109,16 @@ bool UserDefaults::synchronize() {
 bool UserDefaults::write(bool wait) {
     const uint64_t changes = m_changes;
     m_handedOver = changes;
-    if (!m_writer && Environment::exists()) {
-        m_writer = std::make_unique<Writer>(Environment::current().runLoop(), m_path,
-                                            [this](uint64_t upTo, bool ok, bool waited) { written(upTo, ok, waited); });
-    }
+    if (!m_writer && Environment::exists()) m_writer = std::make_unique<FileWriteQueue>(Environment::current().runLoop());
     if (!m_writer) {
         const bool ok = Files::writeAtomic(m_path, toJSON(m_store));
         if (ok) m_written = changes;
         return ok;
     }
-    m_writer->queue(toJSON(m_store), changes, wait);
+    m_writer->write(
+        std::make_shared<const std::string>(toJSON(m_store)),
+        [path = m_path](std::string_view bytes) { return Files::writeAtomic(path, bytes); },
+        [this, changes, wait](bool ok) { written(changes, ok, wait); });
     if (!wait) return true;
     // Told last, after the writes queued before it.
     m_writer->flush();

@@ -23,6 +23,8 @@
 
 namespace pf {
 
+class FileWriteQueue;
+
 class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
     struct Token {
         explicit Token() = default;
@@ -62,7 +64,6 @@ public:
     std::string filePath() const;
 
 private:
-    class Writer; // the worker that writes the file
     // Hands the store to the worker; with `wait`, whether it was written, else true.
     bool write(bool wait);
     // The worker's outcome of a write, on the main thread, in the order they were given.
@@ -84,7 +85,7 @@ private:
     bool m_lastWriteOk = false;
     bool m_going = false;
     bool m_writeScheduled = false;
-    std::unique_ptr<Writer> m_writer;
+    std::unique_ptr<FileWriteQueue> m_writer; // made with the first write
 };
 
 } // namespace pf

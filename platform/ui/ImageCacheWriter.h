@@ -3,19 +3,18 @@
 // Until its write is done the bytes stay here and are read from here; each file is written
 // under a temporary name and renamed, so no reader ever sees half of one. Going, the writer
 // finishes every write it was given.
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/FileWriteQueue.h"
 
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 
 namespace pf {
 
-class ImageCacheWriter final : public RunLoopSource {
+class ImageCacheWriter final {
 public:
     // The file a picture's address is kept in. Runs on the worker.
     using FileFor = std::function<std::string(const std::string& url)>;
@@ -23,7 +22,6 @@ public:
     using WriteFile = std::function<bool(const std::string& path, std::string_view bytes)>;
 
     ImageCacheWriter(RunLoop& loop, FileFor fileFor, WriteFile writeFile = nullptr); // nullptr: Files::writeCached
-    ~ImageCacheWriter() override;
     ImageCacheWriter(const ImageCacheWriter&) = delete;
     ImageCacheWriter& operator=(const ImageCacheWriter&) = delete;
 
@@ -38,25 +36,16 @@ public:
     void flush();
     // Drops the writes not begun and waits for the one under way; nothing is told.
     void discard();
-    size_t inFlight() const { return m_inFlight; }
-
-    // Writes never hold the loop: a turn only takes the outcomes that came.
-    void poll(double maxWait) override;
-    bool busy() const override { return false; }
-    bool settle() override;
+    size_t inFlight() const { return m_files.inFlight(); }
 
 private:
-    struct Shared; // what the writer and its worker share
-    struct Job;
-    void queue(Job job);
-    bool deliver(); // true when something was delivered
-    static void work(const std::shared_ptr<Shared>& shared);
+    void queue(std::string key, std::string path, std::shared_ptr<const std::string> bytes,
+               std::function<void()> failed);
 
-    RunLoop& m_loop;
-    size_t m_inFlight = 0; // main thread: queued and not yet delivered
+    FileFor m_fileFor;     // copied into each write, run on the worker
+    WriteFile m_writeFile; // likewise
     std::unordered_map<std::string, std::shared_ptr<const std::string>> m_queued; // main thread, by address
-    std::shared_ptr<Shared> m_shared;
-    std::thread m_worker;
+    FileWriteQueue m_files;
 };
 
 } // namespace pf
