@@ -244,8 +244,10 @@ TEST(PadVideoTheme, EveryThemeKeepsItsOwnCounterAndItsOwnReplies) {
     EXPECT_EQ(s.news->spPageArray()[4], 1);
     // A reply that arrives after another theme was chosen goes to its own theme.
     s.server.hold(kThemePath);
+    // Counted before asking: the request may reach the server before the loop turns.
+    const size_t asked = s.server.requests().size();
     s.news->nivRefreshTableDidTriggerRefresh(0); // asks theme 4 again
-    ASSERT_TRUE(s.server.waitForRequests(s.server.requests().size() + 1));
+    ASSERT_TRUE(s.server.waitForRequests(asked + 1));
     s.ui.tap(s.news->movieSegment()->buttons()[3]);
     s.server.release(kThemePath);
     ASSERT_TRUE(s.runUntil([&] { return s.news->loadingView()->isHidden(); }));
