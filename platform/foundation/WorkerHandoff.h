@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace pf {
@@ -35,6 +36,17 @@ struct WorkerHandoff {
         done.notify_all();
         loop->wakeUp();
     }
+    // Main thread, once stop is set: wakes the worker and waits for it to end, unless it is
+    // busy with a long piece of work, which it then finishes alone.
+    void letGo(std::thread& worker, bool busy) {
+        wake.notify_all();
+        if (!worker.joinable()) return;
+        if (busy) {
+            worker.detach();
+        } else {
+            worker.join();
+        }
+    }
     // Main thread: waits at most maxWait for the worker unless something is ready already;
     // input or a timer may end the wait first.
     template <class Ready>
@@ -46,16 +58,33 @@ struct WorkerHandoff {
         }
         if (!any && maxWait > 0) loop->waitForWake(maxWait);
     }
-    // Main thread: delivers until nothing is under way, waiting for the worker each time.
-    template <class UnderWay, class Ready, class Deliver>
-    bool settle(UnderWay underWay, Ready ready, Deliver deliver) {
+    // Worker, lock held: waits for work, freeing what it is handed meanwhile; false once
+    // stopped.
+    template <class List, class HasWork>
+    bool awaitWork(std::unique_lock<std::mutex>& lock, std::vector<List>& releasing, HasWork hasWork) {
+        for (;;) {
+            wake.wait(lock, [&] { return stop || hasWork() || !releasing.empty(); });
+            if (!freeHanded(lock, releasing)) return !stop;
+        }
+    }
+    // Main thread, a source's poll and settle, for a source with underWay(), ready() (called
+    // under the lock) and deliver() (true when something was delivered).
+    template <class Source>
+    void poll(double maxWait, Source& source) {
+        if (!source.underWay()) return;
+        waitUnlessReady(maxWait, [&] { return source.ready(); });
+        source.deliver();
+    }
+    // Delivers until nothing is under way, waiting for the worker each time.
+    template <class Source>
+    bool settle(Source& source) {
         bool delivered = false;
-        while (underWay()) {
+        while (source.underWay()) {
             {
                 std::unique_lock lock(mutex);
-                done.wait(lock, ready);
+                done.wait(lock, [&] { return source.ready(); });
             }
-            delivered = deliver() || delivered;
+            delivered = source.deliver() || delivered;
         }
         return delivered;
     }

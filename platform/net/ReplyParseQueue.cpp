@@ -37,15 +37,8 @@ ReplyParseQueue::~ReplyParseQueue() {
         bodies.swap(m_shared->bodies);
         parsed.swap(m_shared->parsed);
     }
-    m_shared->wake.notify_all();
-    if (m_worker.joinable()) {
-        // A reply of many megabytes takes a while: the worker finishes it alone.
-        if (parsing) {
-            m_worker.detach();
-        } else {
-            m_worker.join();
-        }
-    }
+    // A reply of many megabytes takes a while: the worker finishes it alone.
+    m_shared->letGo(m_worker, parsing);
     m_waiting.clear();
 }
 
@@ -84,24 +77,19 @@ bool ReplyParseQueue::deliver() {
     return !parsed.empty();
 }
 
-void ReplyParseQueue::poll(double maxWait) {
-    if (m_waiting.empty()) return;
-    m_shared->waitUnlessReady(maxWait, [this] { return !m_shared->parsed.empty(); });
-    deliver();
-}
+void ReplyParseQueue::poll(double maxWait) { m_shared->poll(maxWait, *this); }
 
-bool ReplyParseQueue::settle() {
-    return m_shared->settle([this] { return !m_waiting.empty(); }, [this] { return !m_shared->parsed.empty(); },
-                            [this] { return deliver(); });
-}
+bool ReplyParseQueue::settle() { return m_shared->settle(*this); }
+
+bool ReplyParseQueue::underWay() const { return !m_waiting.empty(); }
+
+bool ReplyParseQueue::ready() const { return !m_shared->parsed.empty(); }
 
 void ReplyParseQueue::work(const std::shared_ptr<Shared>& shared) {
     Shared& s = *shared;
     std::unique_lock lock(s.mutex);
     for (;;) {
-        s.wake.wait(lock, [&s] { return s.stop || !s.bodies.empty() || !s.releasing.empty(); });
-        if (s.freeHanded(lock, s.releasing)) continue;
-        if (s.stop) return;
+        if (!s.awaitWork(lock, s.releasing, [&s] { return !s.bodies.empty(); })) return;
         std::string body = std::move(s.bodies.front());
         s.bodies.pop_front();
         s.parsing = true;

@@ -45,6 +45,9 @@ public:
 
 private:
     struct Shared; // what the queue and its worker share
+    friend struct WorkerHandoff; // polls and settles through these
+    bool underWay() const;
+    bool ready() const; // under the hand-off's lock
     bool deliver(); // true when something was delivered
     static void work(const std::shared_ptr<Shared>& shared);
 

@@ -42,14 +42,7 @@ ImageDecodeQueue::~ImageDecodeQueue() {
             job->shown.clear();
         }
     }
-    m_shared->wake.notify_all();
-    if (m_worker.joinable()) {
-        if (decoding) {
-            m_worker.detach();
-        } else {
-            m_worker.join();
-        }
-    }
+    m_shared->letGo(m_worker, decoding);
     // Answers still due are dropped here, not with the jobs: a job's callback may hold what
     // holds the job, and the pair would outlive the queue.
     std::lock_guard lock(m_shared->mutex);
@@ -167,24 +160,19 @@ std::optional<ImageDecodeQueue::Decoded> ImageDecodeQueue::claim(const std::shar
     return std::move(job->decoded);
 }
 
-void ImageDecodeQueue::poll(double maxWait) {
-    if (m_inFlight == 0) return;
-    m_shared->waitUnlessReady(maxWait, [this] { return !m_shared->finished.empty(); });
-    deliver();
-}
+void ImageDecodeQueue::poll(double maxWait) { m_shared->poll(maxWait, *this); }
 
-bool ImageDecodeQueue::settle() {
-    return m_shared->settle([this] { return m_inFlight > 0; }, [this] { return !m_shared->finished.empty(); },
-                            [this] { return deliver(); });
-}
+bool ImageDecodeQueue::settle() { return m_shared->settle(*this); }
+
+bool ImageDecodeQueue::underWay() const { return m_inFlight > 0; }
+
+bool ImageDecodeQueue::ready() const { return !m_shared->finished.empty(); }
 
 void ImageDecodeQueue::work(const std::shared_ptr<Shared>& shared) {
     Shared& s = *shared;
     std::unique_lock lock(s.mutex);
     for (;;) {
-        s.wake.wait(lock, [&s] { return s.stop || !s.queue.empty() || !s.releasing.empty(); });
-        if (s.freeHanded(lock, s.releasing)) continue;
-        if (s.stop) return;
+        if (!s.awaitWork(lock, s.releasing, [&s] { return !s.queue.empty(); })) return;
         std::shared_ptr<Job> job = std::move(s.queue.front());
         s.queue.pop_front();
         s.current = job;

@@ -67,6 +67,9 @@ private:
     struct Shared; // what the queue and its worker share
     void hand(std::shared_ptr<Job> job);
     void startWorker(); // m_shared->mutex held
+    friend struct WorkerHandoff; // polls and settles through these
+    bool underWay() const;
+    bool ready() const; // under the hand-off's lock
     bool deliver();     // true when something was delivered
     void handBacklog();
     static void work(const std::shared_ptr<Shared>& shared);
