@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -29,9 +30,16 @@ constexpr auto kStopWait = std::chrono::seconds(1);
 constexpr const char* kModuleName = "opera-decoder.so";
 constexpr const char* kRefused = "only http and https addresses are played";
 
+// A stream still opening this long after the module's own limit is given up: the module has
+// not reported (seconds of the environment's clock).
+constexpr double kOpenGrace = 1;
+constexpr const char* kNotOpened = "the stream did not open in time";
+constexpr const char* kSilent = "the decoder ended without a word";
+
 struct MediaDecoding {
     static std::shared_ptr<MediaDecoding> create() { return std::make_shared<MediaDecoding>(); }
     bool enabled = false;
+    std::string modulePath; // empty: the program's own
 };
 
 // Workers alive, and those not waiting, process-wide.
@@ -40,38 +48,58 @@ std::mutex g_busyMutex;
 std::condition_variable g_busyChanged;
 int g_busy = 0;
 
-// The decoding module, loaded once by the first worker that needs it.
+// A decoding module, loaded once by the first worker that needs it.
 struct DecoderModule {
     DecodeStreamFunction decode = nullptr;
     std::string error;
 };
 
-const DecoderModule& decoderModule() {
-    static const DecoderModule module = [] {
-        DecoderModule m;
-        const std::string path = MediaDecoder::modulePath();
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); // kept for the process's life
-        if (handle) m.decode = reinterpret_cast<DecodeStreamFunction>(dlsym(handle, kDecodeStreamSymbol));
-        if (!m.decode) {
-            const char* why = dlerror();
-            m.error = std::string("the decoder cannot be loaded: ") + (why ? why : path);
-        }
+DecoderModule loadDecoderModule(const std::string& path) {
+    DecoderModule m;
+    const std::string prefix = "the decoder cannot be loaded: ";
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); // kept for the process's life
+    if (!handle) {
+        const char* why = dlerror();
+        m.error = prefix + (why ? why : path);
         return m;
-    }();
-    return module;
+    }
+    // A module of another build may read the sink's types otherwise: it is never called.
+    const auto version = reinterpret_cast<DecoderInterfaceFunction>(dlsym(handle, kDecoderInterfaceSymbol));
+    const int theirs = version ? version() : 0;
+    if (theirs != kDecoderInterface) {
+        m.error = prefix + "it is of another build (interface " + (version ? std::to_string(theirs) : "none") +
+                  ", this program's " + std::to_string(kDecoderInterface) + ")";
+        return m;
+    }
+    m.decode = reinterpret_cast<DecodeStreamFunction>(dlsym(handle, kDecodeStreamSymbol));
+    if (!m.decode) {
+        const char* why = dlerror();
+        m.error = prefix + (why ? why : path);
+    }
+    return m;
+}
+
+const DecoderModule& decoderModule(const std::string& path) {
+    static std::mutex mutex;
+    static std::map<std::string, DecoderModule> loaded;
+    std::lock_guard lock(mutex);
+    auto it = loaded.find(path);
+    if (it == loaded.end()) it = loaded.emplace(path, loadDecoderModule(path)).first;
+    return it->second; // a map's entries stay where they are
 }
 
 } // namespace
 
 class MediaDecoder::Stream final : public StreamSink {
 public:
-    explicit Stream(std::string address) : m_url(std::move(address)) {}
+    Stream(std::string address, std::string module) : m_url(std::move(address)), m_module(std::move(module)) {}
 
     const char* url() const override { return m_url.c_str(); }
     bool stopped() const override { return m_stop.load(); }
 
     void opened(double duration, int width, int height) override {
         std::lock_guard lock(m_mutex);
+        if (m_state != State::Opening) return; // given up on already
         m_info.duration = duration;
         m_info.naturalSize = {static_cast<double>(width), static_cast<double>(height)};
         m_state = State::Open;
@@ -114,7 +142,7 @@ public:
 
     void fail(const char* why) override {
         std::lock_guard lock(m_mutex);
-        if (!m_stop) {
+        if (!m_stop && m_state != State::Failed) {
             m_state = State::Failed;
             m_error = why;
         }
@@ -123,9 +151,11 @@ public:
 
     // The worker's whole life.
     void work() {
-        const auto& module = decoderModule();
+        const auto& module = decoderModule(m_module);
         if (module.decode) {
             module.decode(*this);
+            // It returns only once stopped, or after its failure: anything else went unsaid.
+            fail(kSilent);
         } else {
             fail(module.error.c_str());
         }
@@ -152,6 +182,7 @@ public:
         ImagePtr picture;
     };
     const std::string m_url;
+    const std::string m_module;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;  // the worker: room, a seek or the stop
     std::condition_variable m_ended; // the decoder: the worker has ended
@@ -171,6 +202,9 @@ public:
 
 bool MediaDecoder::isEnabled() { return Environment::current().service<MediaDecoding>()->enabled; }
 void MediaDecoder::setEnabled(bool on) { Environment::current().service<MediaDecoding>()->enabled = on; }
+void MediaDecoder::setModulePath(const std::string& path) {
+    Environment::current().service<MediaDecoding>()->modulePath = path;
+}
 int MediaDecoder::runningWorkers() { return g_running.load(); }
 
 bool MediaDecoder::waitForWorkers(double timeoutSeconds) {
@@ -179,6 +213,8 @@ bool MediaDecoder::waitForWorkers(double timeoutSeconds) {
 }
 
 std::string MediaDecoder::modulePath() {
+    if (const auto& chosen = Environment::current().service<MediaDecoding>()->modulePath; !chosen.empty())
+        return chosen;
     std::error_code ec;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
@@ -194,6 +230,7 @@ std::string MediaDecoder::modulePath() {
 
 std::unique_ptr<MediaDecoder> MediaDecoder::open(const std::string& url) {
     auto d = std::make_unique<MediaDecoder>(Token{}, url);
+    d->m_openDeadline = Environment::current().now() + kDecoderOpenSeconds + kOpenGrace;
     Stream& s = *d->m_stream;
     const std::string scheme = urlScheme(url);
     if (scheme != "http" && scheme != "https") {
@@ -212,7 +249,7 @@ std::unique_ptr<MediaDecoder> MediaDecoder::open(const std::string& url) {
     return d;
 }
 
-MediaDecoder::MediaDecoder(Token, std::string url) : m_stream(std::make_shared<Stream>(std::move(url))) {}
+MediaDecoder::MediaDecoder(Token, std::string url) : m_stream(std::make_shared<Stream>(std::move(url), modulePath())) {}
 
 MediaDecoder::~MediaDecoder() {
     Stream& s = *m_stream;
@@ -233,8 +270,15 @@ MediaDecoder::~MediaDecoder() {
 }
 
 MediaDecoder::State MediaDecoder::state() const {
-    std::lock_guard lock(m_stream->m_mutex);
-    return m_stream->m_state;
+    Stream& s = *m_stream;
+    std::lock_guard lock(s.m_mutex);
+    // A module that never reports leaves no stream opening for ever.
+    if (s.m_state == State::Opening && Environment::current().now() >= m_openDeadline) {
+        devLog("player: " + std::string(kNotOpened));
+        s.m_state = State::Failed;
+        s.m_error = kNotOpened;
+    }
+    return s.m_state;
 }
 
 std::string MediaDecoder::error() const {

@@ -20,6 +20,8 @@ class MediaDecoder {
     };
 
 public:
+    // A stream still Opening once the module's open limit and a second more have passed on the
+    // environment's clock has Failed.
     enum class State { Opening, Open, Ended, Failed };
     struct StreamInfo {
         double duration = 0; // seconds; 0 for a live stream
@@ -38,8 +40,12 @@ public:
 
     // Starts the worker on the address.
     static std::unique_ptr<MediaDecoder> open(const std::string& url);
-    // Where the decoding module is looked for: next to the program, then where it was built.
+    // Where the decoding module is looked for: the one set for this environment, else next to
+    // the program, then where it was built. A module of another build is not used: the stream
+    // fails with the loader's words.
     static std::string modulePath();
+    // For tests: a stand-in module for this environment's players; empty for the program's own.
+    static void setModulePath(const std::string& path);
     MediaDecoder(Token, std::string url);
     ~MediaDecoder();
     MediaDecoder(const MediaDecoder&) = delete;
@@ -65,6 +71,7 @@ public:
 private:
     class Stream; // what the decoder and its worker share
     std::shared_ptr<Stream> m_stream;
+    double m_openDeadline = 0; // the environment's clock
 };
 
 } // namespace pf

@@ -25,8 +25,17 @@ public:
     virtual void fail(const char* why) = 0;
 };
 
-// The module's one entry point: decodes the sink's address until the end, the stop or a failure.
+// The module's entry point: decodes the sink's address until the end, the stop or a failure.
 using DecodeStreamFunction = void (*)(StreamSink& sink);
 constexpr const char* kDecodeStreamSymbol = "opera_decode_stream";
+
+// Compiled into both sides: a program loads only a module that says the same number. Bump it
+// with any change to this file's types or to what the module reports.
+constexpr int kDecoderInterface = 1;
+using DecoderInterfaceFunction = int (*)();
+constexpr const char* kDecoderInterfaceSymbol = "opera_decoder_interface";
+
+// Opening a stream (to its first picture's stream information) gives up after this long.
+constexpr int kDecoderOpenSeconds = 10;
 
 } // namespace pf

@@ -319,7 +319,12 @@ bool FontFace::outline(Face& face, unsigned index, int pixelSize, bool bold, int
         std::copy(row, row + g.width, g.coverage.begin() + static_cast<ptrdiff_t>(y) * g.width);
     }
     if (cellWidth <= 0) return true; // at the pen, as the font places it
-    if (advance <= cellWidth || advance <= 0) {
+    if (advance <= 0) {
+        // A mark with no advance (drawn alone): its ink centred in the cell, not over the one before.
+        g.left = static_cast<int>(std::lround((cellWidth - g.width) / 2.0));
+        return true;
+    }
+    if (advance <= cellWidth) {
         // Centred in its cell.
         g.left += static_cast<int>(std::lround((cellWidth - advance) / 2));
         return true;

@@ -187,6 +187,13 @@ Glyph character(std::string_view text, uint32_t begin, uint32_t end) {
     k.emoji = (emoji || (p & kRegional)) && !plain;
     k.cell = k.emoji || (p & (kWide | kFormat));
     k.advance = k.emoji ? 1 : (p & kZeroWidth) ? 0 : (p & kWide) ? 1 : 0.5;
+    // A mark (not an ignorable such as a variation selector) that begins a character has
+    // nothing before it to sit on: it takes a cell of its own.
+    const bool mark = (p & kZeroWidth) && !(p & (kFormat | kControl));
+    if (mark && !has(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+        k.cell = true;
+        k.advance = 0.5;
+    }
     return k;
 }
 

@@ -9,7 +9,9 @@
 //  - Cells: emoji (a character with emoji presentation, or made emoji by U+FE0F, a keycap or
 //    a skin tone) and East Asian wide and fullwidth characters (Chinese, Japanese and Korean,
 //    fullwidth punctuation such as "，" and "。") take a cell of the font size s, so Chinese
-//    text keeps its grid. Format and control characters take nothing.
+//    text keeps its grid. A combining mark with nothing before it to sit on (at the start of
+//    a text or a line) is a character of its own in a cell of s / 2. Format and control
+//    characters take nothing.
 //  - Every other character takes its font's own advance, with kerning: runs of one font and
 //    script are shaped with the faces the drawing uses (TextShaper). A character no font has
 //    takes s / 2. Bold adds the drawing's emboldening, s / 24, to each such character.

@@ -9,6 +9,7 @@
 #include "platform/media/MediaNotifications.h"
 #include "platform/media/MovieControlsView.h"
 #include "platform/media/MoviePlayerController.h"
+#include "platform/media/StreamSink.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -135,6 +136,42 @@ TEST(StreamPlayback, AStreamThatCannotBePlayedEndsWithAnError) {
         EXPECT_TRUE(s.heard->loadStates.empty());
         EXPECT_EQ(pf::MediaDecoder::runningWorkers(), 0);
     }
+}
+
+TEST(StreamPlayback, AModuleThatNeverReportsEndsInTheError) {
+    const int error = static_cast<int>(pf::MovieFinishReason::PlaybackError);
+    {
+        Stage s("/held.ts", clip());
+        pf::MediaDecoder::setModulePath(OPERA_STANDIN_DECODER_CURRENT);
+        s.player->play();
+        s.advance(pf::kDecoderOpenSeconds); // the module's own limit: it may still report
+        EXPECT_TRUE(s.heard->finishReasons.empty());
+        EXPECT_EQ(pf::MediaDecoder::runningWorkers(), 1);
+        s.advance(1.1);
+        EXPECT_EQ(s.heard->finishReasons, (std::vector<int>{error}));
+        EXPECT_EQ(s.heard->error, "the stream did not open in time");
+        EXPECT_EQ(pf::MediaDecoder::runningWorkers(), 0);
+    }
+    // One that returns without a word fails at once.
+    Stage s("/silent", clip());
+    pf::MediaDecoder::setModulePath(OPERA_STANDIN_DECODER_CURRENT);
+    s.player->play();
+    ASSERT_TRUE(tk::settleStreams(s));
+    EXPECT_EQ(s.heard->finishReasons, (std::vector<int>{error}));
+    EXPECT_EQ(s.heard->error, "the decoder ended without a word");
+}
+
+TEST(StreamPlayback, AModuleOfAnotherBuildIsNotCalled) {
+    Stage s("/clip.ts", clip());
+    pf::MediaDecoder::setModulePath(OPERA_STANDIN_DECODER_OTHER);
+    s.player->play();
+    ASSERT_TRUE(tk::settleStreams(s)) << "called, it would hold the worker";
+    EXPECT_EQ(s.heard->finishReasons, (std::vector<int>{static_cast<int>(pf::MovieFinishReason::PlaybackError)}));
+    EXPECT_EQ(s.heard->error, "the decoder cannot be loaded: it is of another build (interface " +
+                                  std::to_string(pf::kDecoderInterface + 1) + ", this program's " +
+                                  std::to_string(pf::kDecoderInterface) + ")");
+    EXPECT_TRUE(s.heard->loadStates.empty());
+    EXPECT_EQ(s.server.requestCount(), 0u);
 }
 
 TEST(StreamPlayback, StoppingMidStreamStopsTheWorker) {

@@ -1,6 +1,7 @@
 // Text drawn through the chain of fonts: emoji in colour at the size of the text, other
 // scripts from the general font, unknown characters as boxes, emoji sequences as one picture.
 // A white screen at scale 2; labels at 20 points, so a wide character fills 20 points.
+#include "platform/foundation/Text.h"
 #include "platform/render/FontFace.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Button.h"
@@ -17,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -236,6 +239,50 @@ TEST_F(TextDrawingTest, AnEmojiMadeBySelectorIsAFullEmoji) {
     EXPECT_GE(ink.bounds.width(), 15);
     EXPECT_GE(ink.bounds.height(), 15);
     EXPECT_EQ(drawn("\u263A\uFE0F", {40, 90, 160, 50}).inked, 0) << "nothing past its cell";
+}
+
+// Unicode's emoji components (skin tones, hair) as Debian's unicode-data gives them: each line
+// "1F3FB ; component # 🏻 E1.0 light skin tone" as (its comment, its text).
+std::vector<std::pair<std::string, std::string>> emojiComponents() {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::ifstream file("/usr/share/unicode/emoji/emoji-test.txt");
+    for (std::string line; std::getline(file, line);) {
+        const size_t semicolon = line.find(';');
+        const size_t hash = line.find('#');
+        if (semicolon == std::string::npos || hash < semicolon ||
+            line.substr(semicolon + 1, hash - semicolon - 1).find("component") == std::string::npos) {
+            continue;
+        }
+        std::istringstream points(line.substr(0, semicolon));
+        std::string text;
+        for (std::string hex; points >> hex;) {
+            pf::appendUTF8(text, static_cast<char32_t>(std::stoul(hex, nullptr, 16)));
+        }
+        out.emplace_back(line.substr(hash + 1), text);
+    }
+    return out;
+}
+
+// A modifier or mark that begins a text has nothing to attach to: it is a character of its own.
+TEST_F(TextDrawingTest, AModifierOrMarkWithNothingBeforeItIsCountedMeasuredAndDrawn) {
+    auto cases = emojiComponents();
+    ASSERT_GE(cases.size(), 9u) << "scripts/setup installs unicode-data";
+    cases.emplace_back("a combining acute", "\u0301");
+    cases.emplace_back("an enclosing circle", "\u20DD");
+    const pf::Font font = pf::Font::systemFont(20);
+    for (const auto& [name, lone] : cases) {
+        SCOPED_TRACE(name);
+        const auto characters = pf::TextMetric::characters(lone + "京");
+        ASSERT_EQ(characters.size(), 2u);
+        EXPECT_EQ(characters[0].end, lone.size());
+        const double width = pf::TextMetric::width(lone, font);
+        EXPECT_GT(width, 0);
+        EXPECT_EQ(pf::TextMetric::width(lone + "京", font), width + 20);
+        const Ink ink = drawn(lone);
+        EXPECT_GT(ink.inked, 20);
+        EXPECT_GE(ink.bounds.minX(), 20);
+        EXPECT_LE(ink.bounds.maxX(), 20 + width + 0.5) << "inside its own advance";
+    }
 }
 
 // Where the caret's blue is drawn in a row of the screen: its columns, in points.

@@ -42,9 +42,9 @@ constexpr const char* kReadTimeout = "15000000";
 constexpr const char* kProtocols = "http,https,tls,tcp,crypto";
 // What the channel serves: MPEG-TS, HLS playlists, MP4 and FLV.
 constexpr const char* kFormats = "mpegts,hls,mov,flv";
-// Opening (to the first picture's stream information) gives up after this long, and after
-// this many addresses opened: a playlist naming itself would otherwise be read for ever.
-constexpr auto kOpenDeadline = std::chrono::seconds(10);
+// Opening gives up after its time, and after this many addresses opened: a playlist naming
+// itself would otherwise be read for ever.
+constexpr auto kOpenDeadline = std::chrono::seconds(pf::kDecoderOpenSeconds);
 constexpr int kMaxOpensWhileOpening = 8;
 
 std::string avError(int code) {
@@ -226,6 +226,8 @@ void Decoding::run() {
 }
 
 } // namespace
+
+extern "C" __attribute__((visibility("default"))) int opera_decoder_interface() { return pf::kDecoderInterface; }
 
 extern "C" __attribute__((visibility("default"))) void opera_decode_stream(pf::StreamSink& sink) {
     static const bool quiet = [] {
