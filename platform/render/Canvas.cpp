@@ -149,6 +149,13 @@ double Canvas::clipCoverage(int x, int y) const {
     return c;
 }
 
+void Canvas::fillSpan(int x0, int x1, int y, const uint8_t rgb[3], int w) {
+    if (x1 <= x0) return;
+    if (w >= 256) return fillOpaque({x0, y, x1, y + 1}, rgb);
+    uint8_t* p = pixelAt(x0, y);
+    for (int x = x0; x < x1; ++x, p += 4) blendPixel(p, rgb, w);
+}
+
 void Canvas::fillShape(const Shape& s, const Color& c, double alpha, const Shape* hole) {
     const double a = std::clamp(alpha * c.alpha, 0.0, 1.0);
     if (a <= 0) return;
@@ -165,14 +172,14 @@ void Canvas::fillShape(const Shape& s, const Color& c, double alpha, const Shape
         return;
     }
     for (int y = b.y0; y < b.y1; ++y) {
-        // A row clear of the shape's and the clips' rounded corners is covered whole.
-        if (!hole && s.coversRow(y) && clipsWholeRow(y)) {
-            if (w >= 256) {
-                fillOpaque({b.x0, y, b.x1, y + 1}, rgb);
-                continue;
-            }
-            uint8_t* p = pixelAt(b.x0, y);
-            for (int x = b.x0; x < b.x1; ++x, p += 4) blendPixel(p, rgb, w);
+        // A row clear of the rounded corners of the shape, its hole and the clips is covered
+        // whole but for the hole's span.
+        const bool holeRow = hole && y >= hole->box.y0 && y < hole->box.y1;
+        if (s.coversRow(y) && (!holeRow || hole->coversRow(y)) && clipsWholeRow(y)) {
+            const int holeFrom = holeRow ? std::clamp(hole->box.x0, b.x0, b.x1) : b.x1;
+            const int holeTo = holeRow ? std::clamp(hole->box.x1, holeFrom, b.x1) : b.x1;
+            fillSpan(b.x0, holeFrom, y, rgb, w);
+            fillSpan(holeTo, b.x1, y, rgb, w);
             continue;
         }
         for (int x = b.x0; x < b.x1; ++x) {

@@ -80,6 +80,8 @@ private:
         return &m_pixels[(static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4];
     }
     void fillOpaque(const Box& b, const uint8_t rgb[3]);
+    // Pixels [x0, x1) of row y blended with the colour at weight w (0-256).
+    void fillSpan(int x0, int x1, int y, const uint8_t rgb[3], int w);
     void fillShape(const Shape& s, const Color& c, double alpha, const Shape* hole);
 
     int m_width = 1;
