@@ -87,9 +87,19 @@ Canvas::Box Canvas::clipped(const Box& b) const {
     return {std::max(b.x0, c.x0), std::max(b.y0, c.y0), std::min(b.x1, c.x1), std::min(b.y1, c.y1)};
 }
 
+double Canvas::Shape::cornerRadius() const {
+    return std::min({radius, (box.x1 - box.x0) / 2.0, (box.y1 - box.y0) / 2.0});
+}
+
+bool Canvas::Shape::coversRow(int y) const {
+    if (y < box.y0 || y >= box.y1) return false;
+    const double r = cornerRadius();
+    return r <= 0 || (y >= box.y0 + r && y + 1 <= box.y1 - r);
+}
+
 double Canvas::Shape::coverage(int x, int y) const {
     if (x < box.x0 || x >= box.x1 || y < box.y0 || y >= box.y1) return 0;
-    const double r = std::min({radius, (box.x1 - box.x0) / 2.0, (box.y1 - box.y0) / 2.0});
+    const double r = cornerRadius();
     if (r <= 0) return 1;
     const bool left = x < box.x0 + r;
     const bool right = x + 1 > box.x1 - r;
@@ -123,6 +133,13 @@ double Canvas::Shape::coverage(int x, int y) const {
     return inside / 16.0;
 }
 
+bool Canvas::clipsWholeRow(int y) const {
+    for (const auto& s : m_roundClips) {
+        if (!s.coversRow(y)) return false;
+    }
+    return true;
+}
+
 double Canvas::clipCoverage(int x, int y) const {
     double c = 1;
     for (const auto& s : m_roundClips) {
@@ -130,6 +147,13 @@ double Canvas::clipCoverage(int x, int y) const {
         if (c <= 0) return 0;
     }
     return c;
+}
+
+void Canvas::fillSpan(int x0, int x1, int y, const uint8_t rgb[3], int w) {
+    if (x1 <= x0) return;
+    if (w >= 256) return fillOpaque({x0, y, x1, y + 1}, rgb);
+    uint8_t* p = pixelAt(x0, y);
+    for (int x = x0; x < x1; ++x, p += 4) blendPixel(p, rgb, w);
 }
 
 void Canvas::fillShape(const Shape& s, const Color& c, double alpha, const Shape* hole) {
@@ -148,6 +172,16 @@ void Canvas::fillShape(const Shape& s, const Color& c, double alpha, const Shape
         return;
     }
     for (int y = b.y0; y < b.y1; ++y) {
+        // A row clear of the rounded corners of the shape, its hole and the clips is covered
+        // whole but for the hole's span.
+        const bool holeRow = hole && y >= hole->box.y0 && y < hole->box.y1;
+        if (s.coversRow(y) && (!holeRow || hole->coversRow(y)) && clipsWholeRow(y)) {
+            const int holeFrom = holeRow ? std::clamp(hole->box.x0, b.x0, b.x1) : b.x1;
+            const int holeTo = holeRow ? std::clamp(hole->box.x1, holeFrom, b.x1) : b.x1;
+            fillSpan(b.x0, holeFrom, y, rgb, w);
+            fillSpan(holeTo, b.x1, y, rgb, w);
+            continue;
+        }
         for (int x = b.x0; x < b.x1; ++x) {
             double cov = s.coverage(x, y);
             if (hole) cov -= hole->coverage(x, y);
@@ -234,6 +268,7 @@ void Canvas::drawImagePart(const Image& image, const Rect& source, const Rect& d
     const int fade = weight(alpha);
     for (int y = b.y0; y < b.y1; ++y) {
         const Tap row = tapAt(source.minY() + (y + 0.5 - dy0) * ky - 0.5, ylo, yhi);
+        const bool rounded = !m_roundClips.empty() && !clipsWholeRow(y);
         const uint8_t* r0 = pixels + static_cast<size_t>(row.i0) * stride;
         const uint8_t* r1 = pixels + static_cast<size_t>(row.i1) * stride;
         uint8_t* out = pixelAt(b.x0, y);
@@ -265,7 +300,7 @@ void Canvas::drawImagePart(const Image& image, const Rect& source, const Rect& d
             }
             if (a > 0) {
                 int cover = (a * fade + 127) / 255;
-                if (!m_roundClips.empty()) {
+                if (rounded) {
                     const int x = b.x0 + static_cast<int>(&col - columns.data());
                     cover = static_cast<int>(cover * clipCoverage(x, y));
                 }
@@ -288,6 +323,7 @@ void Canvas::tileImage(const Image& image, const Rect& area, Point phase, double
         const double py = (y + 0.5) / m_scale - phase.y;
         const double fy = py / tile.height - std::floor(py / tile.height);
         const int sy = std::clamp(static_cast<int>(fy * h), 0, h - 1);
+        const bool rounded = !m_roundClips.empty() && !clipsWholeRow(y);
         for (int x = b.x0; x < b.x1; ++x) {
             const double px = (x + 0.5) / m_scale - phase.x;
             const double fx = px / tile.width - std::floor(px / tile.width);
@@ -295,7 +331,7 @@ void Canvas::tileImage(const Image& image, const Rect& area, Point phase, double
             const uint8_t* p =
                 pixels + (static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)) * 4;
             double a = p[3] / 255.0 * alpha;
-            if (!m_roundClips.empty()) a *= clipCoverage(x, y);
+            if (rounded) a *= clipCoverage(x, y);
             if (a > 0) blendPixel(pixelAt(x, y), p, weight(a));
         }
     }
@@ -310,12 +346,13 @@ void Canvas::drawMask(const uint8_t* mask, int width, int height, int pixelX, in
     const uint8_t rgb[3] = {channel(c.red), channel(c.green), channel(c.blue)};
     for (int y = b.y0; y < b.y1; ++y) {
         const uint8_t* row = mask + static_cast<size_t>(y - pixelY) * static_cast<size_t>(width);
+        const bool rounded = !m_roundClips.empty() && !clipsWholeRow(y);
         uint8_t* out = pixelAt(b.x0, y);
         for (int x = b.x0; x < b.x1; ++x, out += 4) {
             const uint8_t m = row[x - pixelX];
             if (m == 0) continue;
             int cover = (a * m + 127) / 255;
-            if (!m_roundClips.empty()) cover = static_cast<int>(cover * clipCoverage(x, y));
+            if (rounded) cover = static_cast<int>(cover * clipCoverage(x, y));
             if (cover > 0) blendPixel(out, rgb, cover);
         }
     }
@@ -332,10 +369,11 @@ void Canvas::drawPixels(const uint8_t* rgba, int width, int height, int pixelX, 
             rgba +
             (static_cast<size_t>(y - pixelY) * static_cast<size_t>(width) + static_cast<size_t>(b.x0 - pixelX)) * 4;
         uint8_t* out = pixelAt(b.x0, y);
+        const bool rounded = !m_roundClips.empty() && !clipsWholeRow(y);
         for (int x = b.x0; x < b.x1; ++x, in += 4, out += 4) {
             if (in[3] == 0) continue;
             int w = a;
-            if (!m_roundClips.empty()) w = static_cast<int>(w * clipCoverage(x, y));
+            if (rounded) w = static_cast<int>(w * clipCoverage(x, y));
             const int keep = kWhole - in[3] * w;
             for (int i = 0; i < 3; ++i) {
                 out[i] = static_cast<uint8_t>(std::min(255, (in[i] * w * 255 + out[i] * keep) / kWhole));

@@ -67,15 +67,21 @@ private:
         double radius = 0; // pixels
         CornerMask corners = kAllCorners;
         double coverage(int x, int y) const; // 0 to 1 for the pixel at (x, y), inside the box
+        double cornerRadius() const;         // pixels, at most half a side
+        bool coversRow(int y) const;         // whether every pixel of row y inside the box has coverage 1
     };
     Box toPixels(const Rect& r) const;
     Box clipped(const Box& b) const;
     // Coverage of the rounded clips at a pixel (1 without any).
     double clipCoverage(int x, int y) const;
+    // Whether the rounded clips cover all of row y inside the clip box (no corner on it).
+    bool clipsWholeRow(int y) const;
     uint8_t* pixelAt(int x, int y) {
         return &m_pixels[(static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4];
     }
     void fillOpaque(const Box& b, const uint8_t rgb[3]);
+    // Pixels [x0, x1) of row y blended with the colour at weight w (0-256).
+    void fillSpan(int x0, int x1, int y, const uint8_t rgb[3], int w);
     void fillShape(const Shape& s, const Color& c, double alpha, const Shape* hole);
 
     int m_width = 1;
