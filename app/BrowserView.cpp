@@ -135,16 +135,18 @@ std::string makeToken() {
 }
 
 // One frame on the stream, a message a strip: the lengths (big-endian, 4 bytes) and bytes of
-// a JSON header (the strip's place, the whole picture's pixels, the screen's points) and of
-// its PNG.
-std::string frameMessage(const app::PixelsView& pixels, const app::PixelRect& rect, pf::Size points) {
+// a JSON header (the frame's number, the strip's place in it and their count, the strip's
+// place on the screen, the whole picture's pixels, the screen's points) and of its PNG. The
+// page shows a frame only once all its strips have come.
+std::string frameMessage(const app::PixelsView& pixels, const app::PixelRect& rect, pf::Size points, uint64_t frame) {
     std::string out;
-    for (const auto& part : app::encodeFrame(pixels, rect)) {
-        const std::string header = nlohmann::json{{"x", part.rect.x},
-                                                  {"y", part.rect.y},
-                                                  {"width", pixels.width},
-                                                  {"height", pixels.height},
-                                                  {"points", {points.width, points.height}}}
+    const auto parts = app::encodeFrame(pixels, rect);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const auto& part = parts[i];
+        const std::string header = nlohmann::json{{"frame", frame},          {"strip", i},
+                                                  {"strips", parts.size()},  {"x", part.rect.x},
+                                                  {"y", part.rect.y},        {"width", pixels.width},
+                                                  {"height", pixels.height}, {"points", {points.width, points.height}}}
                                        .dump();
         for (const std::string* bytes : {&header, &part.png}) {
             const auto n = static_cast<uint32_t>(bytes->size());
@@ -157,7 +159,7 @@ std::string frameMessage(const app::PixelsView& pixels, const app::PixelRect& re
     return out;
 }
 
-// A page's frame stream: what waits to be sent to it.
+// A page's frame stream: what waits to be sent to it, a whole frame a message.
 struct FrameStream {
     std::deque<std::string> messages;
     bool needsWhole = true;
@@ -222,15 +224,23 @@ async function pump() {
   sending = false;
 }
 
-// Frames come pushed on one stream: [header length][JSON header][PNG length][PNG], lengths
-// big-endian; each is drawn at its place in the screen's pixels.
+// Frames come pushed on one stream, a message a strip: [header length][JSON header][PNG
+// length][PNG], lengths big-endian; each strip is drawn at its place in the screen's pixels.
+// A frame is shown only whole, so the new screen never shows over part of the old: its
+// strips, marked with its number and their count, are decoded side by side and drawn in one
+// animation frame, and never before the frames that came first. A frame cut short with its
+// stream is dropped.
+let drawing = Promise.resolve(), undrawn = 0, streams = 0, failed = 0;
 async function stream() {
+  const mine = ++streams;
   try {
     const r = await fetch('/frames', {headers});
     if (!r.ok) throw new Error('refused');
     const reader = r.body.getReader();
-    // What has come and is not drawn yet: buffer[start, end), grown by doubling.
+    // What has come and is not taken yet: buffer[start, end), grown by doubling.
     let buffer = new Uint8Array(1 << 16), start = 0, end = 0;
+    // The strips come so far of the frame coming.
+    let strips = [];
     for (;;) {
       const {value, done} = await reader.read();
       if (done) break;
@@ -254,13 +264,52 @@ async function stream() {
         const head = h ? JSON.parse(new TextDecoder().decode(buffer.subarray(start + 4, start + 4 + h))) : null;
         const png = buffer.slice(start + 8 + h, start + 8 + h + p);
         start += 8 + h + p;
-        if (head) await draw(head, png);
+        if (!head) continue;
+        if (strips.length && strips[0].head.frame !== head.frame) strips = [];
+        strips.push({head, png});
+        if (strips.length < head.strips) continue;
+        const shown = show(strips, mine);
+        strips = [];
+        // Read on only while few frames wait: a page that cannot keep up leaves them to the
+        // program, which sends it the whole screen instead.
+        if (undrawn > 2) await shown;
       }
+      if (failed === mine) throw new Error('a frame could not be decoded');
     }
   } catch (e) {}
   ended();
 }
-async function draw(head, png) {
+function show(strips, from) {
+  const decoded = Promise.all(strips.map(s => createImageBitmap(new Blob([s.png], {type: 'image/png'}))));
+  ++undrawn;
+  drawing = drawing.then(async () => {
+    try {
+      const bitmaps = await decoded;
+      if (failed === from) return bitmaps.forEach(b => b.close());
+      await nextPaint();
+      paint(strips, bitmaps);
+    } catch (e) {
+      failed = from;
+    } finally {
+      --undrawn;
+    }
+  });
+  return drawing;
+}
+// The next animation frame; at once where there is none (a hidden page draws none).
+function nextPaint() {
+  return new Promise(resolve => {
+    if (document.hidden) return resolve();
+    const now = () => {
+      document.removeEventListener('visibilitychange', now);
+      resolve();
+    };
+    document.addEventListener('visibilitychange', now);
+    requestAnimationFrame(now);
+  });
+}
+function paint(strips, bitmaps) {
+  const head = strips[0].head;
   if (canvas.width !== head.width || canvas.height !== head.height) {
     canvas.width = head.width;
     canvas.height = head.height;
@@ -268,9 +317,13 @@ async function draw(head, png) {
   points = {width: head.points[0], height: head.points[1]};
   canvas.style.width = points.width + 'px';
   canvas.style.height = points.height + 'px';
-  const bitmap = await createImageBitmap(new Blob([png], {type: 'image/png'}));
-  context.drawImage(bitmap, head.x, head.y);
-  bitmap.close();
+  strips.forEach((s, i) => {
+    // Each strip says which frame it is of, for whoever watches what the canvas holds.
+    Object.assign(bitmaps[i], {frame: s.head.frame, strip: s.head.strip, strips: s.head.strips});
+    context.drawImage(bitmaps[i], s.head.x, s.head.y);
+    bitmaps[i].close();
+  });
+  canvas.dataset.frame = head.frame;
   canvas.dataset.frames = ++frames;
 }
 // The stream is gone: say so, and take the program up again once it answers on this port. The
@@ -400,6 +453,7 @@ struct BrowserView::Impl {
     // (a whole tablet screen is 12 MB, which fresh memory would fault in page by page).
     pf::ScreenPixels shown, drawn;
     std::chrono::steady_clock::time_point lastFrame{}, movingUntil{};
+    uint64_t framesMade = 0;
     // What had happened when the screen was last drawn.
     pf::ScreenActivity::Mark drawnAt;
     // A frame held back to keep to the pace; it is drawn at nextFrame.
@@ -525,9 +579,11 @@ struct BrowserView::Impl {
     void sendFrames(const pf::ScreenPixels& picture, const std::optional<PixelRect>& changed, bool whole) {
         const PixelsView after{picture.rgba.data(), picture.width, picture.height};
         const pf::Size points = pf::Screen::mainScreen().bounds().size;
-        const std::string delta = changed ? browser_view::frameMessage(after, *changed, points) : std::string();
+        const std::string delta =
+            changed ? browser_view::frameMessage(after, *changed, points, ++framesMade) : std::string();
         const std::string all =
-            whole ? browser_view::frameMessage(after, {0, 0, after.width, after.height}, points) : std::string();
+            whole ? browser_view::frameMessage(after, {0, 0, after.width, after.height}, points, ++framesMade)
+                  : std::string();
         std::lock_guard<std::mutex> lock(mutex);
         for (const auto& s : streams) {
             if (s->needsWhole) {

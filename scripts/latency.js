@@ -1,8 +1,9 @@
 // The browser view's latency as a person feels it: headless Chromium clicks between two tabs
 // of the release program on the sample server, and each click is timed from the mouse going
-// down to the first frame drawn after it (the screen quiet before each click). Prints the
-// median and 95th percentile per device, and the program's CPU time (user and system, its
-// threads together) in a second of quiet and in the second after each of a few more clicks.
+// down to the first strip drawn after it and to the whole of that strip's frame drawn (all its
+// strips; the screen quiet before each click). Prints the median and 95th percentile of each
+// per device, and the program's CPU time (user and system, its threads together) in a second
+// of quiet and in the second after each of a few more clicks.
 //   node scripts/latency.js PROGRAM [CLICKS]
 'use strict';
 const {spawn} = require('child_process');
@@ -11,6 +12,7 @@ const os = require('os');
 const path = require('path');
 
 const puppeteer = require(path.join(__dirname, '..', 'tests', 'browser', 'node_modules', 'puppeteer-core'));
+const strips = require(path.join(__dirname, '..', 'tests', 'browser', 'strips'));
 const chromium = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find(p => fs.existsSync(p));
 const [program, clicksArg] = process.argv.slice(2);
 const clicks = Number(clicksArg || 50);
@@ -51,6 +53,7 @@ async function measure(browser, device) {
     while (!/root: TabBarController/.test(output)) await sleep(100);
     const page = await browser.newPage();
     await page.setViewport({width: 1200, height: 900});
+    await page.evaluateOnNewDocument(strips.inPage);
     await page.goto(address);
     await page.evaluate(() => {
       window.drawnAt = [];
@@ -72,23 +75,29 @@ async function measure(browser, device) {
     };
     const click = async i => {
       const [x, y] = devices[device].tabs[i % 2 ? 0 : 1];
-      const before = await page.evaluate(() => window.drawnAt.length);
       await page.mouse.click(box.x + x * box.width / w, box.y + y * box.height / h);
-      const ms = await page.evaluate(async count => {
-        for (let waited = 0; waited < 5000 && window.drawnAt.length <= count; waited += 2) {
+      const ms = await page.evaluate(async () => {
+        let drawn = null;
+        for (let waited = 0; waited < 5000; waited += 2) {
+          drawn = window.firstFrameAfter(window.stripsDrawn, window.downAt);
+          if (drawn && drawn.whole !== null) break;
           await new Promise(r => setTimeout(r, 2));
         }
-        return window.drawnAt.length > count ? window.drawnAt[count] - window.downAt : null;
-      }, before);
-      if (ms === null) throw new Error(device + ': click ' + (i + 1) + ' showed no new frame');
+        return drawn && drawn.whole !== null ? {first: drawn.first - window.downAt, whole: drawn.whole - window.downAt}
+                                             : null;
+      });
+      if (ms === null) throw new Error(device + ': click ' + (i + 1) + ' showed no whole new frame');
       return ms;
     };
-    const times = [];
+    const first = [], whole = [];
     for (let i = 0; i < clicks; ++i) {
       await quiet(300);
-      times.push(await click(i));
+      const ms = await click(i);
+      first.push(ms.first);
+      whole.push(ms.whole);
     }
-    times.sort((a, b) => a - b);
+    first.sort((a, b) => a - b);
+    whole.sort((a, b) => a - b);
     // The program's CPU: a second of quiet (well after the last frame), then the second after
     // each click, the wait for its frame included.
     await quiet(1500);
@@ -100,12 +109,14 @@ async function measure(browser, device) {
       await quiet(1500);
       at = cpuMs(host.pid);
       const started = Date.now();
-      await click(i);
+      // Going on from the tab the last timed click left, whatever their count.
+      await click(clicks + i);
       await sleep(Math.max(0, 1000 - (Date.now() - started)));
       afterClick.push(cpuMs(host.pid) - at);
     }
     afterClick.sort((a, b) => a - b);
-    return {median: percentile(times, 50), p95: percentile(times, 95), idle, afterClick: percentile(afterClick, 50)};
+    const figures = sorted => ({median: percentile(sorted, 50), p95: percentile(sorted, 95)});
+    return {first: figures(first), whole: figures(whole), idle, afterClick: percentile(afterClick, 50)};
   } finally {
     host.kill('SIGTERM');
   }
@@ -117,8 +128,10 @@ async function main() {
   try {
     for (const device of ['phone', 'tablet']) {
       const r = await measure(browser, device);
-      console.log(`${device}: ${clicks} clicks, click to new frame: median ${r.median.toFixed(1)} ms, ` +
-                  `95th percentile ${r.p95.toFixed(1)} ms`);
+      for (const [what, f] of [['first strip drawn', r.first], ['whole frame drawn', r.whole]]) {
+        console.log(`${device}: ${clicks} clicks, click to ${what}: median ${f.median.toFixed(1)} ms, ` +
+                    `95th percentile ${f.p95.toFixed(1)} ms`);
+      }
       console.log(`${device}: the program's CPU: ${r.idle.toFixed(0)} ms in a second of quiet, ` +
                   `median ${r.afterClick.toFixed(0)} ms in the second after a click (${cpuClicks} clicks)`);
     }

@@ -9,6 +9,7 @@
 #include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -18,8 +19,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <regex>
@@ -241,39 +242,91 @@ TEST(BrowserView, AFingerFromThePageGoesDownMovesAndLifts) {
 
 // The page's stream is sent what the loop's work changes on the screen (a task run, a timer
 // fired), though nothing was touched: each frame is seen by its header.
-TEST(BrowserView, TheStreamShowsWhatTheLoopChanges) {
-    Stage stage;
-    Socket stream(stage.port());
-    ASSERT_TRUE(stream.connected());
-    stream.send("GET /frames HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(stage.port()) +
-                "\r\nX-View-Token: " + stage.token + "\r\n\r\n");
-    auto& loop = pf::Environment::current().runLoop();
+// A page's frame stream, read while the loop turns as the host turns it, a frame pushed after
+// each turn.
+struct FrameWatch {
+    Stage& stage;
+    Socket stream{stage.port()};
     std::string received;
-    auto headers = [&] {
-        size_t n = 0;
-        for (size_t at = 0; (at = received.find("\"points\"", at)) != std::string::npos; ++at) ++n;
-        return n;
-    };
-    // Turns as the host takes them, a frame pushed after each, until more headers have come.
-    auto turnsUntilMoreThan = [&](size_t seen) {
+
+    explicit FrameWatch(Stage& s) : stage(s) {
+        EXPECT_TRUE(stream.connected());
+        stream.send("GET /frames HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(stage.port()) +
+                    "\r\nX-View-Token: " + stage.token + "\r\n\r\n");
+    }
+    // The strips' headers come so far.
+    std::vector<nlohmann::json> headers() const {
+        std::vector<nlohmann::json> out;
+        for (size_t at = 0; (at = received.find("{\"frame\"", at)) != std::string::npos; ++at) {
+            const size_t close = received.find('}', at);
+            if (close == std::string::npos) break;
+            out.push_back(nlohmann::json::parse(received.substr(at, close + 1 - at), nullptr, false));
+        }
+        return out;
+    }
+    bool turnsUntilMoreThan(size_t seen) {
+        auto& loop = pf::Environment::current().runLoop();
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kClientPatienceSeconds);
         while (std::chrono::steady_clock::now() < end) {
             stage.view->serve(stage.console);
             loop.runOnce(0.005);
             stage.view->pushFrame();
             received += stream.receiveNow();
-            if (headers() > seen) return true;
+            if (headers().size() > seen) return true;
         }
         return false;
-    };
-    ASSERT_TRUE(turnsUntilMoreThan(0)) << "the whole screen first";
-    size_t seen = headers();
+    }
+};
+
+TEST(BrowserView, TheStreamShowsWhatTheLoopChanges) {
+    Stage stage;
+    FrameWatch watch(stage);
+    auto& loop = pf::Environment::current().runLoop();
+    ASSERT_TRUE(watch.turnsUntilMoreThan(0)) << "the whole screen first";
+    size_t seen = watch.headers().size();
     loop.post([&] { stage.button->setTitle("任务"); });
-    EXPECT_TRUE(turnsUntilMoreThan(seen)) << "a task's change";
-    seen = headers();
+    EXPECT_TRUE(watch.turnsUntilMoreThan(seen)) << "a task's change";
+    seen = watch.headers().size();
     auto timer = loop.after(1, [&] { stage.button->setTitle("定时"); });
     loop.advance(1);
-    EXPECT_TRUE(turnsUntilMoreThan(seen)) << "a timer's change";
+    EXPECT_TRUE(watch.turnsUntilMoreThan(seen)) << "a timer's change";
+}
+
+// The page shows a frame only whole: each strip says which frame it belongs to, its place in
+// it and how many strips the frame has, and a frame's strips come together, in order.
+TEST(BrowserView, EachStripSaysItsFrameAndHowManyStripsMakeIt) {
+    Stage stage;
+    FrameWatch watch(stage);
+    auto& loop = pf::Environment::current().runLoop();
+    ASSERT_TRUE(watch.turnsUntilMoreThan(0));
+    loop.post([&] { stage.button->setTitle("任务"); });
+    ASSERT_TRUE(watch.turnsUntilMoreThan(watch.headers().size()));
+    // The frame's last strip may still be on its way.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kClientPatienceSeconds);
+    auto complete = [&] {
+        const auto h = watch.headers();
+        return !h.empty() && h.back().value("strip", -1) + 1 == h.back().value("strips", 0);
+    };
+    while (!complete() && std::chrono::steady_clock::now() < end) watch.received += watch.stream.receiveNow();
+    const auto headers = watch.headers();
+    ASSERT_TRUE(complete());
+    std::vector<std::vector<nlohmann::json>> frames;
+    for (const auto& h : headers) {
+        ASSERT_TRUE(h.is_object()) << watch.received;
+        if (frames.empty() || frames.back().front()["frame"] != h["frame"]) frames.emplace_back();
+        frames.back().push_back(h);
+    }
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames.front().size(), 4u) << "the whole screen goes as four strips";
+    for (size_t f = 0; f < frames.size(); ++f) {
+        if (f > 0) {
+            EXPECT_GT(frames[f].front()["frame"], frames[f - 1].front()["frame"]);
+        }
+        for (size_t i = 0; i < frames[f].size(); ++i) {
+            EXPECT_EQ(frames[f][i]["strip"], i);
+            EXPECT_EQ(frames[f][i]["strips"], frames[f].size());
+        }
+    }
 }
 
 TEST(BrowserView, RefusesABodyOrADragLargerThanItTakes) {

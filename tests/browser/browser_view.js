@@ -5,7 +5,9 @@
 // path, a picture is picked from the photo library's grid, a full-screen player's Done is
 // clicked, a page whose frame stream is cut while the program runs shows frames again without
 // loading itself, and after quit the page says the program has ended and comes back with the
-// program run again on its port; a request without the page's token is refused.
+// program run again on its port; a request without the page's token is refused. No canvas
+// shown ever holds part of a frame over the one before: on the phone throughout, and on the
+// tablet while side-bar tabs change the whole screen, the program pinned to a core kept busy.
 //   node browser_view.js PROGRAM HOME_DIR
 // Exits 77 (skipped) when Chromium or puppeteer-core is not installed (scripts/setup does both).
 'use strict';
@@ -26,6 +28,9 @@ if (!chromium || !puppeteer) {
   console.log('skipped: the browser view test needs Debian\'s chromium and puppeteer-core (run scripts/setup)');
   process.exit(77);
 }
+
+const {execFileSync} = require('child_process');
+const strips = require('./strips');
 
 const [program, home] = process.argv.slice(2);
 fs.rmSync(home, {recursive: true, force: true});
@@ -53,6 +58,7 @@ async function main() {
                                           args: ['--no-sandbox', '--disable-gpu']});
   try {
     const page = await browser.newPage();
+    await page.evaluateOnNewDocument(strips.inPage);
     await page.goto(address);
     // A request without the token the page was served with is refused.
     const bare = await page.evaluate(async () => (await fetch('/version')).status);
@@ -335,6 +341,8 @@ async function main() {
       relay.close();
       for (const s of relayed) s.destroy();
     }
+    for (const f of strips.faults(await page.evaluate(() => window.stripsDrawn))) fail('phone: ' + f);
+    await tabletUnderLoad(browser);
     // The program ends: the page says so.
     host.stdin.write('quit\n');
     await page.waitForFunction(() => !document.getElementById('gone').hidden, {timeout: 20000});
@@ -380,7 +388,75 @@ async function main() {
     await browser.close();
     host.kill('SIGTERM');
   }
-  if (!process.exitCode) console.log('browser view: page, frames, held drag, pull, tab switch, dialog, typing, picker, player Done, the cut stream, the end and the return checked');
+  if (!process.exitCode) console.log('browser view: page, frames, held drag, pull, tab switch, dialog, typing, picker, player Done, the cut stream, the end and the return, whole frames on a busy tablet checked');
+}
+
+async function until(test, what, ms) {
+  for (const end = Date.now() + ms; Date.now() < end;) {
+    const value = await test();
+    if (value) return value;
+    await new Promise(r => setTimeout(r, 100));
+  }
+  throw new Error('timed out waiting for ' + what);
+}
+
+// The tablet's side-bar tabs, in points of its 1024 by 768 screen: each changes the whole
+// screen, sent as several strips.
+const sideBarTabs = [[54, 207], [54, 130]];
+
+// Side-bar tabs clicked on the tablet while the program shares one core with a busy loop: the
+// strips of each whole-screen frame come and are decoded slowly, and no canvas shown may hold
+// the new screen's top over the old screen's bottom.
+async function tabletUnderLoad(browser) {
+  const tabletHome = home + '-tablet';
+  fs.rmSync(tabletHome, {recursive: true, force: true});
+  fs.mkdirSync(tabletHome, {recursive: true});
+  const host = spawn(program, ['--demo', '--browser', '--port', '0', '--device', 'tablet'],
+                     {env: {...process.env, XDG_DATA_HOME: tabletHome}, stdio: ['pipe', 'pipe', 'inherit']});
+  let output = '';
+  host.stdout.on('data', chunk => { output += chunk; });
+  let busy = null;
+  const page = await browser.newPage();
+  try {
+    const address = await until(() => (output.match(/Browser view on (http:\/\/127\.0\.0\.1:\d+\/)/) || [])[1],
+                                'the tablet view', 60000);
+    // Past the splash and the first-run guide at the terminal.
+    host.stdin.write('wait 4.5\npage 1\ntap startButton\nwait 4\n');
+    await until(() => /root: TabBarController/.test(output), "the tablet's tab frame", 120000);
+    await page.setViewport({width: 1200, height: 900});
+    await page.evaluateOnNewDocument(strips.inPage);
+    await page.goto(address);
+    await page.waitForFunction(() => document.getElementById('screen').width > 0, {timeout: 60000});
+    // The last core this test may use, the program's threads and a busy loop on it (bounded).
+    const allowed = fs.readFileSync('/proc/self/status', 'utf8').match(/Cpus_allowed_list:\s*(\S+)/)[1];
+    const core = allowed.split(',').pop().split('-').pop();
+    execFileSync('taskset', ['-a', '-cp', core, String(host.pid)], {stdio: 'ignore'});
+    busy = spawn('taskset', ['-c', core, process.execPath, '-e', 'for (const end = Date.now() + 120000; Date.now() < end;);'],
+                 {stdio: 'ignore'});
+    const box = await (await page.$('#screen')).boundingBox();
+    for (let i = 0; i < 6; ++i) {
+      const [x, y] = sideBarTabs[i % 2];
+      const clickedAt = await page.evaluate(() => performance.now());
+      await page.mouse.click(box.x + x * box.width / 1024, box.y + y * box.height / 768);
+      // A frame of several strips drawn after the click, all of them.
+      await until(() => page.evaluate(after => {
+        const frames = new Map();
+        for (const d of window.stripsDrawn) {
+          if (d.at < after || !(d.strips > 1)) continue;
+          frames.set(d.frame, (frames.get(d.frame) || 0) + 1);
+          if (frames.get(d.frame) === d.strips) return d.strips;
+        }
+        return 0;
+      }, clickedAt), 'the whole screen after side-bar click ' + (i + 1), 60000);
+      await new Promise(r => setTimeout(r, 500));
+    }
+    for (const f of strips.faults(await page.evaluate(() => window.stripsDrawn))) fail('tablet: ' + f);
+  } finally {
+    await page.close();
+    if (busy) busy.kill('SIGKILL');
+    host.kill('SIGTERM');
+    await new Promise(r => (host.exitCode !== null || host.signalCode !== null ? r() : host.on('exit', r)));
+  }
 }
 
 main().catch(e => { fail(e.stack || String(e)); process.exit(1); });
