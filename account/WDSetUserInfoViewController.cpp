@@ -193,6 +193,7 @@ std::shared_ptr<pf::ScrollView> WDSetUserInfoViewController::makeLoginView(doubl
     auto phone = setUserField("phoneNumberInputTextField", {x, 20, fw, 40}, "手机号");
     auto password = setUserField("loginPasswordInputTextField", {x, 70, fw, 40}, "密码");
     phone->setTag(kSetUserPhoneTag);
+    phone->setKeyboardType(pf::KeyboardType::NumberPad);
     password->setTag(kSetUserPasswordTag);
     password->setSecureTextEntry(true);
     v->addSubview(phone);
@@ -277,6 +278,8 @@ void WDSetUserInfoViewController::buildRegistrationForm() {
     m_settingPasswordInputTextField = setUserField("settingPasswordInputTextField", {x, 120, fw, 40}, "密码");
     m_settingConfirmPasswordInputTextField =
         setUserField("settingConfirmPasswordInputTextField", {x, 170, fw, 40}, "确认密码");
+    m_settingPhoneNumberInputTextField->setKeyboardType(pf::KeyboardType::NumberPad);
+    m_verifyCodeInputTextField->setKeyboardType(pf::KeyboardType::NumberPad);
     m_settingPasswordInputTextField->setSecureTextEntry(true);
     m_settingConfirmPasswordInputTextField->setSecureTextEntry(true);
     m_nextStepButton = setUserButton("nextStepButton", {x, 230, fw, 40}, "下一步");

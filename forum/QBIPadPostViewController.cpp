@@ -66,7 +66,9 @@ void QBIPadPostViewController::loadSubviews() {
     std::weak_ptr<QBIPadPostViewController> weak = self;
     auto root = view();
     root->setFrame({0, 0, 1024, kIPadPostScreenHeight});
-    root->setBackgroundColor(pf::Color::clear());
+    // A light cover over the tab: the panel's edge shows against the white list behind, and
+    // its counter reads as the panel's.
+    root->setBackgroundColor(pf::Color::white(0, 0.3));
 
     // What the layout file holds: the panel, its two buttons and the title.
     m_infoBottomView = pf::View::create(
@@ -205,6 +207,9 @@ void QBIPadPostViewController::addImageViewTap() {
 }
 
 void QBIPadPostViewController::presentPicker(const std::shared_ptr<pf::ImagePickerController>& picker) {
+    // The keyboard, or the emoji board, stands above the application's window: it goes down
+    // before a picker shows, as the phone's picture button does.
+    view()->endEditing(true);
     if (picker->sourceType() == pf::ImagePickerSourceType::Camera) {
         auto host = hudong();
         if (!host) return;

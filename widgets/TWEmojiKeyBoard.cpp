@@ -62,11 +62,21 @@ const EmojiTab* tabWithTag(int tag) {
 
 pf::Color grey(double level) { return pf::Color::rgb(level, level, level); }
 
+// The widest phone screen; the grid spreads with the screen up to it.
+constexpr double kWidestPhone = 414;
+// The phone's grid, 320 points wide.
+constexpr double kPhoneGridWidth = 320;
+
+// On a screen wider than a phone the keys stand as on a 320-point phone, the grid centred,
+// rather than eight columns spread over the whole width.
+double gridWidth(double width) { return width > kWidestPhone ? kPhoneGridWidth : width; }
+
 // Column pitch: 40 on a screen 320 points wide.
-double pitch(double width) { return (width - 250) / 7 + 30; }
+double pitch(double width) { return (gridWidth(width) - 250) / 7 + 30; }
 
 pf::Rect emojiFrame(double width, int page, int column, int row) {
-    return {page * width + column * pitch(width) + 5, 15 + 39.0 * row, 30, 30};
+    const double left = (width - gridWidth(width)) / 2;
+    return {page * width + left + column * pitch(width) + 5, 15 + 39.0 * row, 30, 30};
 }
 
 std::shared_ptr<pf::Label> emojiLabel(const pf::Rect& frame, const std::string& text) {

@@ -1,6 +1,7 @@
 #include "platform/ui/PopoverController.h"
 
 #include "platform/foundation/Environment.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
@@ -18,6 +19,7 @@ struct VisiblePopovers {
 VisiblePopovers& visible() { return *Environment::current().service<VisiblePopovers>(); }
 
 constexpr double kArrow = 13; // the arrow's length between the rectangle and the box
+constexpr double kCorner = 8;
 
 } // namespace
 
@@ -97,6 +99,13 @@ void PopoverController::presentPopoverFromRect(const Rect& rect, View& view, Pop
     m_container = View::create(box);
     m_container->setName("popover");
     m_container->setBackgroundColor(Color::whiteColor());
+    // The box stands out from what lies under it, and the screen behind dims, as the
+    // platform's popovers since system 7.
+    m_container->layer().setCornerRadius(kCorner);
+    m_container->layer().setBorderWidth(1);
+    m_container->layer().setBorderColor(Color::white(0.75));
+    m_container->setClipsToBounds(true);
+    m_backdrop->setBackgroundColor(Color::white(0, 0.2));
     m_visible = true;
     visible().popovers.push_back(self);
     if (m_content) {

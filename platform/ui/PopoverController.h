@@ -1,6 +1,6 @@
 #pragma once
 // A tablet popover: a content controller shown in a box pointing at a rectangle of a view,
-// in that view's window. It stays alive while it shows. Below the box a clear backdrop
+// in that view's window. It stays alive while it shows. Below the box a dimming backdrop
 // ("popoverBackdrop") covers the window, so a touch outside the box reaches nothing else: a
 // tap there asks the delegate and dismisses the popover with the did-dismiss report (a
 // refusing delegate keeps it and its backdrop). Dismissing it in code reports nothing, as on

@@ -18,6 +18,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -200,6 +201,49 @@ TEST(LoginPage, ThePhoneFieldRefusesAnyEditHoldingANonDigit) {
     EXPECT_FALSE(s.page->textFieldShouldChangeCharactersInRange(*phone, {3, 0}, "0013 8000"));
     EXPECT_TRUE(s.page->textFieldShouldChangeCharactersInRange(*phone, {3, 0}, "00138000"));
     EXPECT_TRUE(s.field("loginPasswordInputTextField")->isSecureTextEntry());
+}
+
+// The fields that take only digits open the pad of digits, whose drawn keys type; the
+// passwords keep the letters.
+TEST(LoginPage, NumberFieldsOpenTheDigitPad) {
+    struct Case {
+        bool registration;
+        const char* field;
+        pf::KeyboardPage page;
+    };
+    const Case cases[] = {
+        {false, "phoneNumberInputTextField", pf::KeyboardPage::NumberPad},
+        {false, "loginPasswordInputTextField", pf::KeyboardPage::Letters},
+        {true, "settingPhoneNumberInputTextField", pf::KeyboardPage::NumberPad},
+        {true, "verifyCodeInputTextField", pf::KeyboardPage::NumberPad},
+        {true, "settingPasswordInputTextField", pf::KeyboardPage::Letters},
+        {true, "settingConfirmPasswordInputTextField", pf::KeyboardPage::Letters},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        Scene s;
+        s.open();
+        if (c.registration) s.openRegistration(false);
+        auto field = s.field(c.field);
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(s.ui.tap(field));
+        ASSERT_TRUE(field->isFirstResponder());
+        const pf::KeyboardLayout keys = pf::Keyboard::shared().layout();
+        EXPECT_EQ(keys.page, c.page);
+        if (c.page != pf::KeyboardPage::NumberPad) continue;
+        std::vector<std::string> labels;
+        for (const auto& key : keys.keys) labels.push_back(key.label);
+        EXPECT_EQ(labels, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "⌫"}));
+        for (const char* digit : {"1", "3", "9", "⌫", "8"}) {
+            const pf::KeyboardLayout shown = pf::Keyboard::shared().layout();
+            const pf::KeyboardKey* key = nullptr;
+            for (const auto& k : shown.keys)
+                if (k.label == digit) key = &k;
+            ASSERT_NE(key, nullptr) << digit;
+            s.ui.tapAt({key->rect.midX(), key->rect.midY()});
+        }
+        EXPECT_EQ(field->text(), "138");
+    }
 }
 
 TEST(LoginPage, TheNicknameTakesNoEditFromPosition16) {

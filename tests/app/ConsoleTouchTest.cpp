@@ -156,8 +156,7 @@ TEST(DrawnKeyboard, APhoneNumberIsTypedAndDeletedByTheDrawnKeysOnThePhone) {
     App a(false);
     ASSERT_TRUE(a.go({"tap-at 288 546", "tap phoneNumberInputTextField"}));
     ASSERT_TRUE(pf::Keyboard::shared().isVisible());
-    ASSERT_EQ(pf::Keyboard::shared().layout().page, pf::KeyboardPage::Letters);
-    ASSERT_TRUE(a.tapKey("123"));
+    ASSERT_EQ(pf::Keyboard::shared().layout().page, pf::KeyboardPage::NumberPad);
     for (char digit : std::string("13800138000")) ASSERT_TRUE(a.tapKey(std::string(1, digit)));
     EXPECT_EQ(a.focusedText(), "13800138000");
     ASSERT_TRUE(a.tapKey("⌫"));

@@ -16,6 +16,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopoverController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SystemDialog.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -365,6 +366,43 @@ TEST(TabletTopicPost, KeyboardFramesAndTheEmojiSwitch) {
     EXPECT_TRUE(c.infoTextView()->isFirstResponder());
     c.faceButtonClick();
     EXPECT_FALSE(c.isEmojiKeyBoard());
+}
+
+// Where the user writes stays in sight: the panel above the emoji board, the counter in
+// the panel; the album then shows over no keyboard, its thumbnails inside the popover.
+TEST(TabletTopicPost, TheEmojiBoardAndTheAlbumLeaveThePanelInSight) {
+    Scene s;
+    s.open();
+    auto& c = *s.composer;
+    auto& keyboard = pf::Keyboard::shared();
+    ASSERT_TRUE(s.ui.tap(c.infoTextView()));
+    s.advance(0.3);
+    ASSERT_TRUE(s.ui.tap(c.faceBtn()));
+    s.advance(0.3);
+    ASSERT_TRUE(c.isEmojiKeyBoard());
+    ASSERT_EQ(keyboard.inputView(), c.keyBoard()->emojKeyBorad());
+    const auto panel = c.infoBottomView();
+    const pf::Rect inWindow = panel->convertRect(panel->bounds(), nullptr);
+    EXPECT_FALSE(inWindow.intersects(keyboard.frame())) << "the board covers the panel";
+    for (const auto& v : std::vector<std::shared_ptr<pf::View>>{c.countLabel(), c.faceBtn(), c.addImageView()}) {
+        EXPECT_TRUE(panel->bounds().intersection(v->frame()) == v->frame()) << v->name() << " leaves the panel";
+    }
+
+    ASSERT_TRUE(s.ui.tap(c.addImageView()));
+    ASSERT_TRUE(s.ui.tapDialogButton("相册"));
+    s.advance(1);
+    EXPECT_FALSE(keyboard.isVisible());
+    EXPECT_EQ(keyboard.inputWindow(), nullptr) << "the emoji board stays over the album";
+    EXPECT_FALSE(c.infoTextView()->isFirstResponder());
+    const auto popovers = pf::PopoverController::visiblePopovers();
+    ASSERT_EQ(popovers.size(), 1u);
+    const auto& box = popovers[0]->containerView();
+    const auto grid = std::dynamic_pointer_cast<pf::ScrollView>(s.ui.findName("pickerGrid"));
+    ASSERT_TRUE(grid);
+    const pf::View* holder = grid.get();
+    while (holder && holder != box.get()) holder = holder->superview();
+    EXPECT_EQ(holder, box.get());
+    EXPECT_GT(grid->frame().height(), 0);
 }
 
 TEST(TabletTopicPost, AlbumPopoverAnchorBySystemVersion) {

@@ -31,10 +31,12 @@ std::vector<std::string> bundledSection(const std::string& name) {
     return out;
 }
 
-// Column pitch and the i-th emoji's place, as a section lays it out.
+// Column pitch and the i-th emoji's place, as a section lays it out: over the screen's
+// width on a phone, over a 320-point phone's grid centred on a wider screen.
 pf::Rect emojiFrame(double w, int i) {
-    const double pitch = (w - 250) / 7 + 30;
-    return {(i / 24) * w + (i % 8) * pitch + 5, 15 + 39.0 * ((i / 8) % 3), 30, 30};
+    const double grid = w > 414 ? 320 : w;
+    const double pitch = (grid - 250) / 7 + 30;
+    return {(i / 24) * w + (w - grid) / 2 + (i % 8) * pitch + 5, 15 + 39.0 * ((i / 8) % 3), 30, 30};
 }
 
 std::vector<std::string> recentFile() { return TWEmojiKeyBoard::recentlyUsedEmoji(); }
@@ -121,9 +123,12 @@ TEST(TWEmojiKeyBoard, BuildsItsSectionsTabsAndDotsAtTheScreensWidth) {
         EXPECT_TRUE(area->isPagingEnabled());
         EXPECT_FALSE(area->isScrollEnabled());
         EXPECT_FALSE(area->clipsToBounds());
-        if (!tablet) {
-            EXPECT_EQ(s.emoji(0, 1)->frame().x(), 45) << "a pitch of 40 on a screen 320 wide";
-        }
+        // The keys stand 40 apart on either screen; on the tablet the rows lie centred, and no
+        // key of a page reaches into the next.
+        EXPECT_EQ(s.emoji(0, 1)->frame().x() - s.emoji(0, 0)->frame().x(), 40);
+        EXPECT_EQ(s.emoji(0, 0)->frame().x(), tablet ? (w - 320) / 2 + 5 : 5);
+        EXPECT_EQ(s.emoji(0, 0)->frame().x() + s.emoji(0, 7)->frame().maxX(), w) << "centred";
+        EXPECT_LE(s.emoji(0, 23)->frame().maxX(), w);
 
         const int firstPages[] = {1, 18, 23, 28};
         const int pages[] = {8, 10, 5, 5};
