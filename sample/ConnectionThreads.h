@@ -19,7 +19,7 @@ class ConnectionThreads final : public httplib::TaskQueue {
 public:
     explicit ConnectionThreads(size_t maxConnections) : m_max(maxConnections) {}
 
-    void enqueue(std::function<void()> fn) override {
+    bool enqueue(std::function<void()> fn) override {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_room.wait(lock, [this] { return m_running < m_max; });
         reapEnded();
@@ -33,6 +33,7 @@ public:
                                  m_room.notify_all();
                              }),
                              ended});
+        return true;
     }
 
     void shutdown() override {

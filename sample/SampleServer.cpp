@@ -335,7 +335,8 @@ SampleServer::SampleServer(Token, std::string folder, std::unique_ptr<SampleStat
     m->server.set_keep_alive_timeout(kKeepAliveSeconds);
     m->server.set_read_timeout(5, 0);
     // A body announced larger than an upload may be is refused before it is read, and a form
-    // must announce its length.
+    // must announce its length. A refusal ends its connection (the server library closes after
+    // every error answer): what the client sends on is never read as a request.
     m->server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         const bool chunked = req.has_header("Transfer-Encoding");
         if (announcedLength(req) > kMaxUploadSize) {

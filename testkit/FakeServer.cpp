@@ -291,10 +291,9 @@ struct FakeServer::Impl {
         if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
             for (const auto& [k, v] : splitPairs(req.body)) r.form.emplace_back(decode(k), decode(v));
         }
-        for (const auto& [key, part] : req.files) {
-            if (part.filename.empty()) r.form.emplace_back(part.name, part.content);
-            else r.files.push_back(FilePart{part.name, part.filename, part.content_type, part.content});
-        }
+        for (const auto& [key, field] : req.form.fields) r.form.emplace_back(field.name, field.content);
+        for (const auto& [key, part] : req.form.files)
+            r.files.push_back(FilePart{part.name, part.filename, part.content_type, part.content});
         return r;
     }
 

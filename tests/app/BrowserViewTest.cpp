@@ -50,15 +50,18 @@ public:
         ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
         const timeval patience{kClientPatienceSeconds, 0};
         ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
         return true;
     }
-    // Sends all it can; the view may close early on a request it refuses.
-    void send(const std::string& bytes) {
-        for (size_t sent = 0; sent < bytes.size();) {
+    // Sends all it can; the view may close early on a request it refuses. What was sent.
+    size_t send(const std::string& bytes) {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
             const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return;
+            if (n <= 0) break;
             sent += static_cast<size_t>(n);
         }
+        return sent;
     }
     // What has come so far, without waiting.
     std::string receiveNow() {
@@ -362,6 +365,57 @@ TEST(BrowserView, RefusesABodyOrADragLargerThanItTakes) {
         const Answer a = stage.served(post(c.path, c.body).carrying(stage.token));
         EXPECT_EQ(a.status, c.status) << c.path << " of " << c.body.size() << " bytes: " << a.body;
     }
+}
+
+TEST(BrowserView, ARefusalEndsItsConnectionAndWhatFollowsIsNoRequest) {
+    Stage stage;
+    const std::string at = "127.0.0.1:" + std::to_string(stage.port());
+    const std::string token = "X-View-Token: " + stage.token + "\r\n";
+    // Sent on after each refusal: a request the view would answer, were it read as one.
+    const std::string next = "GET /version HTTP/1.1\r\nHost: " + at + "\r\n" + token + "\r\n";
+    struct Case {
+        const char* what;
+        std::string head;
+        const char* status;
+    };
+    // The view reads a body up to what it takes (1 MB) before it refuses it.
+    const std::string overTheLimit(2 * 1024 * 1024, 'a');
+    const std::vector<Case> cases{
+        {"a body larger than it takes",
+         "POST /type HTTP/1.1\r\nHost: " + at + "\r\n" + token + "Content-Length: 2147483648\r\n\r\n" + overTheLimit,
+         "HTTP/1.1 413"},
+        {"no token", "POST /type HTTP/1.1\r\nHost: " + at + "\r\nContent-Length: 2147483648\r\n\r\n", "HTTP/1.1 403"},
+        {"another host name", "POST /type HTTP/1.1\r\nHost: attacker.example\r\nContent-Length: 9\r\n\r\n",
+         "HTTP/1.1 421"},
+        {"a length that is no number", "POST /type HTTP/1.1\r\nHost: " + at + "\r\nContent-Length: many\r\n\r\n",
+         "HTTP/1.1 403"},
+    };
+    for (const auto& k : cases) {
+        auto reply = std::async(std::launch::async, [&] {
+            Socket socket(stage.port());
+            if (!socket.connected()) return std::string();
+            socket.send(k.head + next);
+            return socket.receiveAll();
+        });
+        while (reply.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            stage.view->serve(stage.console);
+        const std::string answers = reply.get();
+        EXPECT_EQ(answers.rfind(k.status, 0), 0u) << k.what << ": " << answers;
+        EXPECT_EQ(answers.find("HTTP/1.1 ", 1), std::string::npos) << k.what << ": " << answers;
+    }
+}
+
+TEST(BrowserView, ALineThatNeverEndsIsNotReadOn) {
+    Stage stage;
+    // More than the connection's buffers on both sides hold: a view reading on takes it all.
+    const std::string endless(32u << 20, 'a');
+    for (const std::string start : {"GET /", "GET / HTTP/1.1\r\nX-Long: "}) {
+        Socket socket(stage.port());
+        ASSERT_TRUE(socket.connected());
+        EXPECT_LT(socket.send(start + endless), start.size() + endless.size()) << start;
+        EXPECT_EQ(socket.receiveAll().find("HTTP/1.1 2"), std::string::npos) << start;
+    }
+    EXPECT_EQ(stage.served(get().carrying(stage.token)).status, 200);
 }
 
 TEST(BrowserView, IdleConnectionsLeaveThePageAnswered) {

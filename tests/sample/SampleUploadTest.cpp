@@ -1,5 +1,6 @@
 // Uploads into the sample server's object storage: a body larger than a photo is refused
-// before it is read, whether announced or chunked, and only a few are read at once.
+// before it is read, whether announced or chunked, and only a few are read at once. A refusal
+// ends its connection, and no line of a request is read however long it grows.
 #include "testkit/LoopbackConnection.h"
 #include "tests/sample/SampleChannel.h"
 
@@ -65,6 +66,24 @@ public:
         (void)send(bytes);
         m_stopAfterSending = false;
     }
+    // Reads until the server closes; false when it kept the connection open. Every answer
+    // read is kept.
+    bool closedByServer() {
+        for (;;) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, kPatienceMs) != 1) return false;
+            char buffer[4096];
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0) return n == 0 || errno == ECONNRESET;
+            m_in.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    size_t answers() const {
+        size_t count = 0;
+        for (size_t at = 0; (at = m_in.find("HTTP/1.1 ", at)) != std::string::npos; ++at) ++count;
+        return count;
+    }
+    size_t unsent() const { return m_out.size(); }
 
 private:
     bool answered() const { return m_in.find("\r\n") != std::string::npos; }
@@ -115,6 +134,55 @@ TEST(SampleUpload, ABodyLargerThanAPhotoIsRefusedBeforeItIsRead) {
     const std::string photo = std::string("\xff\xd8\xff\xe0", 4) + std::string(kLimit - 4, 'p');
     EXPECT_EQ(c.put("/vuziroziz/" + kName, photo).status, 200);
     EXPECT_EQ(c.get("/pictures/" + kName).body, photo);
+}
+
+TEST(SampleUpload, ARefusalEndsItsConnectionAndWhatFollowsIsNoRequest) {
+    Channel c;
+    // Sent on after each refusal: a request the server would answer, were it read as one.
+    const std::string next =
+        "GET /mivost/api?method=contents&categoryid=4&pageno=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::string pastTheLimit = head(kName, "Transfer-Encoding: chunked\r\n");
+    for (size_t sent = 0; sent <= kLimit; sent += 1 << 16) pastTheLimit += chunk(1 << 16);
+    struct Case {
+        const char* what;
+        std::string request;
+        const char* status;
+    };
+    const std::vector<Case> cases{
+        {"an announced upload too large", head(kName, "Content-Length: 2147483648\r\n"), "HTTP/1.1 413"},
+        {"a length that is no number", head(kName, "Content-Length: many\r\n"), "HTTP/1.1 413"},
+        {"a chunked form",
+         "POST /mivost/insertcomment HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n",
+         "HTTP/1.1 411"},
+        {"a chunked upload past the limit", pastTheLimit, "HTTP/1.1 413"},
+    };
+    for (const Case& k : cases) {
+        Upload upload(c.server->port());
+        EXPECT_EQ(upload.send(k.request + next).rfind(k.status, 0), 0u) << k.what;
+        EXPECT_TRUE(upload.closedByServer()) << k.what;
+        EXPECT_EQ(upload.answers(), 1u) << k.what;
+    }
+}
+
+TEST(SampleUpload, ALineThatNeverEndsIsNotReadOn) {
+    Channel c;
+    // More than the connection's buffers on both sides hold: a server reading on takes it all.
+    const std::string endless(32u << 20, 'a');
+    struct Case {
+        const char* what;
+        std::string start;
+    };
+    const std::vector<Case> cases{
+        {"a request line", "GET /"},
+        {"a header line", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: "},
+    };
+    for (const Case& k : cases) {
+        Upload flood(c.server->port());
+        EXPECT_EQ(flood.send(k.start + endless).rfind("HTTP/1.1 2", 0), std::string::npos) << k.what;
+        EXPECT_GT(flood.unsent(), 0u) << k.what;
+        EXPECT_TRUE(flood.closedByServer()) << k.what;
+    }
+    EXPECT_EQ(c.get("/mivost/api", {{"method", "contents"}, {"categoryid", "4"}, {"pageno", "1"}}).status, 200);
 }
 
 TEST(SampleUpload, OnlyAFewUploadsAreReadAtOnce) {
