@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -64,8 +65,9 @@ struct HostRun {
     std::string out, err;
 };
 
-// The script run over the counter on the virtual clock, in the given home.
-HostRun runCounter(const std::string& home, const std::string& commands) {
+// The script run over the counter on the virtual clock, in the given home; with no room,
+// every byte the program writes to a file is refused.
+HostRun runCounter(const std::string& home, const std::string& commands, bool noRoom = false) {
     const auto dir = std::filesystem::temp_directory_path() / ("host-refused-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string script = (dir / "commands.txt").string();
@@ -76,37 +78,49 @@ HostRun runCounter(const std::string& home, const std::string& commands) {
     setup.home = home;
     std::ostringstream out, err;
     HostRun run;
-    run.status =
-        app::runHost({"--config", pf::sourceDirectory() + "/config/default.json", "--script", script}, out, err, setup);
+    {
+        std::optional<tk::NoFileRoom> full;
+        if (noRoom) full.emplace();
+        run.status = app::runHost({"--config", pf::sourceDirectory() + "/config/default.json", "--script", script}, out,
+                                  err, setup);
+    }
     run.out = out.str();
     run.err = err.str();
     std::filesystem::remove_all(dir);
     return run;
 }
 
-// The screen printed after the command, header first.
-std::string screenAfter(const std::string& out, const std::string& command) {
-    const auto at = out.find("> " + command + "\n");
+// The text without the breaks and continuation marks that fitted it to the columns.
+std::string unfitted(const std::string& text) {
+    std::string out;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const auto mark = line.find("↪ ");
+        out +=
+            mark == std::string::npos ? (out.empty() ? "" : "\n") + line : line.substr(mark + std::string("↪ ").size());
+    }
+    return out + "\n";
+}
+
+// The screen printed after the first or the last run of the command, header first.
+std::string screenAfter(const std::string& out, const std::string& command, bool last = false) {
+    const std::string text = unfitted(out);
+    const auto at = last ? text.rfind("> " + command + "\n") : text.find("> " + command + "\n");
     if (at == std::string::npos) return "";
     const auto start = at + command.size() + 3;
-    return out.substr(start, out.find("\n> ", start) - start);
+    return text.substr(start, text.find("\n> ", start) - start);
 }
 
 TEST(HostRefusedWrites, AFullDiskIsSaidOnceAndTheProgramGoesOnWithItsStateInMemory) {
     const auto home = std::filesystem::temp_directory_path() / ("host-full-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home);
-    HostRun run;
-    {
-        tk::NoFileRoom full;
-        ASSERT_TRUE(full.active());
-        run = runCounter(home.string(), "tap 加一\ntap 加一\ntap 加一\n");
-    }
+    const HostRun run = runCounter(home.string(), "tap 加一\ntap 加一\ntap 加一\n", true);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "opera-channel: files cannot be written (the file size limit is reached): changes are kept "
                        "in memory only and are lost at quit\n");
     const std::string first = screenAfter(run.out, "tap 加一");
     EXPECT_NE(first.find("| not kept: the file size limit is reached\n"), std::string::npos) << first;
-    const auto last = run.out.substr(run.out.rfind("> tap 加一"));
+    const std::string last = screenAfter(run.out, "tap 加一", true);
     EXPECT_NE(last.find("| not kept: the file size limit is reached\n"), std::string::npos) << last;
     EXPECT_NE(last.find("计数3"), std::string::npos) << last;
     // Nothing half written was left behind.
@@ -122,12 +136,12 @@ TEST(HostRefusedWrites, AHomeThatIsThereButCannotBeWrittenIsTakenWithOneLine) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "opera-channel: the home " + kernel +
                            " cannot be written (no right to write there): nothing will be kept\n");
-    EXPECT_EQ(run.out.find("phone 320x568 | root: NavigationController | stack: host_refused_writes_test::Counter | "
-                           "not kept: no right to write there\n"),
+    EXPECT_EQ(unfitted(run.out).find("phone 320x568 | root: NavigationController | stack: "
+                                     "host_refused_writes_test::Counter | not kept: no right to write there\n"),
               0u)
         << run.out;
     EXPECT_NE(screenAfter(run.out, "tap 加一").find("计数1"), std::string::npos);
-    EXPECT_NE(run.out.substr(run.out.rfind("> tap 加一")).find("计数2"), std::string::npos) << run.out;
+    EXPECT_NE(screenAfter(run.out, "tap 加一", true).find("计数2"), std::string::npos) << run.out;
 
     // A home that is not there and cannot be made still stops the program.
     const HostRun none = runCounter(kernel + "/opera-channel", "");
