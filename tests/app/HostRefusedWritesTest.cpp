@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "testkit/RefusedWrites.h"
+#include "tests/app/Unfitted.h"
 
 #include <gtest/gtest.h>
 
@@ -90,21 +91,11 @@ HostRun runCounter(const std::string& home, const std::string& commands, bool no
     return run;
 }
 
-// The text without the breaks and continuation marks that fitted it to the columns.
-std::string unfitted(const std::string& text) {
-    std::string out;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const auto mark = line.find("↪ ");
-        out +=
-            mark == std::string::npos ? (out.empty() ? "" : "\n") + line : line.substr(mark + std::string("↪ ").size());
-    }
-    return out + "\n";
-}
+using app_test::unfitted;
 
 // The screen printed after the first or the last run of the command, header first.
 std::string screenAfter(const std::string& out, const std::string& command, bool last = false) {
-    const std::string text = unfitted(out);
+    const std::string text = unfitted(out) + "\n";
     const auto at = last ? text.rfind("> " + command + "\n") : text.find("> " + command + "\n");
     if (at == std::string::npos) return "";
     const auto start = at + command.size() + 3;
