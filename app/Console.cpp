@@ -13,7 +13,6 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MoviePlayerController.h"
-#include "platform/net/HttpEngine.h"
 #include "platform/render/DialogLayout.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/services/MailComposeViewController.h"
@@ -25,7 +24,6 @@
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/RemoteImageSlot.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenActivity.h"
 #include "platform/ui/ScrollView.h"
@@ -155,14 +153,14 @@ void Console::letTimePass(double seconds) {
     } while (Steady::now() < end && !(g_stopFlag && *g_stopFlag));
 }
 
-bool Console::isIdle(size_t requestsBefore) {
+size_t Console::workInFlight() { return pf::Environment::current().runLoop().workInFlight(); }
+
+bool Console::isIdle(size_t workBefore) {
     auto& loop = pf::Environment::current().runLoop();
-    return loop.pendingTasks() == 0 && pf::Animator::shared().runningCount() == 0 &&
-           pf::HttpEngine::current()->runningCount() <= requestsBefore &&
-           pf::RemotePictures::current().decodesInFlight() == 0;
+    return loop.pendingTasks() == 0 && pf::Animator::shared().runningCount() == 0 && loop.workInFlight() <= workBefore;
 }
 
-void Console::settle(size_t requestsBefore) {
+void Console::settle(size_t workBefore) {
     pf::ScreenActivity::shared().noteInput();
     auto& loop = pf::Environment::current().runLoop();
     // Tests and scripts on the virtual clock keep their fixed step of time.
@@ -171,16 +169,29 @@ void Console::settle(size_t requestsBefore) {
         return;
     }
     using Steady = std::chrono::steady_clock;
-    const auto end = Steady::now() + std::chrono::duration<double>(kSettleSeconds);
+    const auto start = Steady::now();
+    const auto end = start + std::chrono::duration<double>(kSettleSeconds);
+    const auto longest = start + std::chrono::duration<double>(kLongestSettleSeconds);
     // A turn that waited its whole slice had no timer due and nothing arriving in it.
     constexpr auto kSlice = std::chrono::milliseconds(25);
     int quietTurns = 0;
-    while (Steady::now() < end && !(g_stopFlag && *g_stopFlag)) {
+    bool heldPastEnd = false;
+    while (!(g_stopFlag && *g_stopFlag)) {
         const auto before = Steady::now();
+        if (before >= longest) return;
+        if (before >= end && loop.workEndingSoon() == 0) {
+            // What the last answer posted is run before the screen is shown.
+            if (heldPastEnd) {
+                loop.runOnce(0);
+                afterTurn();
+            }
+            return;
+        }
+        heldPastEnd = before >= end;
         loop.runOnce(std::chrono::duration<double>(kSlice).count());
         afterTurn();
         const bool quiet = Steady::now() - before >= kSlice * 9 / 10;
-        quietTurns = quiet && isIdle(requestsBefore) ? quietTurns + 1 : 0;
+        quietTurns = quiet && isIdle(workBefore) ? quietTurns + 1 : 0;
         if (quietTurns * kSlice >= kIdleHorizon) return;
     }
 }
@@ -195,7 +206,7 @@ Outcome Console::run(std::string_view line) {
     auto parsed = m_table.parse(line, error);
     if (!parsed) return Outcome::failed(error);
     if (parsed->entry->needsWindow && !hasWindow()) return Outcome::failed("no window is shown yet");
-    const size_t requests = pf::HttpEngine::current()->runningCount();
+    const size_t work = workInFlight();
     Outcome outcome;
     try {
         outcome = parsed->entry->run(parsed->args);
@@ -203,7 +214,7 @@ Outcome Console::run(std::string_view line) {
         // The driver refuses what it cannot reach by throwing: the session goes on.
         return Outcome::failed(e.what());
     }
-    if (outcome.ok && outcome.showScreen && !outcome.quit) settle(requests);
+    if (outcome.ok && outcome.showScreen && !outcome.quit) settle(work);
     return outcome;
 }
 
@@ -225,9 +236,9 @@ Outcome Console::answerDialogAt(pf::Point p) {
 Outcome Console::tapAtPoint(pf::Point p) {
     if (!pf::SystemDialog::shownDialogs().empty()) {
         // A dialog takes every touch while it is up.
-        const size_t requests = pf::HttpEngine::current()->runningCount();
+        const size_t work = workInFlight();
         Outcome o = answerDialogAt(p);
-        if (o.ok && o.message.empty()) settle(requests);
+        if (o.ok && o.message.empty()) settle(work);
         return o;
     }
     return run("tap-at " + std::to_string(p.x) + " " + std::to_string(p.y));
@@ -263,11 +274,11 @@ Outcome Console::touchAtPoint(Touch phase, pf::Point p) {
 Outcome Console::pressAtPoint(pf::Point p) {
     if (!hasWindow()) return Outcome::failed("no window is shown yet");
     if (!pf::SystemDialog::shownDialogs().empty()) return tapAtPoint(p);
-    const size_t requests = pf::HttpEngine::current()->runningCount();
+    const size_t work = workInFlight();
     m_driver.touchDown(p);
     letTimePass(kPressSeconds);
     m_driver.touchUp(p);
-    settle(requests);
+    settle(work);
     return Outcome{};
 }
 
@@ -275,14 +286,14 @@ Outcome Console::dragThrough(const std::vector<TimedPoint>& path) {
     if (!hasWindow()) return Outcome::failed("no window is shown yet");
     if (path.empty()) return Outcome::failed("a drag needs points");
     if (!pf::SystemDialog::shownDialogs().empty()) return tapAtPoint(path.back().point);
-    const size_t requests = pf::HttpEngine::current()->runningCount();
+    const size_t work = workInFlight();
     m_driver.touchDown(path.front().point);
     for (size_t i = 1; i < path.size(); ++i) {
         letTimePass(dragPause(path[i - 1], path[i]));
         m_driver.touchMove(path[i].point);
     }
     m_driver.touchUp(path.back().point);
-    settle(requests);
+    settle(work);
     return Outcome{};
 }
 

@@ -22,8 +22,12 @@ public:
     // After each command the application is given time until it is idle (settle), at most
     // this long.
     static constexpr double kSettleSeconds = 0.5;
-    // Idle: nothing posted to run, no animation or transition running, no request started
-    // with the command in flight, and no timer due for this long.
+    // On the real clock, work that ends soon by itself (a reply being parsed, a picture being
+    // decoded, a file being written) holds the screen past that, up to this long.
+    static constexpr double kLongestSettleSeconds = 5.0;
+    // Idle: nothing posted to run, no animation or transition running, no more work in
+    // flight on workers or the network than before the command (a transfer, a decode, a
+    // reply being parsed, a write), and no timer due for this long.
     static constexpr std::chrono::milliseconds kIdleHorizon{50};
     // How long a long press holds.
     static constexpr double kPressSeconds = 1.0;
@@ -71,8 +75,9 @@ public:
 private:
     // Runs the loop until the application is idle, at most kSettleSeconds; on the virtual
     // clock exactly kSettleSeconds, as scripts and tests count on.
-    static void settle(size_t requestsBefore);
-    static bool isIdle(size_t requestsBefore);
+    static void settle(size_t workBefore);
+    static bool isIdle(size_t workBefore);
+    static size_t workInFlight();
     void addCommands();
     // The newest alert or sheet's button at the point, tapped; says so when there is none.
     Outcome answerDialogAt(pf::Point p);

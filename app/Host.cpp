@@ -45,30 +45,74 @@ volatile std::sig_atomic_t g_stop = 0;
 
 void onSignal(int) { g_stop = 1; }
 
-// The private app home: $XDG_DATA_HOME/opera-channel or ~/.local/share/opera-channel, 0700.
-std::optional<std::string> makeHome(std::string& error) {
+// The home made ready: its folders there and private (0700). A home that is there but cannot
+// be written (a read-only disk, no rights) is taken as it is, keeping nothing: `refused` says
+// why. nullopt (with the reason in error) when there is no home to run in.
+std::optional<std::string> readyHome(const std::filesystem::path& root, std::string& error, std::string& refused) {
     namespace fs = std::filesystem;
-    fs::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = fs::path(home) / ".local" / "share";
-    } else {
-        error = "neither XDG_DATA_HOME nor HOME is set";
+    std::error_code ec;
+    const bool existed = fs::is_directory(root, ec);
+    const auto refusal = [&](const std::error_code& failed) {
+        refused = failed.category() == std::generic_category() || failed.category() == std::system_category()
+                      ? pf::Files::refusalReason(failed.value())
+                      : "";
+        return existed && !refused.empty();
+    };
+    const std::vector<fs::path> dirs{root, root / "Documents", root / "Library", root / "tmp"};
+    for (const fs::path& dir : dirs) {
+        fs::create_directories(dir, ec);
+        if (!ec) continue;
+        if (refusal(ec)) return root.string();
+        error = "cannot make " + dir.string() + ": " + ec.message();
         return std::nullopt;
     }
-    const fs::path root = base / "opera-channel";
-    std::error_code ec;
-    for (const fs::path& dir : {root, root / "Documents", root / "Library", root / "tmp"}) {
-        fs::create_directories(dir, ec);
-        if (!ec) fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
-        if (ec) {
-            error = "cannot make " + dir.string() + ": " + ec.message();
-            return std::nullopt;
-        }
+    // Only once every folder is there: a folder that refuses them is not the program's own.
+    for (const fs::path& dir : dirs) {
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+        if (!ec) continue;
+        if (refusal(ec)) return root.string();
+        error = "cannot make " + dir.string() + " private: " + ec.message();
+        return std::nullopt;
     }
+    refused.clear();
     return root.string();
 }
+
+// The private app home: $XDG_DATA_HOME/opera-channel or ~/.local/share/opera-channel.
+std::optional<std::filesystem::path> homeRoot(std::string& error) {
+    namespace fs = std::filesystem;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "opera-channel";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local" / "share" / "opera-channel";
+    error = "neither XDG_DATA_HOME nor HOME is set";
+    return std::nullopt;
+}
+
+// Says once on the error stream, the first time the application's files are refused, that
+// what changes from then on is lost at quit; the screen's header keeps saying it.
+class RefusedWrites {
+public:
+    explicit RefusedWrites(std::ostream& err) : m_err(err) {}
+    void check() {
+        if (m_said || !pf::Environment::exists()) return;
+        const std::string reason = pf::Environment::current().writeRefused();
+        if (reason.empty()) return;
+        m_said = true;
+        m_err << "opera-channel: files cannot be written (" << reason
+              << "): changes are kept in memory only and are lost at quit\n"
+              << std::flush;
+    }
+    // A home that cannot be written was said at the start.
+    void sayHome(const std::string& home, const std::string& reason) {
+        m_said = true;
+        m_err << "opera-channel: the home " << home << " cannot be written (" << reason << "): nothing will be kept\n"
+              << std::flush;
+    }
+
+private:
+    std::ostream& m_err;
+    bool m_said = false;
+};
 
 // A script is read only from a regular file of bounded size: a device could feed it without
 // end, and a FIFO without a writer would hang the start.
@@ -108,7 +152,9 @@ private:
     int m_next = 0;
 };
 
-void printOutcome(const Outcome& outcome, Console& console, std::ostream& out, Shots& shots, std::ostream& err) {
+void printOutcome(const Outcome& outcome, Console& console, std::ostream& out, Shots& shots, std::ostream& err,
+                  RefusedWrites& refused) {
+    refused.check();
     if (!outcome.message.empty()) {
         out << fitToColumns(terminalSafe((outcome.ok ? "" : "cannot: ") + outcome.message));
     }
@@ -118,12 +164,12 @@ void printOutcome(const Outcome& outcome, Console& console, std::ostream& out, S
 }
 
 int runScript(Console& console, const std::string& path, const std::vector<std::string>& lines, std::ostream& out,
-              std::ostream& err, Shots& shots) {
+              std::ostream& err, Shots& shots, RefusedWrites& refused) {
     for (size_t i = 0; i < lines.size() && !g_stop; ++i) {
         if (CommandTable::isBlank(lines[i])) continue;
         out << "> " << terminalSafe(lines[i]) << "\n";
         const Outcome outcome = console.run(lines[i]);
-        printOutcome(outcome, console, out, shots, err);
+        printOutcome(outcome, console, out, shots, err, refused);
         if (!outcome.ok) {
             err << "opera-channel: " << terminalSafe(path) << ":" << i + 1 << ": \"" << echoed(lines[i])
                 << "\" failed: " << terminalSafe(outcome.message) << "\n";
@@ -140,7 +186,8 @@ constexpr double kIdleTurnSeconds = 0.5;
 // Commands from standard input, read only when they are there: the run loop turns between,
 // and the browser view's requests are served. With the browser view the session outlives
 // the end of standard input; a page's device switch ends it.
-void runTerminal(Console& console, std::ostream& out, std::ostream& err, Shots& shots, BrowserView* browser) {
+void runTerminal(Console& console, std::ostream& out, std::ostream& err, Shots& shots, BrowserView* browser,
+                 RefusedWrites& refused) {
     const bool interactive = ::isatty(STDIN_FILENO) != 0;
     auto prompt = [&] {
         if (interactive) out << "> " << std::flush;
@@ -173,6 +220,7 @@ void runTerminal(Console& console, std::ostream& out, std::ostream& err, Shots& 
                 wait = std::min(wait, browser->secondsToNextFrame());
             }
             pf::Environment::current().runLoop().runOnce(wait, std::move(wakeOn));
+            refused.check();
             continue;
         }
         char buffer[4096];
@@ -194,7 +242,7 @@ void runTerminal(Console& console, std::ostream& out, std::ostream& err, Shots& 
             }
             const Outcome outcome = console.run(line);
             pf::ScreenActivity::shared().noteInput();
-            printOutcome(outcome, console, out, shots, err);
+            printOutcome(outcome, console, out, shots, err, refused);
             if (outcome.quit) return;
             prompt();
         }
@@ -212,9 +260,15 @@ void reportFirstFrame(std::ostream& err) {
     err << line << std::flush;
 }
 
-int runApplication(const HostOptions& options, pf::Value config, const std::string& home,
+// The home as made ready: where, and why it cannot be written (empty when it can).
+struct Home {
+    std::string path;
+    std::string refused;
+};
+
+int runApplication(const HostOptions& options, pf::Value config, const Home& home,
                    const std::optional<std::vector<std::string>>& script, std::ostream& out, std::ostream& err,
-                   const HostSetup& setup, BrowserView* browser) {
+                   const HostSetup& setup, BrowserView* browser, RefusedWrites& refused) {
     std::unique_ptr<sample::SampleServer> server;
     if (options.demo) {
         std::string error;
@@ -235,7 +289,7 @@ int runApplication(const HostOptions& options, pf::Value config, const std::stri
 
     pf::EnvironmentOptions eo;
     eo.virtualClock = setup.virtualClock;
-    eo.home = home;
+    eo.home = home.path;
     eo.device = options.tablet ? pf::Device::tablet() : pf::Device::phone();
     if (options.width > 0) {
         eo.device.screenWidth = options.width;
@@ -243,6 +297,7 @@ int runApplication(const HostOptions& options, pf::Value config, const std::stri
     }
     eo.config = std::move(config);
     pf::Environment env(std::move(eo));
+    if (!home.refused.empty()) env.noteWriteRefused(home.refused);
     // This machine's players decode real streams (tests on the virtual clock use the hooks);
     // it has no camera; its photo library is the sample album.
     if (!setup.virtualClock) pf::MediaDecoder::setEnabled(true);
@@ -257,11 +312,12 @@ int runApplication(const HostOptions& options, pf::Value config, const std::stri
         if (options.firstFrameCPU) reportFirstFrame(err);
         Console console;
         Console::letTimePass(Console::kSettleSeconds);
+        refused.check();
         out << console.screen() << std::flush;
         Shots shots(options.shotsFolder);
         if (!shots.take(err)) return 1;
-        if (script) status = runScript(console, options.scriptPath, *script, out, err, shots);
-        else runTerminal(console, out, err, shots, browser);
+        if (script) status = runScript(console, options.scriptPath, *script, out, err, shots, refused);
+        else runTerminal(console, out, err, shots, browser, refused);
     }
     return status;
 }
@@ -294,11 +350,16 @@ int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             return 2;
         }
     }
-    auto home = setup.home.empty() ? makeHome(error) : std::optional<std::string>(setup.home);
-    if (!home) {
+    auto root = setup.home.empty() ? homeRoot(error) : std::optional<std::filesystem::path>(setup.home);
+    Home home;
+    std::optional<std::string> ready = root ? readyHome(*root, error, home.refused) : std::nullopt;
+    if (!ready) {
         err << "opera-channel: " << error << "\n";
         return 1;
     }
+    home.path = *ready;
+    RefusedWrites refused(err);
+    if (!home.refused.empty()) refused.sayHome(home.path, home.refused);
 
     g_stop = 0;
     Console::setStopFlag(&g_stop);
@@ -312,7 +373,7 @@ int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             if (!browser) throw std::runtime_error("the browser view cannot start: " + error);
             out << "Browser view on " << browser->address() << "\n" << std::flush;
         }
-        status = runApplication(*options, std::move(*config), *home, script, out, err, setup, browser.get());
+        status = runApplication(*options, std::move(*config), home, script, out, err, setup, browser.get(), refused);
         // The page switched device: the application starts again on the other one.
         for (std::string device; browser && !g_stop && !(device = browser->takeDeviceRequest()).empty();) {
             options->tablet = device == "tablet";
@@ -321,7 +382,8 @@ int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                 loadHostConfig(options->configPath.empty() ? pf::Config::defaultPath() : options->configPath, error);
             if (!config) throw std::runtime_error(error);
             out << "Switching to the " << device << "\n" << std::flush;
-            status = runApplication(*options, std::move(*config), *home, script, out, err, setup, browser.get());
+            status =
+                runApplication(*options, std::move(*config), home, script, out, err, setup, browser.get(), refused);
         }
     } catch (const std::exception& e) {
         err << "opera-channel: " << e.what() << "\n";

@@ -224,6 +224,8 @@ std::string screenHeader(const tk::UIDriver& driver) {
             parts.push_back(dialog.className + " " + quoted(dialog.text) + " [" + buttons + "]");
         }
     }
+    // Said from the first refused write on: what changes is lost at quit.
+    if (const std::string refused = env.writeRefused(); !refused.empty()) parts.push_back("not kept: " + refused);
     std::string out;
     for (const auto& p : parts) out += (out.empty() ? "" : " | ") + p;
     return out;

@@ -46,7 +46,8 @@ struct AppDialog {
 // Those on screen, back to front.
 std::vector<AppDialog> appDialogs(const tk::UIDriver& driver);
 
-// "phone 320x568 | tab 2/4 "新闻" | stack: A > B | presented: C | dialog: "T" [OK|Cancel]".
+// "phone 320x568 | tab 2/4 "新闻" | stack: A > B | presented: C | dialog: "T" [OK|Cancel]", and
+// "| not kept: the disk is full" once the application's files could not be written.
 std::string screenHeader(const tk::UIDriver& driver);
 
 // The header and the dump of the key window, fitted to the columns.

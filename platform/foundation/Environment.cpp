@@ -66,6 +66,16 @@ bool Environment::exists() { return g_current != nullptr; }
 
 double Environment::now() const { return m_clock->now(); }
 
+void Environment::noteWriteRefused(const std::string& reason) {
+    std::lock_guard lock(m_refusedMutex);
+    if (m_writeRefused.empty()) m_writeRefused = reason;
+}
+
+std::string Environment::writeRefused() const {
+    std::lock_guard lock(m_refusedMutex);
+    return m_writeRefused;
+}
+
 size_t Environment::nextTypeSlot() {
     static std::atomic<size_t> next{0};
     return next++;

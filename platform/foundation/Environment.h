@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <typeindex>
@@ -50,6 +51,10 @@ public:
     const Value& config() const { return m_options.config; }
     Value& mutableConfig() { return m_options.config; }
     const std::string& home() const { return m_options.home; }
+    // The first refusal of a write under the home for lack of space or rights, kept from
+    // then on: why ("the disk is full"), empty until one came. Any thread.
+    void noteWriteRefused(const std::string& reason);
+    std::string writeRefused() const;
     double now() const;
 
     // A shared object created on first use under `key` and kept until the environment ends
@@ -100,6 +105,8 @@ private:
     // teardown does, and teardown keeps none here.
     std::vector<std::shared_ptr<void>*> m_bySlot;
     bool m_endingShared = false;
+    mutable std::mutex m_refusedMutex; // writes are refused on workers too
+    std::string m_writeRefused;
 };
 
 // Whether the running device is a tablet: many layouts choose by it.

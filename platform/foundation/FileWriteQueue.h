@@ -31,7 +31,7 @@ public:
     void flush();
     // Drops the writes not begun and waits for the one under way; nothing is told.
     void discard();
-    size_t inFlight() const { return m_inFlight; }
+    size_t inFlight() const override { return m_inFlight; }
 
     // Writes never hold the loop: a turn only takes the outcomes that came.
     void poll(double maxWait) override;

@@ -1,8 +1,10 @@
 #include "platform/foundation/Files.h"
 
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/FileDescriptor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,34 +33,64 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
     return true;
 }
 
+// A write of the application's own files refused for lack of space or rights is noted in
+// the environment, which keeps the first (files elsewhere, a picture the user asked for,
+// are the caller's to report).
+void noteRefusal(const std::string& path, int error) {
+    const std::string reason = Files::refusalReason(error);
+    if (reason.empty() || !Environment::exists()) return;
+    Environment& env = Environment::current();
+    const std::string& home = env.home();
+    const bool inside = !home.empty() && path.compare(0, home.size(), home) == 0 &&
+                        (path.size() == home.size() || path[home.size()] == '/' || home.back() == '/');
+    if (inside) env.noteWriteRefused(reason);
+}
+
 // Writes bytes to a new private temporary file beside path; its name, or nullopt.
 std::optional<std::string> writeTemporary(const std::string& path, std::string_view bytes, bool durable = true) {
     fs::path target(path);
     if (target.has_parent_path() && !Files::isDirectory(target.parent_path().string())) {
-        if (!Files::createDirectories(target.parent_path().string())) return std::nullopt;
+        if (!Files::createDirectories(target.parent_path().string())) {
+            noteRefusal(path, errno);
+            return std::nullopt;
+        }
     }
     std::string temp = path + std::string(kTemporaryInfix) + std::string(kTemporarySuffixLength, 'X');
     FileDescriptor fd(::mkstemp(temp.data())); // 0600
-    if (!fd) return std::nullopt;
+    if (!fd) {
+        noteRefusal(path, errno);
+        return std::nullopt;
+    }
     ::fchmod(fd.get(), 0600);
     const char* at = bytes.data();
     size_t left = bytes.size();
-    bool ok = true;
+    int error = 0;
     while (left > 0) {
         ssize_t n = ::write(fd.get(), at, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            ok = false;
+            error = n < 0 ? errno : EIO;
             break;
         }
         at += n;
         left -= static_cast<size_t>(n);
     }
-    if (ok && durable && ::fsync(fd.get()) != 0) ok = false;
-    if (!fd.close()) ok = false;
-    if (ok) return temp;
+    if (error == 0 && durable && ::fsync(fd.get()) != 0) error = errno;
+    if (!fd.close() && error == 0) error = errno;
+    if (error == 0) return temp;
+    noteRefusal(path, error);
     ::unlink(temp.c_str());
     return std::nullopt;
+}
+
+// Renames the written temporary over path; false, with the temporary gone, when it cannot.
+bool putInPlace(const std::string& temp, const std::string& path, bool replace) {
+    if (replace ? ::rename(temp.c_str(), path.c_str()) == 0 : renameNoReplace(temp, path)) return true;
+    const int error = errno;
+    ::unlink(temp.c_str());
+    if (error != EEXIST) noteRefusal(path, error);
+    errno = error;
+    return false;
 }
 
 } // namespace
@@ -111,34 +143,52 @@ bool Files::writeCached(const std::string& path, std::string_view bytes) { retur
 
 bool Files::replaceWith(const std::string& path, std::string_view bytes, bool durable) {
     auto temp = writeTemporary(path, bytes, durable);
-    if (!temp) return false;
-    if (::rename(temp->c_str(), path.c_str()) == 0) return true;
-    ::unlink(temp->c_str());
-    return false;
+    return temp && putInPlace(*temp, path, true);
 }
 
 bool Files::writeNew(const std::string& path, std::string_view bytes) {
     auto temp = writeTemporary(path, bytes);
-    if (!temp) return false;
-    if (renameNoReplace(*temp, path)) return true;
-    ::unlink(temp->c_str());
-    return false;
+    return temp && putInPlace(*temp, path, false);
 }
 
-int Files::removeStaleTemporaries(const std::string& path) {
-    const fs::path target(path);
-    const std::string prefix = target.filename().string() + std::string(kTemporaryInfix);
-    const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+std::string Files::refusalReason(int error) {
+    switch (error) {
+    case ENOSPC: return "the disk is full";
+    case EDQUOT: return "the disk quota is used up";
+    case EFBIG: return "the file size limit is reached";
+    case EROFS: return "the disk is read-only";
+    case EACCES:
+    case EPERM: return "no right to write there";
+    default: return "";
+    }
+}
+
+namespace {
+
+// Removes the entries of dir that a write left as temporaries: "<stem>.tmp-XXXXXX", of the
+// given stem or, when it is empty, of any.
+int removeTemporariesIn(const std::string& dir, const std::string& stem) {
     int removed = 0;
-    for (const DirectoryEntry& entry : directoryEntrySizes(dir)) {
-        if (entry.isDirectory || entry.name.size() != prefix.size() + kTemporarySuffixLength ||
-            entry.name.compare(0, prefix.size(), prefix) != 0) {
-            continue;
-        }
-        if (::unlink((fs::path(dir) / entry.name).c_str()) == 0) ++removed;
+    for (const DirectoryEntry& entry : Files::directoryEntrySizes(dir)) {
+        const size_t infix =
+            entry.name.size() - std::min(entry.name.size(), kTemporaryInfix.size() + kTemporarySuffixLength);
+        const bool temporary = !entry.isDirectory && infix > 0 && (stem.empty() || infix == stem.size()) &&
+                               entry.name.compare(infix, kTemporaryInfix.size(), kTemporaryInfix) == 0 &&
+                               entry.name.compare(0, stem.size(), stem) == 0;
+        if (temporary && ::unlink((fs::path(dir) / entry.name).c_str()) == 0) ++removed;
     }
     return removed;
 }
+
+} // namespace
+
+int Files::removeStaleTemporaries(const std::string& path) {
+    const fs::path target(path);
+    return removeTemporariesIn(target.has_parent_path() ? target.parent_path().string() : ".",
+                               target.filename().string());
+}
+
+int Files::removeStaleTemporariesIn(const std::string& dir) { return removeTemporariesIn(dir, ""); }
 
 std::optional<std::string> Files::setAside(const std::string& path, const std::string& tag) {
     for (int n = 1; n <= 1000; ++n) {

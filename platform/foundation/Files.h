@@ -38,9 +38,15 @@ public:
     [[nodiscard]] static bool writeCached(const std::string& path, std::string_view bytes);
     // Like writeAtomic, but never over a file that is there: false then.
     [[nodiscard]] static bool writeNew(const std::string& path, std::string_view bytes);
+    // Why a write failing with this errno failed, when for lack of space or rights ("the disk
+    // is full"); empty otherwise. A write under the environment's home refused so is noted
+    // there (Environment::writeRefused).
+    static std::string refusalReason(int error);
     // Removes the temporary files a write to path left behind when the process died within
     // it (they may hold secrets the file no longer has). How many were removed.
     static int removeStaleTemporaries(const std::string& path);
+    // The same for every file of dir, at a start, before anything writes there.
+    static int removeStaleTemporariesIn(const std::string& dir);
     // Renames a file aside as "<path>.<tag>", or "<path>.<tag>-2", "-3"... when that name is
     // taken, never replacing another file. The new path, or nullopt when it stays.
     [[nodiscard]] static std::optional<std::string> setAside(const std::string& path, const std::string& tag);

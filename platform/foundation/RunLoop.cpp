@@ -215,6 +215,18 @@ void RunLoop::removeSource(RunLoopSource* source) {
     m_sources.erase(std::remove(m_sources.begin(), m_sources.end(), source), m_sources.end());
 }
 
+size_t RunLoop::workInFlight() const {
+    size_t total = 0;
+    for (const auto* s : m_sources) total += s->inFlight();
+    return total;
+}
+
+size_t RunLoop::workEndingSoon() const {
+    size_t total = 0;
+    for (const auto* s : m_sources) total += s->endsSoon() ? s->inFlight() : 0;
+    return total;
+}
+
 void RunLoop::runTasks() {
     // Tasks posted while running wait for the next turn, so a task that re-posts itself
     // cannot starve the loop.

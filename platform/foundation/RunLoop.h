@@ -73,6 +73,12 @@ public:
     // (decodes on a worker) is waited for and delivered, so that what a turn set going is
     // done when the turn ends, however loaded the machine. True when something was delivered.
     virtual bool settle() { return false; }
+    // Work handed to a worker or the network and not yet delivered: transfers, decodes,
+    // parses, writes.
+    virtual size_t inFlight() const { return 0; }
+    // Whether that work always ends soon by itself (a decode, a parse, a write); a transfer
+    // may wait on the network for long.
+    virtual bool endsSoon() const { return true; }
 };
 
 class RunLoop {
@@ -124,6 +130,10 @@ public:
     bool runUntil(const std::function<bool()>& cond, double realTimeout = 5.0);
 
     size_t pendingTasks() const { return m_tasks.size(); }
+    // The work in flight of every source: what is still to come back to this loop; and the
+    // part of it that ends soon by itself.
+    size_t workInFlight() const;
+    size_t workEndingSoon() const;
 
     // Guards against runaway timers (a callback that schedules another for now, forever):
     // at most this many firings in one turn, and this many turns in one advance.

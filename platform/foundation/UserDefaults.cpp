@@ -107,45 +107,57 @@ bool UserDefaults::synchronize() {
 }
 
 bool UserDefaults::write(bool wait) {
+    if (!m_writer && Environment::exists())
+        m_writer = std::make_unique<FileWriteQueue>(Environment::current().runLoop());
+    // One write at a time: the one under way is told first, so this one carries everything.
+    if (m_writer) m_writer->flush();
     const uint64_t changes = m_changes;
     m_handedOver = changes;
-    if (!m_writer && Environment::exists()) m_writer = std::make_unique<FileWriteQueue>(Environment::current().runLoop());
     if (!m_writer) {
         const bool ok = Files::writeAtomic(m_path, toJSON(m_store));
         if (ok) m_written = changes;
         return ok;
     }
+    m_writing = true;
     m_writer->write(
         std::make_shared<const std::string>(toJSON(m_store)),
         [path = m_path](std::string_view bytes) { return Files::writeAtomic(path, bytes); },
         [this, changes, wait](bool ok) { written(changes, ok, wait); });
     if (!wait) return true;
-    // Told last, after the writes queued before it.
     m_writer->flush();
     return m_lastWriteOk;
 }
 
 void UserDefaults::written(uint64_t changes, bool ok, bool waited) {
+    m_writing = false;
     m_lastWriteOk = ok;
     if (ok) {
         m_written = std::max(m_written, changes);
+        // Changes made while it was written go in the next one, the newest state only.
+        if (m_handedOver != m_changes) scheduleWrite();
         return;
     }
-    // Kept in memory, unwritten, for the next try; who waited for the write reports it.
+    // Kept in memory, unwritten, for the next change to try again; who waited for the write
+    // reports it.
     m_handedOver = m_written;
     if (!waited && !m_going) devLog("User defaults could not be written; kept in memory");
 }
 
 void UserDefaults::changed() {
     ++m_changes;
-    if (m_writeScheduled || !Environment::exists()) return;
+    scheduleWrite();
+}
+
+void UserDefaults::scheduleWrite() {
+    if (m_writeScheduled || m_going || !Environment::exists()) return;
     m_writeScheduled = true;
     std::weak_ptr<UserDefaults> weak = weak_from_this();
     Environment::current().runLoop().post([weak] {
         if (auto self = weak.lock()) {
             self->m_writeScheduled = false;
-            // Once per turn at most, and only with something new to write.
-            if (self->m_handedOver == self->m_changes) return;
+            // Once per turn at most, only with something new to write, and never behind a
+            // write under way: its outcome asks again.
+            if (self->m_handedOver == self->m_changes || self->m_writing) return;
             if (self->loaded()) {
                 (void)self->write(false);
             } else {

@@ -2,8 +2,10 @@
 // The user-defaults store: values by key, kept in a private file under
 // <home>/Library/Preferences/. Changes are written after the turn they were made in, on a
 // worker so a frame never waits for the disk, and by synchronize(), which waits for its
-// write; the whole store is written at once (temporary file, then rename), the writes in the
-// order they were asked, and the worker finishes what it was given when the store goes. A file
+// write; the whole store is written at once (temporary file, then rename). One write is under
+// way at a time: changes made meanwhile are written after it, together, as the store is then,
+// so a store changed every turn is never more than one write behind, and going waits for that
+// one write and the last state. A file
 // read whole that does not parse is set aside (renamed "<file>.corrupt", or ".corrupt-2"
 // and on when that name is taken) and the store starts empty. A file that is there but
 // cannot be read is kept and reported: the store answers what was set since, writes nothing
@@ -72,6 +74,8 @@ private:
     // Reads the file when it has not been read yet; false while it is there and unreadable.
     bool loaded() const;
     void changed();
+    // A write on a later turn, of the state then.
+    void scheduleWrite();
 
     std::string m_path;
     // Read lazily while the file cannot be read, from const readers too.
@@ -85,6 +89,7 @@ private:
     bool m_lastWriteOk = false;
     bool m_going = false;
     bool m_writeScheduled = false;
+    bool m_writing = false;                   // a write given to the worker and not yet told
     std::unique_ptr<FileWriteQueue> m_writer; // made with the first write
 };
 

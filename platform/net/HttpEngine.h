@@ -50,6 +50,8 @@ public:
     // A transfer in flight is busy, but not settled: a reply may never come, and what a turn
     // set going is heard on a later turn, never the same one.
     bool busy() const override { return !m_running.empty(); }
+    size_t inFlight() const override { return m_running.size(); }
+    bool endsSoon() const override { return false; }
 
 private:
     friend class HttpConnection;

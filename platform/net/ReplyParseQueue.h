@@ -37,7 +37,7 @@ public:
     // Frees the values on the worker when there are many; a few are freed at once.
     void release(std::vector<Value> values);
     // Parses asked for and not yet delivered.
-    size_t inFlight() const { return m_waiting.size(); }
+    size_t inFlight() const override { return m_waiting.size(); }
 
     void poll(double maxWait) override;
     bool busy() const override { return !m_waiting.empty(); }

@@ -55,7 +55,7 @@ public:
     // nothing. Small ones are freed at once.
     void release(std::vector<uint8_t> pixels);
     // Decodes asked for and not yet delivered.
-    size_t inFlight() const { return m_inFlight; }
+    size_t inFlight() const override { return m_inFlight; }
 
     void poll(double maxWait) override;
     bool busy() const override { return m_inFlight > 0; }

@@ -50,7 +50,13 @@ private:
 };
 
 std::shared_ptr<ImageDownloadCache> ImageDownloadCache::create() {
-    return std::make_shared<ImageDownloadCache>(Token{}, Paths::join(Paths::caches(), "images"));
+    std::string directory = Paths::join(Paths::caches(), "images");
+    // Its writer, made here, is the only one that writes there and leaves files behind when
+    // the process is killed mid-write (the picture files in tmp too).
+    const int removed = Files::removeStaleTemporariesIn(directory) + Files::removeStaleTemporariesIn(Paths::tmp());
+    if (removed > 0)
+        devLog("Picture cache: removed " + std::to_string(removed) + " temporary file(s) left by an unfinished write");
+    return std::make_shared<ImageDownloadCache>(Token{}, std::move(directory));
 }
 
 std::shared_ptr<ImageDownloadCache> ImageDownloadCache::current() {

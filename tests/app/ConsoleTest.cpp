@@ -28,9 +28,11 @@
 #include "testkit/FakeServer.h"
 #include "testkit/TestEnvironment.h"
 #include "testkit/TestScene.h"
+#include "tests/app/Unfitted.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/SourceDirectory.h"
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +42,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
-#include "platform/foundation/SourceDirectory.h"
 
 namespace console_test {
 
@@ -182,17 +183,7 @@ size_t widestLine(const std::string& text) {
     return widest;
 }
 
-// The text again, without the breaks and continuation marks the fitting added.
-std::string unfitted(const std::string& text) {
-    std::string out;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const auto mark = line.find("↪ ");
-        out +=
-            mark == std::string::npos ? (out.empty() ? "" : "\n") + line : line.substr(mark + std::string("↪ ").size());
-    }
-    return out;
-}
+using app_test::unfitted;
 
 TEST(ConsoleCommands, ReadLinesIntoCommandsOrSayWhyNot) {
     app::Console console;

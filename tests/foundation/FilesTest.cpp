@@ -1,3 +1,4 @@
+#include "testkit/RefusedWrites.h"
 #include "testkit/TestEnvironment.h"
 
 #include "platform/foundation/Files.h"
@@ -71,6 +72,39 @@ TEST(Files, CachedCopiesReplaceWholeAndFailWithoutHarm) {
     EXPECT_FALSE(pf::Files::writeCached(file + "/under-a-file", "x"));
     // Nothing but the copy is left beside it.
     ASSERT_EQ(pf::Files::directoryEntrySizes(pf::Paths::tmp() + "/pictures").size(), 1u);
+}
+
+TEST(Files, AWriteOfTheHomeRefusedForSpaceOrRightsIsNotedAndTheFirstReasonKept) {
+    const std::string kernel = tk::unwritableFolder();
+    {
+        tk::TestEnvironment te;
+        auto& env = pf::Environment::current();
+        // Failures of another kind, and refusals outside the home (a picture the user asked
+        // for), are their callers' to tell.
+        ASSERT_TRUE(pf::Files::writeAtomic(te.home() + "/tmp/file", "x"));
+        EXPECT_FALSE(pf::Files::writeAtomic(te.home() + "/tmp/file/under", "x"));
+        if (!kernel.empty()) {
+            EXPECT_FALSE(pf::Files::writeAtomic(kernel + "/picture.png", "x"));
+        }
+        EXPECT_EQ(env.writeRefused(), "");
+        {
+            tk::NoFileRoom full;
+            ASSERT_TRUE(full.active());
+            EXPECT_FALSE(pf::Files::writeCached(te.home() + "/Library/Caches/images/abc", "bytes"));
+            EXPECT_FALSE(pf::Files::writeNew(te.home() + "/Documents/new", "bytes"));
+        }
+        EXPECT_EQ(env.writeRefused(), "the file size limit is reached");
+        EXPECT_TRUE(pf::Files::directoryEntrySizes(te.home() + "/Library/Caches/images").empty());
+        EXPECT_TRUE(pf::Files::writeAtomic(te.home() + "/tmp/after", "x"));
+        EXPECT_EQ(env.writeRefused(), "the file size limit is reached");
+    }
+    if (kernel.empty()) GTEST_SKIP() << "no folder here refuses new entries";
+    pf::EnvironmentOptions options;
+    options.home = kernel;
+    options.virtualClock = true;
+    pf::Environment env(std::move(options));
+    EXPECT_FALSE(pf::Files::writeAtomic(kernel + "/Library/Preferences/defaults.json", "{}"));
+    EXPECT_EQ(env.writeRefused(), "no right to write there");
 }
 
 TEST(Files, SafeNamesForOutsideInput) {

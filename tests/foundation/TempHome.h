@@ -19,9 +19,9 @@ public:
     }
     const std::string& path() const { return m_path; }
 
-    std::unique_ptr<pf::Environment> open(pf::Value config = pf::Value::object()) const {
+    std::unique_ptr<pf::Environment> open(pf::Value config = pf::Value::object(), bool virtualClock = true) const {
         pf::EnvironmentOptions o;
-        o.virtualClock = true;
+        o.virtualClock = virtualClock;
         o.home = m_path;
         o.config = std::move(config);
         return std::make_unique<pf::Environment>(std::move(o));

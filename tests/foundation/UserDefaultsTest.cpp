@@ -148,6 +148,32 @@ TEST(UserDefaults, ChangesAreOnDiskWhenTheTurnEndsAndWhenTheAppEnds) {
     EXPECT_EQ(pf::parseJSON(*pf::Files::readFile(path)), (pf::Value{{"fontsize", 20}, {"hasShowLaunch", 1}}));
 }
 
+TEST(UserDefaults, ChangesEveryTurnKeepOneWriteUnderWayAndTheLastStateReachesTheDisk) {
+    TempHome home;
+    std::string path;
+    {
+        auto env = home.open(pf::Value::object(), false);
+        auto& loop = env->runLoop();
+        auto& d = pf::UserDefaults::standard();
+        path = d.filePath();
+        // Far more turns than durable writes fit in while they run.
+        constexpr int kTurns = 2000;
+        size_t mostUnderWay = 0;
+        for (int turn = 1; turn <= kTurns; ++turn) {
+            d.setObject("turn", turn);
+            loop.runOnce(0);
+            mostUnderWay = std::max(mostUnderWay, loop.workInFlight());
+            if (turn == kTurns / 2) {
+                ASSERT_TRUE(d.synchronize());
+                EXPECT_EQ(pf::integerAt(*pf::parseJSON(*pf::Files::readFile(path)), "turn"), turn);
+            }
+        }
+        EXPECT_LE(mostUnderWay, 1u);
+        d.setObject("last", true); // the environment ends before the turn does
+    }
+    EXPECT_EQ(pf::parseJSON(*pf::Files::readFile(path)), (pf::Value{{"turn", 2000}, {"last", true}}));
+}
+
 TEST(UserDefaults, AWriteThatFailsAfterTheTurnIsLoggedAndItsChangesGoWithTheNext) {
     TempHome home;
     auto env = home.open();

@@ -55,6 +55,25 @@ TEST_F(ImageDownloadCacheTest, DownloadsOnceStoresPrivatelyAndServesHitsWithoutA
     EXPECT_FALSE(cache->cachedData(url));
 }
 
+TEST_F(ImageDownloadCacheTest, TemporariesAKilledWriteLeftAreRemovedAtStartAndNothingElse) {
+    const std::string images = te.home() + "/Library/Caches/images/";
+    const std::string tmp = te.home() + "/tmp/";
+    ASSERT_TRUE(pf::Files::createDirectories(images));
+    ASSERT_TRUE(pf::Files::createDirectories(tmp));
+    const std::string left[] = {images + "pic-1.tmp-a1B2c3", images + pf::md5Hex("x") + ".tmp-ZZZZZZ",
+                                tmp + "guid.640.tmp-Zz9_x-"};
+    const std::string kept[] = {images + "pic-1", images + "pic-2.tmp-longer1", images + ".tmp-a1B2c3",
+                                tmp + "guid.640", tmp + "emojiRecords.plist"};
+    for (const auto& path : left) ASSERT_TRUE(pf::Files::writeNew(path, png));
+    for (const auto& path : kept) ASSERT_TRUE(pf::Files::writeNew(path, png));
+    ASSERT_TRUE(pf::Files::createDirectories(images + "folder.tmp-a1B2c3"));
+
+    (void)pf::ImageDownloadCache::current();
+    for (const auto& path : left) EXPECT_FALSE(pf::Files::exists(path)) << path;
+    for (const auto& path : kept) EXPECT_TRUE(pf::Files::exists(path)) << path;
+    EXPECT_TRUE(pf::Files::isDirectory(images + "folder.tmp-a1B2c3"));
+}
+
 TEST_F(ImageDownloadCacheTest, AFailedOrEmptyDownloadAnswersNothingAndStoresNothing) {
     server.route("/missing", tk::Reply::empty(404));
     server.route("/error", tk::Reply::text("not a picture", 500));
