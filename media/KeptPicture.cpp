@@ -32,9 +32,10 @@ void showOrFetch(const std::string& path, LastAsk& ask, std::function<void(const
     });
 }
 
-void keep(const std::string& path, std::string body, LastAsk& ask, std::function<void(std::optional<Kept>)> done) {
-    auto guarded = [ask = ask.next(), done = std::move(done)](std::optional<Kept> kept) {
-        if (!ask.expired()) done(std::move(kept));
+void keep(const std::string& path, std::string body, LastAsk& ask,
+          std::function<void(const std::optional<Kept>&)> done) {
+    auto guarded = [ask = ask.next(), done = std::move(done)](const std::optional<Kept>& kept) {
+        if (!ask.expired()) done(kept);
     };
     if (!longEnough(body)) {
         pf::Environment::current().runLoop().post([guarded = std::move(guarded)] { guarded(std::nullopt); });

@@ -43,6 +43,7 @@ void showOrFetch(const std::string& path, LastAsk& ask, std::function<void(const
 // The picture in a fetched body, written to the file before it is told (without a path, or
 // when the write fails, it is shown all the same and fetched again next time); none and
 // nothing written when the body holds none.
-void keep(const std::string& path, std::string body, LastAsk& ask, std::function<void(std::optional<Kept>)> done);
+void keep(const std::string& path, std::string body, LastAsk& ask,
+          std::function<void(const std::optional<Kept>&)> done);
 
 } // namespace KeptPicture

@@ -54,7 +54,7 @@ void PictureStage::keptOrAsk(const std::string& path, std::weak_ptr<pf::View> pa
 void PictureStage::keepFetched(const std::string& path, const std::string& body,
                                std::function<void(const std::optional<KeptPicture::Kept>&)> show) {
     // Answered only while the stage, whose ask it is, stays.
-    KeptPicture::keep(path, body, ask, [this, show = std::move(show)](std::optional<KeptPicture::Kept> kept) {
+    KeptPicture::keep(path, body, ask, [this, show = std::move(show)](const std::optional<KeptPicture::Kept>& kept) {
         spinner->setAlpha(0);
         show(kept);
     });

@@ -270,7 +270,7 @@ void QBBiZhiDetailViewController::forImageData(const std::string& data) {
     // The spinner stays while the picture is decoded.
     std::weak_ptr<QBBiZhiDetailViewController> weak = sharedSelf<QBBiZhiDetailViewController>();
     KeptPicture::keep(m_downloadPath, data, m_pictureAsk,
-                      [weak, size = data.size()](std::optional<KeptPicture::Kept> kept) {
+                      [weak, size = data.size()](const std::optional<KeptPicture::Kept>& kept) {
                           auto s = weak.lock();
                           if (!s) return;
                           s->m_indicatorView->setAlpha(0);

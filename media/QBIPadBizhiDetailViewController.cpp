@@ -166,7 +166,7 @@ void QBIPadBizhiDetailViewController::requestFinished(pf::HttpRequest& request) 
     m_myRequest.reset();
     // The spinner stays while the picture is decoded.
     std::weak_ptr<QBIPadBizhiDetailViewController> weak = sharedSelf<QBIPadBizhiDetailViewController>();
-    KeptPicture::keep(m_downloadPath, m_imageData, m_pictureAsk, [weak](std::optional<KeptPicture::Kept> kept) {
+    KeptPicture::keep(m_downloadPath, m_imageData, m_pictureAsk, [weak](const std::optional<KeptPicture::Kept>& kept) {
         auto s = weak.lock();
         if (!s) return;
         s->m_indicatorView->setAlpha(0);
