@@ -9,6 +9,7 @@
 #include "driver/UIDriver.h"
 #include "platform/ui/ScrollView.h"
 #include "testkit/SampleApp.h"
+#include "widgets/QBWebViewWithImage.h"
 
 #include "bench/FrameShare.h"
 
@@ -32,7 +33,8 @@ public:
     // Runs the commands in turn, each until idle; throws naming the first that fails. Besides
     // the console's, "list-drag DY" drags the screen's list (its front-most tall, unpaged scroll
     // view) by DY points and lets go with the finger at rest: DY < 0 scrolls on, DY > 0 pulls;
-    // "list-end" drags it to its last screen; "list-tap" taps 60 points below its top (a row or card).
+    // "list-end" drags it to its last screen; "list-tap" taps 60 points below its top (a row or card);
+    // "picture-tap" taps the first remote picture of a row that shows one (its large picture's viewer).
     void go(const std::vector<std::string>& commands) {
         for (const auto& line : commands) {
             if (line.rfind(kListDrag, 0) == 0) {
@@ -46,6 +48,13 @@ public:
                 tk::UIDriver ui;
                 const pf::Point mid = ui.centerInWindow(list);
                 ui.tapAt({mid.x - list.bounds().width() / 4, mid.y - list.bounds().height() / 2 + 60});
+            } else if (line == "picture-tap") {
+                tk::UIDriver ui;
+                auto shown = ui.findAll([](const pf::View& v) {
+                    auto* picture = dynamic_cast<const QBWebViewWithImage*>(&v);
+                    return picture && !picture->subviews().empty();
+                });
+                if (shown.empty() || !ui.tap(shown.front())) throw std::runtime_error("no picture to tap");
             } else {
                 const app::Outcome outcome = m_app.console().run(line);
                 if (!outcome.ok) throw std::runtime_error("\"" + line + "\": " + outcome.message);

@@ -72,9 +72,9 @@ Screen phoneCategory(const std::string& name, int page, const Commands& detail =
                  {"page 0 backgroundScrollView"}, 464, detail);
 }
 
-Screen padCategory(const std::string& name, int page) {
+Screen padCategory(const std::string& name, int page, const Commands& detail = {}, const Commands& detailBack = {}) {
     return paged(name, true, {kPadNews, "page " + std::to_string(page) + " contentScrollView"},
-                 {"page 0 contentScrollView", kPadHome}, 698);
+                 {"page 0 contentScrollView", kPadHome}, 698, detail, detailBack);
 }
 
 // A list pushed by a console command (the sample user signed in where it needs one).
@@ -103,7 +103,8 @@ const std::vector<Screen>& screens() {
         phoneCategory("PoemList", 3),
         phoneCategory("MastersList", 4),
         phoneCategory("Votes", 5),
-        phoneCategory("Wallpapers", 6),
+        // The wallpaper's page until its large picture is shown (asked for half a second in).
+        phoneCategory("Wallpapers", 6, {"row 0 0", "wait 1"}),
         {.name = "ProgrammeGuide",
          .open = {kPhoneLive, "page 1 bottomScrollView"},
          .back = {kPhoneHome},
@@ -115,7 +116,9 @@ const std::vector<Screen>& screens() {
         pushed("CommentsReceived", false, {"comments"}),
         pushed("OwnTopics", false, {"own-topics 0"}, {"row 0 0"}),
         pushed("RepliedTopics", false, {"own-topics 1"}, {"row 0 0"}),
-        pushed("MicroblogTimeline", false, {"weibo-timeline"}),
+        // A status picture's large-picture viewer until its large picture is shown.
+        paged("MicroblogTimeline", false, {"weibo-timeline"}, {"back"}, 400, {"picture-tap", "wait 1"},
+              {"tap-at 160 300", "wait 1"}),
         // Tablet side-bar pages.
         tabRoot(paged("Home", true, {}, {}, 538)),
         tabRoot(paged("News", true, {kPadNews}, {kPadHome}, 698, {"list-tap"}, {})),
@@ -134,7 +137,7 @@ const std::vector<Screen>& screens() {
         padCategory("VideoList", 2),
         padCategory("PoemList", 3),
         padCategory("Votes", 4),
-        padCategory("Wallpapers", 5),
+        padCategory("Wallpapers", 5, {"list-tap", "wait 1"}, {"tap-at 512 384", "wait 1"}),
         pushed("Letters", true, {"letters"}),
         pushed("CommentsReceived", true, {"comments"}),
         pushed("OwnTopics", true, {"own-topics 0"}),

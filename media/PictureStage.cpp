@@ -17,9 +17,9 @@ void PictureStage::makeScroll(const pf::Rect& frame, std::weak_ptr<pf::ScrollVie
 }
 
 void PictureStage::makePicture(const std::shared_ptr<pf::Image>& small, pf::ContentMode mode) {
-    std::string data;
-    if (small && !small->isEmpty()) data = small->jpegData(1.0).value_or("");
-    picture = pf::AnimatedImageView::initWithData(data, scroll->bounds());
+    // The small picture itself rather than its JPEG made and decoded again: the same pixels,
+    // without the main thread encoding and decoding them.
+    picture = pf::AnimatedImageView::initWithData({}, scroll->bounds());
     if (small) picture->setImage(small);
     picture->setContentMode(mode);
     scroll->addSubview(picture);
@@ -44,8 +44,18 @@ void PictureStage::askLarge(pf::View& parent) {
     service->sendUrlRequest(largeUrl);
 }
 
-std::optional<KeptPicture::Kept> PictureStage::keptOrAsk(const std::string& path, pf::View& parent) {
-    if (auto kept = KeptPicture::read(path)) return kept;
-    askLarge(parent);
-    return std::nullopt;
+void PictureStage::keptOrAsk(const std::string& path, std::weak_ptr<pf::View> parent,
+                             std::function<void(const KeptPicture::Kept&)> show) {
+    KeptPicture::showOrFetch(path, ask, std::move(show), [this, parent] {
+        if (auto view = parent.lock()) askLarge(*view);
+    });
+}
+
+void PictureStage::keepFetched(const std::string& path, const std::string& body,
+                               std::function<void(const std::optional<KeptPicture::Kept>&)> show) {
+    // Answered only while the stage, whose ask it is, stays.
+    KeptPicture::keep(path, body, ask, [this, show = std::move(show)](const std::optional<KeptPicture::Kept>& kept) {
+        spinner->setAlpha(0);
+        show(kept);
+    });
 }

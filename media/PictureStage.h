@@ -10,6 +10,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ScrollViewDelegate.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,8 +31,13 @@ struct PictureStage {
     // The spinner over the middle of the picture while the large one is asked for; with no
     // address to ask, it goes again at once.
     void askLarge(pf::View& parent);
-    // What the file at `path` keeps, else the asking.
-    std::optional<KeptPicture::Kept> keptOrAsk(const std::string& path, pf::View& parent);
+    // What the file at `path` keeps, told to `show` on a later turn, else the asking.
+    void keptOrAsk(const std::string& path, std::weak_ptr<pf::View> parent,
+                   std::function<void(const KeptPicture::Kept&)> show);
+    // The fetched body decoded on the picture worker and kept in the file at `path`; the
+    // spinner goes when it is in, then `show` runs (with none for a body that is no picture).
+    void keepFetched(const std::string& path, const std::string& body,
+                     std::function<void(const std::optional<KeptPicture::Kept>&)> show);
 
     std::shared_ptr<QBServiceManager> service;
     std::shared_ptr<pf::ScrollView> scroll;
@@ -39,4 +45,5 @@ struct PictureStage {
     std::shared_ptr<pf::ActivityIndicatorView> spinner;
     std::string largeUrl;
     std::string largeGuid;
+    KeptPicture::LastAsk ask; // the file's reading or the body's decoding
 };

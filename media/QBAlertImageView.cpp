@@ -95,18 +95,25 @@ void QBAlertImageView::didMoveToSuperview() {
 
 void QBAlertImageView::didFadeIn() {
     if (m_closing) return;
-    if (auto kept = m_stage.keptOrAsk(cachePathFor(m_stage.largeGuid), *this)) setLargeImageData(kept->bytes);
+    std::weak_ptr<QBAlertImageView> weak = sharedSelf<QBAlertImageView>();
+    m_stage.keptOrAsk(cachePathFor(m_stage.largeGuid), weak, [weak](const KeptPicture::Kept& kept) {
+        if (auto self = weak.lock(); self && !self->m_closing) self->setLargePicture(kept);
+    });
 }
 
 void QBAlertImageView::forImageData(const std::string& data) {
     auto keep = sharedSelf<View>();
     m_resetRequestButton->setHidden(true);
-    m_stage.spinner->setAlpha(0);
-    if (!KeptPicture::keep(cachePathFor(m_stage.largeGuid), data)) {
-        pf::devLog("data is not image or image size is too small");
-        return;
-    }
-    setLargeImageData(data);
+    std::weak_ptr<QBAlertImageView> weak = sharedSelf<QBAlertImageView>();
+    m_stage.keepFetched(cachePathFor(m_stage.largeGuid), data, [weak](const std::optional<KeptPicture::Kept>& kept) {
+        auto self = weak.lock();
+        if (!self || self->m_closing) return;
+        if (!kept) {
+            pf::devLog("data is not image or image size is too small");
+            return;
+        }
+        self->setLargePicture(*kept);
+    });
 }
 
 void QBAlertImageView::requestDidFailed() {
@@ -115,9 +122,8 @@ void QBAlertImageView::requestDidFailed() {
     m_resetRequestButton->setHidden(false);
 }
 
-void QBAlertImageView::setLargeImageData(std::string_view data) {
-    // Frame and zoom stay as they are: only the picture changes.
-    m_stage.picture->setData(data);
+void QBAlertImageView::setLargePicture(const KeptPicture::Kept& kept) {
+    m_stage.picture->setData(*kept.bytes, kept.picture);
 }
 
 void QBAlertImageView::resetRequest() {

@@ -70,8 +70,9 @@ public:
     float animationDuration() const { return m_animationDuration; }
 
 private:
+    // Frame and zoom stay as they are: only the picture changes.
+    void setLargePicture(const KeptPicture::Kept& kept);
     void didFadeIn();
-    void setLargeImageData(std::string_view data);
 
     PictureStage m_stage;
     std::shared_ptr<pf::Button> m_resetRequestButton;

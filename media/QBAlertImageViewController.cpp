@@ -80,26 +80,32 @@ void QBAlertImageViewController::viewDidAppear(bool) {
 
 void QBAlertImageViewController::didOpen() {
     if (m_closing) return;
-    if (auto kept = m_stage.keptOrAsk(QBAlertImageView::cachePathFor(m_stage.largeGuid), *view()))
-        setLargeImageData(kept->bytes, *kept->picture);
+    std::weak_ptr<QBAlertImageViewController> weak = sharedSelf<QBAlertImageViewController>();
+    m_stage.keptOrAsk(QBAlertImageView::cachePathFor(m_stage.largeGuid), view(), [weak](const KeptPicture::Kept& kept) {
+        if (auto self = weak.lock(); self && !self->m_closing) self->setLargePicture(kept);
+    });
 }
 
 void QBAlertImageViewController::forImageData(const std::string& data) {
-    auto keep = sharedSelf<QBAlertImageViewController>();
-    m_stage.spinner->setAlpha(0);
-    auto picture = KeptPicture::keep(QBAlertImageView::cachePathFor(m_stage.largeGuid), data);
-    if (!picture) {
-        pf::devLog("data is not image or too small");
-        return;
-    }
-    setLargeImageData(data, *picture);
+    std::weak_ptr<QBAlertImageViewController> weak = sharedSelf<QBAlertImageViewController>();
+    m_stage.keepFetched(QBAlertImageView::cachePathFor(m_stage.largeGuid), data,
+                        [weak](const std::optional<KeptPicture::Kept>& kept) {
+                            auto self = weak.lock();
+                            if (!self) return;
+                            if (!kept) {
+                                pf::devLog("data is not image or too small");
+                                return;
+                            }
+                            self->setLargePicture(*kept);
+                        });
 }
 
 void QBAlertImageViewController::requestDidFailed() { m_stage.spinner->setAlpha(0); }
 
-void QBAlertImageViewController::setLargeImageData(std::string_view data, const pf::Image& picture) {
+void QBAlertImageViewController::setLargePicture(const KeptPicture::Kept& kept) {
     m_isRequestedLargeImage = true;
-    m_stage.picture->setData(data);
+    m_stage.picture->setData(*kept.bytes, kept.picture);
+    const pf::Image& picture = *kept.picture;
 
     double w = picture.pixelWidth();
     double h = picture.pixelHeight();

@@ -66,7 +66,7 @@ private:
     // Modes whose pictures are laid out at one pixel per point.
     static bool isOnePixelPerPointMode(pf::Size mode);
     void didOpen();
-    void setLargeImageData(std::string_view data, const pf::Image& picture);
+    void setLargePicture(const KeptPicture::Kept& kept);
 
     PictureStage m_stage;
     std::shared_ptr<pf::TapGestureRecognizer> m_tap1;

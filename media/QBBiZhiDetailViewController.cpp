@@ -252,25 +252,36 @@ void QBBiZhiDetailViewController::viewWillDisappear(bool) {
 void QBBiZhiDetailViewController::startRequest() {
     m_resetRequestButton->setHidden(true);
     m_indicatorView->setAlpha(1);
-    if (auto kept = KeptPicture::read(m_downloadPath)) {
-        m_showImageView->setImage(kept->picture);
-        m_indicatorView->setAlpha(0);
-        return;
-    }
-    m_serviceManager->sendUrlRequest(m_bizhi.bizhiImageUrl);
+    std::weak_ptr<QBBiZhiDetailViewController> weak = sharedSelf<QBBiZhiDetailViewController>();
+    KeptPicture::showOrFetch(
+        m_downloadPath, m_pictureAsk,
+        [weak](const KeptPicture::Kept& kept) {
+            if (auto s = weak.lock()) {
+                s->m_showImageView->setImage(kept.picture);
+                s->m_indicatorView->setAlpha(0);
+            }
+        },
+        [weak] {
+            if (auto s = weak.lock()) s->m_serviceManager->sendUrlRequest(s->m_bizhi.bizhiImageUrl);
+        });
 }
 
 void QBBiZhiDetailViewController::forImageData(const std::string& data) {
-    auto keep = sharedSelf<QBBiZhiDetailViewController>();
-    m_indicatorView->setAlpha(0);
-    auto picture = KeptPicture::keep(m_downloadPath, data);
-    if (!picture) {
-        char line[64];
-        std::snprintf(line, sizeof line, "data size = %d too small", static_cast<int>(data.size()));
-        pf::devLog(line);
-        return;
-    }
-    m_showImageView->setImage(picture);
+    // The spinner stays while the picture is decoded.
+    std::weak_ptr<QBBiZhiDetailViewController> weak = sharedSelf<QBBiZhiDetailViewController>();
+    KeptPicture::keep(m_downloadPath, data, m_pictureAsk,
+                      [weak, size = data.size()](const std::optional<KeptPicture::Kept>& kept) {
+                          auto s = weak.lock();
+                          if (!s) return;
+                          s->m_indicatorView->setAlpha(0);
+                          if (!kept) {
+                              char line[64];
+                              std::snprintf(line, sizeof line, "data size = %d too small", static_cast<int>(size));
+                              pf::devLog(line);
+                              return;
+                          }
+                          s->m_showImageView->setImage(kept->picture);
+                      });
 }
 
 void QBBiZhiDetailViewController::requestDidFailed() {

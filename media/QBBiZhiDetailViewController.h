@@ -8,6 +8,7 @@
 #include "account/QBSinaWeiboManagerDelegate.h"
 #include "data/QBBiZhi.h"
 #include "data/QBServiceManager.h"
+#include "media/KeptPicture.h"
 #include "platform/foundation/Value.h"
 #include "platform/services/MailComposeViewController.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -132,6 +133,7 @@ private:
     std::shared_ptr<pf::LongPressGestureRecognizer> m_longPress;
     std::shared_ptr<QBServiceManager> m_serviceManager;
     std::string m_downloadPath;
+    KeptPicture::LastAsk m_pictureAsk; // the file's reading or the body's decoding
     std::weak_ptr<QBSinaWeiboManager> m_weiboManager;
     std::weak_ptr<QBSinaWeiboManagerDelegate> m_asWeiboDelegate;
 };

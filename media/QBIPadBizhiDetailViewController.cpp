@@ -128,11 +128,21 @@ void QBIPadBizhiDetailViewController::startRequest() {
     m_indicatorView->setAlpha(1);
     m_imageData.clear();
     cancelRequest();
-    if (auto kept = KeptPicture::read(m_downloadPath)) {
-        m_imageData = std::move(kept->bytes);
-        showPicture(kept->picture);
-        return;
-    }
+    std::weak_ptr<QBIPadBizhiDetailViewController> weak = sharedSelf<QBIPadBizhiDetailViewController>();
+    KeptPicture::showOrFetch(
+        m_downloadPath, m_pictureAsk,
+        [weak](const KeptPicture::Kept& kept) {
+            if (auto s = weak.lock()) {
+                s->m_imageData = *kept.bytes;
+                s->showPicture(kept.picture);
+            }
+        },
+        [weak] {
+            if (auto s = weak.lock()) s->sendRequest();
+        });
+}
+
+void QBIPadBizhiDetailViewController::sendRequest() {
     m_myRequest = pf::HttpRequest::requestWithURL(pictureUrl());
     m_myRequest->setTimeOutSeconds(kTimeout);
     m_myRequest->addRequestHeader("referer", "http://" + QBServer::contentHost());
@@ -143,6 +153,7 @@ void QBIPadBizhiDetailViewController::startRequest() {
 }
 
 void QBIPadBizhiDetailViewController::cancelRequest() {
+    m_pictureAsk.drop();
     if (!m_myRequest) return;
     m_myRequest->setDelegate({});
     m_myRequest->cancel();
@@ -151,19 +162,23 @@ void QBIPadBizhiDetailViewController::cancelRequest() {
 
 void QBIPadBizhiDetailViewController::requestFinished(pf::HttpRequest& request) {
     if (&request != m_myRequest.get()) return;
-    auto keep = sharedSelf<QBIPadBizhiDetailViewController>();
     m_imageData = request.responseData();
     m_myRequest.reset();
-    m_indicatorView->setAlpha(0);
-    auto picture = KeptPicture::keep(m_downloadPath, m_imageData);
-    if (!picture) {
-        char line[64];
-        std::snprintf(line, sizeof line, "data size = %d too small", static_cast<int>(m_imageData.size()));
-        pf::devLog(line);
-        m_resetRequestButton->setHidden(false);
-        return;
-    }
-    showPicture(picture);
+    // The spinner stays while the picture is decoded.
+    std::weak_ptr<QBIPadBizhiDetailViewController> weak = sharedSelf<QBIPadBizhiDetailViewController>();
+    KeptPicture::keep(m_downloadPath, m_imageData, m_pictureAsk, [weak](const std::optional<KeptPicture::Kept>& kept) {
+        auto s = weak.lock();
+        if (!s) return;
+        s->m_indicatorView->setAlpha(0);
+        if (!kept) {
+            char line[64];
+            std::snprintf(line, sizeof line, "data size = %d too small", static_cast<int>(s->m_imageData.size()));
+            pf::devLog(line);
+            s->m_resetRequestButton->setHidden(false);
+            return;
+        }
+        s->showPicture(kept->picture);
+    });
 }
 
 void QBIPadBizhiDetailViewController::requestFailed(pf::HttpRequest& request) {

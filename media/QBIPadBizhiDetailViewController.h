@@ -5,6 +5,7 @@
 // viewer's; microblog results come as notifications.
 #include "account/QBShareViewDelegate.h"
 #include "account/QBSinaWeiboManagerDelegate.h"
+#include "media/KeptPicture.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpRequestDelegate.h"
@@ -75,7 +76,8 @@ public:
 private:
     void buildViews();
     void startRequest();
-    void cancelRequest();
+    void sendRequest();
+    void cancelRequest(); // and the file's reading or the body's decoding
     void close();
     void didClose();
     void onLongPress(pf::GestureRecognizer& recognizer);
@@ -94,5 +96,6 @@ private:
     std::shared_ptr<pf::TapGestureRecognizer> m_tap;
     std::shared_ptr<pf::LongPressGestureRecognizer> m_longPress;
     std::string m_downloadPath;
+    KeptPicture::LastAsk m_pictureAsk;
     unsigned m_fills = 0; // a fill makes the end of an earlier closing fade stale
 };

@@ -30,7 +30,7 @@ std::shared_ptr<QBWebViewWithImage> QBWebViewWithImage::initWithFrame(const pf::
 void QBWebViewWithImage::startRequestImage() {
     if (m_isRequesting || m_requestImageSuccessed) return;
     // A file that is no picture is asked for again, and replaced.
-    if (auto picture = remotePictureCached(m_path)) {
+    if (auto picture = remotePictureCached(m_path, *m_imageView)) {
         show(picture);
         return;
     }
@@ -54,19 +54,20 @@ void QBWebViewWithImage::forImageData(const std::string& data) {
     // Every row showing the picture shares one decoding, kept by the cache file's path.
     auto bytes = std::make_shared<const std::string>(data);
     std::weak_ptr<QBWebViewWithImage> weak = sharedSelf<QBWebViewWithImage>();
-    pf::RemotePictures::current().decode(m_path, data, nullptr, [weak, bytes](const pf::ImagePtr& picture) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->m_isRequesting = false;
-        if (!picture) {
-            pf::devLog("data is not image");
-            if (auto d = self->liveDelegate()) d->qbWebViewWithImageLoadFailed();
-            return;
-        }
-        // Unkept, the picture is shown all the same and asked for again next time.
-        remotePictureFiles().writeTo(self->m_path, bytes, [] { pf::devLog("picture file could not be written"); });
-        self->show(picture);
-    });
+    pf::RemotePictures::current().decode(
+        m_path, data, m_imageView->shownPixels(), [weak, bytes](const pf::ImagePtr& picture) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->m_isRequesting = false;
+            if (!picture) {
+                pf::devLog("data is not image");
+                if (auto d = self->liveDelegate()) d->qbWebViewWithImageLoadFailed();
+                return;
+            }
+            // Unkept, the picture is shown all the same and asked for again next time.
+            remotePictureFiles().writeTo(self->m_path, bytes, [] { pf::devLog("picture file could not be written"); });
+            self->show(self->shownCopy(picture));
+        });
 }
 
 void QBWebViewWithImage::requestDidFailed() {

@@ -7,6 +7,7 @@
 // else its MD5 hex does; a view without a guid names its file by the MD5 hex of its address.
 #include "platform/Forward.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/RemoteImageSlot.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/View.h"
 
@@ -26,9 +27,10 @@ std::string remotePictureCachePath(const std::string& guid, const std::string& u
 // Picture files are written on the picture cache's worker; until a write is done its
 // bytes are read from memory.
 pf::ImageCacheWriter& remotePictureFiles();
-// The picture kept at `path`; null when there is no file or it holds no picture. Every view
-// showing the picture shares one decoding.
-pf::ImagePtr remotePictureCached(const std::string& path);
+// The picture kept at `path`, at the size the image view shows it; null when there is no
+// file or it holds no picture. Every view showing the picture shares one decoding and one
+// copy of each size.
+pf::ImagePtr remotePictureCached(const std::string& path, const pf::ImageView& shownBy);
 
 template <class Self, class Manager, class ManagerDelegate>
 class RemotePictureView : public pf::View, public ManagerDelegate {
@@ -71,6 +73,14 @@ protected:
         view->m_width = remotePictureWidth(frame.width());
         view->m_path = remotePictureCachePath(view->m_guid, view->m_url, view->m_width);
         return view;
+    }
+
+    // The copy of a picture decoded for this view that its image view keeps (see
+    // RemotePictures::forShownPixels).
+    pf::ImagePtr shownCopy(const pf::ImagePtr& picture) const {
+        const auto shown = m_imageView->shownPixels();
+        return shown && picture ? pf::RemotePictures::current().forShownPixels(picture, shown(picture->size()))
+                                : picture;
     }
 
     void fadeIn(const pf::ImagePtr& picture) {

@@ -28,7 +28,7 @@ void WDWebViewWithImage::setUrl(const std::string& url, const std::string& guid)
 
 void WDWebViewWithImage::startRequestImage() {
     if (m_isRequesting) return;
-    if (auto picture = remotePictureCached(m_path)) {
+    if (auto picture = remotePictureCached(m_path, *m_imageView)) {
         fadeIn(picture);
         return;
     }
@@ -40,7 +40,9 @@ void WDWebViewWithImage::startRequestImage() {
 void WDWebViewWithImage::forImageData(const std::string& data) {
     auto keep = sharedSelf<View>();
     m_isRequesting = false;
-    auto picture = data.size() > kShortestPicture ? pf::RemotePictures::current().picture(m_path, data) : nullptr;
+    auto picture = data.size() > kShortestPicture
+                       ? pf::RemotePictures::current().picture(m_path, data, m_imageView->shownPixels())
+                       : nullptr;
     if (!picture) {
         pf::devLog("data is not image");
         return;

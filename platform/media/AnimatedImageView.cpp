@@ -15,7 +15,7 @@ std::shared_ptr<AnimatedImageView> AnimatedImageView::initWithData(std::string_v
     return view;
 }
 
-void AnimatedImageView::setData(std::string_view data) {
+void AnimatedImageView::setData(std::string_view data, ImagePtr decoded) {
     if (m_timer) m_timer->invalidate();
     m_timer.reset();
     m_animated.reset();
@@ -34,7 +34,7 @@ void AnimatedImageView::setData(std::string_view data) {
         setImage(animated ? animated->frames().front() : nullptr);
         return;
     }
-    setImage(Image::fromData(data));
+    setImage(decoded ? std::move(decoded) : Image::fromData(data));
 }
 
 void AnimatedImageView::showFrame(size_t index) {

@@ -20,8 +20,9 @@ public:
     static std::shared_ptr<AnimatedImageView> initWithData(std::string_view data, const Rect& frame = {});
 
     // Replaces what the view shows. (A picture set with setImage while an animation plays
-    // lasts only until its next frame: give new data instead.)
-    void setData(std::string_view data);
+    // lasts only until its next frame: give new data instead.) `decoded`, when given, is the
+    // still picture the data holds, decoded already: shown as it is unless the data animates.
+    void setData(std::string_view data, ImagePtr decoded = nullptr);
     // The animation shown, or nullptr for a still picture or none.
     const AnimatedImagePtr& animatedImage() const { return m_animated; }
     // The frame showing now (0 for a still picture).

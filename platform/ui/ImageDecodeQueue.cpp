@@ -1,5 +1,6 @@
 #include "platform/ui/ImageDecodeQueue.h"
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/WorkerHandoff.h"
 
 #include <algorithm>
@@ -58,7 +59,15 @@ ImageDecodeQueue::~ImageDecodeQueue() {
 std::shared_ptr<ImageDecodeQueue::Job> ImageDecodeQueue::decode(std::string name,
                                                                 std::shared_ptr<const std::string> bytes,
                                                                 std::function<void(Decoded)> done) {
-    auto job = std::make_shared<Job>(std::move(name), std::move(bytes), std::move(done));
+    return queue(std::make_shared<Job>(std::move(name), std::move(bytes), std::move(done)));
+}
+
+std::shared_ptr<ImageDecodeQueue::Job> ImageDecodeQueue::decodeFile(std::string path,
+                                                                    std::function<void(Decoded)> done) {
+    return queue(std::make_shared<Job>(std::string(), nullptr, std::move(done), std::move(path)));
+}
+
+std::shared_ptr<ImageDecodeQueue::Job> ImageDecodeQueue::queue(std::shared_ptr<Job> job) {
     ++m_inFlight;
     if (m_handed < kMaxHanded) {
         hand(job);
@@ -179,8 +188,20 @@ void ImageDecodeQueue::work(const std::shared_ptr<Shared>& shared) {
         lock.unlock();
 
         Decoded decoded;
-        decoded.picture = Image::fromData(*job->bytes, 1, job->name);
+        decoded.source = job->bytes;
+        if (!decoded.source && !job->path.empty()) {
+            if (auto read = Files::readFile(job->path)) {
+                decoded.source = std::make_shared<const std::string>(std::move(*read));
+            }
+        }
+        if (decoded.source) decoded.picture = Image::fromData(*decoded.source, 1, job->name);
         lock.lock();
+        // Going: no one waits for the copies, nor for the pictures still queued.
+        if (s.stop) {
+            s.current = nullptr;
+            --g_workersLetGo;
+            return;
+        }
         job->reducing = true;
         std::vector<ShownPixels> shown = std::move(job->shown);
         lock.unlock();

@@ -26,7 +26,9 @@ public:
     // it may use only what it holds by value.
     using ShownPixels = std::function<Size(Size pictureSize)>;
     struct Decoded {
-        ImagePtr picture;              // nullptr when the bytes are no picture
+        ImagePtr picture; // nullptr when the bytes are no picture
+        // The bytes decoded: a file's as the worker read them (null when it could not).
+        std::shared_ptr<const std::string> source;
         std::vector<ImagePtr> reduced; // copies at the smaller sizes shown; the picture's
                                        // own pixels are then dropped
     };
@@ -44,6 +46,8 @@ public:
     // later turn of the loop.
     std::shared_ptr<Job> decode(std::string name, std::shared_ptr<const std::string> bytes,
                                 std::function<void(Decoded)> done);
+    // The same for the bytes of a file, read on the worker too.
+    std::shared_ptr<Job> decodeFile(std::string path, std::function<void(Decoded)> done);
     // Asks the running job for a copy at a size shown too; false when the worker is past
     // reducing it.
     bool addShown(Job& job, ShownPixels shown);
@@ -65,8 +69,9 @@ public:
 
 private:
     struct Shared; // what the queue and its worker share
+    std::shared_ptr<Job> queue(std::shared_ptr<Job> job);
     void hand(std::shared_ptr<Job> job);
-    void startWorker(); // m_shared->mutex held
+    void startWorker();          // m_shared->mutex held
     friend struct WorkerHandoff; // polls and settles through these
     bool underWay() const;
     bool ready() const; // under the hand-off's lock
@@ -85,11 +90,13 @@ private:
 
 class ImageDecodeQueue::Job {
 public:
-    Job(std::string named, std::shared_ptr<const std::string> from, std::function<void(Decoded)> then)
-        : name(std::move(named)), bytes(std::move(from)), done(std::move(then)) {}
+    Job(std::string named, std::shared_ptr<const std::string> from, std::function<void(Decoded)> then,
+        std::string file = {})
+        : name(std::move(named)), bytes(std::move(from)), path(std::move(file)), done(std::move(then)) {}
 
     const std::string name;
-    const std::shared_ptr<const std::string> bytes;
+    const std::shared_ptr<const std::string> bytes; // null for a file's
+    const std::string path;                         // the file read on the worker, without bytes
 
 private:
     friend class ImageDecodeQueue;

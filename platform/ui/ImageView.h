@@ -58,6 +58,8 @@ public:
     void didMoveToWindow() override;
     std::string displayImageName() const override;
     std::string dumpAttributes() const override;
+    // The pixels the view shows a picture over, for its bounds now; none while it has no area.
+    RemotePictures::ShownPixels shownPixels() const;
 
 private:
     ImagePtr m_image;
@@ -70,9 +72,6 @@ private:
     double m_animationStart = 0;
     // Shows the remote picture, or a copy reduced to the size it is drawn at.
     void fitRemotePicture();
-    // The pixels the view shows a picture over, for its bounds now; none while it has no area.
-    RemotePictures::ShownPixels shownPixels() const;
-
     RemoteImageSlot m_remote;
     // The remote picture at its full size (its pixels maybe dropped), kept so that another
     // size can be made from it.

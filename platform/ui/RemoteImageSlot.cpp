@@ -26,12 +26,18 @@ std::string RemotePictures::reducedKey(const Image& picture, int width, int heig
            std::to_string(height);
 }
 
-ImagePtr RemotePictures::picture(const std::string& url, const std::string& bytes) {
-    if (auto kept = m_cache.find(url); kept && kept->isDecodedFrom(bytes)) return kept;
-    // Named by its address, so that a screen dump says which picture a view shows.
-    auto decoded = Image::fromData(bytes, 1, url);
-    if (decoded) m_cache.insert(url, decoded, url.size() + decoded->bytesHeld());
-    return decoded;
+ImagePtr RemotePictures::picture(const std::string& url, const std::string& bytes, const ShownPixels& shown) {
+    auto picture = m_cache.find(url);
+    if (!picture || !picture->isDecodedFrom(bytes)) {
+        // Named by its address, so that a screen dump says which picture a view shows.
+        picture = Image::fromData(bytes, 1, url);
+        if (!picture) return nullptr;
+        auto copy = shown ? forShownPixels(picture, shown(picture->size())) : picture;
+        // Counted after the copy is made: a picture reduced for its views costs its bytes.
+        m_cache.insert(url, picture, url.size() + picture->bytesHeld());
+        return copy;
+    }
+    return shown ? forShownPixels(picture, shown(picture->size())) : picture;
 }
 
 void RemotePictures::decode(const std::string& url, std::string bytes, ShownPixels shown,
@@ -58,6 +64,13 @@ void RemotePictures::decode(const std::string& url, std::string bytes, ShownPixe
 void RemotePictures::decodeUnkept(std::shared_ptr<const std::string> bytes, std::function<void(ImagePtr)> done) {
     m_queue.decode({}, std::move(bytes), [done = std::move(done)](ImageDecodeQueue::Decoded result) {
         if (done) done(result.picture);
+    });
+}
+
+void RemotePictures::readUnkept(std::string path,
+                                std::function<void(std::shared_ptr<const std::string>, ImagePtr)> done) {
+    m_queue.decodeFile(std::move(path), [done = std::move(done)](ImageDecodeQueue::Decoded result) {
+        if (done) done(std::move(result.source), std::move(result.picture));
     });
 }
 

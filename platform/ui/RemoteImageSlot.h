@@ -38,8 +38,10 @@ public:
     explicit RemotePictures(Token);
 
     // The picture the bytes from url hold, named by the address; decoded only when the one
-    // kept for url came from other bytes. nullptr when the bytes are no picture.
-    ImagePtr picture(const std::string& url, const std::string& bytes);
+    // kept for url came from other bytes. nullptr when the bytes are no picture. With
+    // `shown`, the copy a view showing it over those pixels keeps (see forShownPixels), made
+    // right after the decode so that the whole pixels go at once.
+    ImagePtr picture(const std::string& url, const std::string& bytes, const ShownPixels& shown = nullptr);
     // The same, answered at once when the picture kept for url came from these bytes, else on
     // a later turn, decoded on the worker (and reduced there for a view showing it over
     // `shown` pixels, when given). Asks for one address and bytes while its decode runs share it.
@@ -47,6 +49,11 @@ public:
     // Bytes of no address, decoded on the worker into a picture kept nowhere; `done` runs on
     // a later turn, unless the environment ends first.
     void decodeUnkept(std::shared_ptr<const std::string> bytes, std::function<void(ImagePtr)> done);
+    // A file read and decoded on the worker into a picture kept nowhere: `done` gets the bytes
+    // read (null when the file could not be) and the picture (null when they are none), on a
+    // later turn, unless the environment ends first.
+    void readUnkept(std::string path,
+                    std::function<void(std::shared_ptr<const std::string> bytes, ImagePtr picture)> done);
     // That decode taken back for a picture needed now (see ImageDecodeQueue::claim): the
     // worker's picture (nullptr when the bytes are no picture), or nullopt to decode it here.
     std::optional<ImagePtr> claimUnkept(const std::shared_ptr<const std::string>& bytes);

@@ -17,6 +17,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RemoteImageSlot.h"
 #include "testkit/FakeServer.h"
 #include "testkit/TestScene.h"
 #include "tests/media_app/PictureViewerTestSupport.h"
@@ -228,6 +229,57 @@ TEST(BizhiDetail, OnlyAPictureLongerThan499BytesIsShownAndKept) {
     }
 }
 
+// The body is decoded on the picture worker: the spinner and the preview stay till it is in;
+// a page gone meanwhile takes nothing, the picture being kept for the next time all the same.
+TEST(BizhiDetail, TheFetchedPictureIsDecodedOnTheWorkerTheSpinnerStayingTillItIsIn) {
+    for (const bool leaves : {false, true}) {
+        SCOPED_TRACE(leaves ? "page gone meanwhile" : "page stays");
+        Phone p;
+        p.server.route(kPath, tk::Reply::hang());
+        auto d = p.open();
+        p.scene.advance(0.5);
+        ASSERT_TRUE(p.server.waitForRequests(1));
+        const uint64_t decodedHere = pf::Image::decodeCountOnThisThread();
+        const std::string body = pngBytes(30, 30, 800);
+        d->forImageData(body);
+        EXPECT_EQ(pf::RemotePictures::current().decodesInFlight(), 1u);
+        EXPECT_EQ(d->indicatorView()->alpha(), 1);
+        EXPECT_EQ(d->showImageView()->image(), p.preview);
+        EXPECT_FALSE(pf::Files::exists(d->downloadPath()));
+        std::weak_ptr<pf::ImageView> shown = d->showImageView();
+        if (leaves) {
+            p.nav->popViewControllerAnimated(false);
+            p.detail.reset();
+            d.reset();
+        }
+        p.scene.advance(0);
+        EXPECT_EQ(pf::RemotePictures::current().decodesInFlight(), 0u);
+        EXPECT_EQ(pf::Image::decodeCountOnThisThread(), decodedHere);
+        EXPECT_EQ(pf::Files::readFile(QBBiZhiDetailViewController::downloadPathFor("w1", 1080)), body);
+        if (leaves) {
+            EXPECT_TRUE(shown.expired());
+            continue;
+        }
+        EXPECT_EQ(d->indicatorView()->alpha(), 0);
+        ASSERT_NE(d->showImageView()->image(), nullptr);
+        EXPECT_EQ(d->showImageView()->image()->pixelWidth(), 30);
+    }
+}
+
+TEST(BizhiDetail, AKeptFileIsReadAndDecodedOnTheWorker) {
+    Phone p;
+    ASSERT_TRUE(pf::Files::writeAtomic(QBBiZhiDetailViewController::downloadPathFor("w1", 1080), pngBytes(9, 16, 700)));
+    auto d = p.open();
+    const uint64_t decodedHere = pf::Image::decodeCountOnThisThread();
+    const uint64_t decoded = pf::Image::decodeCount();
+    p.scene.advance(0.5);
+    ASSERT_NE(d->showImageView()->image(), nullptr);
+    EXPECT_EQ(d->showImageView()->image()->pixelWidth(), 9);
+    EXPECT_EQ(d->indicatorView()->alpha(), 0);
+    EXPECT_EQ(pf::Image::decodeCount() - decoded, 1u);
+    EXPECT_EQ(pf::Image::decodeCountOnThisThread(), decodedHere);
+}
+
 TEST(BizhiDetail, ATimeOutOffersReloadWhichAsksAgain) {
     Phone p;
     p.server.route(kPath, tk::Reply::hang());
@@ -274,7 +326,8 @@ TEST(BizhiDetail, LongPressOpensTheSevenEntrySheetOnce) {
     auto sheets = p.scene.ui.findAll([](const pf::View& v) { return dynamic_cast<const QBShareView*>(&v) != nullptr; });
     ASSERT_EQ(sheets.size(), 1u);
     std::vector<std::string> titles;
-    for (const auto& label : std::static_pointer_cast<QBShareView>(sheets[0])->shareLabels()) titles.push_back(label->text());
+    for (const auto& label : std::static_pointer_cast<QBShareView>(sheets[0])->shareLabels())
+        titles.push_back(label->text());
     EXPECT_EQ(titles, (std::vector<std::string>{"保存到相册", "QQ好友", "QQ空间", "微信好友", "微信朋友圈", "新浪微博",
                                                 "用邮件发送"}));
 }

@@ -5,6 +5,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/net/HttpConnection.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "testkit/FakeServer.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace qb_alert_image_view_test {
@@ -146,6 +148,26 @@ TEST(QBAlertImageViewOffline, ACachedPictureShowsAtOnceWithoutAsking) {
     EXPECT_EQ(view->indicatorView()->alpha(), 0);
     offline.advance(11);
     EXPECT_TRUE(view->resetRequestButton()->isHidden());
+}
+
+// Neither the kept file nor a fetched body is decoded on the main thread, once or twice.
+TEST_F(QBAlertImageViewTest, TheLargePictureIsDecodedOnceOnTheWorker) {
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept file" : "fetched");
+        const std::string guid = kept ? "kept" : "fetched";
+        if (kept) {
+            ASSERT_TRUE(pf::Files::writeAtomic(bigFile(guid), pngBytes(40, 30, 900)));
+        }
+        const uint64_t decodedHere = pf::Image::decodeCountOnThisThread();
+        const uint64_t decoded = pf::Image::decodeCount();
+        auto view = open(url, guid);
+        ASSERT_TRUE(settled(*view));
+        EXPECT_EQ(shownWidth(*view), 40);
+        EXPECT_EQ(view->indicatorView()->alpha(), 0);
+        EXPECT_EQ(pf::Image::decodeCount() - decoded, 1u);
+        EXPECT_EQ(pf::Image::decodeCountOnThisThread(), decodedHere);
+        view->removeFromSuperview();
+    }
 }
 
 TEST_F(QBAlertImageViewTest, RepliesDecideWhatIsShownAndKept) {

@@ -16,9 +16,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace qb_web_view_with_image_test {
 
@@ -82,8 +85,10 @@ TEST_F(QBWebViewWithImageTest, AsksForThePixelWidthOfTheScreenModeAndCachesUnder
     struct Case {
         double screenWidth, screenHeight, scale;
         int width;
+        int shownWidth; // the 300 by 200 picture over 100 by 80 points is kept at the size shown
     };
-    const Case cases[] = {{320, 568, 2, 200}, {320, 480, 1, 100}, {768, 1024, 1, 100}, {768, 1024, 2, 200}};
+    const Case cases[] = {
+        {320, 568, 2, 200, 300}, {320, 480, 1, 100, 120}, {768, 1024, 1, 100, 120}, {768, 1024, 2, 200, 300}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
         auto& device = scene.env().device();
@@ -103,7 +108,7 @@ TEST_F(QBWebViewWithImageTest, AsksForThePixelWidthOfTheScreenModeAndCachesUnder
         EXPECT_EQ(pf::Files::readFile(view->path()), pngBytes(300, 200, 2000));
         EXPECT_EQ(watcher->events.back(), "finished " + guid);
         ASSERT_NE(view->imageView()->image(), nullptr);
-        EXPECT_EQ(view->imageView()->image()->pixelWidth(), 300);
+        EXPECT_EQ(view->imageView()->image()->pixelWidth(), c.shownWidth);
         EXPECT_EQ(view->imageView()->alpha(), 1);
         EXPECT_EQ(pf::Animator::shared().history().back().duration, 0.5);
         EXPECT_TRUE(view->requestImageSuccessed());
@@ -128,6 +133,30 @@ TEST_F(QBWebViewWithImageTest, ASecondViewOfTheSamePictureAndWidthReadsTheFileWi
     ASSERT_TRUE(load(*wider));
     EXPECT_EQ(server.requestCount(), 2u);
     EXPECT_TRUE(pf::Files::exists(tmpFile("6f1cab.320")));
+}
+
+// A picture much larger than its views is decoded once for them all and kept at the size they
+// show it: every view of it holds the same copy, whether from the reply or from the file.
+TEST_F(QBWebViewWithImageTest, ViewsOfOneLargePictureShareOneDecodingKeptAtTheirSize) {
+    serve(tk::Reply::bytes(pngBytes(2400, 1200), "image/png"));
+    const uint64_t decoded = pf::Image::decodeCount();
+    std::vector<std::shared_ptr<QBWebViewWithImage>> views;
+    for (int i = 0; i < 3; ++i) {
+        views.push_back(make({0, 0, 100, 80}, "a1b2c3"));
+        views.back()->startRequestImage();
+    }
+    ASSERT_TRUE(scene.runUntil([&] {
+        return std::all_of(views.begin(), views.end(), [](const auto& v) { return v->requestImageSuccessed(); });
+    }));
+    views.push_back(make({0, 0, 100, 80}, "a1b2c3"));
+    ASSERT_TRUE(load(*views.back())); // from the file
+    EXPECT_EQ(pf::Image::decodeCount() - decoded, 1u);
+    const pf::ImagePtr shown = views.front()->imageView()->image();
+    ASSERT_NE(shown, nullptr);
+    const double scale = scene.env().device().scale;
+    EXPECT_EQ(shown->pixelWidth(), static_cast<int>(std::lround(2400 * 80 * scale / 1200)));
+    EXPECT_EQ(shown->pixelHeight(), static_cast<int>(80 * scale));
+    for (const auto& v : views) EXPECT_EQ(v->imageView()->image(), shown);
 }
 
 // The file is written off the main thread; a view asking meanwhile is shown the bytes.
