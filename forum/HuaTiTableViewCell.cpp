@@ -19,23 +19,24 @@ HuaTiTableViewCell::HuaTiTableViewCell(Token token, const std::string& reuseIden
     m_avatar = ForumRowStyle::makeAvatar({15, 45, 25, 25});
     m_avatar->setName("avatar");
     content->addSubview(m_avatar);
-    m_nameLabel = ForumRowStyle::makeLabel({52, 49, w / 3, 20}, 12.5, 134, 155, 163);
+    m_nameWidth = w / 3;
+    m_nameLabel = ForumRowStyle::makeLabel({52, 49, m_nameWidth, 20}, 12.5, 134, 155, 163);
     m_nameLabel->setName("nameLabel");
     content->addSubview(m_nameLabel);
-    auto praiseIcon = pf::ImageView::create({w - 145, 47, 17, 17});
-    praiseIcon->setImage(pf::Image::named("user_Iphone_xihuan"));
-    content->addSubview(praiseIcon);
+    m_praiseIcon = pf::ImageView::create({w - 145, 47, 17, 17});
+    m_praiseIcon->setImage(pf::Image::named("user_Iphone_xihuan"));
+    content->addSubview(m_praiseIcon);
     m_praiseLabel = ForumRowStyle::makeLabel({w - 124, 49, 40, 15}, 13, 123, 127, 163);
     m_praiseLabel->setName("praiseLabel");
     m_praiseLabel->setTextAlignment(pf::TextAlignment::Left);
     content->addSubview(m_praiseLabel);
-    auto commentIcon = pf::ImageView::create({w - 80, 47, 17, 17});
-    commentIcon->setImage(pf::Image::named("user_iphone_comment"));
-    content->addSubview(commentIcon);
+    m_commentIcon = pf::ImageView::create({w - 80, 47, 17, 17});
+    m_commentIcon->setImage(pf::Image::named("user_iphone_comment"));
+    content->addSubview(m_commentIcon);
     m_commentLabel = ForumRowStyle::makeLabel({w - 59, 49, 200, 15}, 13, 123, 127, 163);
     m_commentLabel->setName("commentLabel");
     content->addSubview(m_commentLabel);
-    m_pinnedMark = ForumRowStyle::makePinnedMark({w - 93, 49, 34, 16});
+    m_pinnedMark = ForumRowStyle::makePinnedMark(m_praiseIcon->frame(), 49);
     content->addSubview(m_pinnedMark);
     m_lineView = ForumRowStyle::makeLine({0, 85, w, 1});
     content->addSubview(m_lineView);
@@ -59,4 +60,5 @@ void HuaTiTableViewCell::setInfo(HuaTiInfo info) {
     m_praiseLabel->setText(ForumRowStyle::praiseText(m_info.praisecount));
     m_commentLabel->setText(ForumRowStyle::topicReplyText(m_info.commentcount));
     m_pinnedMark->setHidden(!pf::boolean(m_info.totopstatus));
+    ForumRowStyle::fitNameBeforeMark(*m_nameLabel, m_nameWidth, *m_pinnedMark);
 }

@@ -8,9 +8,11 @@
 #include "messages/WDOtherSixinViewControllerDelegate.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/Geometry.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,9 @@ public:
     const std::shared_ptr<QBIPhoneTabbar>& tabbar() const { return m_tabbar; }
     const std::shared_ptr<pf::Timer>& refreshTimer() const { return m_refreshTimer; }
     const std::shared_ptr<pf::Label>& markLabel() const { return m_markLabel; }
+    // Where a segment's title is drawn, in window coordinates: the unread badges that float
+    // over the strip sit beside it. Nothing while the strip is not in a window.
+    std::optional<pf::Rect> segmentTitleFrame(int segment) const;
 
 private:
     enum class ForumList { Topics, Published, Replied, Letters };

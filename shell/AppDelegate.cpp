@@ -45,6 +45,10 @@ namespace {
 constexpr const char* kUnreadPath = "GetAllUnreadedInfoCount";
 constexpr double kBadgeSide = 16;
 constexpr int kTabletFirstTab = 2;
+// The interaction strip's segments that carry a badge, and the room left before it.
+constexpr int kStripPublishedSegment = 1;
+constexpr int kStripLettersSegment = 3;
+constexpr double kStripBadgeGap = 2;
 
 bool isIPhone4Mode() {
     const pf::Size mode = pf::Screen::mainScreen().currentModeSize();
@@ -244,6 +248,7 @@ void AppDelegate::loadIPhoneTabBar() {
         navs.push_back(nav);
     }
     tab->setViewControllers(navs);
+    m_hudong = std::static_pointer_cast<QBHuDongViewController>(roots[3]);
 
     observe(kIsCenterNotification, &AppDelegate::isnotice);
     observe(QBIPhoneTabbar::kIsSixinNotification, &AppDelegate::isSixin);
@@ -360,6 +365,8 @@ void AppDelegate::markDic(const pf::Value& reply) {
         labelBgWithLabel(*m_sixinmarkLabel);
         m_fabiaomarkLabel->setText(std::to_string(comments));
         labelBgWithLabel(*m_fabiaomarkLabel);
+        placeBesideSegment(*m_sixinmarkLabel, kStripLettersSegment);
+        placeBesideSegment(*m_fabiaomarkLabel, kStripPublishedSegment);
     } else {
         m_sixinmarkLabel->setHidden(true);
         m_fabiaomarkLabel->setHidden(true);
@@ -367,6 +374,18 @@ void AppDelegate::markDic(const pf::Value& reply) {
     m_markLabel->setHidden(false);
     m_markLabel->setText(std::to_string(letters + comments));
     labelBgWithLabel(*m_markLabel);
+}
+
+// A strip badge starts just right of its segment's title, whatever its width, so that it
+// never covers the title's last character.
+void AppDelegate::placeBesideSegment(pf::Label& badge, int segment) {
+    auto hudong = m_hudong.lock();
+    const auto title = hudong ? hudong->segmentTitleFrame(segment) : std::nullopt;
+    if (!title || !badge.superview()) return;
+    const pf::Rect t = badge.superview()->convertRectFrom(*title, nullptr);
+    pf::Rect f = badge.frame();
+    f.origin.x = t.maxX() + kStripBadgeGap;
+    badge.setFrame(f);
 }
 
 void AppDelegate::labelBgWithLabel(pf::Label& label) {

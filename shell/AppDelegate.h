@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+class QBHuDongViewController;
+
 class AppDelegate final : public pf::ApplicationDelegate, public std::enable_shared_from_this<AppDelegate> {
     struct Token {
         explicit Token() = default;
@@ -108,6 +110,7 @@ private:
     std::shared_ptr<pf::Label> makeBadge(double x, double y);
     void hideBadges();
     void markReply(uint64_t sequence, const pf::Value& reply);
+    void placeBesideSegment(pf::Label& badge, int segment);
 
     std::shared_ptr<pf::Window> m_window;
     std::shared_ptr<pf::TabBarController> m_tabBarController;
@@ -115,6 +118,7 @@ private:
     std::shared_ptr<pf::Label> m_markLabel;
     std::shared_ptr<pf::Label> m_sixinmarkLabel;
     std::shared_ptr<pf::Label> m_fabiaomarkLabel;
+    std::weak_ptr<QBHuDongViewController> m_hudong;
     bool m_playFinished = true;
     float m_autoSizeScaleX = 1;
     float m_autoSizeScaleY = 1;
