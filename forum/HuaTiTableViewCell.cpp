@@ -8,6 +8,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
+#include <utility>
+
 HuaTiTableViewCell::HuaTiTableViewCell(Token token, const std::string& reuseIdentifier, double width)
     : pf::TableViewCell(token, pf::TableViewCellStyle::Default, reuseIdentifier) {
     const double w = width;
@@ -23,23 +25,25 @@ HuaTiTableViewCell::HuaTiTableViewCell(Token token, const std::string& reuseIden
     m_nameLabel = ForumRowStyle::makeLabel({52, 49, m_nameWidth, 20}, 12.5, 134, 155, 163);
     m_nameLabel->setName("nameLabel");
     content->addSubview(m_nameLabel);
-    m_praiseIcon = pf::ImageView::create({w - 145, 47, 17, 17});
-    m_praiseIcon->setImage(pf::Image::named("user_Iphone_xihuan"));
-    content->addSubview(m_praiseIcon);
+    auto praiseIcon = pf::ImageView::create({w - 145, 47, 17, 17});
+    praiseIcon->setImage(pf::Image::named("user_Iphone_xihuan"));
+    content->addSubview(praiseIcon);
     m_praiseLabel = ForumRowStyle::makeLabel({w - 124, 49, 40, 15}, 13, 123, 127, 163);
     m_praiseLabel->setName("praiseLabel");
     m_praiseLabel->setTextAlignment(pf::TextAlignment::Left);
     content->addSubview(m_praiseLabel);
-    m_commentIcon = pf::ImageView::create({w - 80, 47, 17, 17});
-    m_commentIcon->setImage(pf::Image::named("user_iphone_comment"));
-    content->addSubview(m_commentIcon);
+    auto commentIcon = pf::ImageView::create({w - 80, 47, 17, 17});
+    commentIcon->setImage(pf::Image::named("user_iphone_comment"));
+    content->addSubview(commentIcon);
     m_commentLabel = ForumRowStyle::makeLabel({w - 59, 49, 200, 15}, 13, 123, 127, 163);
     m_commentLabel->setName("commentLabel");
     content->addSubview(m_commentLabel);
-    m_pinnedMark = ForumRowStyle::makePinnedMark(m_praiseIcon->frame(), 49);
+    m_pinnedMark = ForumRowStyle::makePinnedMark(praiseIcon->frame(), 49);
     content->addSubview(m_pinnedMark);
     m_lineView = ForumRowStyle::makeLine({0, 85, w, 1});
     content->addSubview(m_lineView);
+    m_praiseIcon = std::move(praiseIcon);
+    m_commentIcon = std::move(commentIcon);
 }
 
 std::shared_ptr<HuaTiTableViewCell> HuaTiTableViewCell::create(const std::string& reuseIdentifier, double width) {

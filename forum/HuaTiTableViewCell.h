@@ -28,9 +28,9 @@ public:
     const std::shared_ptr<pf::Label>& praiseLabel() const { return m_praiseLabel; }
     const std::shared_ptr<pf::Label>& commentLabel() const { return m_commentLabel; }
     const std::shared_ptr<pf::Label>& pinnedMark() const { return m_pinnedMark; }
+    const std::shared_ptr<pf::View>& lineView() const { return m_lineView; }
     const std::shared_ptr<pf::ImageView>& praiseIcon() const { return m_praiseIcon; }
     const std::shared_ptr<pf::ImageView>& commentIcon() const { return m_commentIcon; }
-    const std::shared_ptr<pf::View>& lineView() const { return m_lineView; }
 
 private:
     HuaTiInfo m_info;

@@ -60,6 +60,9 @@ public:
     // The timer's tick.
     void uploadLastMessage();
     void deleteTopicWithTopicDict(const pf::Value& entry, int row) override;
+    // Where a segment's title is drawn, in window coordinates: the unread badges that float
+    // over the strip sit beside it. Nothing while the strip is not in a window.
+    std::optional<pf::Rect> segmentTitleFrame(int segment) const;
 
     // Reached by nothing in the application.
     void initwithIndexBtn(int index, const pf::Value& marks);
@@ -100,9 +103,6 @@ public:
     const std::shared_ptr<QBIPhoneTabbar>& tabbar() const { return m_tabbar; }
     const std::shared_ptr<pf::Timer>& refreshTimer() const { return m_refreshTimer; }
     const std::shared_ptr<pf::Label>& markLabel() const { return m_markLabel; }
-    // Where a segment's title is drawn, in window coordinates: the unread badges that float
-    // over the strip sit beside it. Nothing while the strip is not in a window.
-    std::optional<pf::Rect> segmentTitleFrame(int segment) const;
 
 private:
     enum class ForumList { Topics, Published, Replied, Letters };

@@ -45,10 +45,6 @@ namespace {
 constexpr const char* kUnreadPath = "GetAllUnreadedInfoCount";
 constexpr double kBadgeSide = 16;
 constexpr int kTabletFirstTab = 2;
-// The interaction strip's segments that carry a badge, and the room left before it.
-constexpr int kStripPublishedSegment = 1;
-constexpr int kStripLettersSegment = 3;
-constexpr double kStripBadgeGap = 2;
 
 bool isIPhone4Mode() {
     const pf::Size mode = pf::Screen::mainScreen().currentModeSize();
@@ -365,8 +361,8 @@ void AppDelegate::markDic(const pf::Value& reply) {
         labelBgWithLabel(*m_sixinmarkLabel);
         m_fabiaomarkLabel->setText(std::to_string(comments));
         labelBgWithLabel(*m_fabiaomarkLabel);
-        placeBesideSegment(*m_sixinmarkLabel, kStripLettersSegment);
-        placeBesideSegment(*m_fabiaomarkLabel, kStripPublishedSegment);
+        placeBesideSegment(*m_sixinmarkLabel, 3);  // letters
+        placeBesideSegment(*m_fabiaomarkLabel, 1); // published topics
     } else {
         m_sixinmarkLabel->setHidden(true);
         m_fabiaomarkLabel->setHidden(true);
@@ -382,9 +378,8 @@ void AppDelegate::placeBesideSegment(pf::Label& badge, int segment) {
     auto hudong = m_hudong.lock();
     const auto title = hudong ? hudong->segmentTitleFrame(segment) : std::nullopt;
     if (!title || !badge.superview()) return;
-    const pf::Rect t = badge.superview()->convertRectFrom(*title, nullptr);
     pf::Rect f = badge.frame();
-    f.origin.x = t.maxX() + kStripBadgeGap;
+    f.origin.x = badge.superview()->convertRectFrom(*title, nullptr).maxX() + 2;
     badge.setFrame(f);
 }
 

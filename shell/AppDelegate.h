@@ -118,7 +118,6 @@ private:
     std::shared_ptr<pf::Label> m_markLabel;
     std::shared_ptr<pf::Label> m_sixinmarkLabel;
     std::shared_ptr<pf::Label> m_fabiaomarkLabel;
-    std::weak_ptr<QBHuDongViewController> m_hudong;
     bool m_playFinished = true;
     float m_autoSizeScaleX = 1;
     float m_autoSizeScaleY = 1;
@@ -127,4 +126,6 @@ private:
     // Poll requests are numbered as sent; a reply older than one already applied is dropped.
     uint64_t m_pollSent = 0;
     uint64_t m_pollApplied = 0;
+    // The interaction tab, whose strip the letter and comment badges sit on.
+    std::weak_ptr<QBHuDongViewController> m_hudong;
 };
