@@ -19,6 +19,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/IndexPath.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/SystemDialog.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewDump.h"
@@ -47,6 +49,37 @@
 namespace app {
 
 namespace {
+
+// The nearest view that holds both.
+const pf::View* commonAncestor(const pf::View& a, const pf::View& b) {
+    for (const pf::View* v = &a; v; v = v->superview()) {
+        if (b.isDescendantOf(v)) return v;
+    }
+    return nullptr;
+}
+
+// Whether the view a finger at the text reaches is the text's own: the text itself or what
+// holds it, anything of the table row it lies in (its cell, a card behind it or a button over
+// it: the touch selects the row or is the row's own), or a control laid over the whole text
+// or the whole group that holds both (a settings row's button). A screen's own view, a window or a
+// list holds every row: a control there over the text is something else covering it.
+bool takesTouchFor(const pf::View& hit, const pf::View& text) {
+    if (hit.isDescendantOf(&text) || text.isDescendantOf(&hit)) return true;
+    const pf::View* group = commonAncestor(hit, text);
+    if (!group) return false;
+    for (const pf::View* v = group; v; v = v->superview()) {
+        if (dynamic_cast<const pf::TableViewCell*>(v)) return true;
+    }
+    if (!dynamic_cast<const pf::Control*>(&hit) || group->viewController() || dynamic_cast<const pf::Window*>(group) ||
+        dynamic_cast<const pf::ScrollView*>(group)) {
+        return false;
+    }
+    const pf::Rect over = hit.convertRect(hit.bounds(), group);
+    const auto covers = [&over](const pf::Rect& r) {
+        return over.minX() <= r.minX() && over.minY() <= r.minY() && over.maxX() >= r.maxX() && over.maxY() >= r.maxY();
+    };
+    return covers(group->bounds()) || covers(text.convertRect(text.bounds(), group));
+}
 
 std::string quote(const std::string& s) { return "\"" + echoed(s) + "\""; }
 
@@ -359,7 +392,7 @@ std::string Console::touchBlocked(const pf::View& view) const {
     }
     pf::View* hit = window.viewAtPoint(p);
     if (!hit) return "nothing takes a touch there";
-    if (hit->isDescendantOf(&view) || view.isDescendantOf(hit)) return {};
+    if (takesTouchFor(*hit, view)) return {};
     return "a " + hit->className() + " covers it";
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 bool fabiaoOnPad() { return pf::isPad(); }
 double fabiaoMargin() { return fabiaoOnPad() ? 65 : 15; }
+constexpr double kFabiaoBadgeGap = 6; // the least room between the title's text and its badge
 
 } // namespace
 
@@ -77,6 +78,11 @@ void FaBiaoTableViewCell::setInfo(FabiaoInfo info) {
     const pf::Rect title = m_titleLabel->frame();
     ForumRowStyle::layoutBadge(*m_uncommentCountLable, {title.maxX() + 7, title.y() + 2, 20, 16},
                                m_info.unreadtopiccommentcount);
+    // A title that fills its line would run up to a wide badge: its lines end short of it.
+    if (!m_uncommentCountLable->isHidden()) {
+        const double room = m_uncommentCountLable->frame().x() - kFabiaoBadgeGap - title.x();
+        if (room < title.width()) m_titleLabel->setFrame({title.x(), title.y(), room, title.height()});
+    }
     m_contentLabel->setFrame({m, 28 + th, pad ? 460 : w - 50, ch});
     m_contentLabel->setText(ForumRowStyle::shownText(m_info.topiccontent));
     m_timeLabel->setFrame({m, (pad ? 40 : 47) + th + ch, 200, 13});

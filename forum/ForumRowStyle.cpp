@@ -13,6 +13,7 @@
 #include "platform/ui/TextMetric.h"
 #include "platform/ui/View.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -51,8 +52,17 @@ double ForumRowStyle::textHeight(const std::string& text, double fontSize, doubl
     return pf::TextMetric::layout(text, pf::Font::systemFont(fontSize), width).size.height;
 }
 
-std::shared_ptr<pf::Label> ForumRowStyle::makePinnedMark(const pf::Rect& frame) {
-    auto mark = pf::Label::create(frame);
+namespace {
+
+constexpr double kPinnedMarkWidth = 34;
+constexpr double kPinnedMarkHeight = 16;
+constexpr double kPinnedMarkGap = 5;
+
+} // namespace
+
+std::shared_ptr<pf::Label> ForumRowStyle::makePinnedMark(const pf::Rect& praiseIcon, double y) {
+    auto mark =
+        pf::Label::create({praiseIcon.x() - kPinnedMarkGap - kPinnedMarkWidth, y, kPinnedMarkWidth, kPinnedMarkHeight});
     mark->setName("pinnedMark");
     mark->setText("置顶");
     mark->setTextColor(pf::Color::whiteColor());
@@ -63,6 +73,13 @@ std::shared_ptr<pf::Label> ForumRowStyle::makePinnedMark(const pf::Rect& frame) 
     mark->setClipsToBounds(true);
     mark->setHidden(true);
     return mark;
+}
+
+void ForumRowStyle::fitNameBeforeMark(pf::Label& name, double fullWidth, const pf::Label& mark) {
+    pf::Rect f = name.frame();
+    f.size.width = fullWidth;
+    if (!mark.isHidden()) f.size.width = std::max(0.0, std::min(fullWidth, mark.frame().x() - kPinnedMarkGap - f.x()));
+    name.setFrame(f);
 }
 
 std::shared_ptr<pf::ImageView> ForumRowStyle::makeAvatar(const pf::Rect& frame) {

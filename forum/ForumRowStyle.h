@@ -25,8 +25,11 @@ public:
     // Height of the text in the system font of the size, wrapped at the width.
     static double textHeight(const std::string& text, double fontSize, double width);
 
-    // The "置顶" mark, hidden until a pinned topic shows.
-    static std::shared_ptr<pf::Label> makePinnedMark(const pf::Rect& frame);
+    // The "置顶" mark, hidden until a pinned topic shows, at the height given, left of the
+    // praise icon: clear of the counts and icons it sits by.
+    static std::shared_ptr<pf::Label> makePinnedMark(const pf::Rect& praiseIcon, double y);
+    // The author name's width: cut short of the pinned mark while the mark shows.
+    static void fitNameBeforeMark(pf::Label& name, double fullWidth, const pf::Label& mark);
     // The round avatar with the default head picture until the address's picture arrives.
     static std::shared_ptr<pf::ImageView> makeAvatar(const pf::Rect& frame);
     static void setAvatar(pf::ImageView& avatar, const pf::Value& url);

@@ -8,6 +8,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
+#include <utility>
+
 HuaTiTableViewCell::HuaTiTableViewCell(Token token, const std::string& reuseIdentifier, double width)
     : pf::TableViewCell(token, pf::TableViewCellStyle::Default, reuseIdentifier) {
     const double w = width;
@@ -19,7 +21,8 @@ HuaTiTableViewCell::HuaTiTableViewCell(Token token, const std::string& reuseIden
     m_avatar = ForumRowStyle::makeAvatar({15, 45, 25, 25});
     m_avatar->setName("avatar");
     content->addSubview(m_avatar);
-    m_nameLabel = ForumRowStyle::makeLabel({52, 49, w / 3, 20}, 12.5, 134, 155, 163);
+    m_nameWidth = w / 3;
+    m_nameLabel = ForumRowStyle::makeLabel({52, 49, m_nameWidth, 20}, 12.5, 134, 155, 163);
     m_nameLabel->setName("nameLabel");
     content->addSubview(m_nameLabel);
     auto praiseIcon = pf::ImageView::create({w - 145, 47, 17, 17});
@@ -35,10 +38,12 @@ HuaTiTableViewCell::HuaTiTableViewCell(Token token, const std::string& reuseIden
     m_commentLabel = ForumRowStyle::makeLabel({w - 59, 49, 200, 15}, 13, 123, 127, 163);
     m_commentLabel->setName("commentLabel");
     content->addSubview(m_commentLabel);
-    m_pinnedMark = ForumRowStyle::makePinnedMark({w - 93, 49, 34, 16});
+    m_pinnedMark = ForumRowStyle::makePinnedMark(praiseIcon->frame(), 49);
     content->addSubview(m_pinnedMark);
     m_lineView = ForumRowStyle::makeLine({0, 85, w, 1});
     content->addSubview(m_lineView);
+    m_praiseIcon = std::move(praiseIcon);
+    m_commentIcon = std::move(commentIcon);
 }
 
 std::shared_ptr<HuaTiTableViewCell> HuaTiTableViewCell::create(const std::string& reuseIdentifier, double width) {
@@ -59,4 +64,5 @@ void HuaTiTableViewCell::setInfo(HuaTiInfo info) {
     m_praiseLabel->setText(ForumRowStyle::praiseText(m_info.praisecount));
     m_commentLabel->setText(ForumRowStyle::topicReplyText(m_info.commentcount));
     m_pinnedMark->setHidden(!pf::boolean(m_info.totopstatus));
+    ForumRowStyle::fitNameBeforeMark(*m_nameLabel, m_nameWidth, *m_pinnedMark);
 }

@@ -29,6 +29,8 @@ public:
     const std::shared_ptr<pf::Label>& commentLabel() const { return m_commentLabel; }
     const std::shared_ptr<pf::Label>& pinnedMark() const { return m_pinnedMark; }
     const std::shared_ptr<pf::View>& lineView() const { return m_lineView; }
+    const std::shared_ptr<pf::ImageView>& praiseIcon() const { return m_praiseIcon; }
+    const std::shared_ptr<pf::ImageView>& commentIcon() const { return m_commentIcon; }
 
 private:
     HuaTiInfo m_info;
@@ -38,5 +40,8 @@ private:
     std::shared_ptr<pf::Label> m_praiseLabel;
     std::shared_ptr<pf::Label> m_commentLabel;
     std::shared_ptr<pf::Label> m_pinnedMark;
+    std::shared_ptr<pf::ImageView> m_praiseIcon;
+    std::shared_ptr<pf::ImageView> m_commentIcon;
+    double m_nameWidth = 0;
     std::shared_ptr<pf::View> m_lineView;
 };

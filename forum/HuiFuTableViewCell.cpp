@@ -72,7 +72,7 @@ HuiFuTableViewCell::HuiFuTableViewCell(Token token, const std::string& reuseIden
     m_commentLabel = ForumRowStyle::makeLabel({b - 53, nameY, 200, 14}, 12, 120, 124, 161);
     m_commentLabel->setName("commentLabel");
     m_postView->addSubview(m_commentLabel);
-    m_pinnedMark = ForumRowStyle::makePinnedMark({b - 105, nameY, 34, 16});
+    m_pinnedMark = ForumRowStyle::makePinnedMark(m_praiseIcon->frame(), nameY);
     m_postView->addSubview(m_pinnedMark);
 }
 
@@ -115,6 +115,7 @@ void HuiFuTableViewCell::setInfo(HuiFuInfo info) {
     m_nameLabel->setText(pf::text(m_info.username));
     m_commentLabel->setText(ForumRowStyle::repliedReplyText(m_info.commentcount));
     m_pinnedMark->setHidden(!pf::boolean(m_info.totopstatus));
+    ForumRowStyle::fitNameBeforeMark(*m_nameLabel, m_postView->frame().width() - 184, *m_pinnedMark);
 }
 
 void HuiFuTableViewCell::setSelected(bool selected, bool animated) {

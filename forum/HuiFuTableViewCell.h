@@ -37,6 +37,8 @@ public:
     const std::shared_ptr<pf::Label>& praiseLabel() const { return m_praiseLabel; }
     const std::shared_ptr<pf::Label>& commentLabel() const { return m_commentLabel; }
     const std::shared_ptr<pf::Label>& pinnedMark() const { return m_pinnedMark; }
+    const std::shared_ptr<pf::ImageView>& praiseIcon() const { return m_praiseIcon; }
+    const std::shared_ptr<pf::ImageView>& commentIcon() const { return m_commentIcon; }
 
 private:
     HuiFuInfo m_info;

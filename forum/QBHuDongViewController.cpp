@@ -35,6 +35,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextMetric.h"
+#include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/QBIPhoneTabbar.h"
 #include "widgets/CustomAlertView.h"
@@ -167,6 +169,20 @@ void QBHuDongViewController::buildTitleView() {
     m_hudongTitleMarkView->setName("hudongTitleMarkView");
     m_hudongTitleMarkView->setBackgroundColor(QBUtil::colorWithRed(214, 62, 62));
     m_hudongTitleView->addSubview(m_hudongTitleMarkView);
+}
+
+std::optional<pf::Rect> QBHuDongViewController::segmentTitleFrame(int segment) const {
+    if (segment < 0 || segment >= kLists || !m_hudongTitleView || !m_hudongTitleView->window()) return std::nullopt;
+    for (const auto& sub : m_hudongTitleView->subviews()) {
+        const auto* button = dynamic_cast<const pf::Button*>(sub.get());
+        if (!button || button->name() != kHudongSegmentNames[segment]) continue;
+        // The title is drawn centred in its button, at its measured size.
+        const pf::Size text = pf::TextMetric::size(button->currentTitle(), button->titleLabel()->font());
+        const pf::Rect b = button->bounds();
+        return button->convertRect({b.midX() - text.width / 2, b.midY() - text.height / 2, text.width, text.height},
+                                   nullptr);
+    }
+    return std::nullopt;
 }
 
 void QBHuDongViewController::loadSubviews() {

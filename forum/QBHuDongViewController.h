@@ -8,9 +8,11 @@
 #include "messages/WDOtherSixinViewControllerDelegate.h"
 #include "platform/Forward.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/Geometry.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,9 @@ public:
     // The timer's tick.
     void uploadLastMessage();
     void deleteTopicWithTopicDict(const pf::Value& entry, int row) override;
+    // Where a segment's title is drawn, in window coordinates: the unread badges that float
+    // over the strip sit beside it. Nothing while the strip is not in a window.
+    std::optional<pf::Rect> segmentTitleFrame(int segment) const;
 
     // Reached by nothing in the application.
     void initwithIndexBtn(int index, const pf::Value& marks);

@@ -244,6 +244,7 @@ void AppDelegate::loadIPhoneTabBar() {
         navs.push_back(nav);
     }
     tab->setViewControllers(navs);
+    m_hudong = std::static_pointer_cast<QBHuDongViewController>(roots[3]);
 
     observe(kIsCenterNotification, &AppDelegate::isnotice);
     observe(QBIPhoneTabbar::kIsSixinNotification, &AppDelegate::isSixin);
@@ -360,6 +361,8 @@ void AppDelegate::markDic(const pf::Value& reply) {
         labelBgWithLabel(*m_sixinmarkLabel);
         m_fabiaomarkLabel->setText(std::to_string(comments));
         labelBgWithLabel(*m_fabiaomarkLabel);
+        placeBesideSegment(*m_sixinmarkLabel, 3);  // letters
+        placeBesideSegment(*m_fabiaomarkLabel, 1); // published topics
     } else {
         m_sixinmarkLabel->setHidden(true);
         m_fabiaomarkLabel->setHidden(true);
@@ -367,6 +370,17 @@ void AppDelegate::markDic(const pf::Value& reply) {
     m_markLabel->setHidden(false);
     m_markLabel->setText(std::to_string(letters + comments));
     labelBgWithLabel(*m_markLabel);
+}
+
+// A strip badge starts just right of its segment's title, whatever its width, so that it
+// never covers the title's last character.
+void AppDelegate::placeBesideSegment(pf::Label& badge, int segment) {
+    auto hudong = m_hudong.lock();
+    const auto title = hudong ? hudong->segmentTitleFrame(segment) : std::nullopt;
+    if (!title || !badge.superview()) return;
+    pf::Rect f = badge.frame();
+    f.origin.x = badge.superview()->convertRectFrom(*title, nullptr).maxX() + 2;
+    badge.setFrame(f);
 }
 
 void AppDelegate::labelBgWithLabel(pf::Label& label) {

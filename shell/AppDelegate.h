@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+class QBHuDongViewController;
+
 class AppDelegate final : public pf::ApplicationDelegate, public std::enable_shared_from_this<AppDelegate> {
     struct Token {
         explicit Token() = default;
@@ -108,6 +110,7 @@ private:
     std::shared_ptr<pf::Label> makeBadge(double x, double y);
     void hideBadges();
     void markReply(uint64_t sequence, const pf::Value& reply);
+    void placeBesideSegment(pf::Label& badge, int segment);
 
     std::shared_ptr<pf::Window> m_window;
     std::shared_ptr<pf::TabBarController> m_tabBarController;
@@ -123,4 +126,6 @@ private:
     // Poll requests are numbered as sent; a reply older than one already applied is dropped.
     uint64_t m_pollSent = 0;
     uint64_t m_pollApplied = 0;
+    // The interaction tab, whose strip the letter and comment badges sit on.
+    std::weak_ptr<QBHuDongViewController> m_hudong;
 };

@@ -57,6 +57,7 @@ constexpr const char* kDetailBackPicture = "user_iphone_back";
 constexpr const char* kDetailRightPicture = "nav_right_button";
 constexpr const char* kDetailUserPlaceholder = "user_header_default.png";
 constexpr double kDetailKeyboardDuration = 0.3;
+constexpr double kDetailTitleGap = 12; // between the bar and the article's title
 // What a keyboard notification told.
 enum DetailKeyboardEvent { kDetailKeyboardShow, kDetailKeyboardChange, kDetailKeyboardHide };
 
@@ -387,7 +388,8 @@ void QBNewsDetailViewController::loadNewsStyleView() {
     m_newsCommentCountLabel->setText(m_commentCount + " 跟帖");
 
     pf::Rect title = m_newsTitleLabel->frame();
-    title.origin.y = 48 * w / 568 + (detailFromSeven() ? 20 : 0);
+    // The title starts below the bar, which it would otherwise run under.
+    title.origin.y = m_bar->frame().maxY() + kDetailTitleGap;
     title.size.height = th;
     m_newsTitleLabel->setFrame(title);
     pf::Rect line = m_separatorLine->frame();

@@ -120,6 +120,12 @@ void ViewPainter::paintButton(const View& v, const Rect& r, double a) {
     if (image) {
         const double side = std::min(content.height(), title.empty() ? content.width() : content.height());
         is = image->isMissing() ? Size{side, side} : image->size();
+        // As on the phone platform, a picture larger than the content area shrinks to fit it
+        // whole, its aspect kept; a smaller one keeps its size.
+        if (is.width > 0 && is.height > 0 && (is.width > content.width() || is.height > content.height())) {
+            const double k = std::max(0.0, std::min(content.width() / is.width, content.height() / is.height));
+            is = {is.width * k, is.height * k};
+        }
     }
     const Font font = b.titleLabel()->fontToFit(title, std::max(0.0, content.width() - is.width));
     Size ts = title.empty() ? Size{} : TextMetric::size(title, font);

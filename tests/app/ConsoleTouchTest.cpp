@@ -3,6 +3,7 @@
 // and the titles the tab bar, side bar, rows and skip button draw in their pictures.
 #include "app/Console.h"
 #include "driver/UIDriver.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KeyboardLayout.h"
@@ -12,7 +13,9 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/ViewDump.h"
+#include "platform/ui/Window.h"
 #include "testkit/SampleApp.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +224,64 @@ TEST(PictureTitles, TheTabletSideBarIsTappedByItsTitles) {
     EXPECT_NE(a.screen().find("tab 3/7 | stack: QBNewsIPadViewController"), std::string::npos) << a.screen();
     ASSERT_TRUE(a.go({"tap 互动"}));
     EXPECT_NE(a.screen().find("tab 5/7"), std::string::npos) << a.screen();
+}
+
+// The screen's text with the lines the fitting broke joined again.
+std::string joined(std::string text) {
+    const std::string mark = "↪ ";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
+        const size_t start = text.rfind('\n', at);
+        if (start == std::string::npos) break;
+        text.erase(start, at + mark.size() - start);
+    }
+    return text;
+}
+
+// `tap TEXT` taps where a finger would when what takes the touch there is the text's own row:
+// the table cell it lies in (its card, the button laid over it) or a settings row's button;
+// the same text under a view or button laid over it from outside its row is refused.
+TEST(ConsoleTap, ATextUnderItsOwnRowIsTappedAndUnderAnythingElseRefused) {
+    enum class Over { Nothing, View, Button };
+    struct Case {
+        const char* where;
+        std::vector<std::string> to;
+        std::string text;
+        Over over;
+        std::string expected; // the screen's stack after, or the refusal
+    };
+    const std::string home = "越剧《红楼梦》黛玉焚稿选段";
+    const std::string settings = "帮助与反馈";
+    const std::string vote = "您最喜爱的京剧旦角流派";
+    const std::vector<Case> cases = {
+        {"home row", {}, home, Over::Nothing, "> QBNewsDetailViewController\n"},
+        {"settings row", {"tap 我的", "tap 设置"}, settings, Over::Nothing, "> QBFeedBackViewController\n"},
+        {"vote row", {"drag -150 0 singleButton", "tap 投票"}, vote, Over::Nothing, "> QBVoteViewController\n"},
+        {"home row under a view", {}, home, Over::View, "a View covers it"},
+        {"home row under a button", {}, home, Over::Button, "a Button covers it"},
+        {"settings row under a button", {"tap 我的", "tap 设置"}, settings, Over::Button, "a Button covers it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        App a(false);
+        ASSERT_TRUE(a.go(c.to));
+        auto text = a.ui.findText(c.text);
+        ASSERT_TRUE(text) << a.screen();
+        if (c.over != Over::Nothing) {
+            // Laid over the text from the screen that holds it, as a cover or a pop-up's button.
+            auto& window = *pf::Application::shared().keyWindow();
+            const pf::Rect f = text->convertRect(text->bounds(), nullptr);
+            auto cover = c.over == Over::View ? pf::View::create(f) : pf::Button::create(pf::ButtonType::Custom, f);
+            window.rootViewController()->view()->addSubview(cover);
+        }
+        const app::Outcome tapped = a.run("tap " + c.text);
+        if (c.over == Over::Nothing) {
+            ASSERT_TRUE(tapped.ok) << tapped.message;
+            EXPECT_NE(joined(a.screen()).find(c.expected), std::string::npos) << a.screen();
+        } else {
+            EXPECT_FALSE(tapped.ok);
+            EXPECT_EQ(tapped.message, "cannot tap \"" + c.text + "\": " + c.expected);
+        }
+    }
 }
 
 } // namespace console_touch_test

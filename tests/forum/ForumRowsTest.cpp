@@ -12,14 +12,17 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextMetric.h"
 #include "platform/ui/View.h"
 #include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,34 @@ TEST(ForumRows, UnreadBadge) {
     }
 }
 
+TEST(ForumRows, AnUnreadBadgeKeepsClearOfAWrappedTitle) {
+    for (const bool tablet : {false, true}) {
+        tk::TestScene scene({.tablet = tablet});
+        const double w = tablet ? 590 : 320;
+        for (const int count : {7, 42, 100}) {
+            SCOPED_TRACE(std::to_string(count) + (tablet ? " on the tablet" : " on the phone"));
+            pf::Value e = pf::Value::object();
+            e["topictitle"] = "《锁麟囊》春秋亭一段，大家最喜欢哪个版本？听了几十年还是听不够";
+            e["unreadtopiccommentcount"] = count;
+            auto row = FaBiaoTableViewCell::create("f", w);
+            row->setInfo(FabiaoInfo::infoWithDict(e));
+            const pf::Rect badge = row->uncommentCountLable()->frame();
+            const pf::Rect title = row->titleLabel()->frame();
+            const auto lines =
+                pf::TextMetric::layout(row->titleLabel()->text(), row->titleLabel()->font(), title.width()).lines;
+            ASSERT_GE(lines.size(), 2u) << "the title wraps";
+            double widest = 0;
+            for (const auto& line : lines)
+                widest = std::max(widest, pf::TextMetric::width(line, row->titleLabel()->font()));
+            EXPECT_FALSE(badge.intersects(title)) << pf::describe(badge) << " by " << pf::describe(title);
+            EXPECT_GE(badge.x() - (title.x() + widest), 6) << "room between the text and its badge";
+            EXPECT_LE(badge.maxX(), w);
+            // The badge stays where it was, on its slot right of the title's place.
+            EXPECT_DOUBLE_EQ(badge.midX(), (tablet ? 65 + 470 : 15 + w - 50) + 7 + 10);
+        }
+    }
+}
+
 TEST(ForumRows, PinnedMarkGoesWithTheTopicOnAReusedRow) {
     tk::TestScene scene;
     auto row = HuaTiTableViewCell::create("t", 320);
@@ -160,10 +191,13 @@ TEST(ForumRows, TopicRowFramesAtPhoneAndTabletWidths) {
         auto row = HuaTiTableViewCell::cellWithTableView(*pf::TableView::create({0, 0, w, 500}));
         row->setInfo(HuaTiInfo::infoWithDict(entry(R"({"topictitle":"t","totopstatus":1})")));
         EXPECT_EQ(row->titleLabel()->frame(), pf::Rect(15, 15, w - 30, 20));
-        EXPECT_EQ(row->nameLabel()->frame(), pf::Rect(52, 49, w / 3, 20));
+        // The pinned mark sits left of the praise icon; the name stops short of it.
+        EXPECT_EQ(row->pinnedMark()->frame(), pf::Rect(w - 184, 49, 34, 16));
+        EXPECT_EQ(row->nameLabel()->frame(), pf::Rect(52, 49, std::min(w / 3, w - 184 - 5 - 52), 20));
         EXPECT_EQ(row->praiseLabel()->frame(), pf::Rect(w - 124, 49, 40, 15));
         EXPECT_EQ(row->commentLabel()->frame(), pf::Rect(w - 59, 49, 200, 15));
-        EXPECT_EQ(row->pinnedMark()->frame(), pf::Rect(w - 93, 49, 34, 16));
+        row->setInfo(HuaTiInfo::infoWithDict(entry(R"({"topictitle":"t","totopstatus":0})")));
+        EXPECT_EQ(row->nameLabel()->frame(), pf::Rect(52, 49, w / 3, 20));
         EXPECT_EQ(row->reuseIdentifier(), "huatiCell");
     }
 }
@@ -232,10 +266,49 @@ TEST(ForumRows, RepliedRowFramesAndHeights) {
         const double nameY = c.tablet ? 38 : 41;
         EXPECT_EQ(row->nameLabel()->frame(), pf::Rect(c.tablet ? 71 : 49, nameY, b - 184, 12));
         EXPECT_EQ(row->commentLabel()->frame(), pf::Rect(b - 53, nameY, 200, 14));
-        EXPECT_EQ(row->pinnedMark()->frame(), pf::Rect(b - 105, nameY, 34, 16));
+        EXPECT_EQ(row->pinnedMark()->frame(), pf::Rect(b - 134 - 5 - 34, nameY, 34, 16));
         if (!c.tablet) {
             const double expected = c.twoLines ? 193 : h + 155;
             EXPECT_EQ(HuiFuTableViewCell::rowHeight(info, w), expected);
+        }
+    }
+}
+
+// The text a label shows, as wide as its font draws it.
+pf::Rect shownText(const pf::Label& label) {
+    const pf::Rect f = label.frame();
+    return {f.x(), f.y(), std::min(f.width(), pf::TextMetric::width(label.text(), label.font())), f.height()};
+}
+
+TEST(ForumRows, APinnedMarkLiesOverNoCountIconOrName) {
+    const pf::Value busy =
+        entry(R"({"topictitle":"t","username":"一位名字很长很长的戏迷朋友","praisecount":"25000","commentcount":1001,
+                  "totopstatus":"1"})");
+    for (const bool tablet : {false, true}) {
+        tk::TestScene scene({.tablet = tablet});
+        const double w = tablet ? 590 : pf::Environment::current().device().screenWidth;
+        auto topic = HuaTiTableViewCell::create("t", w);
+        topic->setInfo(HuaTiInfo::infoWithDict(busy));
+        auto replied = HuiFuTableViewCell::create("h", tablet ? 586 : w);
+        replied->setInfo(HuiFuInfo::infoWithDict(busy));
+        struct Row {
+            const char* name;
+            const pf::Label &mark, &praise, &comments, &author;
+            const pf::View &praiseIcon, &commentIcon;
+        };
+        for (const Row& r : {Row{"topic", *topic->pinnedMark(), *topic->praiseLabel(), *topic->commentLabel(),
+                                 *topic->nameLabel(), *topic->praiseIcon(), *topic->commentIcon()},
+                             Row{"replied", *replied->pinnedMark(), *replied->praiseLabel(), *replied->commentLabel(),
+                                 *replied->nameLabel(), *replied->praiseIcon(), *replied->commentIcon()}}) {
+            SCOPED_TRACE(std::string(r.name) + (tablet ? " on the tablet" : " on the phone"));
+            ASSERT_FALSE(r.mark.isHidden());
+            const pf::Rect mark = r.mark.frame();
+            EXPECT_FALSE(mark.intersects(r.commentIcon.frame()));
+            EXPECT_FALSE(mark.intersects(r.comments.frame())) << r.comments.text();
+            EXPECT_FALSE(mark.intersects(r.praiseIcon.frame()));
+            EXPECT_FALSE(mark.intersects(shownText(r.praise))) << r.praise.text();
+            EXPECT_FALSE(mark.intersects(r.author.frame()));
+            EXPECT_GT(r.author.frame().width(), 40) << "room for a few characters of the name";
         }
     }
 }

@@ -282,6 +282,32 @@ TEST(ArticleDetail, KindsChooseTheirPageKeysAndEscapeTheirIds) {
     EXPECT_EQ(d->commentCount(), "0");
 }
 
+TEST(ArticleDetail, TheTitleOfEveryArticleKindStartsBelowTheBar) {
+    tk::FakeServer server;
+    server.route("/mivost/api", "description", tk::Reply::jsonText(kDescription));
+    auto poem = std::make_shared<QBPoem>();
+    poem->poemID = 9;
+    poem->poemTitle = "《牡丹亭》游园惊梦一折的唱词与身段，细细读来";
+    auto item = std::make_shared<QBItem>();
+    item->itemID = 11;
+    item->itemTitle = "梅兰芳";
+    for (const QBContentItem& kind : {QBContentItem(news(1)), QBContentItem(poem), QBContentItem(item)}) {
+        Scene s(server);
+        auto d = s.open(kind);
+        s.loaded();
+        const pf::Rect bar = d->bar()->frame();
+        const pf::Rect title = d->newsTitleLabel()->frame();
+        SCOPED_TRACE(d->newsTitleLabel()->text());
+        EXPECT_FALSE(title.intersects(bar)) << pf::describe(title) << " under " << pf::describe(bar);
+        EXPECT_GE(title.y(), bar.maxY());
+        // What follows the title follows it down.
+        auto source = s.ui.findName("newsSourceLabel");
+        ASSERT_TRUE(source);
+        EXPECT_GT(source->frame().y(), title.maxY());
+        EXPECT_GE(d->webView()->frame().y(), source->frame().maxY());
+    }
+}
+
 TEST(ArticleDetail, VideoKindsNeverAskForADescriptionAndHaveNoFontControl) {
     tk::FakeServer server;
     Scene s(server);

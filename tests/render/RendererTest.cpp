@@ -1,6 +1,7 @@
 // Pixel checks of the screen drawing on small scenes: a white screen at scale 2 with a few
 // views on it, each check reading pixels at points of the drawn picture.
 #include "platform/render/ScreenRenderer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -75,6 +77,25 @@ std::shared_ptr<pf::Image> redBlue() {
         }
     }
     return std::make_shared<pf::Image>(20, 10, 10, std::move(pixels), "redBlue", "");
+}
+
+// A face of the size in points at scale 1: a yellow rim a sixth of its shorter side wide, and
+// inside it a colour to each quarter: red top left, green top right, blue bottom left, black
+// bottom right.
+std::shared_ptr<pf::Image> face(int width, int height) {
+    const int rim = std::min(width, height) / 6;
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool onRim = x < rim || y < rim || x >= width - rim || y >= height - rim;
+            const bool right = x >= width / 2, bottom = y >= height / 2;
+            const uint8_t red = onRim || (!right && !bottom) ? 255 : 0;
+            const uint8_t green = onRim || (right && !bottom) ? 255 : 0;
+            const uint8_t blue = !onRim && !right && bottom ? 255 : 0;
+            pixels.insert(pixels.end(), {red, green, blue, 255});
+        }
+    }
+    return std::make_shared<pf::Image>(width, height, 1, std::move(pixels), "face", "");
 }
 
 class Rows : public pf::TableViewDataSource {
@@ -309,6 +330,39 @@ TEST_F(RendererTest, AMissingPictureShowsAsALightBoxWithItsName) {
     // The name is written inside the box.
     EXPECT_GT(darkIn(*image, {22, 22, 116, 56}), 20);
     EXPECT_EQ(inkAround(*image, {20, 20, 120, 60}, 10), 0);
+}
+
+TEST_F(RendererTest, AButtonFitsALargerPictureInsideAndKeepsASmallerOneAtItsSize) {
+    // A 30 x 30 button at (100, 100), as a comment row's round avatar; each case reads the
+    // pixel at a point and what colour it must be.
+    struct Case {
+        const char* what;
+        int width, height;
+        double x, y;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"a face of 120: its rim at the top left corner", 120, 120, 101, 101, "#FFFF00"},
+        {"a face of 120: its rim at the bottom right corner", 120, 120, 129, 129, "#FFFF00"},
+        {"a face of 120: top left", 120, 120, 107, 107, "#FF0000"},
+        {"a face of 120: top right", 120, 120, 123, 107, "#00FF00"},
+        {"a face of 120: bottom left", 120, 120, 107, 123, "#0000FF"},
+        {"a face of 120: bottom right", 120, 120, 123, 123, "#000000"},
+        {"a wide picture: its aspect kept", 120, 60, 107, 112, "#FF0000"},
+        {"a wide picture: centred, white above", 120, 60, 115, 104, "#FFFFFF"},
+        {"a wide picture: white below", 120, 60, 115, 126, "#FFFFFF"},
+        {"a picture of 10: its own size, centred", 10, 10, 113, 113, "#FF0000"},
+        {"a picture of 10: white around it", 10, 10, 108, 115, "#FFFFFF"},
+        {"a picture of 10: white around it", 10, 10, 122, 115, "#FFFFFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+        auto button = pf::Button::create(pf::ButtonType::Custom, {100, 100, 30, 30});
+        button->setImage(face(c.width, c.height));
+        screen()->addSubview(button);
+        EXPECT_EQ(hexAt(*shot(), c.x, c.y), c.expected);
+        button->removeFromSuperview();
+    }
 }
 
 } // namespace renderer_test

@@ -1,13 +1,19 @@
 #include "ShellTestSupport.h"
 
+#include "forum/QBHuDongViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/HttpEngine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextMetric.h"
 #include "shell/CustomIPadTabView.h"
 #include "testkit/FakeServer.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace unread_poll_test {
 
@@ -150,6 +156,42 @@ TEST(UnreadPoll, StripBadgesShowOnlyWhileTheInteractionTabWasChosen) {
     EXPECT_EQ(s.badges(), "5@16 - - ");
     s.tick();
     EXPECT_EQ(s.badges(), "5@16 - - ");
+}
+
+TEST(UnreadPoll, StripBadgesSitBesideTheirSegmentTitlesAndCoverNoCharacterOfThem) {
+    for (const auto& [letters, comments] : std::vector<std::pair<int, int>>{{7, 3}, {27, 42}, {100, 999}}) {
+        SCOPED_TRACE(std::to_string(letters) + " " + std::to_string(comments));
+        PollScene s;
+        s.app->jumpToTabbarViewControllerWithIndex(3);
+        s.advance(0.001);
+        auto hudong = std::static_pointer_cast<QBHuDongViewController>(
+            std::static_pointer_cast<pf::NavigationController>(s.app->tabBarController()->selectedViewController())
+                ->viewControllers()
+                .front());
+        ASSERT_TRUE(hudong->isViewLoaded());
+        s.chooseInteraction(true);
+        s.app->markDic(parsed(counts(letters, comments)));
+        // Each title where its button draws it: centred, as wide as its font measures it.
+        auto drawnTitle = [&](const char* name) {
+            auto button = std::dynamic_pointer_cast<pf::Button>(s.ui.findName(name));
+            EXPECT_TRUE(button) << name;
+            if (!button) return pf::Rect{};
+            const pf::Size text = pf::TextMetric::size(button->currentTitle(), button->titleLabel()->font());
+            const pf::Rect b = button->bounds();
+            return button->convertRect({b.midX() - text.width / 2, b.midY() - text.height / 2, text.width, text.height},
+                                       nullptr);
+        };
+        for (const auto& [badge, name] :
+             {std::pair{s.app->sixinmarkLabel(), "sixinButton"}, std::pair{s.app->fabiaomarkLabel(), "fabiaoButton"}}) {
+            ASSERT_FALSE(badge->isHidden()) << name;
+            const pf::Rect title = drawnTitle(name);
+            const pf::Rect shown = badge->convertRect(badge->bounds(), nullptr);
+            EXPECT_FALSE(shown.intersects(title))
+                << name << ": " << pf::describe(shown) << " over " << pf::describe(title);
+            EXPECT_LE(shown.x() - title.maxX(), 4) << name << ": the badge stays by its title";
+            EXPECT_EQ(shown.y(), 25);
+        }
+    }
 }
 
 TEST(UnreadPoll, FailedOrRefusedRepliesChangeNothing) {
