@@ -60,7 +60,8 @@ const std::vector<LetterPartner>& letterPartners() {
           ">有点紧张，怕唱砸了。",
           "大家都是票友，没人会笑话。",
           ">谢谢您的鼓励！",
-          "周六见。"}},
+          "周六见。",
+          "到了剧场门口给我打电话。"}},
         {3051,
          "京胡老李",
          "opera_jade.png",
@@ -92,7 +93,8 @@ const std::vector<LetterPartner>& letterPartners() {
           ">我再多练练。",
           "慢慢来，别着急。",
           ">谢谢李老师！",
-          "不客气。"}},
+          "不客气。",
+          "下周三见。"}},
     };
     return partners;
 }

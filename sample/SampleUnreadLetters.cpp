@@ -25,8 +25,8 @@ struct UnreadPartner {
 
 // The first two are the partners of the sample conversations.
 constexpr UnreadPartner kUnreadPartners[] = {
-    {2046, "梅韵流芳", "周六见。"},
-    {3051, "京胡老李", "不客气。"},
+    {2046, "梅韵流芳", "到了剧场门口给我打电话。"},
+    {3051, "京胡老李", "下周三见。"},
     {4102, "程派票友", "今晚的《荒山泪》您听了吗？"},
     {4117, "梨园小生", "明天票房见🎭"},
     {4125, "青衣素心", "谢谢您的指点！"},

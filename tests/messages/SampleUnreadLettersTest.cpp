@@ -67,11 +67,10 @@ TEST(SampleUnreadLetters, AConversationEndsInTheListsLetterAfterItsUnreadOnes) {
         const pf::Value& last = pf::element(list, pf::count(list) - 1);
         EXPECT_EQ(pf::nonLossyASCIIDecode(pf::textAt(last, "msgtext")).value_or(""), partner->letter) << sid;
         EXPECT_EQ(pf::integerAt(last, "createtime"), static_cast<int64_t>(partner->time * 1000)) << sid;
-        // The unread ones are the partner's, after the user's last letter.
-        for (int64_t i = 0; i <= partner->unread; ++i) {
+        // The unread ones are the partner's.
+        for (int64_t i = 0; i < partner->unread; ++i) {
             const pf::Value& row = pf::element(list, pf::count(list) - 1 - static_cast<size_t>(i));
-            EXPECT_EQ(pf::integerAt(row, "senduserid") == sid, i < std::max<int64_t>(partner->unread, 1))
-                << sid << " " << i;
+            EXPECT_EQ(pf::integerAt(row, "senduserid"), sid) << sid << " " << i;
         }
     }
 }

@@ -27,6 +27,9 @@ std::string shown(const pf::Value& row, const char* field) {
 }
 
 const pf::Value& first(const Reply& r, const char* list) { return pf::element(pf::member(r.json, list), 0); }
+const pf::Value& last(const Reply& r, const char* list) {
+    return pf::element(pf::member(r.json, list), pf::count(pf::member(r.json, list)) - 1);
+}
 
 std::string temporaryFolder() {
     std::string folder = (std::filesystem::temp_directory_path() / "opera-sample-state-XXXXXX").string();
@@ -280,7 +283,7 @@ TEST(SampleState, ANewHeadPictureIsKeptAndShowsInTheProfileAndOnTheUsersRows) {
     const Fields reply{{"topicid", "9004"}, {"sid", "20417"}, {"remark", "新头像"}, {"pkey", "k"}};
     c.post("/mivost/insertforumcomment", reply);
     const Reply replies = c.get("/mivost/forumcomment", {{"topicid", "9004"}, {"pageno", "1"}, {"pagesize", "20"}});
-    EXPECT_EQ(pf::textAt(first(replies, "commentlist"), "userimgurl"), url);
+    EXPECT_EQ(pf::textAt(last(replies, "commentlist"), "userimgurl"), url);
     const pf::Value own =
         pf::element(pf::member(c.get("/mivost/topic", {{"type", "0"}, {"pageno", "1"}}).json, "topiclist"), 0);
     EXPECT_EQ(pf::textAt(own, "userimgurl"), url);
@@ -367,8 +370,9 @@ TEST(SampleState, AStateThatCannotBeWrittenRefusesTheChangeAndKeepsTheOldState) 
     std::filesystem::create_directory(file); // no file can replace a folder
     const Fields second{{"contentsid", "1004"}, {"sid", "20417"}, {"remark", "second"}};
     EXPECT_EQ(c.post("/mivost/insertcomment?" + query(second), {}).status, 500);
-    const Reply list = c.get("/mivost/comment", {{"method", "comment"}, {"pageno", "1"}, {"contentsid", "1004"}});
-    EXPECT_EQ(pf::textAt(first(list, "commentlist"), "remark"), "first");
+    // The item's 25 comments fill page 1; what was sent follows them on page 2.
+    const Reply list = c.get("/mivost/comment", {{"method", "comment"}, {"pageno", "2"}, {"contentsid", "1004"}});
+    EXPECT_EQ(pf::textAt(last(list, "commentlist"), "remark"), "first");
     std::filesystem::remove_all(folder);
 }
 
@@ -408,8 +412,8 @@ TEST(SampleState, AStateFileIsHeldByOneProgramAndItsStaleTemporariesAreSweptAtOp
     }
     // Once the first is gone, the next program takes the file over with what was sent.
     Channel next(file);
-    const Reply list = next.get("/mivost/comment", {{"method", "comment"}, {"pageno", "1"}, {"contentsid", "1004"}});
-    EXPECT_EQ(pf::textAt(first(list, "commentlist"), "remark"), "kept");
+    const Reply list = next.get("/mivost/comment", {{"method", "comment"}, {"pageno", "2"}, {"contentsid", "1004"}});
+    EXPECT_EQ(pf::textAt(last(list, "commentlist"), "remark"), "kept");
     std::filesystem::remove_all(folder);
 }
 
