@@ -41,7 +41,7 @@ std::optional<std::string> SampleComments::answer(const std::string& path, const
     for (int64_t i = rows->first; i < std::min<int64_t>(kCommentsTotal, rows->first + rows->size); ++i) {
         const auto who = static_cast<size_t>(i) % std::size(kCommenters);
         pf::Value c = pf::Value::object();
-        c["commentid"] = 9500 - i;
+        c["commentid"] = 9500 - kCommentsTotal + i;
         c["userid"] = kCommenterIds[who];
         c["username"] = kCommenters[who];
         c["userimgurl"] = "http://" + host +
@@ -51,7 +51,9 @@ std::optional<std::string> SampleComments::answer(const std::string& path, const
         c["remark"] = pf::nonLossyASCIIEncode(kCommentRemarks[static_cast<size_t>(i) % std::size(kCommentRemarks)]);
         // Every fourth comment answers the one before it.
         c["isusername"] = i % 4 == 3 ? kCommenters[(who + std::size(kCommenters) - 1) % std::size(kCommenters)] : "";
-        c["datetime"] = std::to_string(static_cast<int64_t>((now - 900 - 2400 * static_cast<double>(i)) * 1000));
+        // Oldest first: the article looks for a new comment at the end.
+        const auto age = static_cast<double>(kCommentsTotal - 1 - i);
+        c["datetime"] = std::to_string(static_cast<int64_t>((now - 900 - 2400 * age) * 1000));
         reply["commentlist"].push_back(c);
     }
     return pf::toJSON(reply);

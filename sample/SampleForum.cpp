@@ -108,21 +108,6 @@ pf::Value forumTopics(int64_t type, int64_t pageNo, const std::string& host, dou
     return list;
 }
 
-struct ForumLetter {
-    int64_t sid;
-    const char* name;
-    const char* letter;
-    int64_t unread;
-};
-
-constexpr ForumLetter kForumLetters[] = {
-    {2046, "梅韵流芳", "周六见。", 2},
-    {3051, "京胡老李", "不客气。", 0},
-    {4102, "程派票友", "今晚的《荒山泪》您听了吗？", 7},
-    {4125, "青衣素心", "谢谢您的指点！", 0},
-    {4231, "琴师小王", "定弦定高了半个音。", 12},
-};
-
 constexpr int kForumCommentPage = 20;
 constexpr int64_t kForumBusyTopic = 9005;
 constexpr int kForumBusyComments = 45;
@@ -190,7 +175,8 @@ std::optional<std::string> SampleForum::topicDetail(const std::string& path, con
         // Every third comment answers the one before it.
         c["isusername"] =
             i % 3 == 2 ? kForumCommenters[(who + std::size(kForumCommenters) - 1) % std::size(kForumCommenters)] : "";
-        c["datetime"] = forumMillis(now - 600 - 1800 * static_cast<double>(i));
+        // Oldest first, as the topic page expects a new reply at the end.
+        c["datetime"] = forumMillis(now - 600 - 1800 * static_cast<double>(total - 1 - i));
         reply["commentlist"].push_back(c);
     }
     return pf::toJSON(reply);
@@ -213,25 +199,7 @@ std::optional<std::string> SampleForum::answer(const std::string& path, const st
         reply["topiclist"] = forumTopics(type.empty() ? -1 : sampleNumber(type), pageNo, host, now);
         return pf::toJSON(reply);
     }
-    if (path != "/mivost/GetMyLetterList") return std::nullopt;
-    reply["letterlist"] = pf::Value::array();
-    if (pageNo != 1) return pf::toJSON(reply);
-    for (size_t i = 0; i < std::size(kForumLetters); ++i) {
-        const ForumLetter& l = kForumLetters[i];
-        const double when = i < 3 ? now - 120 - 1500 * static_cast<double>(i) : now - 86400.0 * static_cast<double>(i);
-        pf::Value e = pf::Value::object();
-        e["lid"] = l.sid * 10;
-        e["senduserid"] = l.sid;
-        e["besenduserid"] = kForumSampleUser;
-        e["msgid"] = l.sid * 10 + 1;
-        e["createtime"] = forumMillis(when);
-        e["msgtext"] = pf::nonLossyASCIIEncode(l.letter);
-        e["singername"] = l.name;
-        e["singerimgurl"] = forumPicture(host, i);
-        e["unreadlettercount"] = std::to_string(l.unread);
-        reply["letterlist"].push_back(e);
-    }
-    return pf::toJSON(reply);
+    return std::nullopt;
 }
 
 } // namespace sample

@@ -1,7 +1,8 @@
 #pragma once
 // The sample server's forum lists: all topics, the sample user's published topics ("type" 0)
 // and the topics the user replied to ("type" 1), twelve each over two pages of ten and an
-// empty third page; the user's letters; and the deletion of a topic, which always succeeds.
+// empty third page, and the deletion of a topic, which always succeeds (the user's letters
+// are SampleUnreadLetters').
 // Times are made from the moment of the request: the first rows are of today.
 #include <cstdint>
 #include <optional>
@@ -12,7 +13,7 @@ namespace sample {
 
 class SampleForum {
 public:
-    // The reply for "/mivost/topic", "/mivost/GetMyLetterList" or "/mivost/UpdateTopic"
+    // The reply for "/mivost/topic" or "/mivost/UpdateTopic"
     // (query texts as given), or nullopt for any other path.
     static std::optional<std::string> answer(const std::string& path, const std::string& type, const std::string& page,
                                              const std::string& host, double now);

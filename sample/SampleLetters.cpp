@@ -61,7 +61,7 @@ const std::vector<LetterPartner>& letterPartners() {
           "大家都是票友，没人会笑话。",
           ">谢谢您的鼓励！",
           "周六见。",
-          ">周六见！"}},
+          "到了剧场门口给我打电话。"}},
         {3051,
          "京胡老李",
          "opera_jade.png",
@@ -94,10 +94,13 @@ const std::vector<LetterPartner>& letterPartners() {
           "慢慢来，别着急。",
           ">谢谢李老师！",
           "不客气。",
-          ">下周见。"}},
+          "下周三见。"}},
     };
     return partners;
 }
+
+// What a partner writes before the letter the list shows, when several are unread.
+constexpr const char* kLetterAsides[] = {"在吗？", "上回说的那出戏，您看了吗？"};
 
 // Minutes between a letter and the one before it, repeating: some under six, some well over.
 constexpr int kLetterGaps[] = {2, 1, 9, 3, 47, 1, 7, 2, 130, 4, 1, 15};
@@ -109,7 +112,6 @@ std::optional<std::string> SampleLetters::answer(const std::string& path, const 
     if (path != "/mivost/GetLetterList") return std::nullopt;
     pf::Value reply = pf::Value::object();
     reply["result"] = 1000;
-    reply["unreadcount"] = 0;
     reply["letterlist"] = pf::Value::array();
     const int64_t sid = sampleNumber(partner);
     const auto rows = samplePage(page, kLettersPageSize);
@@ -117,22 +119,25 @@ std::optional<std::string> SampleLetters::answer(const std::string& path, const 
     for (const LetterPartner& p : letterPartners()) {
         if (p.sid == sid) found = &p;
     }
-    // Every other listed partner has a short conversation ending in the letter the list shows.
-    const auto listed = SampleUnreadLetters::partner(sid);
+    // Every other listed partner has a short conversation ending in the letter the list shows,
+    // after as many letters as the list counts unread.
+    const auto listed = SampleUnreadLetters::partner(sid, now);
     LetterPartner brief;
     if (!found && listed) {
-        brief = {sid,
-                 listed->name.c_str(),
-                 listed->picture.c_str(),
-                 {">您好！看到您也爱听戏，交个朋友吧。", listed->letter.c_str()}};
+        brief = {sid, listed->name.c_str(), listed->picture.c_str(), {">您好！看到您也爱听戏，交个朋友吧。"}};
+        for (int64_t i = 1; i < listed->unread; ++i)
+            brief.texts.push_back(kLetterAsides[static_cast<size_t>(i - 1) % std::size(kLetterAsides)]);
+        brief.texts.push_back(listed->letter.c_str());
         found = &brief;
     }
+    // What this reading clears (the server keeps which conversations were read).
+    reply["unreadcount"] = listed ? listed->unread : 0;
     if (found && rows) {
         const LetterPartner& p = *found;
         const int64_t total = static_cast<int64_t>(p.texts.size());
-        // Times from the newest back: the newest letter is three minutes old.
+        // Times from the newest back: the newest letter is the list's, else three minutes old.
         std::vector<double> times(p.texts.size());
-        double t = now - 180;
+        double t = listed ? listed->time : now - 180;
         for (int64_t i = total - 1; i >= 0; --i) {
             times[static_cast<size_t>(i)] = t;
             t -= 60.0 * kLetterGaps[static_cast<size_t>(i) % std::size(kLetterGaps)];

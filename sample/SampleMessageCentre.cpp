@@ -1,5 +1,7 @@
 #include "sample/SampleMessageCentre.h"
 
+#include "sample/SampleUnreadLetters.h"
+
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
 
@@ -76,11 +78,14 @@ std::optional<std::string> SampleMessageCentre::answer(const std::string& path, 
     if (path == "/mivost/GetAllUnreadedInfoCount" && userid == kCentreSampleUser) {
         pf::Value reply = pf::Value::object();
         reply["result"] = "1000";
-        reply["allunreadcount"] = "1054";
+        // The letters are those the conversations count unread; the whole is the sum.
+        const int64_t letters = SampleUnreadLetters::unreadTotal([](int64_t) { return false; });
+        constexpr int64_t kPraises = 3, kSystem = 1024;
+        reply["allunreadcount"] = std::to_string(kPraises + letters + kSystem);
         reply["unreadcommentcount"] = "0";
-        reply["unreadpraisecount"] = "3";
-        reply["unreadlettercount"] = "27";
-        reply["unreadsystemcount"] = "1024";
+        reply["unreadpraisecount"] = std::to_string(kPraises);
+        reply["unreadlettercount"] = std::to_string(letters);
+        reply["unreadsystemcount"] = std::to_string(kSystem);
         return pf::toJSON(reply);
     }
     return std::nullopt;

@@ -333,7 +333,7 @@ struct TileScene {
 constexpr TileScene kTileScenes[] = {{"tile_vote", "投票", drawFan},
                                      {"tile_wallpaper", "壁纸", drawStage},
                                      {"tile_video", "视频", drawMask},
-                                     {"tile_hudong", "互动", drawInstruments}};
+                                     {"tile_live", "直播", drawInstruments}};
 
 // The advertisement's shapes, by the screens its entries are for.
 struct AdShape {

@@ -4,7 +4,7 @@
 // face, the band's instruments or a fan in 16:9; a head picture ("opera_<name>.png") a
 // square face; a wallpaper ("wallpaper_<name>_<W>x<H>.jpg") a stage of that shape (upright
 // 9:16 without one); a tablet home
-// tile ("tile_vote", "tile_wallpaper", "tile_video", "tile_hudong") a scene of the tile's
+// tile ("tile_vote", "tile_wallpaper", "tile_video", "tile_live") a scene of the tile's
 // own in the tile's shape with its name on it; the start-up advertisement ("ad_iphone4",
 // "ad_iphone5", "ad_ipad") the evening's programme over a stage in the shape of the screens
 // it is for. All at the asked width.

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 
 namespace sample {
 
@@ -99,37 +98,33 @@ void postsPrepend(pf::Value& list, const pf::Value& posted, bool afterPinned) {
     for (const auto& e : posted) list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), e);
 }
 
-// The asked page of the kept comments (newest first) followed by the page's own rows, which
-// move down by as many: rows come from the base pages they fall in, of the asked size.
-void postsShiftedPage(pf::Value& list, const pf::Value& kept, const SamplePosts::Param& param,
-                      const SamplePosts::BasePage& basePage) {
+// The asked page of the base rows followed by the kept comments, oldest first: the lists ask
+// again for their last page after a send and look for the new comment at its end.
+void postsAppendedPage(pf::Value& list, const pf::Value& kept, const SamplePosts::Param& param,
+                       const SamplePosts::BasePage& basePage) {
     const auto n = static_cast<int64_t>(pf::count(kept));
     const int64_t pageNo = sampleNumber(param("pageno"));
     const int64_t asked = sampleNumber(param("pagesize"));
     const auto rows = samplePage(pageNo, asked > 0 ? asked : 20);
     if (n == 0 || !rows || !list.is_array()) return;
-    std::map<int64_t, pf::Value> pages{{pageNo, list}};
-    auto baseRow = [&](int64_t at) -> const pf::Value* {
-        const int64_t number = at / rows->size + 1;
-        auto it = pages.find(number);
-        if (it == pages.end()) {
-            pf::Value other = basePage ? basePage(number) : pf::Value();
-            it = pages.emplace(number, pf::member(other, "commentlist")).first;
-        }
-        const auto index = static_cast<size_t>(at % rows->size);
-        return it->second.is_array() && index < it->second.size() ? &it->second[index] : nullptr;
+    const auto baseRows = [&](int64_t number) {
+        return static_cast<int64_t>(pf::count(pf::member(basePage ? basePage(number) : pf::Value(), "commentlist")));
     };
-    pf::Value page = pf::Value::array();
-    for (int64_t i = rows->first; i < rows->first + rows->size; ++i) {
-        if (i < n) {
-            page.push_back(kept[static_cast<size_t>(n - 1 - i)]);
-        } else if (const pf::Value* row = baseRow(i - n)) {
-            page.push_back(*row);
-        } else {
-            break;
+    const auto shown = static_cast<int64_t>(list.size());
+    if (shown >= rows->size) return;
+    // Where the base rows end: on this page, or on the last earlier page that has any.
+    int64_t baseTotal = rows->first + shown;
+    if (shown == 0 && pageNo > 1) {
+        int64_t low = 0, high = pageNo - 1; // the last page with rows lies in (low, high]
+        while (low < high) {
+            const int64_t mid = low + (high - low + 1) / 2;
+            if (baseRows(mid) > 0) low = mid;
+            else high = mid - 1;
         }
+        baseTotal = low == 0 ? 0 : (low - 1) * rows->size + baseRows(low);
     }
-    list = std::move(page);
+    for (int64_t i = std::max(rows->first, baseTotal); i < rows->first + rows->size && i - baseTotal < n; ++i)
+        list.push_back(kept[static_cast<size_t>(i - baseTotal)]);
 }
 
 // Every item's comment count raised by the comments kept for it.
@@ -157,6 +152,14 @@ bool postsRaiseCounts(pf::Value& v, const pf::Value& comments) {
     return changed;
 }
 
+// A topic's picture went to object storage under its guid; the image server gives it by name
+// for the run.
+void postsTopicPicture(pf::Value& row, const std::string& guid) {
+    const bool named = guid.size() == 32 && guid.find_first_not_of("0123456789abcdef") == std::string::npos;
+    row["uploadimgguid"] = named ? guid : "";
+    row["uploadimgurl"] = named ? postsPicture(guid + ".jpg") : "";
+}
+
 pf::Value postsTopicRow(const pf::Value& topic, const SampleState& state, bool own) {
     const std::string sid = pf::textAt(topic, "userid");
     pf::Value e = pf::Value::object();
@@ -168,9 +171,7 @@ pf::Value postsTopicRow(const pf::Value& topic, const SampleState& state, bool o
     e["userimgurl"] = postsUserPicture(state, sid);
     e["userimgguid"] = "head" + sid;
     e["userimgformat"] = ".jpg";
-    // The picture went to object storage, which keeps nothing here.
-    e["uploadimgurl"] = "";
-    e["uploadimgguid"] = "";
+    postsTopicPicture(e, pf::textAt(topic, "uploadimgguid"));
     e["uploadimgformat"] = ".jpg";
     e["praisecount"] = "0";
     e["commentcount"] = 0;
@@ -278,6 +279,7 @@ bool postsTopics(const SampleState& state, const SamplePosts::Param& param, pf::
         }
         if (const pf::Value& edit = pf::member(edits, id); edit.is_object()) {
             for (const char* field : {"topictitle", "topiccontent"}) row[field] = pf::textAt(edit, field);
+            if (edit.contains("uploadimgguid")) postsTopicPicture(row, pf::textAt(edit, "uploadimgguid"));
             changed = true;
         }
         changed |= postsRaisePraise(praises, row);
@@ -344,6 +346,41 @@ bool postsLetterLists(const SampleState& state, pf::Value& reply) {
         list.insert(list.begin(), row);
     }
     return true;
+}
+
+bool postsConversationRead(const SampleState& state, const std::string& partner) {
+    return pf::booleanAt(state.group("read"), partner);
+}
+
+// The rows of conversations read since show none unread.
+void postsLettersRead(const SampleState& state, pf::Value& reply) {
+    pf::Value& list = reply["letterlist"];
+    if (!list.is_array()) return;
+    for (auto& row : list)
+        if (row.is_object() && postsConversationRead(state, pf::textAt(row, "senduserid")))
+            row["unreadlettercount"] = "0";
+}
+
+// A conversation's reading tells what it cleared, once, and the lists and counts show it read.
+void postsReadConversation(SampleState& state, const std::string& partner, pf::Value& reply) {
+    if (postsConversationRead(state, partner)) {
+        reply["unreadcount"] = 0;
+    } else if (pf::integerAt(reply, "unreadcount") > 0 && !state.set("read", partner, true)) {
+        reply["unreadcount"] = 0; // not kept: the letters stay unread
+    }
+}
+
+// The letters' count is the sum of the conversations' and the whole count the sum of the kinds.
+void postsUnreadSum(const SampleState& state, pf::Value& reply) {
+    if (!reply.contains("unreadlettercount")) return;
+    const pf::Value read = state.group("read");
+    const int64_t letters = SampleUnreadLetters::unreadTotal(
+        [&read](int64_t sid) { return pf::booleanAt(read, std::to_string(sid)); });
+    reply["unreadlettercount"] = std::to_string(letters);
+    int64_t all = 0;
+    for (const char* kind : {"unreadlettercount", "unreadcommentcount", "unreadpraisecount", "unreadsystemcount"})
+        all += pf::integerAt(reply, kind);
+    if (reply.contains("allunreadcount")) reply["allunreadcount"] = std::to_string(all);
 }
 
 bool postsBlackList(const SampleState& state, pf::Value& reply) {
@@ -493,18 +530,18 @@ std::optional<SamplePosts::Answer> SamplePosts::take(SampleState& state, const s
     return std::nullopt;
 }
 
-void SamplePosts::overlay(const SampleState& state, const std::string& path, const Param& param, pf::Value& reply,
+void SamplePosts::overlay(SampleState& state, const std::string& path, const Param& param, pf::Value& reply,
                           const BasePage& basePage) {
     if (!reply.is_object()) return;
     if (path == "/mivost/comment") {
-        postsShiftedPage(reply["commentlist"], state.list("comments", param("contentsid")), param, basePage);
+        postsAppendedPage(reply["commentlist"], state.list("comments", param("contentsid")), param, basePage);
     } else if (path == "/mivost/api") {
         postsRaiseCounts(reply, state.group("comments"));
         if (param("method") == "vote") SampleVotePages::countVoters(state, reply);
     } else if (path == "/mivost/topic") {
         postsTopics(state, param, reply);
     } else if (path == "/mivost/forumcomment") {
-        postsShiftedPage(reply["commentlist"], state.list("replies", param("topicid")), param, basePage);
+        postsAppendedPage(reply["commentlist"], state.list("replies", param("topicid")), param, basePage);
     } else if (path == "/mivost/GetLetterList") {
         const std::string partner = param("beletteruserid");
         pf::Value& list = reply["letterlist"];
@@ -520,8 +557,10 @@ void SamplePosts::overlay(const SampleState& state, const std::string& path, con
         if (param("pageno") == "1")
             for (const auto& letter : state.list("letters", partner))
                 list.push_back(postsLetterRow(letter, partner, state));
-    } else if ((path == "/mivost/GetMyLetterList" || path == "/mivost/GetUnReadLetterList") && param("pageno") == "1") {
-        postsLetterLists(state, reply);
+        postsReadConversation(state, partner, reply);
+    } else if (path == "/mivost/GetMyLetterList" || path == "/mivost/GetUnReadLetterList") {
+        if (param("pageno") == "1") postsLetterLists(state, reply);
+        postsLettersRead(state, reply);
     } else if (path == "/mivost/GetMyBackList") {
         postsBlackList(state, reply);
     } else if (path == "/get.mvc/getSingerModels") {
@@ -536,6 +575,7 @@ void SamplePosts::overlay(const SampleState& state, const std::string& path, con
         postsLikes(state, reply);
     } else if (path == "/mivost/GetAllUnreadedInfoCount") {
         postsUnreadCounts(state, reply);
+        postsUnreadSum(state, reply);
     } else if (path == "/mivost/GetUnReadTopicComment") {
         const pf::Value praises = state.group("praises");
         if (pf::Value& list = reply["topiccommentlist"]; list.is_array())

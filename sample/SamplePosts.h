@@ -1,7 +1,8 @@
 #pragma once
 // What users send to the sample server, kept in its state and shown where the channel would
 // show it: comments under their item (and in its count), topics and edits in the forum lists,
-// replies under their topic, letters in the conversation and the letter lists, praises,
+// replies under their topic, letters in the conversation and the letter lists, conversations
+// read, praises,
 // black-list and profile changes, reports and feedback. Requests that send are answered here;
 // every JSON reply the server makes passes through overlay() on its way out.
 #include "platform/foundation/Value.h"
@@ -33,9 +34,10 @@ public:
     // kept. nullopt for other requests, and for those the data files answer after keeping.
     static std::optional<Answer> take(SampleState& state, const std::string& path, const Param& param,
                                       const std::string& host, double now);
-    // The reply with what state holds for its request added. Comments kept come first, and
-    // push the rows of every page after them on (basePage gives the rows they come from).
-    static void overlay(const SampleState& state, const std::string& path, const Param& param, pf::Value& reply,
+    // The reply with what state holds for its request added. Comments kept follow the last
+    // row of the list (basePage gives the rows before them). Reading a conversation is kept:
+    // its letters count as read from then on.
+    static void overlay(SampleState& state, const std::string& path, const Param& param, pf::Value& reply,
                         const BasePage& basePage = {});
 };
 

@@ -193,7 +193,7 @@ SampleServer::SampleServer(Token, std::string folder, std::unique_ptr<SampleStat
         auto param = [&named](const char* name) { return named(name); };
         const std::function<std::optional<std::string>()> jsonMakers[] = {
             [&] { return SampleLetters::answer(req.path, param("beletteruserid"), param("pageno"), h, now); },
-            [&] { return SampleUnreadLetters::answer(req.path, param("pageno"), h, now); },
+            [&] { return SampleUnreadLetters::answer(req.path, param("pagesize"), param("pageno"), h, now); },
             [&] { return SampleMessageCentre::answer(req.path, param("currentuserid"), param("pageno"), h, now); },
             [&] {
                 return SampleTabletForum::answer(req.path, param("pagesize"), param("type"), param("pageno"), h, now);

@@ -48,24 +48,6 @@ constexpr const char* kTabletForumRemarks[] = {
     "请教了老师，原来是弓子的力度不对，慢慢练就好了。",
 };
 
-struct TabletForumLetter {
-    int64_t sid;
-    const char* name;
-    const char* letter;
-    int64_t unread;
-};
-
-constexpr TabletForumLetter kTabletForumLetters[] = {
-    {2046, "梅韵流芳", "周六见。", 2},
-    {3051, "京胡老李", "不客气。", 0},
-    {4102, "程派票友", "今晚的《荒山泪》您听了吗？", 7},
-    {4125, "青衣素心", "谢谢您的指点！", 0},
-    {4231, "琴师小王", "定弦定高了半个音。", 12},
-    {4158, "昆曲雅韵", "下周一起去看《长生殿》吧。", 1},
-    {4297, "脸谱画师", "表格已经发给您了。", 0},
-    {4256, "票房主任", "报名表请周五前交。", 3},
-};
-
 // Rows in each list: all topics, the user's published topics, the topics the user replied to.
 constexpr int kTabletForumRows[] = {80, 63, 34};
 
@@ -123,26 +105,6 @@ pf::Value tabletForumTopics(int list, int64_t pageNo, const std::string& host, d
     return rows;
 }
 
-pf::Value tabletForumLetters(int64_t pageNo, const std::string& host, double now) {
-    pf::Value rows = pf::Value::array();
-    if (pageNo != 1) return rows;
-    for (size_t i = 0; i < std::size(kTabletForumLetters); ++i) {
-        const TabletForumLetter& l = kTabletForumLetters[i];
-        pf::Value e = pf::Value::object();
-        e["lid"] = l.sid * 10;
-        e["senduserid"] = l.sid;
-        e["besenduserid"] = kTabletForumUser;
-        e["msgid"] = l.sid * 10 + 1;
-        e["createtime"] = tabletForumMillis(now - 120 - 3000 * static_cast<double>(i));
-        e["msgtext"] = pf::nonLossyASCIIEncode(l.letter);
-        e["singername"] = l.name;
-        e["singerimgurl"] = tabletForumPicture(host, i);
-        e["unreadlettercount"] = std::to_string(l.unread);
-        rows.push_back(e);
-    }
-    return rows;
-}
-
 } // namespace
 
 std::optional<std::string> SampleTabletForum::answer(const std::string& path, const std::string& pageSize,
@@ -158,9 +120,7 @@ std::optional<std::string> SampleTabletForum::answer(const std::string& path, co
         reply["topiclist"] = tabletForumTopics(list, pageNo, host, now);
         return pf::toJSON(reply);
     }
-    if (path != "/mivost/GetMyLetterList") return std::nullopt;
-    reply["letterlist"] = tabletForumLetters(pageNo, host, now);
-    return pf::toJSON(reply);
+    return std::nullopt;
 }
 
 } // namespace sample

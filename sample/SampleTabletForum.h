@@ -1,7 +1,7 @@
 #pragma once
 // The sample server's forum lists as the tablet asks them, fifty rows a page ("pagesize" 50):
 // eighty topics in all, sixty-three published by the sample user ("type" 0), thirty-four it
-// replied to ("type" 1), and eight letters. Times are made from the moment of the request.
+// replied to ("type" 1). Times are made from the moment of the request.
 #include <optional>
 #include <string>
 
@@ -9,7 +9,7 @@ namespace sample {
 
 class SampleTabletForum {
 public:
-    // The reply for "/mivost/topic" or "/mivost/GetMyLetterList" asked with "pagesize" 50
+    // The reply for "/mivost/topic" asked with "pagesize" 50
     // (query texts as given), or nullopt for any other request.
     static std::optional<std::string> answer(const std::string& path, const std::string& pageSize,
                                              const std::string& type, const std::string& page,

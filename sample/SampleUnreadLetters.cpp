@@ -16,7 +16,6 @@ namespace {
 
 constexpr int64_t kUnreadSampleUser = 20417;
 constexpr int kUnreadPageSize = 20;
-constexpr int kUnreadPages = 2;
 
 struct UnreadPartner {
     int64_t sid;
@@ -26,8 +25,8 @@ struct UnreadPartner {
 
 // The first two are the partners of the sample conversations.
 constexpr UnreadPartner kUnreadPartners[] = {
-    {2046, "梅韵流芳", "周六见。"},
-    {3051, "京胡老李", "不客气。"},
+    {2046, "梅韵流芳", "到了剧场门口给我打电话。"},
+    {3051, "京胡老李", "下周三见。"},
     {4102, "程派票友", "今晚的《荒山泪》您听了吗？"},
     {4117, "梨园小生", "明天票房见🎭"},
     {4125, "青衣素心", "谢谢您的指点！"},
@@ -68,37 +67,41 @@ constexpr UnreadPartner kUnreadPartners[] = {
     {4477, "老戏骨", "多听老唱片，少走弯路。"},
 };
 
-// Unread counts in turn: hidden, a circle, and wider badges up to "...".
-constexpr int64_t kUnreadCounts[] = {1, 12, 0, 123, 1000, 3, 7, 0};
+// Letters not yet read, in turn: the last this many letters of the partner. A conversation
+// with none ends in a letter read already.
+constexpr int64_t kUnreadCounts[] = {1, 0, 3, 1, 0, 2, 0, 0};
 
 const char* unreadPicture(size_t index) {
     static const char* const pictures[] = {"opera_gold.png", "opera_jade.png", "opera_red.png", "opera_blue.png"};
     return pictures[index % std::size(pictures)];
 }
 
+// The time of a row's last letter: the first rows a few minutes apart today, then a day
+// further back every few rows.
+double unreadLetterTime(int64_t index, double now) {
+    return index < 5 ? now - 180 - 600 * static_cast<double>(index) : now - 86400.0 * static_cast<double>(index / 3);
+}
+
 } // namespace
 
-std::optional<std::string> SampleUnreadLetters::answer(const std::string& path, const std::string& page,
-                                                       const std::string& host, double now) {
-    if (path != "/mivost/GetUnReadLetterList") return std::nullopt;
+std::optional<std::string> SampleUnreadLetters::answer(const std::string& path, const std::string& pageSize,
+                                                       const std::string& page, const std::string& host, double now) {
+    if (path != "/mivost/GetUnReadLetterList" && path != "/mivost/GetMyLetterList") return std::nullopt;
     pf::Value reply = pf::Value::object();
     reply["result"] = 1000;
     reply["letterlist"] = pf::Value::array();
-    const auto rows = samplePage(page, kUnreadPageSize);
-    if (rows && rows->first < kUnreadPages * kUnreadPageSize) {
+    const int64_t asked = sampleNumber(pageSize);
+    if (const auto rows = samplePage(page, asked > 0 ? asked : kUnreadPageSize)) {
         for (int64_t i = rows->first; i < rows->first + rows->size; ++i) {
             const auto index = static_cast<size_t>(i);
             if (index >= std::size(kUnreadPartners)) break;
             const UnreadPartner& p = kUnreadPartners[index];
-            // The first rows a few minutes apart today, then a day further back every few rows.
-            const double when =
-                i < 5 ? now - 180 - 600 * static_cast<double>(i) : now - 86400.0 * static_cast<double>(i / 3);
             pf::Value l = pf::Value::object();
             l["lid"] = p.sid * 10;
             l["senduserid"] = p.sid;
             l["besenduserid"] = kUnreadSampleUser;
             l["msgid"] = p.sid * 10 + 1;
-            l["createtime"] = std::to_string(static_cast<int64_t>(when * 1000));
+            l["createtime"] = std::to_string(static_cast<int64_t>(unreadLetterTime(i, now) * 1000));
             l["msgtext"] = pf::nonLossyASCIIEncode(p.letter);
             l["singername"] = p.name;
             l["singerimgurl"] = "http://" + host + "/pictures/" + unreadPicture(index);
@@ -109,12 +112,21 @@ std::optional<std::string> SampleUnreadLetters::answer(const std::string& path, 
     return pf::toJSON(reply);
 }
 
-std::optional<SampleUnreadLetters::Partner> SampleUnreadLetters::partner(int64_t sid) {
+std::optional<SampleUnreadLetters::Partner> SampleUnreadLetters::partner(int64_t sid, double now) {
     for (size_t i = 0; i < std::size(kUnreadPartners); ++i) {
         const UnreadPartner& p = kUnreadPartners[i];
-        if (p.sid == sid) return Partner{p.name, unreadPicture(i), p.letter};
+        if (p.sid == sid)
+            return Partner{p.name, unreadPicture(i), p.letter, kUnreadCounts[i % std::size(kUnreadCounts)],
+                           unreadLetterTime(static_cast<int64_t>(i), now)};
     }
     return std::nullopt;
+}
+
+int64_t SampleUnreadLetters::unreadTotal(const std::function<bool(int64_t sid)>& read) {
+    int64_t total = 0;
+    for (size_t i = 0; i < std::size(kUnreadPartners); ++i)
+        if (!read(kUnreadPartners[i].sid)) total += kUnreadCounts[i % std::size(kUnreadCounts)];
+    return total;
 }
 
 } // namespace sample

@@ -1,6 +1,6 @@
 // The sample server's forum lists: twelve topics in each list over two pages, then nothing,
 // with pinned topics, counts around 1000, every badge shape and replies of one and of
-// several lines; the user's letters; a deletion that succeeds.
+// several lines; a deletion that succeeds.
 #include "forum/FabiaoInfo.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
@@ -54,9 +54,6 @@ TEST(SampleForum, EachListHasTwelveTopicsOverTwoPages) {
             EXPECT_GE(remarks.size(), 2u);
         }
     }
-    const pf::Value letters = samplePage("/mivost/GetMyLetterList", "", "1");
-    EXPECT_GE(pf::count(pf::member(letters, "letterlist")), 3u);
-    EXPECT_EQ(pf::count(pf::member(samplePage("/mivost/GetMyLetterList", "", "2"), "letterlist")), 0u);
     EXPECT_EQ(pf::integerAt(samplePage("/mivost/UpdateTopic", "", ""), "result"), 1000);
     EXPECT_FALSE(sample::SampleForum::answer("/mivost/forumcomment", "", "1", "h", 0));
 }

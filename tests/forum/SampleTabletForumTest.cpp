@@ -22,8 +22,7 @@ TEST(SampleTabletForum, ListsComeInPagesOfFifty) {
     };
     const std::vector<Case> cases{{"/mivost/topic", "", {50, 30, 0}},
                                   {"/mivost/topic", "0", {50, 13, 0}},
-                                  {"/mivost/topic", "1", {34, 0, 0}},
-                                  {"/mivost/GetMyLetterList", "", {8, 0, 0}}};
+                                  {"/mivost/topic", "1", {34, 0, 0}}};
     for (const auto& c : cases) {
         std::set<std::string> rows;
         for (size_t page = 1; page <= 3; ++page) {

@@ -4,6 +4,7 @@
 #include "messages/ZanTableViewCell.h"
 #include "platform/foundation/Value.h"
 #include "sample/SampleMessageCentre.h"
+#include "sample/SampleUnreadLetters.h"
 #include "testkit/TestScene.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,12 @@ TEST(SampleMessageCentre, TheSampleUsersCountsHaveEveryBadgeShape) {
     EXPECT_EQ(pf::textAt(counts, "result"), "1000");
     EXPECT_EQ(pf::textAt(counts, "unreadcommentcount"), "0");
     EXPECT_EQ(pf::textAt(counts, "unreadpraisecount"), "3");
-    EXPECT_EQ(pf::textAt(counts, "unreadlettercount"), "27");
+    // The letters the conversations count unread (two digits), and the whole their sum.
+    EXPECT_EQ(pf::integerAt(counts, "unreadlettercount"),
+              sample::SampleUnreadLetters::unreadTotal([](int64_t) { return false; }));
+    EXPECT_EQ(pf::textAt(counts, "unreadlettercount").size(), 2u);
     EXPECT_EQ(pf::textAt(counts, "unreadsystemcount"), "1024");
+    EXPECT_EQ(pf::integerAt(counts, "allunreadcount"), 3 + pf::integerAt(counts, "unreadlettercount") + 1024);
     EXPECT_FALSE(sample::SampleMessageCentre::answer("/mivost/GetAllUnreadedInfoCount", "5", "", "h", 0));
     EXPECT_FALSE(sample::SampleMessageCentre::answer("/mivost/GetUnReadLetterList", "20417", "1", "h", 0));
 }

@@ -27,6 +27,9 @@ std::string shown(const pf::Value& row, const char* field) {
 }
 
 const pf::Value& first(const Reply& r, const char* list) { return pf::element(pf::member(r.json, list), 0); }
+const pf::Value& last(const Reply& r, const char* list) {
+    return pf::element(pf::member(r.json, list), pf::count(pf::member(r.json, list)) - 1);
+}
 
 std::string temporaryFolder() {
     std::string folder = (std::filesystem::temp_directory_path() / "opera-sample-state-XXXXXX").string();
@@ -34,7 +37,7 @@ std::string temporaryFolder() {
     return folder;
 }
 
-TEST(SampleState, ACommentShowsFirstUnderItsItemAndRaisesTheItemsCount) {
+TEST(SampleState, ACommentShowsLastUnderItsItemAndRaisesTheItemsCount) {
     Channel c;
     const auto countOf = [&c] {
         const Reply list = c.get("/mivost/api", {{"method", "contents"}, {"categoryid", "4"}, {"pageno", "1"}});
@@ -55,8 +58,18 @@ TEST(SampleState, ACommentShowsFirstUnderItsItemAndRaisesTheItemsCount) {
     EXPECT_EQ(sent.status, 200);
     EXPECT_EQ(pf::textAt(sent.json, "result"), "1000");
 
-    const Reply comments = c.get("/mivost/comment", {{"method", "comment"}, {"pageno", "1"}, {"contentsid", item}});
-    const pf::Value& newest = first(comments, "commentlist");
+    // Every comment of the item, its pages in turn: the article looks for a sent one at the end.
+    const auto allComments = [&c, &item] {
+        pf::Value all = pf::Value::array();
+        for (int page = 1; page <= 5; ++page) {
+            const Reply r = c.get("/mivost/comment",
+                                  {{"method", "comment"}, {"pageno", std::to_string(page)}, {"contentsid", item}});
+            for (const auto& row : pf::member(r.json, "commentlist")) all.push_back(row);
+        }
+        return all;
+    };
+    const pf::Value comments = allComments();
+    const pf::Value newest = pf::element(comments, pf::count(comments) - 1);
     EXPECT_EQ(shown(newest, "remark"), "唱得真好");
     EXPECT_EQ(pf::textAt(newest, "userid"), "20417");
     EXPECT_EQ(pf::textAt(newest, "username"), "梨园听雨");
@@ -66,8 +79,9 @@ TEST(SampleState, ACommentShowsFirstUnderItsItemAndRaisesTheItemsCount) {
 
     // Deleted by its writer, it leaves the list.
     c.post("/mivost/UpdateContentComment", {{"commentid", pf::textAt(newest, "commentid")}, {"sid", "20417"}});
-    const Reply after = c.get("/mivost/comment", {{"method", "comment"}, {"pageno", "1"}, {"contentsid", item}});
-    EXPECT_NE(pf::textAt(first(after, "commentlist"), "commentid"), pf::textAt(newest, "commentid"));
+    const pf::Value after = allComments();
+    EXPECT_EQ(pf::count(after), pf::count(comments) - 1);
+    for (const auto& row : after) EXPECT_NE(pf::textAt(row, "commentid"), pf::textAt(newest, "commentid"));
     EXPECT_EQ(countOf(), before);
 }
 
@@ -269,7 +283,7 @@ TEST(SampleState, ANewHeadPictureIsKeptAndShowsInTheProfileAndOnTheUsersRows) {
     const Fields reply{{"topicid", "9004"}, {"sid", "20417"}, {"remark", "新头像"}, {"pkey", "k"}};
     c.post("/mivost/insertforumcomment", reply);
     const Reply replies = c.get("/mivost/forumcomment", {{"topicid", "9004"}, {"pageno", "1"}, {"pagesize", "20"}});
-    EXPECT_EQ(pf::textAt(first(replies, "commentlist"), "userimgurl"), url);
+    EXPECT_EQ(pf::textAt(last(replies, "commentlist"), "userimgurl"), url);
     const pf::Value own =
         pf::element(pf::member(c.get("/mivost/topic", {{"type", "0"}, {"pageno", "1"}}).json, "topiclist"), 0);
     EXPECT_EQ(pf::textAt(own, "userimgurl"), url);
@@ -292,7 +306,7 @@ TEST(SampleState, ANewHeadPictureIsKeptAndShowsInTheProfileAndOnTheUsersRows) {
     EXPECT_EQ(status, 200);
 }
 
-TEST(SampleState, NewCommentsOnPageOneMoveTheLaterPagesOnWithoutLosingOrRepeatingARow) {
+TEST(SampleState, NewCommentsFollowTheLastRowWithoutLosingOrRepeatingARow) {
     struct Case {
         const char* path;
         const char* key;
@@ -321,8 +335,10 @@ TEST(SampleState, NewCommentsOnPageOneMoveTheLaterPagesOnWithoutLosingOrRepeatin
             c.post(k.send, {{k.key, k.subject}, {"sid", "20417"}, {"remark", remark}, {"pkey", "k"}});
         const std::vector<std::string> after = ids();
         ASSERT_EQ(after.size(), before.size() + 3) << k.subject;
-        EXPECT_TRUE(after[0].ends_with("three") && after[1].ends_with("two") && after[2].ends_with("one"));
-        EXPECT_EQ(std::vector<std::string>(after.begin() + 3, after.end()), before) << k.subject;
+        const size_t n = before.size();
+        EXPECT_TRUE(after[n].ends_with("one") && after[n + 1].ends_with("two") && after[n + 2].ends_with("three"));
+        EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(n)), before)
+            << k.subject;
     }
 }
 
@@ -354,8 +370,9 @@ TEST(SampleState, AStateThatCannotBeWrittenRefusesTheChangeAndKeepsTheOldState) 
     std::filesystem::create_directory(file); // no file can replace a folder
     const Fields second{{"contentsid", "1004"}, {"sid", "20417"}, {"remark", "second"}};
     EXPECT_EQ(c.post("/mivost/insertcomment?" + query(second), {}).status, 500);
-    const Reply list = c.get("/mivost/comment", {{"method", "comment"}, {"pageno", "1"}, {"contentsid", "1004"}});
-    EXPECT_EQ(pf::textAt(first(list, "commentlist"), "remark"), "first");
+    // The item's 25 comments fill page 1; what was sent follows them on page 2.
+    const Reply list = c.get("/mivost/comment", {{"method", "comment"}, {"pageno", "2"}, {"contentsid", "1004"}});
+    EXPECT_EQ(pf::textAt(last(list, "commentlist"), "remark"), "first");
     std::filesystem::remove_all(folder);
 }
 
@@ -395,8 +412,8 @@ TEST(SampleState, AStateFileIsHeldByOneProgramAndItsStaleTemporariesAreSweptAtOp
     }
     // Once the first is gone, the next program takes the file over with what was sent.
     Channel next(file);
-    const Reply list = next.get("/mivost/comment", {{"method", "comment"}, {"pageno", "1"}, {"contentsid", "1004"}});
-    EXPECT_EQ(pf::textAt(first(list, "commentlist"), "remark"), "kept");
+    const Reply list = next.get("/mivost/comment", {{"method", "comment"}, {"pageno", "2"}, {"contentsid", "1004"}});
+    EXPECT_EQ(pf::textAt(last(list, "commentlist"), "remark"), "kept");
     std::filesystem::remove_all(folder);
 }
 
@@ -414,6 +431,63 @@ TEST(SampleState, SendsWithoutTheirSubjectAreRefusedAndKeepNothing) {
     for (const auto& [path, form] : bad) EXPECT_EQ(c.post(path, form).status, 400) << path;
     const Reply list = c.get("/mivost/comment", {{"method", "comment"}, {"pageno", "1"}, {"contentsid", "1004"}});
     for (const auto& row : pf::member(list.json, "commentlist")) EXPECT_NE(pf::textAt(row, "remark"), "x");
+}
+
+} // namespace sample_state_test
+
+namespace sample_state_test {
+
+TEST(SampleState, ReadingAConversationClearsItsCountInEveryListAndTheBadges) {
+    Channel c;
+    const auto countIn = [&c](const char* path, const char* size, const std::string& sid) {
+        for (int page = 1; page <= 5; ++page) {
+            const Reply r = c.get(path, {{"currentuserid", "20417"}, {"pagesize", size}, {"pageno", std::to_string(page)}});
+            for (const auto& row : pf::member(r.json, "letterlist"))
+                if (pf::textAt(row, "senduserid") == sid) return pf::textAt(row, "unreadlettercount");
+        }
+        return std::string("missing");
+    };
+    const auto badges = [&c] { return c.get("/mivost/GetAllUnreadedInfoCount", {{"currentuserid", "20417"}}).json; };
+    const auto read = [&c](const std::string& sid) {
+        return pf::integerAt(c.get("/mivost/GetLetterList", {{"currentuserid", "20417"},
+                                                              {"beletteruserid", sid},
+                                                              {"pagesize", "10"},
+                                                              {"pageno", "1"}})
+                                 .json,
+                             "unreadcount");
+    };
+    const pf::Value before = badges();
+    EXPECT_EQ(countIn("/mivost/GetMyLetterList", "10", "4102"), "3");
+    EXPECT_EQ(countIn("/mivost/GetUnReadLetterList", "20", "4102"), "3");
+    EXPECT_EQ(read("4102"), 3);
+    EXPECT_EQ(read("4102"), 0); // cleared by the first reading
+    for (const auto& [path, size] : {std::pair{"/mivost/GetMyLetterList", "10"},
+                                     std::pair{"/mivost/GetMyLetterList", "50"},
+                                     std::pair{"/mivost/GetUnReadLetterList", "20"}}) {
+        EXPECT_EQ(countIn(path, size, "4102"), "0") << path << size;
+        EXPECT_EQ(countIn(path, size, "2046"), "1") << path << size; // another stays unread
+    }
+    const pf::Value after = badges();
+    EXPECT_EQ(pf::integerAt(after, "unreadlettercount"), pf::integerAt(before, "unreadlettercount") - 3);
+    EXPECT_EQ(pf::integerAt(after, "allunreadcount"), pf::integerAt(before, "allunreadcount") - 3);
+}
+
+TEST(SampleState, ATopicsUploadedPictureIsNamedByItsRowAndServed) {
+    Channel c;
+    const std::string guid = "0123456789abcdef0123456789abcdef";
+    const std::string jpeg = "\xff\xd8\xff\xe0 a picture";
+    EXPECT_EQ(c.put("/zivarodudorur/" + guid + ".jpg", jpeg).status, 200);
+    const Fields topic{{"method", "inserttopic"},          {"topictitle", pf::nonLossyASCIIEncode("带图的帖子")},
+                       {"topiccontent", "x"},              {"sid", "20417"},
+                       {"uploadimgguid", guid},            {"uploadimgformat", ".jpg"},
+                       {"pkey", "k"}};
+    EXPECT_EQ(c.post("/mivost/inserttopic?" + query(topic), {}).status, 200);
+    const pf::Value own = pf::element(pf::member(c.get("/mivost/topic", {{"type", "0"}, {"pageno", "1"}}).json, "topiclist"), 0);
+    EXPECT_EQ(pf::textAt(own, "uploadimgguid"), guid);
+    const std::string url = pf::textAt(own, "uploadimgurl");
+    const std::string prefix = "http://" + c.server->host();
+    ASSERT_TRUE(url.starts_with(prefix)) << url;
+    EXPECT_EQ(c.get(url.substr(prefix.size())).body, jpeg);
 }
 
 } // namespace sample_state_test
