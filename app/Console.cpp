@@ -212,7 +212,8 @@ void Console::settle(size_t workBefore) {
     while (!(g_stopFlag && *g_stopFlag)) {
         const auto before = Steady::now();
         if (before >= longest) return;
-        if (before >= end && loop.workEndingSoon() == 0) {
+        // Past the half second, work the command started (a transfer too) still holds the screen.
+        if (before >= end && loop.workEndingSoon() == 0 && loop.workInFlight() <= workBefore) {
             // What the last answer posted is run before the screen is shown.
             if (heldPastEnd) {
                 loop.runOnce(0);

@@ -72,7 +72,8 @@ bool SampleMedia::serve(const std::string& dataFolder, const httplib::Request& r
     }
     auto body = mediaFile(file);
     if (!body) return false;
-    res.status = 200;
+    // The library answers a range only under 206; a player seeks the clip by ranges.
+    res.status = req.ranges.empty() ? 200 : 206;
     res.set_content(std::move(*body), kMediaType);
     return true;
 }

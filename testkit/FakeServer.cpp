@@ -329,7 +329,8 @@ struct FakeServer::Impl {
             return;
         case Reply::Kind::Normal: break;
         }
-        res.status = reply.status;
+        // The library answers a range only under 206 (a player seeks its stream by ranges).
+        res.status = reply.status == 200 && !req.ranges.empty() ? 206 : reply.status;
         for (const auto& [k, v] : reply.headers) res.set_header(k, v);
         if (reply.body.empty()) {
             res.set_header("Content-Type", reply.contentType);
