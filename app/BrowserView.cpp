@@ -3,6 +3,7 @@
 #include "app/Console.h"
 #include "app/FrameEncoder.h"
 #include "platform/foundation/FileDescriptor.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Text.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Image.h"
@@ -16,6 +17,7 @@
 
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <limits>
@@ -35,6 +38,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -63,9 +67,12 @@ constexpr std::chrono::seconds kMovingFor{1};
 constexpr size_t kMaxQueuedFrames = 8;
 constexpr std::chrono::seconds kStreamHeartbeat{1};
 
-// The page's own requests carry the token it was served with: no other site's page can make
-// a request with a header of its choosing without the page's leave, nor read the token.
+// The key every request carries: the page's in its cookie, set when the address with the key
+// is opened; a script's in this header. It is kept in the home, so that a page left open takes
+// up the program started again.
 constexpr const char* kTokenHeader = "X-View-Token";
+constexpr const char* kTokenFile = "browser-view-token";
+constexpr size_t kTokenLength = 32;
 
 struct Reply {
     int status = 200;
@@ -134,6 +141,74 @@ std::string makeToken() {
     return token;
 }
 
+bool isToken(std::string_view text) {
+    return text.size() == kTokenLength && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+// The key kept in the file, or a new one written there. A file that others could read is
+// replaced; when the file cannot be written the key is this start's only (kept false).
+std::string keptToken(const std::string& file, bool& kept) {
+    const auto read = [&file] {
+        const pf::FileContents contents = pf::Files::readContents(file, 1024);
+        struct stat st {};
+        const bool own = ::stat(file.c_str(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+        const std::string text = pf::trimWhitespaceAndNewlines(contents.bytes);
+        return std::make_pair(contents.status, contents.status == pf::FileContents::Status::Read && own && isToken(text)
+                                                   ? text
+                                                   : std::string());
+    };
+    const auto [status, token] = read();
+    kept = !token.empty();
+    if (kept) return token;
+    const std::string fresh = makeToken();
+    if (status == pf::FileContents::Status::Missing) {
+        kept = pf::Files::writeNew(file, fresh + "\n");
+        if (kept) return fresh;
+        // Another program of this home wrote its key meanwhile: both use it.
+        const auto theirs = read().second;
+        kept = !theirs.empty();
+        return kept ? theirs : fresh;
+    }
+    kept = pf::Files::writeAtomic(file, fresh + "\n");
+    return fresh;
+}
+
+// Compared in time that does not depend on where they differ.
+bool sameToken(std::string_view given, const std::string& token) {
+    if (given.size() != token.size()) return false;
+    unsigned char difference = 0;
+    for (size_t i = 0; i < token.size(); ++i) difference |= static_cast<unsigned char>(given[i] ^ token[i]);
+    return difference == 0;
+}
+
+// Whether one of the request's cookies of this name holds the token.
+bool cookieHolds(const httplib::Request& req, const std::string& name, const std::string& token) {
+    bool holds = false;
+    for (size_t i = 0, n = req.get_header_value_count("Cookie"); i < n; ++i) {
+        const std::string header = req.get_header_value("Cookie", "", i);
+        for (size_t at = 0; at <= header.size();) {
+            size_t end = header.find(';', at);
+            if (end == std::string::npos) end = header.size();
+            const std::string pair = pf::trimWhitespace(std::string_view(header).substr(at, end - at));
+            const size_t equals = pair.find('=');
+            if (equals != std::string::npos && pair.compare(0, equals, name) == 0 && equals == name.size())
+                holds = sameToken(std::string_view(pair).substr(equals + 1), token) || holds;
+            at = end + 1;
+        }
+    }
+    return holds;
+}
+
+// What a request for the page without the key is told: where the address with it is.
+std::string refusalPage(int port) {
+    return "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>opera-channel</title></head><body>\n"
+           "<p>This page opens only with its key. The program prints the address with the key on the console "
+           "where it runs, as \"Browser view on http://127.0.0.1:" +
+           std::to_string(port) + "/?token=&hellip;\": open that address.</p>\n</body></html>\n";
+}
+
 // One frame on the stream, a message a strip: the lengths (big-endian, 4 bytes) and bytes of
 // a JSON header (the frame's number, the strip's place in it and their count, the strip's
 // place on the screen, the whole picture's pixels, the screen's points) and of its PNG. The
@@ -167,7 +242,6 @@ struct FrameStream {
 
 constexpr const char* kPage = R"PAGE(<!doctype html>
 <html><head><meta charset="utf-8"><title>opera-channel</title>
-<meta name="view-token" content="@TOKEN@">
 <style>
 body { font-family: sans-serif; margin: 12px; background: #2b2b2b; color: #eee; }
 #bar button { margin: 0 4px 8px 0; }
@@ -197,7 +271,8 @@ const context = canvas.getContext('2d');
 const keys = document.getElementById('keys');
 const said = document.getElementById('said');
 const gone = document.getElementById('gone');
-const headers = {'X-View-Token': document.querySelector('meta[name="view-token"]').content};
+// The key came in the address and stays in the page's cookie: out of the address bar.
+if (location.search) history.replaceState(null, '', '/');
 let points = {width: 0, height: 0}, frames = 0;
 
 // Input goes in order, one request after the other; moves waiting are merged into the newest.
@@ -215,7 +290,7 @@ async function pump() {
   while (queue.length) {
     const q = queue.shift();
     try {
-      const r = await fetch(q.path, {method: 'POST', body: q.body || '', headers});
+      const r = await fetch(q.path, {method: 'POST', body: q.body || ''});
       const text = await r.text();
       if (!q.move) said.textContent = text;
       if (q.then) q.then(text);
@@ -234,7 +309,7 @@ let drawing = Promise.resolve(), undrawn = 0, streams = 0, failed = 0;
 async function stream() {
   const mine = ++streams;
   try {
-    const r = await fetch('/frames', {headers});
+    const r = await fetch('/frames');
     if (!r.ok) throw new Error('refused');
     const reader = r.body.getReader();
     // What has come and is not taken yet: buffer[start, end), grown by doubling.
@@ -336,24 +411,22 @@ function ended() {
   document.body.classList.add('gone');
   const retry = async () => {
     try {
-      const r = await fetch('/', {cache: 'no-store'});
-      const page = r.ok ? await r.text() : '';
-      const token = (page.match(/<meta name="view-token" content="([^"]*)">/) || [])[1];
-      // Only a program that answers to the token is taken up: ours when just the stream was
-      // lost (a throttled tab, a cut connection), or a new one's. One that is going still
-      // gives ours but refuses the rest.
-      if (token && (await fetch('/version', {headers: {'X-View-Token': token}, cache: 'no-store'})).ok) {
-        if (token !== headers['X-View-Token']) {
+      // The key is the home's: ours when just the stream was lost (a throttled tab, a cut
+      // connection), or a new program's of the same home. One that is going, or that does not
+      // know the key, refuses.
+      const version = await fetch('/version', {cache: 'no-store'});
+      if (version.status === 403) {
+        gone.textContent = 'The program runs with another key: open this page again from the address it printed.';
+      } else if (version.ok) {
+        const r = await fetch('/', {cache: 'no-store'});
+        if (r.ok) {
           // Written apart, as the page's own end tag would end this script.
-          const same = page.includes('<script>' + script + '<' + '/script>');
-          if (!same) return location.reload();
-          headers['X-View-Token'] = token;
-          document.querySelector('meta[name="view-token"]').content = token;
+          if (!(await r.text()).includes('<script>' + script + '<' + '/script>')) return location.reload();
+          gone.hidden = true;
+          document.body.classList.remove('gone');
+          stream();
+          return;
         }
-        gone.hidden = true;
-        document.body.classList.remove('gone');
-        stream();
-        return;
       }
     } catch (e) {}
     setTimeout(retry, 1000);
@@ -436,7 +509,9 @@ struct BrowserView::Impl {
     std::atomic<bool> listenEnded{false};
     int port = 0;
     std::chrono::milliseconds answerWithin{0};
-    const std::string token = browser_view::makeToken();
+    // Set before the server starts, read only after.
+    std::string token;
+    bool tokenKept = false;
     std::mutex mutex;
     std::deque<std::shared_ptr<Job>> jobs;
     bool closing = false;
@@ -504,8 +579,12 @@ struct BrowserView::Impl {
         else server.Get(path, handler);
     }
 
+    // The page's cookie: named for the port, as a browser sends a host's cookies to all its ports.
+    std::string cookieName() const { return "opera-view-" + std::to_string(port); }
+
     // Only this machine's page gets an answer: a request under another host name (a rebound
-    // one) is misdirected, a post from another site's page or without the page's token refused.
+    // one) is misdirected, a post from another site's page or without the key refused. The
+    // page is given to the address with the key, or to a request that carries it.
     browser_view::Reply door(const httplib::Request& req) const {
         const std::string at = ":" + std::to_string(port);
         const std::string host = pf::asciiLower(req.get_header_value("Host"));
@@ -518,9 +597,13 @@ struct BrowserView::Impl {
                 return {403, "text/plain", "a page of another site cannot drive this view"};
         }
         const bool page = req.path == "/" && (req.method == "GET" || req.method == "HEAD");
-        if (!page && req.get_header_value(browser_view::kTokenHeader) != token)
-            return {403, "text/plain", "only the view's own page can ask this"};
-        return {};
+        const bool keyed = page && req.has_param("token")
+                               ? browser_view::sameToken(req.get_param_value("token"), token)
+                               : browser_view::sameToken(req.get_header_value(browser_view::kTokenHeader), token) ||
+                                     browser_view::cookieHolds(req, cookieName(), token);
+        if (keyed) return {};
+        if (page) return {403, "text/html; charset=utf-8", browser_view::refusalPage(port)};
+        return {403, "text/plain", "only the view's own page can ask this"};
     }
 
     // Input changes the screen even where its dump would not show it.
@@ -657,11 +740,14 @@ struct BrowserView::Impl {
             answer(res, refused);
             return httplib::Server::HandlerResponse::Handled;
         });
-        std::string page = browser_view::kPage;
-        page.replace(page.find("@TOKEN@"), 7, token);
-        server.Get("/", [page](const httplib::Request&, httplib::Response& res) {
+        // Opened from the address with the key, the page keeps the key in its cookie (out of
+        // its scripts' reach, never sent by another site's page) and takes it out of the
+        // address bar.
+        server.Get("/", [this](const httplib::Request& req, httplib::Response& res) {
             res.set_header("Cache-Control", "no-store");
-            res.set_content(page, "text/html; charset=utf-8");
+            if (req.has_param("token"))
+                res.set_header("Set-Cookie", cookieName() + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
+            res.set_content(browser_view::kPage, "text/html; charset=utf-8");
         });
         route("/version", false, [this](const browser_view::Asked&, Console&) {
             std::string dump = pf::dumpKeyWindow();
@@ -738,10 +824,13 @@ struct BrowserView::Impl {
     }
 };
 
-std::unique_ptr<BrowserView> BrowserView::start(int port, std::string& error, std::chrono::milliseconds answerWithin) {
+std::unique_ptr<BrowserView> BrowserView::start(int port, const std::string& home, std::string& error,
+                                                std::chrono::milliseconds answerWithin) {
     auto view = std::make_unique<BrowserView>(Token{});
     Impl& impl = *view->m_impl;
     impl.answerWithin = answerWithin;
+    impl.token =
+        browser_view::keptToken((std::filesystem::path(home) / browser_view::kTokenFile).string(), impl.tokenKept);
     impl.addRoutes();
     if (port == 0) {
         impl.port = impl.server.bind_to_any_port("127.0.0.1");
@@ -776,6 +865,12 @@ BrowserView::~BrowserView() {
 }
 
 int BrowserView::port() const { return m_impl->port; }
+
+std::string BrowserView::address() const {
+    return "http://127.0.0.1:" + std::to_string(m_impl->port) + "/?token=" + m_impl->token;
+}
+
+bool BrowserView::keepsToken() const { return m_impl->tokenKept; }
 
 void BrowserView::pushFrame() { m_impl->pushFrame(); }
 

@@ -11,8 +11,9 @@
 // handed to the main thread, which runs it in serve() between turns of its run loop. A
 // request not served in time is answered 503 and its work withdrawn.
 //
-// Only the page itself is served to anyone who asks at 127.0.0.1, localhost or [::1]; every
-// other request needs the token written into the page at this start.
+// Only requests at 127.0.0.1, localhost or [::1] that carry the view's key are answered: the
+// address printed has it, and the page opened there keeps it in a cookie. The key is kept in
+// the home, readable by its user only, so that a program started again has the same.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -29,8 +30,9 @@ class BrowserView {
 public:
     static constexpr std::chrono::milliseconds kAnswerWithin{30000};
 
-    // Listening on 127.0.0.1:port (0: a free port); nullptr and the reason when it cannot.
-    static std::unique_ptr<BrowserView> start(int port, std::string& error,
+    // Listening on 127.0.0.1:port (0: a free port), its key kept in the home folder; nullptr
+    // and the reason when it cannot listen.
+    static std::unique_ptr<BrowserView> start(int port, const std::string& home, std::string& error,
                                               std::chrono::milliseconds answerWithin = kAnswerWithin);
     explicit BrowserView(Token);
     ~BrowserView();
@@ -38,7 +40,10 @@ public:
     BrowserView& operator=(const BrowserView&) = delete;
 
     int port() const;
-    std::string address() const { return "http://127.0.0.1:" + std::to_string(port()) + "/"; }
+    // The page's address with the key.
+    std::string address() const;
+    // Whether the key is kept for the next start (false: the home could not keep it).
+    bool keepsToken() const;
 
     // Readable while the main thread has work for the view: the run loop's wait ends on it.
     // serve() empties it.

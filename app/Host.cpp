@@ -369,9 +369,12 @@ int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     try {
         std::unique_ptr<BrowserView> browser;
         if (options->browser) {
-            browser = BrowserView::start(options->port, error);
+            browser = BrowserView::start(options->port, home.path, error);
             if (!browser) throw std::runtime_error("the browser view cannot start: " + error);
             out << "Browser view on " << browser->address() << "\n" << std::flush;
+            if (!browser->keepsToken())
+                err << "opera-channel: the browser view's key cannot be kept in the home: a page left open "
+                       "must be opened again from the address printed at the next start\n";
         }
         status = runApplication(*options, std::move(*config), home, script, out, err, setup, browser.get(), refused);
         // The page switched device: the application starts again on the other one.

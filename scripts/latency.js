@@ -46,8 +46,10 @@ async function measure(browser, device) {
   try {
     let output = '';
     host.stdout.on('data', chunk => { output += chunk; });
-    while (!/Browser view on (http:\/\/127\.0\.0\.1:\d+\/)/.test(output)) await sleep(50);
-    const address = output.match(/Browser view on (http:\/\/127\.0\.0\.1:\d+\/)/)[1];
+    // The address with the key, as the program prints it.
+    const keyed = /Browser view on (http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]{32})/;
+    while (!keyed.test(output)) await sleep(50);
+    const address = output.match(keyed)[1];
     // Past the splash and the first-run guide at the terminal.
     host.stdin.write('wait 4.5\npage 1\ntap startButton\nwait 4\n');
     while (!/root: TabBarController/.test(output)) await sleep(100);

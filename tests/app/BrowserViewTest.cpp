@@ -1,8 +1,9 @@
-// The browser view through real HTTP on loopback: who is answered, what is refused, and that
-// idle clients and long requests cannot hold it.
+// The browser view through real HTTP on loopback: who is answered, what is refused, the key a
+// page keeps, and that idle clients and long requests cannot hold it.
 #include "app/BrowserView.h"
 #include "app/Console.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "testkit/LoopbackConnection.h"
@@ -16,6 +17,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -85,7 +87,8 @@ private:
 };
 
 struct Answer {
-    int status = 0; // 0: none came
+    int status = 0;   // 0: none came
+    std::string head; // the status line and headers
     std::string body;
 };
 
@@ -140,10 +143,20 @@ Answer ask(int port, const Request& r) {
     std::smatch m;
     if (!std::regex_search(reply, m, std::regex("^HTTP/1\\.1 (\\d{3})"))) return {};
     const auto bodyAt = reply.find("\r\n\r\n");
-    return {std::stoi(m[1]), bodyAt == std::string::npos ? "" : reply.substr(bodyAt + 4)};
+    if (bodyAt == std::string::npos) return {std::stoi(m[1]), reply, ""};
+    return {std::stoi(m[1]), reply.substr(0, bodyAt + 2), reply.substr(bodyAt + 4)};
 }
 
-// A view over a scene with one button, and the page's token read from the page.
+// The key in the address the view prints; "" when the address is not one with a key.
+std::string keyOf(const app::BrowserView& view) {
+    std::smatch m;
+    const std::string address = view.address();
+    const std::regex keyed("http://127\\.0\\.0\\.1:" + std::to_string(view.port()) + "/\\?token=([0-9a-f]{32})");
+    return std::regex_match(address, m, keyed) ? m[1].str() : "";
+}
+
+// A view over a scene with one button, its home the scene's, and its key read from the
+// address it prints.
 struct Stage {
     tk::TestScene scene;
     app::Console console;
@@ -157,12 +170,10 @@ struct Stage {
         button->addAction([this](pf::Control&) { ++taps; }, pf::ControlEvent::TouchUpInside);
         scene.screen()->addSubview(button);
         std::string error;
-        view = app::BrowserView::start(0, error, answerWithin);
+        view = app::BrowserView::start(0, pf::Environment::current().home(), error, answerWithin);
         EXPECT_TRUE(view) << error;
-        const Answer page = ask(view->port(), get("/"));
-        std::smatch m;
-        if (std::regex_search(page.body, m, std::regex("name=\"view-token\" content=\"([0-9a-f]+)\""))) token = m[1];
-        EXPECT_EQ(token.size(), 32u) << page.body;
+        token = keyOf(*view);
+        EXPECT_EQ(token.size(), 32u) << view->address();
     }
     int port() const { return view->port(); }
     // Asks on another thread while this (main) thread serves the view, as the host does.
@@ -210,11 +221,128 @@ TEST(BrowserView, AnswersOnlyItsOwnPageAtThisMachinesNames) {
                                       << " token " << c.request.token << ": " << a.body;
     }
     EXPECT_FALSE(stage.view->hasDeviceRequest());
-    // Each start makes its own token.
+    // Another home has its own key.
     std::string error;
-    auto other = app::BrowserView::start(0, error);
+    auto other = app::BrowserView::start(0, pf::Environment::current().home() + "/other", error);
     ASSERT_TRUE(other);
-    EXPECT_EQ(ask(other->port(), get("/")).body.find(stage.token), std::string::npos);
+    EXPECT_EQ(keyOf(*other).size(), 32u);
+    EXPECT_NE(keyOf(*other), stage.token);
+}
+
+// As another user's process would ask: without the key, or with a wrong one, nothing is
+// answered but the refusal, which names no key, draws no screen and does nothing.
+TEST(BrowserView, WithoutItsKeyARequestGetsNoKeyNoScreenAndNoAction) {
+    Stage stage;
+    const std::string cookie = "Cookie: opera-view-" + std::to_string(stage.port()) + "=";
+    const std::string wrong = "0123456789abcdef0123456789abcdef";
+    Request head = get("/");
+    head.method = "HEAD";
+    const std::vector<Request> cases{
+        get("/"),
+        head,
+        get("/?token=" + wrong),
+        get("/?token="),
+        get("/?token=" + stage.token.substr(0, 31)),
+        get("/?token=" + stage.token + "0"),
+        get("/").with(cookie + wrong),
+        get("/").with(cookie),
+        get("/").carrying(wrong),
+        // The key in the address opens the page only.
+        get("/version?token=" + stage.token),
+        get("/screen.png?token=" + stage.token),
+        get("/version"),
+        get("/screen.png"),
+        get("/screen.png").with(cookie + wrong),
+        get("/frames"),
+        post("/tap?x=160&y=150"),
+        post("/tap?x=160&y=150").carrying(wrong),
+        post("/tap?x=160&y=150").with(cookie + wrong),
+        post("/press?x=160&y=150"),
+        post("/touch?phase=down&x=160&y=150"),
+        post("/drag", "[[160,150,0],[160,160,100]]"),
+        post("/type", "abc"),
+        post("/key?name=return"),
+        post("/command", "dump"),
+        post("/command", "back"),
+        post("/device", "tablet"),
+    };
+    for (const auto& c : cases) {
+        const Answer a = stage.served(c);
+        const std::string what = c.method + " " + c.path + (c.headers.empty() ? "" : " " + c.headers[0]);
+        EXPECT_EQ(a.status, 403) << what << ": " << a.body;
+        EXPECT_EQ((a.head + a.body).find(stage.token), std::string::npos) << what;
+        EXPECT_EQ(a.head.find("Set-Cookie"), std::string::npos) << what;
+        EXPECT_NE(a.body.rfind("\x89PNG", 0), 0u) << what;
+        EXPECT_EQ(a.body.find("<canvas"), std::string::npos) << what;
+    }
+    EXPECT_EQ(stage.taps, 0);
+    EXPECT_FALSE(stage.view->hasDeviceRequest());
+    // The page's refusal says where the address with the key is.
+    const Answer page = stage.served(get("/"));
+    EXPECT_NE(page.body.find("prints the address with the key on the console"), std::string::npos) << page.body;
+}
+
+// Opened from the address with the key, the page is given a cookie with it (out of its
+// scripts' reach, kept from other sites' requests), and the cookie alone opens the page
+// again and drives the application.
+TEST(BrowserView, TheAddressWithTheKeySetsACookieThatIsKeyEnough) {
+    Stage stage;
+    const Answer opened = stage.served(get("/?token=" + stage.token));
+    EXPECT_EQ(opened.status, 200) << opened.body;
+    EXPECT_NE(opened.body.find("<canvas"), std::string::npos);
+    EXPECT_EQ(opened.body.find(stage.token), std::string::npos) << "the page holds no key of its own";
+    const std::string cookie = "opera-view-" + std::to_string(stage.port()) + "=" + stage.token;
+    EXPECT_NE(opened.head.find("Set-Cookie: " + cookie + "; Path=/; HttpOnly; SameSite=Strict\r\n"), std::string::npos)
+        << opened.head;
+    const Answer reloaded = stage.served(get("/").with("Cookie: " + cookie));
+    EXPECT_EQ(reloaded.status, 200);
+    EXPECT_NE(reloaded.body.find("<canvas"), std::string::npos);
+    const Answer tap = stage.served(post("/tap?x=160&y=150").with("Cookie: theme=dark; " + cookie + "; lang=zh"));
+    EXPECT_EQ(tap.status, 200) << tap.body;
+    EXPECT_EQ(stage.taps, 1);
+    const Answer shot = stage.served(get("/screen.png").with("Cookie: " + cookie));
+    EXPECT_EQ(shot.status, 200);
+    EXPECT_EQ(shot.body.substr(1, 3), "PNG");
+}
+
+// The key is kept in the home, for its user alone, so that a page left open takes up the
+// program started again; a file others could read is no key, and a home that cannot keep one
+// gives a key for this start only.
+TEST(BrowserView, TheKeyIsKeptForItsUserAloneAndTakenAgainAtTheNextStart) {
+    tk::TestScene scene;
+    const std::string home = pf::Environment::current().home() + "/keyed";
+    const std::string file = home + "/browser-view-token";
+    std::string error;
+    const auto started = [&](const std::string& at) {
+        auto view = app::BrowserView::start(0, at, error);
+        EXPECT_TRUE(view) << error;
+        return view ? std::make_pair(keyOf(*view), view->keepsToken()) : std::make_pair(std::string(), false);
+    };
+    const auto mode = [&] {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    const auto [key, kept] = started(home);
+    ASSERT_EQ(key.size(), 32u);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(mode(), 0600u);
+    EXPECT_EQ(pf::Files::readFile(file).value_or(""), key + "\n");
+    EXPECT_EQ(started(home).first, key);
+    EXPECT_EQ(started(home).first, key);
+
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    const std::string replaced = started(home).first;
+    EXPECT_EQ(replaced.size(), 32u);
+    EXPECT_NE(replaced, key);
+    EXPECT_EQ(mode(), 0600u);
+    EXPECT_EQ(started(home).first, replaced);
+
+    // A file where the home's folder would be.
+    ASSERT_TRUE(pf::Files::writeAtomic(home + "/file", "x"));
+    const auto [once, keptThere] = started(home + "/file");
+    EXPECT_EQ(once.size(), 32u);
+    EXPECT_FALSE(keptThere);
+    EXPECT_NE(started(home + "/file").first, once);
 }
 
 TEST(BrowserView, TheTokenedPageDrivesTheApplication) {
@@ -450,7 +578,7 @@ TEST(BrowserView, APortIsOneViewsAndFreeOnceItEnds) {
         Stage stage;
         port = stage.port();
         std::string error;
-        EXPECT_FALSE(app::BrowserView::start(port, error));
+        EXPECT_FALSE(app::BrowserView::start(port, pf::Environment::current().home(), error));
         EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(port));
         for (int i = 0; i < 3; ++i) EXPECT_EQ(stage.served(get().carrying(stage.token)).status, 200);
     }
@@ -466,7 +594,8 @@ TEST(BrowserView, APortIsOneViewsAndFreeOnceItEnds) {
     ::close(fd);
     EXPECT_EQ(bound, 0) << std::strerror(error);
     std::string why;
-    EXPECT_TRUE(app::BrowserView::start(port, why)) << why;
+    tk::TestScene scene;
+    EXPECT_TRUE(app::BrowserView::start(port, pf::Environment::current().home(), why)) << why;
 }
 
 } // namespace browser_view_test

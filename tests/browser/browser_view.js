@@ -4,8 +4,10 @@
 // an application dialog is answered by a click, typing reaches the application's text input
 // path, a picture is picked from the photo library's grid, a full-screen player's Done is
 // clicked, a page whose frame stream is cut while the program runs shows frames again without
-// loading itself, and after quit the page says the program has ended and comes back with the
-// program run again on its port; a request without the page's token is refused. No canvas
+// loading itself, a reload of the page shows the screen again, and after quit the page says the
+// program has ended and comes back with the program run again on its port. The page is opened
+// from the address the program prints, with its key, which leaves the address bar; a request
+// without the key, and the page opened without it, are refused. No canvas
 // shown ever holds part of a frame over the one before: on the phone throughout, and on the
 // tablet while side-bar tabs change the whole screen, the program pinned to a core kept busy.
 //   node browser_view.js PROGRAM HOME_DIR
@@ -49,7 +51,7 @@ async function main() {
     const timer = setTimeout(() => reject(new Error('no browser view address in:\n' + output)), 60000);
     host.stdout.on('data', chunk => {
       output += chunk;
-      const m = output.match(/Browser view on (http:\/\/127\.0\.0\.1:\d+\/)/);
+      const m = output.match(keyedAddress);
       if (m) { clearTimeout(timer); resolve(m[1]); }
     });
     host.on('exit', code => reject(new Error('the program ended with ' + code + ':\n' + output)));
@@ -60,9 +62,25 @@ async function main() {
     const page = await browser.newPage();
     await page.evaluateOnNewDocument(strips.inPage);
     await page.goto(address);
-    // A request without the token the page was served with is refused.
-    const bare = await page.evaluate(async () => (await fetch('/version')).status);
-    if (bare !== 403) fail('a request without the token was answered ' + bare);
+    const port = Number(new URL(address).port);
+    // The key leaves the address bar and stays where the page's scripts cannot read it.
+    if (page.url() !== 'http://127.0.0.1:' + port + '/') fail('the address bar shows ' + page.url());
+    if (await page.evaluate(() => document.cookie) !== '') fail('the page\'s scripts can read its cookie');
+    // A request without the key is refused.
+    const bare = await page.evaluate(async () => (await fetch('/version', {credentials: 'omit'})).status);
+    if (bare !== 403) fail('a request without the key was answered ' + bare);
+    // A browser without the key (another person's) is refused the page, and told where the
+    // address with the key is.
+    const stranger = await browser.createBrowserContext();
+    try {
+      const strangerPage = await stranger.newPage();
+      const refused = await strangerPage.goto('http://127.0.0.1:' + port + '/');
+      const said = await strangerPage.evaluate(() => document.body.innerText);
+      if (refused.status() !== 403 || !/address with the key on the console/.test(said))
+        fail('the page without its key was answered ' + refused.status() + ': ' + said);
+    } finally {
+      await stranger.close();
+    }
     // The frames drawn so far, and a sum over the canvas's pixels.
     const shown = async () => page.evaluate(() => {
       const canvas = document.getElementById('screen');
@@ -80,11 +98,10 @@ async function main() {
       }
       throw new Error('timed out waiting for ' + what);
     };
-    // The page's own requests carry the token it was served with.
+    // The page's own requests carry the key in its cookie.
     // Its lines come folded to the terminal's width: unfolded here.
     const dump = async () => (await page.evaluate(async () => {
-      const token = document.querySelector('meta[name="view-token"]').content;
-      return (await fetch('/command', {method: 'POST', body: 'dump', headers: {'X-View-Token': token}})).text();
+      return (await fetch('/command', {method: 'POST', body: 'dump'})).text();
     })).replace(/\n *↪ ?/g, '');
     const waitForDump = async (pattern, what, tries = 150) => {
       for (let i = 0; i < tries; ++i) {
@@ -296,7 +313,6 @@ async function main() {
     // view answers there too): closing the relay's connections cuts that page's frame stream
     // from the server's side while the program runs on. The page takes the same program up
     // again, without loading itself, and is sent the whole screen.
-    const port = Number(new URL(address).port);
     const relayed = new Set();
     const relay = net.createServer(client => {
       const server = net.connect(port, '127.0.0.1');
@@ -320,7 +336,7 @@ async function main() {
     });
     const cutPage = await browser.newPage();
     try {
-      await cutPage.goto('http://[::1]:' + port + '/');
+      await cutPage.goto(address.replace('127.0.0.1', '[::1]'));
       await cutPage.waitForFunction(() => Number(document.getElementById('screen').dataset.frames || 0) > 0,
                                     {timeout: 60000});
       await cutPage.evaluate(() => { window.notLoadedAgain = true; });
@@ -343,6 +359,16 @@ async function main() {
     }
     for (const f of strips.faults(await page.evaluate(() => window.stripsDrawn))) fail('phone: ' + f);
     await tabletUnderLoad(browser);
+    // A reload opens the page again with its cookie, and it shows the screen.
+    await page.reload();
+    if (page.url() !== 'http://127.0.0.1:' + port + '/') fail('the reloaded page is at ' + page.url());
+    try {
+      await page.waitForFunction(() => Number(document.getElementById('screen').dataset.frames || 0) > 0,
+                                 {timeout: 60000});
+    } catch (e) {
+      fail('the reloaded page shows no screen: ' + (await page.evaluate(() => document.body.innerText)));
+    }
+    await waitForDump(/root: TabBarController/, 'the screen from the reloaded page');
     // The program ends: the page says so.
     host.stdin.write('quit\n');
     await page.waitForFunction(() => !document.getElementById('gone').hidden, {timeout: 20000});
@@ -354,18 +380,13 @@ async function main() {
     // comes back on the port, which is free the moment the program has gone.
     await page.evaluate(() => { window.notLoadedAgain = true; });
     await new Promise(r => (host.exitCode !== null || host.signalCode !== null ? r() : host.on('exit', r)));
-    const ownToken = await page.evaluate(() => document.querySelector('meta[name="view-token"]').content);
     await new Promise((resolve, reject) => {
-      let pages = 0;
+      let asked = 0;
       const ending = http.createServer((req, res) => {
         res.setHeader('Connection', 'close');
-        if (req.url !== '/') {
-          res.statusCode = 503;
-          return res.end('the application is closing');
-        }
-        // The page's own token first, as the program that is going has it, then a stale one.
-        res.end('<!doctype html><meta name="view-token" content="' + (pages ? 'ending' : ownToken) + '">');
-        if (++pages === 2) {
+        res.statusCode = req.url === '/' ? 200 : 503;
+        res.end(req.url === '/' ? '<!doctype html><title>another page</title>' : 'the application is closing');
+        if (++asked === 2) {
           ending.close(resolve);
           ending.closeAllConnections();
         }
@@ -378,18 +399,30 @@ async function main() {
     const framesBefore = await page.evaluate(() => Number(document.getElementById('screen')?.dataset.frames || 0));
     host = spawn(program, ['--demo', '--browser', '--port', String(port)],
                  {env: {...process.env, XDG_DATA_HOME: home}, stdio: ['pipe', 'ignore', 'inherit']});
-    await page.waitForFunction(before => {
-      const notice = document.getElementById('gone');
-      const canvas = document.getElementById('screen');
-      return notice && notice.hidden && canvas && Number(canvas.dataset.frames || 0) > before;
-    }, {timeout: 60000}, framesBefore);
+    // Started again in the same home, the program has the same key: the page left open takes
+    // it up as it is.
+    try {
+      await page.waitForFunction(before => {
+        const notice = document.getElementById('gone');
+        const canvas = document.getElementById('screen');
+        return notice && notice.hidden && canvas && Number(canvas.dataset.frames || 0) > before;
+      }, {timeout: 60000}, framesBefore);
+    } catch (e) {
+      throw new Error('the page left open did not take up the program started again: ' +
+                      (await page.evaluate(() => document.getElementById('gone')?.textContent)));
+    }
+    if (!(await page.evaluate(() => window.notLoadedAgain === true)))
+      fail('the page loaded itself again to take up the program started again');
     await waitForDump(/root: \w+/, 'the screen of the program that came back');
   } finally {
     await browser.close();
     host.kill('SIGTERM');
   }
-  if (!process.exitCode) console.log('browser view: page, frames, held drag, pull, tab switch, dialog, typing, picker, player Done, the cut stream, the end and the return, whole frames on a busy tablet checked');
+  if (!process.exitCode) console.log('browser view: the key, page, frames, held drag, pull, tab switch, dialog, typing, picker, player Done, the cut stream, the reload, the end and the return, whole frames on a busy tablet checked');
 }
+
+// The address with the key the program prints.
+const keyedAddress = /Browser view on (http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]{32})/;
 
 async function until(test, what, ms) {
   for (const end = Date.now() + ms; Date.now() < end;) {
@@ -418,8 +451,7 @@ async function tabletUnderLoad(browser) {
   let busy = null;
   const page = await browser.newPage();
   try {
-    const address = await until(() => (output.match(/Browser view on (http:\/\/127\.0\.0\.1:\d+\/)/) || [])[1],
-                                'the tablet view', 60000);
+    const address = await until(() => (output.match(keyedAddress) || [])[1], 'the tablet view', 60000);
     // Past the splash and the first-run guide at the terminal.
     host.stdin.write('wait 4.5\npage 1\ntap startButton\nwait 4\n');
     await until(() => /root: TabBarController/.test(output), "the tablet's tab frame", 120000);
