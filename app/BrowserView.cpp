@@ -458,7 +458,8 @@ function up(x, y) {
   held = false;
   pending = null;
   send(touchPath('up', at(x, y)));
-  keys.focus();
+  // Not brought into view: the page would jump on a short window.
+  keys.focus({preventScroll: true});
 }
 canvas.addEventListener('mousedown', e => { e.preventDefault(); down(e.clientX, e.clientY); });
 window.addEventListener('mousemove', e => move(e.clientX, e.clientY));
@@ -490,7 +491,7 @@ document.querySelectorAll('[data-cmd]').forEach(b => b.addEventListener('click',
   send('/command', b.dataset.cmd, show);
 }));
 document.querySelectorAll('[data-device]').forEach(b => b.addEventListener('click', () => send('/device', b.dataset.device)));
-keys.focus();
+keys.focus({preventScroll: true});
 stream();
 </script>
 </body></html>

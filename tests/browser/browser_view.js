@@ -4,12 +4,13 @@
 // an application dialog is answered by a click, typing reaches the application's text input
 // path, a picture is picked from the photo library's grid, a full-screen player's Done is
 // clicked, a page whose frame stream is cut while the program runs shows frames again without
-// loading itself, a reload of the page shows the screen again, and after quit the page says the
-// program has ended and comes back with the program run again on its port. The page is opened
-// from the address the program prints, with its key, which leaves the address bar; a request
-// without the key, and the page opened without it, are refused. No canvas
-// shown ever holds part of a frame over the one before: on the phone throughout, and on the
-// tablet while side-bar tabs change the whole screen, the program pinned to a core kept busy.
+// loading itself, a reload of the page shows the screen again, clicks on a window too short for
+// the page leave it where it is, and after quit the page says the program has ended and comes
+// back with the program run again on its port. The page is opened from the address the program
+// prints, with its key, which leaves the address bar; a request without the key, and the page
+// opened without it, are refused. No canvas shown ever holds part of a frame over the one
+// before: on the phone throughout, and on the tablet while side-bar tabs change the whole
+// screen, the program pinned to a core kept busy.
 //   node browser_view.js PROGRAM HOME_DIR
 // Exits 77 (skipped) when Chromium or puppeteer-core is not installed (scripts/setup does both).
 'use strict';
@@ -418,11 +419,34 @@ async function main() {
     await browser.close();
     host.kill('SIGTERM');
   }
-  if (!process.exitCode) console.log('browser view: the key, page, frames, held drag, pull, tab switch, dialog, typing, picker, player Done, the cut stream, the reload, the end and the return, whole frames on a busy tablet checked');
+  if (!process.exitCode) console.log('browser view: the key, page, frames, held drag, pull, tab switch, dialog, typing, picker, player Done, the cut stream, a short window, the reload, the end and the return, whole frames on a busy tablet checked');
 }
 
 // The address with the key the program prints.
 const keyedAddress = /Browser view on (http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]{32})/;
+
+// On a window shorter than the page, a click on the screen after one on a page button leaves
+// the page where it is: the hidden input that takes the keys is focused, not brought into view.
+async function shortWindow(browser, address) {
+  const page = await browser.newPage();
+  try {
+    await page.setViewport({width: 1366, height: 657});
+    await page.goto(address);
+    await page.waitForFunction(() => Number(document.getElementById('screen').dataset.frames || 0) > 0,
+                               {timeout: 60000});
+    await page.click('button[data-cmd="dump"]');
+    await page.waitForFunction(() => document.getElementById('dump').textContent.length > 0, {timeout: 20000});
+    const box = await (await page.$('#screen')).boundingBox();
+    // The status bar's middle: nothing there answers a tap.
+    await page.mouse.click(box.x + box.width / 2, box.y + 10 * box.height / 768);
+    await page.waitForFunction(() => document.activeElement === document.getElementById('keys'), {timeout: 20000});
+    await new Promise(r => setTimeout(r, 500));
+    const scrolled = await page.evaluate(() => window.scrollY);
+    if (scrolled !== 0) fail('a click on the screen scrolled the page by ' + scrolled + ' px');
+  } finally {
+    await page.close();
+  }
+}
 
 async function until(test, what, ms) {
   for (const end = Date.now() + ms; Date.now() < end;) {
@@ -455,6 +479,7 @@ async function tabletUnderLoad(browser) {
     // Past the splash and the first-run guide at the terminal.
     host.stdin.write('wait 4.5\npage 1\ntap startButton\nwait 4\n');
     await until(() => /root: TabBarController/.test(output), "the tablet's tab frame", 120000);
+    await shortWindow(browser, address);
     await page.setViewport({width: 1200, height: 900});
     await page.evaluateOnNewDocument(strips.inPage);
     await page.goto(address);
