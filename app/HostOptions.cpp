@@ -40,7 +40,8 @@ std::string hostUsage() {
            "  --size WxH      screen size in points, e.g. 375x667\n"
            "  --script FILE   run the commands of FILE, then exit (0, or 1 at the first that fails)\n"
            "  --shots DIR     write the screen as DIR/NNN.png after every command (000.png at start)\n"
-           "  --browser       show the live screen at http://127.0.0.1:PORT/ and take the mouse and keys\n"
+           "  --browser       show the live screen and take the mouse and keys at the address printed\n"
+           "                  (http://127.0.0.1:PORT/?token=KEY: open it with its key)\n"
            "  --port N        the browser view's port (default 8765; 0 picks a free one)\n"
            "  --first-frame-cpu  write the process's CPU time at its first drawn frame to stderr\n"
            "  --help          this text\n";
