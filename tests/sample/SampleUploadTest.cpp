@@ -23,6 +23,8 @@ using sample_channel::Channel;
 
 // A client gives up after this long: a request the server leaves waiting fails the test.
 constexpr int kPatienceMs = 20000;
+// Shorter than the server keeps an idle connection (5 s).
+constexpr int kSoonerThanKeepAliveMs = 2500;
 constexpr size_t kLimit = 8u << 20;
 const std::string kName = "0123456789abcdef0123456789abcdef.jpg";
 
@@ -66,12 +68,18 @@ public:
         (void)send(bytes);
         m_stopAfterSending = false;
     }
-    // Reads until the server closes; false when it kept the connection open. Every answer
-    // read is kept.
-    bool closedByServer() {
+    // Sends bytes after the answer, in a write of their own, whatever is left unsent of the
+    // request before them; the server may have closed already.
+    void sendOn(const std::string& bytes) {
+        m_out.clear();
+        (void)::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+    // Reads until the server closes; false when it kept the connection open for patienceMs.
+    // Every answer read is kept.
+    bool closedByServer(int patienceMs = kPatienceMs) {
         for (;;) {
             pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, kPatienceMs) != 1) return false;
+            if (::poll(&p, 1, patienceMs) != 1) return false;
             char buffer[4096];
             const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
             if (n <= 0) return n == 0 || errno == ECONNRESET;
@@ -158,8 +166,11 @@ TEST(SampleUpload, ARefusalEndsItsConnectionAndWhatFollowsIsNoRequest) {
     };
     for (const Case& k : cases) {
         Upload upload(c.server->port());
-        EXPECT_EQ(upload.send(k.request + next).rfind(k.status, 0), 0u) << k.what;
-        EXPECT_TRUE(upload.closedByServer()) << k.what;
+        // The next request goes once the refusal has come, so that the server could only have
+        // it by reading on; a connection merely left to idle would end after the keep-alive.
+        EXPECT_EQ(upload.send(k.request).rfind(k.status, 0), 0u) << k.what;
+        upload.sendOn(next);
+        EXPECT_TRUE(upload.closedByServer(kSoonerThanKeepAliveMs)) << k.what;
         EXPECT_EQ(upload.answers(), 1u) << k.what;
     }
 }
