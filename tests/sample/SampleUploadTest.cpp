@@ -1,6 +1,7 @@
 // Uploads into the sample server's object storage: a body larger than a photo is refused
 // before it is read, whether announced or chunked, and only a few are read at once. A refusal
-// ends its connection, and no line of a request is read however long it grows.
+// ends its connection, no line of a request is read however long it grows, and a request's
+// head holds a few short lines at most.
 #include "testkit/LoopbackConnection.h"
 #include "tests/sample/SampleChannel.h"
 
@@ -194,6 +195,39 @@ TEST(SampleUpload, ALineThatNeverEndsIsNotReadOn) {
         EXPECT_TRUE(flood.closedByServer()) << k.what;
     }
     EXPECT_EQ(c.get("/mivost/api", {{"method", "contents"}, {"categoryid", "4"}, {"pageno", "1"}}).status, 200);
+}
+
+TEST(SampleUpload, AHeadHoldsWhatABrowserSendsAndNoMore) {
+    Channel c;
+    // The bounds of a head, as CMakeLists.txt sets them for the server library: header lines,
+    // and the bytes of one (its CRLF too). A browser sends some twenty lines of under 200.
+    constexpr int kMostLines = 24;
+    constexpr size_t kLongestLine = 2048;
+    const auto head = [](int lines, size_t longest) {
+        std::string h = "GET /mivost/api?method=contents&categoryid=4&pageno=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        h += "Cookie: " + std::string(longest - 10, 'c') + "\r\n";
+        for (int i = 2; i < lines; ++i) h += "X-Line-" + std::to_string(i) + ": " + std::string(150, 'x') + "\r\n";
+        return h + "\r\n";
+    };
+    struct Case {
+        const char* what;
+        std::string head;
+        const char* status;
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {"as many lines as it takes, one as long", head(kMostLines, kLongestLine), "HTTP/1.1 200", false},
+        {"a line more", head(kMostLines + 1, kLongestLine), "HTTP/1.1 400", true},
+        {"a line a byte longer", head(kMostLines, kLongestLine + 1), "HTTP/1.1 400", true},
+    };
+    for (const Case& k : cases) {
+        Upload request(c.server->port());
+        EXPECT_EQ(request.send(k.head).rfind(k.status, 0), 0u) << k.what;
+        // A refused head ends its connection: what follows is no request. An accepted one keeps it.
+        request.sendOn(head(2, 100));
+        EXPECT_EQ(request.closedByServer(kSoonerThanKeepAliveMs), k.refused) << k.what;
+        EXPECT_EQ(request.answers(), k.refused ? 1u : 2u) << k.what;
+    }
 }
 
 TEST(SampleUpload, OnlyAFewUploadsAreReadAtOnce) {
