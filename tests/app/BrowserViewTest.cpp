@@ -518,18 +518,30 @@ TEST(BrowserView, ARefusalEndsItsConnectionAndWhatFollowsIsNoRequest) {
         {"a length that is no number", "POST /type HTTP/1.1\r\nHost: " + at + "\r\nContent-Length: many\r\n\r\n",
          "HTTP/1.1 403"},
     };
+    // The next request goes once the refusal has come, so that the view could only have it by
+    // reading on; a connection merely left to idle ends after the keep-alive (2 s).
+    const auto soonerThanKeepAlive = std::chrono::milliseconds(1500);
     for (const auto& k : cases) {
         auto reply = std::async(std::launch::async, [&] {
             Socket socket(stage.port());
             if (!socket.connected()) return std::string();
-            socket.send(k.head + next);
-            return socket.receiveAll();
+            socket.send(k.head);
+            std::string answers;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kClientPatienceSeconds);
+            while (answers.find("\r\n") == std::string::npos && std::chrono::steady_clock::now() < end)
+                answers += socket.receiveNow();
+            socket.send(next);
+            const auto sent = std::chrono::steady_clock::now();
+            answers += socket.receiveAll();
+            if (std::chrono::steady_clock::now() - sent > soonerThanKeepAlive) answers += "\n(left open)";
+            return answers;
         });
         while (reply.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
             stage.view->serve(stage.console);
         const std::string answers = reply.get();
         EXPECT_EQ(answers.rfind(k.status, 0), 0u) << k.what << ": " << answers;
         EXPECT_EQ(answers.find("HTTP/1.1 ", 1), std::string::npos) << k.what << ": " << answers;
+        EXPECT_EQ(answers.find("(left open)"), std::string::npos) << k.what << ": " << answers;
     }
 }
 

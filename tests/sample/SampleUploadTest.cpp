@@ -1,6 +1,7 @@
 // Uploads into the sample server's object storage: a body larger than a photo is refused
 // before it is read, whether announced or chunked, and only a few are read at once. A refusal
-// ends its connection, and no line of a request is read however long it grows.
+// ends its connection, no line of a request is read however long it grows, and a request's
+// head holds a few short lines at most.
 #include "testkit/LoopbackConnection.h"
 #include "tests/sample/SampleChannel.h"
 
@@ -23,6 +24,8 @@ using sample_channel::Channel;
 
 // A client gives up after this long: a request the server leaves waiting fails the test.
 constexpr int kPatienceMs = 20000;
+// Shorter than the server keeps an idle connection (5 s).
+constexpr int kSoonerThanKeepAliveMs = 2500;
 constexpr size_t kLimit = 8u << 20;
 const std::string kName = "0123456789abcdef0123456789abcdef.jpg";
 
@@ -66,12 +69,18 @@ public:
         (void)send(bytes);
         m_stopAfterSending = false;
     }
-    // Reads until the server closes; false when it kept the connection open. Every answer
-    // read is kept.
-    bool closedByServer() {
+    // Sends bytes after the answer, in a write of their own, whatever is left unsent of the
+    // request before them; the server may have closed already.
+    void sendOn(const std::string& bytes) {
+        m_out.clear();
+        (void)::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+    // Reads until the server closes; false when it kept the connection open for patienceMs.
+    // Every answer read is kept.
+    bool closedByServer(int patienceMs = kPatienceMs) {
         for (;;) {
             pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, kPatienceMs) != 1) return false;
+            if (::poll(&p, 1, patienceMs) != 1) return false;
             char buffer[4096];
             const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
             if (n <= 0) return n == 0 || errno == ECONNRESET;
@@ -158,8 +167,11 @@ TEST(SampleUpload, ARefusalEndsItsConnectionAndWhatFollowsIsNoRequest) {
     };
     for (const Case& k : cases) {
         Upload upload(c.server->port());
-        EXPECT_EQ(upload.send(k.request + next).rfind(k.status, 0), 0u) << k.what;
-        EXPECT_TRUE(upload.closedByServer()) << k.what;
+        // The next request goes once the refusal has come, so that the server could only have
+        // it by reading on; a connection merely left to idle would end after the keep-alive.
+        EXPECT_EQ(upload.send(k.request).rfind(k.status, 0), 0u) << k.what;
+        upload.sendOn(next);
+        EXPECT_TRUE(upload.closedByServer(kSoonerThanKeepAliveMs)) << k.what;
         EXPECT_EQ(upload.answers(), 1u) << k.what;
     }
 }
@@ -183,6 +195,39 @@ TEST(SampleUpload, ALineThatNeverEndsIsNotReadOn) {
         EXPECT_TRUE(flood.closedByServer()) << k.what;
     }
     EXPECT_EQ(c.get("/mivost/api", {{"method", "contents"}, {"categoryid", "4"}, {"pageno", "1"}}).status, 200);
+}
+
+TEST(SampleUpload, AHeadHoldsWhatABrowserSendsAndNoMore) {
+    Channel c;
+    // The bounds of a head, as CMakeLists.txt sets them for the server library: header lines,
+    // and the bytes of one (its CRLF too). A browser sends some twenty lines of under 200.
+    constexpr int kMostLines = 24;
+    constexpr size_t kLongestLine = 2048;
+    const auto head = [](int lines, size_t longest) {
+        std::string h = "GET /mivost/api?method=contents&categoryid=4&pageno=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        h += "Cookie: " + std::string(longest - 10, 'c') + "\r\n";
+        for (int i = 2; i < lines; ++i) h += "X-Line-" + std::to_string(i) + ": " + std::string(150, 'x') + "\r\n";
+        return h + "\r\n";
+    };
+    struct Case {
+        const char* what;
+        std::string head;
+        const char* status;
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {"as many lines as it takes, one as long", head(kMostLines, kLongestLine), "HTTP/1.1 200", false},
+        {"a line more", head(kMostLines + 1, kLongestLine), "HTTP/1.1 400", true},
+        {"a line a byte longer", head(kMostLines, kLongestLine + 1), "HTTP/1.1 400", true},
+    };
+    for (const Case& k : cases) {
+        Upload request(c.server->port());
+        EXPECT_EQ(request.send(k.head).rfind(k.status, 0), 0u) << k.what;
+        // A refused head ends its connection: what follows is no request. An accepted one keeps it.
+        request.sendOn(head(2, 100));
+        EXPECT_EQ(request.closedByServer(kSoonerThanKeepAliveMs), k.refused) << k.what;
+        EXPECT_EQ(request.answers(), k.refused ? 1u : 2u) << k.what;
+    }
 }
 
 TEST(SampleUpload, OnlyAFewUploadsAreReadAtOnce) {
