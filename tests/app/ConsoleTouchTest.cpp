@@ -345,4 +345,26 @@ TEST(ConsoleTap, ATextOfNoOneButtonInSeveralPlacesIsRefusedNamingEach) {
     }
 }
 
+// A second praise of one topic fails on the sample server, as on the channel: the topic page
+// says so and its count stays where the first praise left it.
+TEST(SampleChannelPraise, ASecondPraiseOfATopicIsRefusedAndItsCountStays) {
+    App a(false);
+    ASSERT_TRUE(a.go({"letters", "back", "tap 互动", "tap 初学京胡，定弦总是不准怎么办"}));
+    const auto likes = [&a] {
+        auto label = a.ui.findAll([](const pf::View& v) {
+            const std::string text = v.displayText();
+            return text.size() > 6 && text.ends_with("喜欢") && text[0] >= '0' && text[0] <= '9';
+        });
+        return label.empty() ? -1 : std::stoi(label.back()->displayText());
+    };
+    const int before = likes();
+    ASSERT_GE(before, 0) << a.screen();
+    ASSERT_TRUE(a.go({"tap 喜欢"}));
+    EXPECT_TRUE(a.ui.findText("点赞成功")) << a.screen();
+    EXPECT_EQ(likes(), before + 1);
+    ASSERT_TRUE(a.go({"wait 2", "tap 喜欢"}));
+    EXPECT_TRUE(a.ui.findText("失败")) << a.screen();
+    EXPECT_EQ(likes(), before + 1);
+}
+
 } // namespace console_touch_test
