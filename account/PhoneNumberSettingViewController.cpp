@@ -92,6 +92,7 @@ void PhoneNumberSettingViewController::addForm(const std::shared_ptr<pf::View>& 
         field->setName(name);
         field->setPlaceholder(hint);
         field->setReturnKeyType(pf::ReturnKeyType::Done);
+        field->setKeyboardType(pf::KeyboardType::NumberPad); // the number and the code are digits
         field->setDelegate(delegate);
         form->addSubview(field);
         return field;

@@ -16,7 +16,7 @@ public:
     SendCodeCountdown& operator=(const SendCodeCountdown&) = delete;
     ~SendCodeCountdown();
 
-    // The button's title shrinks to fit it, so the seconds show in the Part's narrow frames.
+    // The button's title shrinks to fit it: the send buttons are laid out too narrow for the seconds.
     void setButton(std::shared_ptr<pf::Button> button);
     // A full minute again, tick called every second.
     void start(std::function<void()> tick);

@@ -214,6 +214,10 @@ void WDAccountSettingViewController::timerAction() {
         m_ishavelabel->setText("用户名长度错误!");
         return;
     }
+    if (pf::hasControlCharacter(text)) {
+        m_ishavelabel->setText(kControlCharacterText);
+        return;
+    }
     if (text == storedName()) {
         m_ishavelabel->setText("");
         return;
@@ -232,6 +236,7 @@ void WDAccountSettingViewController::checkDidFinish(const pf::Value& reply) {
 void WDAccountSettingViewController::saveButtonClick() {
     const std::string text = m_nameField->text();
     if (!validateInput(text)) return refuseInvalidName();
+    if (pf::hasControlCharacter(text)) return refuseControlCharacters();
     if (text == storedName()) return pop();
     showWaitingView();
     if (m_canChange) {
@@ -293,6 +298,11 @@ bool WDAccountSettingViewController::textFieldShouldChangeCharactersInRange(pf::
 
 void WDAccountSettingViewController::refuseInvalidName() {
     showDialog("长度有误，请重新输入");
+    m_nameField->setText("");
+}
+
+void WDAccountSettingViewController::refuseControlCharacters() {
+    showDialog("昵称含有无效字符，请重新输入");
     m_nameField->setText("");
 }
 

@@ -28,6 +28,9 @@ public:
 
     // 1 to 8 UTF-16 units.
     static bool validateInput(const std::string& text);
+    // The availability label's word for a name holding a control character (a tab, an
+    // escape): such a name is never sent, as no row could show it.
+    static constexpr const char* kControlCharacterText = "昵称含有无效字符!";
 
     const std::shared_ptr<WDSetUserInfoViewController>& svc() const { return m_svc; }
     void setSvc(std::shared_ptr<WDSetUserInfoViewController> svc) { m_svc = std::move(svc); }
@@ -65,6 +68,7 @@ protected:
     // What differs between the phone and the tablet page.
     virtual void buildPage();
     virtual void refuseInvalidName();
+    virtual void refuseControlCharacters();
     virtual void nameSaved(const std::string& name);
     virtual void showSaveFailed();
     virtual void showNetworkFailure();

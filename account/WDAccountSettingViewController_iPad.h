@@ -24,6 +24,7 @@ public:
 protected:
     void buildPage() override;
     void refuseInvalidName() override { showDialog("用户名过长"); }
+    void refuseControlCharacters() override { showDialog("昵称含有无效字符"); }
     void nameSaved(const std::string& name) override;
     void showSaveFailed() override { showToast("保存失败，请重试"); }
     void showNetworkFailure() override { showToast(ReplyTexts::kNetworkError); }

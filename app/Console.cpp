@@ -371,6 +371,48 @@ std::shared_ptr<pf::View> Console::findTarget(const std::string& text) const {
     return m_driver.findImage(text);
 }
 
+std::shared_ptr<pf::View> Console::touchTarget(const std::string& text, std::string& refusal) const {
+    const auto all = m_driver.findAll([&text](const pf::View& v) { return v.displayText() == text; });
+    // A button's title label is the button's own text: the button stands for both.
+    auto shown = all;
+    std::erase_if(shown, [&all](const std::shared_ptr<pf::View>& v) {
+        return std::any_of(all.begin(), all.end(), [&v](const std::shared_ptr<pf::View>& other) {
+            return other != v && v->isDescendantOf(other.get());
+        });
+    });
+    // What another screen or a cover hides is not what a person sees.
+    std::erase_if(shown,
+                  [this](const std::shared_ptr<pf::View>& v) { return !inputUnder(*v) && !touchBlocked(*v).empty(); });
+    if (shown.size() == 1) return shown.front();
+    if (shown.empty()) return findTarget(text);
+    std::vector<std::shared_ptr<pf::View>> titled;
+    for (const auto& v : shown)
+        if (dynamic_cast<const pf::Button*>(v.get())) titled.push_back(v);
+    if (titled.size() == 1) return titled.front();
+    std::string where;
+    for (const auto& v : shown) {
+        where += where.empty() ? "" : "; ";
+        where += describeView(*v);
+        for (pf::View* holder = v->superview(); holder; holder = holder->superview()) {
+            auto* cell = dynamic_cast<pf::TableViewCell*>(holder);
+            if (!cell) continue;
+            for (pf::View* up = cell->superview(); up; up = up->superview()) {
+                auto* table = dynamic_cast<pf::TableView*>(up);
+                if (!table) continue;
+                if (const auto path = table->indexPathForCell(cell))
+                    where += " in row " + std::to_string(path->section) + " " + std::to_string(path->row);
+                break;
+            }
+            break;
+        }
+        where += " at " + pf::describe(m_driver.centerInWindow(*v));
+    }
+    refusal = quote(text) + " shows in " + std::to_string(shown.size()) + " places and is " +
+              (titled.empty() ? "no button's title" : "the title of " + std::to_string(titled.size()) + " buttons") +
+              ": " + where + " (tap-at the one meant)";
+    return nullptr;
+}
+
 bool Console::tapPageLink(const std::string& text) {
     auto pages = m_driver.findAll([](const pf::View& v) { return dynamic_cast<const pf::WebView*>(&v) != nullptr; });
     for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
@@ -421,7 +463,9 @@ void Console::addCommands() {
     auto& t = m_table;
     t.add({"tap", "TEXT", "tap the view showing TEXT (else of that member or picture name, else a page's link)", true,
            [this](const CommandArgs& a) {
-               auto view = findTarget(a[0]);
+               std::string refusal;
+               auto view = touchTarget(a[0], refusal);
+               if (!refusal.empty()) return Outcome::failed(refusal);
                if (!view && tapPageLink(a[0])) return Outcome{};
                if (!view) return Outcome::failed("nothing on screen shows, is named or pictures " + quote(a[0]));
                if (auto input = inputUnder(*view)) {
@@ -446,7 +490,9 @@ void Console::addCommands() {
                return Outcome{};
            }});
     t.add({"press", "TEXT", "long press on the view found as for tap", true, [this](const CommandArgs& a) {
-               auto view = findTarget(a[0]);
+               std::string refusal;
+               auto view = touchTarget(a[0], refusal);
+               if (!refusal.empty()) return Outcome::failed(refusal);
                if (!view) return Outcome::failed("nothing on screen shows, is named or pictures " + quote(a[0]));
                if (auto why = touchBlocked(*view); !why.empty()) {
                    return Outcome::failed("cannot press " + quote(a[0]) + ": " + why);

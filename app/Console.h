@@ -84,6 +84,10 @@ private:
     // The view a person means by text: shown text, else member name, else accessibility
     // label (a calendar day's date), else picture name.
     std::shared_ptr<pf::View> findTarget(const std::string& text) const;
+    // The view `tap TEXT` and `press TEXT` mean. Where a finger could reach several views
+    // showing the text, the one button whose title it is; when there is no such one button,
+    // nullptr and, in `refusal`, where each view is.
+    std::shared_ptr<pf::View> touchTarget(const std::string& text, std::string& refusal) const;
     // The scroll view a drag moves (DX DY [X Y | NAME]), as a finger would find it.
     std::shared_ptr<pf::ScrollView> dragTarget(const CommandArgs& a, pf::Point delta, std::string& error) const;
     // Why a touch at the view's centre would not reach it ("" when it would).

@@ -481,6 +481,8 @@ std::optional<SamplePosts::Answer> SamplePosts::take(SampleState& state, const s
     if (path == "/mivost/TopicPraised") {
         const std::string id = param("topicid");
         if (!postsIsNumber(id)) return Answer{400, R"({"result":"1001"})"};
+        // The channel counts one praise of a topic per user, and refuses the next.
+        if (postsPraised(state.group("praises"), id)) return Answer{200, R"({"result":"1001"})"};
         pf::Value praise = pf::Value::object();
         praise["sid"] = param("sid");
         praise["datetime"] = postsMillis(now);

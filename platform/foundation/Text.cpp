@@ -255,6 +255,12 @@ std::vector<std::u16string> composedCharacterSequences(std::string_view s) {
     return out;
 }
 
+bool hasControlCharacter(std::string_view s) {
+    for (char32_t cp : codePoints(s))
+        if (cp < 0x20 || (cp >= 0x7f && cp <= 0x9f)) return true;
+    return false;
+}
+
 std::string trimWhitespace(std::string_view s) { return trimmed(s, false); }
 
 std::string trimWhitespaceAndNewlines(std::string_view s) { return trimmed(s, true); }

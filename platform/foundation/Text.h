@@ -30,6 +30,9 @@ std::string utf16From(std::string_view s, size_t start);
 // The text split into user-perceived characters (composed character sequences), in UTF-16.
 std::vector<std::u16string> composedCharacterSequences(std::string_view s);
 
+// Whether the text holds a control character (C0, DEL or C1), which no name shows.
+bool hasControlCharacter(std::string_view s);
+
 // Trimming: blanks and tabs (Unicode spaces); or blanks, tabs and line breaks.
 std::string trimWhitespace(std::string_view s);
 std::string trimWhitespaceAndNewlines(std::string_view s);

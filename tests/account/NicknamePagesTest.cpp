@@ -142,6 +142,31 @@ TEST(NicknamePages, ANameTooLongIsRefusedByEachDevice) {
     }
 }
 
+// A name holding a control character is typed as any other, then told apart by the label and
+// refused at saving in each device's way; the server hears of it neither way.
+TEST(NicknamePages, ANameWithAControlCharacterIsRefusedAndNeverSent) {
+    for (const bool tablet : {false, true}) {
+        for (const char* control : {"\a", "\x1b", "\t"}) {
+            SCOPED_TRACE(std::string(tablet ? "tablet " : "phone ") + control);
+            NickScene s(tablet);
+            auto field = s.page->userNameInputTextField();
+            ASSERT_TRUE(s.ui.typeInto(*field, std::string("花") + control + "旦"));
+            const std::string typed = field->text();
+            ASSERT_NE(typed.find(control), std::string::npos);
+            s.advance(3.0);
+            EXPECT_EQ(s.page->ishavelabel()->text(), "昵称含有无效字符!");
+            ASSERT_TRUE(s.ui.tapName(tablet ? "okButton" : "saveButton"));
+            EXPECT_TRUE(s.shows(tablet ? "昵称含有无效字符" : "昵称含有无效字符，请重新输入"));
+            EXPECT_EQ(field->text(), tablet ? typed : "");
+            s.advance(3.0);
+            EXPECT_TRUE(s.sent("isHaveSingerName").empty());
+            EXPECT_TRUE(s.sent("updateSingerInfo").empty());
+            EXPECT_TRUE(s.page->waitingView()->isHidden());
+            EXPECT_FALSE(s.popped());
+        }
+    }
+}
+
 TEST(NicknamePages, SavingTheStoredNameReturnsWithoutARequest) {
     NickScene s;
     s.save();

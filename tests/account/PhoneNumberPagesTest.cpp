@@ -11,6 +11,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "testkit/FakeServer.h"
@@ -288,6 +289,30 @@ TEST(PhoneNumberPages, ThePhoneFormLiesBelowItsBar) {
     EXPECT_EQ(f.width(), 320);
     EXPECT_EQ(f.height(), 568 - 114);
     EXPECT_TRUE(s->ui.within(*s->page->view()).findText("修改电话"));
+}
+
+// The number and the code are typed on the keyboard's digits (the phone's pad of digits, the
+// tablet's page of digits), whose drawn keys type.
+TEST(PhoneNumberPages, BothFieldsOpenTheDigits) {
+    for (const bool tablet : {false, true}) {
+        auto s = open(tablet);
+        for (const auto& field : {s->page->phoneNumberInputTextField(), s->page->verifyCodeInputTextField()}) {
+            SCOPED_TRACE(field->name() + (tablet ? " tablet" : " phone"));
+            ASSERT_TRUE(s->ui.tap(field));
+            ASSERT_TRUE(field->isFirstResponder());
+            ASSERT_EQ(pf::Keyboard::shared().layout().page,
+                      tablet ? pf::KeyboardPage::Digits : pf::KeyboardPage::NumberPad);
+            for (const char* digit : {"1", "3", "9", "⌫", "8"}) {
+                const pf::KeyboardLayout shown = pf::Keyboard::shared().layout();
+                const pf::KeyboardKey* key = nullptr;
+                for (const auto& k : shown.keys)
+                    if (k.label == digit) key = &k;
+                ASSERT_NE(key, nullptr) << digit;
+                s->ui.tapAt({key->rect.midX(), key->rect.midY()});
+            }
+            EXPECT_EQ(field->text(), "138");
+        }
+    }
 }
 
 TEST(AccountEditPages, EachLogsItsOwnPageViewsAndThePhonePagesTheirBars) {

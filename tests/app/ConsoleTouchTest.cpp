@@ -17,6 +17,7 @@
 #include "platform/ui/ViewDump.h"
 #include "platform/ui/Window.h"
 #include "testkit/SampleApp.h"
+#include "widgets/SingleButtonsView.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,6 @@ public:
 private:
     tk::SampleApp m_app;
 };
-
 
 // The emoji keys of the board shown (labels a tap types), in the order they are drawn.
 std::vector<std::shared_ptr<pf::View>> emojiKeys(const App& a) {
@@ -153,7 +153,6 @@ TEST(EmojiBoard, TheTabletComposersBoardTypesUnderAFinger) {
     ASSERT_TRUE(a.go({"letters", "back", "tap 互动", "tap 发帖", "tap infoTextView", "tap faceBtn"}));
     typeEmojiByFinger(a, "");
 }
-
 
 TEST(DrawnKeyboard, APhoneNumberIsTypedAndDeletedByTheDrawnKeysOnThePhone) {
     App a(false);
@@ -282,6 +281,90 @@ TEST(ConsoleTap, ATextUnderItsOwnRowIsTappedAndUnderAnythingElseRefused) {
             EXPECT_EQ(tapped.message, "cannot tap \"" + c.text + "\": " + c.expected);
         }
     }
+}
+
+// On home a headline's row shows its category in a grey tag, the text of a button of the
+// category strip: `tap 新闻` is the strip's button, whose title it is, not the row.
+TEST(ConsoleTap, ATextShownInSeveralPlacesIsTheButtonWhoseTitleItIs) {
+    for (const std::string category : {"新闻", "视频"}) {
+        SCOPED_TRACE(category);
+        App a(false);
+        auto strip = a.ui.find<SingleButtonsView>();
+        ASSERT_TRUE(strip);
+        const auto shown = a.ui.findAll([&](const pf::View& v) { return v.displayText() == category; });
+        std::shared_ptr<pf::Button> button;
+        bool inRow = false;
+        for (const auto& v : shown) {
+            if (auto b = std::dynamic_pointer_cast<pf::Button>(v); b && b->isDescendantOf(strip.get())) button = b;
+            if (!v->isDescendantOf(strip.get())) inRow = true;
+        }
+        ASSERT_TRUE(button && inRow) << a.screen(); // the strip's button and the row's tag
+        ASSERT_TRUE(a.go({"tap " + category}));
+        EXPECT_EQ(a.screen().find("QBNewsDetailViewController"), std::string::npos) << a.screen();
+        EXPECT_EQ(strip->selectedIndex(), button->tag());
+    }
+}
+
+// Where no one button has the text for its title, the tap is refused in one line that names
+// where each view showing it is, and nothing is touched.
+TEST(ConsoleTap, ATextOfNoOneButtonInSeveralPlacesIsRefusedNamingEach) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool addButton; // else a label a finger reaches
+        std::string refusal;
+    };
+    const std::vector<Case> cases{
+        {"a second button titled 新闻", "新闻", true,
+         "\"新闻\" shows in 3 places and is the title of 2 buttons: Button at (92,40); Label in row 0 0 at "
+         "(156,358.5); Button at (260,475) (tap-at the one meant)"},
+        {"a headline shown twice", "越剧《红楼梦》黛玉焚稿选段", false,
+         "\"越剧《红楼梦》黛玉焚稿选段\" shows in 2 places and is no button's title: Label in row 0 1 at "
+         "(220,415); Label at (260,475) (tap-at the one meant)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        App a(false);
+        std::shared_ptr<pf::View> added;
+        if (c.addButton) {
+            auto button = pf::Button::create(pf::ButtonType::Custom, {230, 460, 60, 30});
+            button->setTitle(c.text);
+            added = button;
+        } else {
+            auto label = pf::Label::create({230, 460, 60, 30});
+            label->setText(c.text);
+            label->setUserInteractionEnabled(true);
+            added = label;
+        }
+        pf::Application::shared().keyWindow()->rootViewController()->view()->addSubview(added);
+        const std::string before = a.screen();
+        const app::Outcome tapped = a.run("tap " + c.text);
+        EXPECT_FALSE(tapped.ok);
+        EXPECT_EQ(tapped.message, c.refusal);
+        EXPECT_EQ(a.screen(), before);
+    }
+}
+
+// A second praise of one topic fails on the sample server, as on the channel: the topic page
+// says so and its count stays where the first praise left it.
+TEST(SampleChannelPraise, ASecondPraiseOfATopicIsRefusedAndItsCountStays) {
+    App a(false);
+    ASSERT_TRUE(a.go({"letters", "back", "tap 互动", "tap 初学京胡，定弦总是不准怎么办"}));
+    const auto likes = [&a] {
+        auto label = a.ui.findAll([](const pf::View& v) {
+            const std::string text = v.displayText();
+            return text.size() > 6 && text.ends_with("喜欢") && text[0] >= '0' && text[0] <= '9';
+        });
+        return label.empty() ? -1 : std::stoi(label.back()->displayText());
+    };
+    const int before = likes();
+    ASSERT_GE(before, 0) << a.screen();
+    ASSERT_TRUE(a.go({"tap 喜欢"}));
+    EXPECT_TRUE(a.ui.findText("点赞成功")) << a.screen();
+    EXPECT_EQ(likes(), before + 1);
+    ASSERT_TRUE(a.go({"wait 2", "tap 喜欢"}));
+    EXPECT_TRUE(a.ui.findText("失败")) << a.screen();
+    EXPECT_EQ(likes(), before + 1);
 }
 
 } // namespace console_touch_test

@@ -98,6 +98,14 @@ TEST(Text, LengthsAndCuts) {
     EXPECT_EQ(pf::trimWhitespaceAndNewlines(" \t京剧\u3000\n"), "京剧");
 }
 
+TEST(Text, ControlCharacters) {
+    using namespace std::string_literals;
+    for (const std::string& text : {"a\x07"s, "\x1b[31m"s, "老\t生"s, "\n"s, "a\0b"s, "\x7f"s, "\u0085"s})
+        EXPECT_TRUE(pf::hasControlCharacter(text)) << text;
+    for (const std::string& text : {""s, "老生 京剧"s, "\u3000\u00a0"s, "😀"s, "\xff"s})
+        EXPECT_FALSE(pf::hasControlCharacter(text)) << text;
+}
+
 TEST(Text, RegexPositionsAreUTF16) {
     pf::Regex mention("@([^\\s:@]+)");
     auto all = mention.findAll("😀@张三 说: @李四");

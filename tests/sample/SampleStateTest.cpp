@@ -263,6 +263,29 @@ TEST(SampleState, APraiseRaisesTheTopicsCountsAndAnOwnTopicsLikes) {
     EXPECT_TRUE(pf::textAt(newest, "praisedate").starts_with("/Date("));
 }
 
+// The channel counts one praise of a topic per user: a second one fails, as a result the
+// screens read as a failure, and the count stays where the first left it.
+TEST(SampleState, ASecondPraiseOfATopicFailsAndIsNotCounted) {
+    Channel c;
+    const auto count = [&c] {
+        const Reply topics = c.get("/mivost/topic", {{"pageno", "1"}});
+        for (const auto& e : pf::member(topics.json, "topiclist"))
+            if (pf::textAt(e, "topicid") == "9004") return pf::integerAt(e, "praisecount");
+        return int64_t{-1};
+    };
+    const int64_t before = count();
+    ASSERT_GE(before, 0);
+    const Fields praise{{"praiseuserid", "20417"}, {"bepraiseuserid", "3051"}, {"pkey", "k"}, {"topicid", "9004"}};
+    const Reply first = c.post("/mivost/TopicPraised", praise);
+    EXPECT_EQ(pf::integerAt(first.json, "result"), 1000);
+    EXPECT_EQ(count(), before + 1);
+    const Reply second = c.post("/mivost/TopicPraised", praise);
+    EXPECT_EQ(second.status, 200);
+    EXPECT_TRUE(second.json.is_object()) << second.body;
+    EXPECT_NE(pf::integerAt(second.json, "result"), 1000) << second.body;
+    EXPECT_EQ(count(), before + 1);
+}
+
 TEST(SampleState, ANewHeadPictureIsKeptAndShowsInTheProfileAndOnTheUsersRows) {
     Channel c;
     const std::string guid = "0123456789abcdef0123456789abcdef";
