@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/ImageCacheWriter.h"
 #include "platform/ui/RemoteImageSlot.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ std::shared_ptr<QBWebViewWithImage> QBWebViewWithImage::initWithFrame(const pf::
 void QBWebViewWithImage::startRequestImage() {
     if (m_isRequesting || m_requestImageSuccessed) return;
     // A file that is no picture is asked for again, and replaced.
-    if (auto picture = remotePictureCached(m_path, *m_imageView)) {
+    if (auto picture = remotePictureCached(m_path, shownPixels())) {
         show(picture);
         return;
     }
@@ -54,20 +55,19 @@ void QBWebViewWithImage::forImageData(const std::string& data) {
     // Every row showing the picture shares one decoding, kept by the cache file's path.
     auto bytes = std::make_shared<const std::string>(data);
     std::weak_ptr<QBWebViewWithImage> weak = sharedSelf<QBWebViewWithImage>();
-    pf::RemotePictures::current().decode(
-        m_path, data, m_imageView->shownPixels(), [weak, bytes](const pf::ImagePtr& picture) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->m_isRequesting = false;
-            if (!picture) {
-                pf::devLog("data is not image");
-                if (auto d = self->liveDelegate()) d->qbWebViewWithImageLoadFailed();
-                return;
-            }
-            // Unkept, the picture is shown all the same and asked for again next time.
-            remotePictureFiles().writeTo(self->m_path, bytes, [] { pf::devLog("picture file could not be written"); });
-            self->show(self->shownCopy(picture));
-        });
+    pf::RemotePictures::current().decode(m_path, data, shownPixels(), [weak, bytes](const pf::ImagePtr& picture) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->m_isRequesting = false;
+        if (!picture) {
+            pf::devLog("data is not image");
+            if (auto d = self->liveDelegate()) d->qbWebViewWithImageLoadFailed();
+            return;
+        }
+        // Unkept, the picture is shown all the same and asked for again next time.
+        remotePictureFiles().writeTo(self->m_path, bytes, [] { pf::devLog("picture file could not be written"); });
+        self->show(shownCopy(picture, self->shownPixels()));
+    });
 }
 
 void QBWebViewWithImage::requestDidFailed() {
@@ -75,6 +75,20 @@ void QBWebViewWithImage::requestDidFailed() {
     m_isRequesting = false;
     pf::devLog("request image failed");
     if (auto d = liveDelegate()) d->qbWebViewWithImageLoadFailed();
+}
+
+pf::RemotePictures::ShownPixels QBWebViewWithImage::shownPixels() const {
+    auto inBox = m_imageView->shownPixels();
+    if (!m_isResetImageViewFrame || !inBox) return inBox;
+    // The image view takes the picture's proportions at the view's height (see show).
+    const double height = bounds().height();
+    const pf::ContentMode mode = m_imageView->contentMode();
+    const bool clips = m_imageView->clipsToBounds();
+    const double scale = pf::Screen::mainScreen().scale();
+    return [height, mode, clips, scale](pf::Size picture) {
+        const double width = picture.height != 0 ? picture.width * height / picture.height : 0;
+        return pf::ImageView::shownPart(picture, {0, 0, width, height}, mode, clips, scale);
+    };
 }
 
 void QBWebViewWithImage::show(const std::shared_ptr<pf::Image>& picture) {

@@ -47,6 +47,8 @@ public:
     void setReuqestOriginalPicture(bool on) { m_reuqestOriginalPicture = on; }
 
 private:
+    // What the image view shows of a picture, at the frame it takes for it.
+    pf::RemotePictures::ShownPixels shownPixels() const;
     void show(const std::shared_ptr<pf::Image>& picture);
     std::shared_ptr<QBWebViewWithImageDelegate> liveDelegate() const { return m_delegate.lock(); }
 

@@ -32,9 +32,9 @@ std::string remotePictureCachePath(const std::string& guid, const std::string& u
 
 pf::ImageCacheWriter& remotePictureFiles() { return pf::ImageDownloadCache::current()->writer(); }
 
-pf::ImagePtr remotePictureCached(const std::string& path, const pf::ImageView& shownBy) {
+pf::ImagePtr remotePictureCached(const std::string& path, const pf::RemotePictures::ShownPixels& shown) {
     auto& pictures = pf::RemotePictures::current();
-    if (auto queued = remotePictureFiles().queued(path)) return pictures.picture(path, *queued, shownBy.shownPixels());
-    if (auto bytes = pf::Files::readFile(path)) return pictures.picture(path, *bytes, shownBy.shownPixels());
+    if (auto queued = remotePictureFiles().queued(path)) return pictures.picture(path, *queued, shown);
+    if (auto bytes = pf::Files::readFile(path)) return pictures.picture(path, *bytes, shown);
     return nullptr;
 }

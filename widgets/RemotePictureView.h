@@ -27,10 +27,10 @@ std::string remotePictureCachePath(const std::string& guid, const std::string& u
 // Picture files are written on the picture cache's worker; until a write is done its
 // bytes are read from memory.
 pf::ImageCacheWriter& remotePictureFiles();
-// The picture kept at `path`, at the size the image view shows it; null when there is no
-// file or it holds no picture. Every view showing the picture shares one decoding and one
-// copy of each size.
-pf::ImagePtr remotePictureCached(const std::string& path, const pf::ImageView& shownBy);
+// The picture kept at `path`, as much of it as a view showing `shown` of it keeps; null when
+// there is no file or it holds no picture. Every view showing the picture shares one decoding
+// and one copy of each part and size.
+pf::ImagePtr remotePictureCached(const std::string& path, const pf::RemotePictures::ShownPixels& shown);
 
 template <class Self, class Manager, class ManagerDelegate>
 class RemotePictureView : public pf::View, public ManagerDelegate {
@@ -75,10 +75,9 @@ protected:
         return view;
     }
 
-    // The copy of a picture decoded for this view that its image view keeps (see
-    // RemotePictures::forShownPixels).
-    pf::ImagePtr shownCopy(const pf::ImagePtr& picture) const {
-        const auto shown = m_imageView->shownPixels();
+    // The copy of a picture decoded for this view that its image view keeps, showing `shown`
+    // of it (see RemotePictures::forShownPixels).
+    static pf::ImagePtr shownCopy(const pf::ImagePtr& picture, const pf::RemotePictures::ShownPixels& shown) {
         return shown && picture ? pf::RemotePictures::current().forShownPixels(picture, shown(picture->size()))
                                 : picture;
     }

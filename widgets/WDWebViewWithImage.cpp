@@ -28,7 +28,7 @@ void WDWebViewWithImage::setUrl(const std::string& url, const std::string& guid)
 
 void WDWebViewWithImage::startRequestImage() {
     if (m_isRequesting) return;
-    if (auto picture = remotePictureCached(m_path, *m_imageView)) {
+    if (auto picture = remotePictureCached(m_path, m_imageView->shownPixels())) {
         fadeIn(picture);
         return;
     }

@@ -180,8 +180,9 @@ thread_local uint64_t t_decodes = 0;
 std::atomic<uint64_t> g_serials{0};
 
 // Each pixel of the copy averages the block of source pixels it covers (no side larger than the
-// source's), colour weighted by alpha so clear pixels lend none to their neighbours.
-std::vector<uint8_t> areaAverage(const uint8_t* src, int sw, int sh, int dw, int dh) {
+// source's), colour weighted by alpha so clear pixels lend none to their neighbours. The source
+// is sw by sh pixels whose rows lie `stride` bytes apart.
+std::vector<uint8_t> areaAverage(const uint8_t* src, size_t stride, int sw, int sh, int dw, int dh) {
     std::vector<int> xs(static_cast<size_t>(dw) + 1);
     for (int x = 0; x <= dw; ++x) xs[static_cast<size_t>(x)] = static_cast<int>(int64_t{x} * sw / dw);
     std::vector<uint8_t> out(static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4);
@@ -192,7 +193,7 @@ std::vector<uint8_t> areaAverage(const uint8_t* src, int sw, int sh, int dw, int
         const auto y1 = static_cast<int>(int64_t{y + 1} * sh / dh);
         std::fill(sums.begin(), sums.end(), 0);
         for (int sy = y0; sy < y1; ++sy) {
-            const uint8_t* p = src + static_cast<size_t>(sy) * static_cast<size_t>(sw) * 4;
+            const uint8_t* p = src + static_cast<size_t>(sy) * stride;
             uint64_t* s = sums.data();
             for (size_t x = 0; x < static_cast<size_t>(dw); ++x, s += 4) {
                 for (int sx = xs[x]; sx < xs[x + 1]; ++sx, p += 4) {
@@ -547,22 +548,44 @@ std::shared_ptr<Image> Image::scaledAndCroppedTo(Size size, double scale) const 
 }
 
 std::shared_ptr<Image> Image::reducedTo(int pixelWidth, int pixelHeight) const {
-    if (pixelWidth < 1 || pixelHeight < 1 || pixelWidth > m_width || pixelHeight > m_height) return nullptr;
+    return reducedTo(Reduction{0, 0, m_width, m_height, pixelWidth, pixelHeight});
+}
+
+std::shared_ptr<Image> Image::reducedTo(const Reduction& r) const {
+    if (r.x < 0 || r.y < 0 || r.width < 1 || r.height < 1 || r.x > m_width - r.width || r.y > m_height - r.height ||
+        r.pixelWidth < 1 || r.pixelHeight < 1 || r.pixelWidth > r.width || r.pixelHeight > r.height) {
+        return nullptr;
+    }
     decodeDeferred();
-    auto out = areaAverage(m_pixels.get().data(), m_width, m_height, pixelWidth, pixelHeight);
-    const double scale = m_scale * static_cast<double>(pixelWidth) / m_width;
-    auto reduced = std::make_shared<Image>(pixelWidth, pixelHeight, scale, std::move(out), m_name, std::string());
+    const size_t stride = static_cast<size_t>(m_width) * 4;
+    const uint8_t* part = m_pixels.get().data() + static_cast<size_t>(r.y) * stride + static_cast<size_t>(r.x) * 4;
+    auto out = areaAverage(part, stride, r.width, r.height, r.pixelWidth, r.pixelHeight);
+    const double scale = m_scale * static_cast<double>(r.pixelWidth) / r.width;
+    auto reduced = std::make_shared<Image>(r.pixelWidth, r.pixelHeight, scale, std::move(out), m_name, std::string());
     reduced->m_missing = m_missing;
     return reduced;
 }
 
-std::optional<std::pair<int, int>> Image::pixelsToShow(Size shown) const {
-    if (isEmpty() || !(shown.width > 0) || !(shown.height > 0)) return std::nullopt;
-    // One factor for both sides keeps the picture's proportions and its size in points.
-    const double k = std::max(shown.width / m_width, shown.height / m_height);
-    if (!(k <= 0.5)) return std::nullopt;
-    return std::pair{std::max(1, static_cast<int>(std::lround(m_width * k))),
-                     std::max(1, static_cast<int>(std::lround(m_height * k)))};
+std::optional<Image::Reduction> Image::pixelsToShow(const ShownPart& shown) const {
+    const Rect& part = shown.part;
+    if (isEmpty() || !(shown.pixels.width > 0) || !(shown.pixels.height > 0) || !(part.width() > 0) ||
+        !(part.height() > 0) || !std::isfinite(part.maxX()) || !std::isfinite(part.maxY())) {
+        return std::nullopt;
+    }
+    // The part in whole pixels of the picture, its edges at the nearest.
+    auto span = [this](double from, double to, int whole) {
+        const double lo = std::clamp(std::round(from * m_scale), 0.0, static_cast<double>(whole - 1));
+        const double hi = std::clamp(std::round(to * m_scale), lo + 1, static_cast<double>(whole));
+        return std::pair{static_cast<int>(lo), static_cast<int>(hi - lo)};
+    };
+    const auto [x, width] = span(part.minX(), part.maxX(), m_width);
+    const auto [y, height] = span(part.minY(), part.maxY(), m_height);
+    auto side = [](double pixels, int most) {
+        return static_cast<int>(std::clamp(std::round(pixels), 1.0, static_cast<double>(most)));
+    };
+    const Reduction r{x, y, width, height, side(shown.pixels.width, width), side(shown.pixels.height, height)};
+    if (int64_t{r.pixelWidth} * r.pixelHeight * 4 > int64_t{m_width} * m_height) return std::nullopt;
+    return r;
 }
 
 std::shared_ptr<Image> Image::resizable(const EdgeInsets& caps) const {

@@ -19,6 +19,13 @@ namespace pf {
 
 class RemotePictures;
 
+// What a view shows of a picture: the part of it in sight (in the picture's points) and the
+// pixels of the screen that part covers.
+struct ShownPart {
+    Rect part;
+    Size pixels;
+};
+
 class Image {
 public:
     // Largest picture we decode: each side and the whole pixel count.
@@ -104,13 +111,22 @@ public:
     // and cropped around the centre.
     std::shared_ptr<Image> scaledTo(Size size, double scale = 1) const;
     std::shared_ptr<Image> scaledAndCroppedTo(Size size, double scale = 1) const;
+    // A part of the picture (in its pixels) copied at fewer or as many pixels.
+    struct Reduction {
+        int x = 0, y = 0, width = 0, height = 0;
+        int pixelWidth = 0, pixelHeight = 0; // the copy's
+        bool operator==(const Reduction&) const = default;
+    };
     // A copy of fewer pixels, each the average of the area it covers, at the scale that keeps
     // the size in points. nullptr when either side is not between 1 and the picture's own.
     std::shared_ptr<Image> reducedTo(int pixelWidth, int pixelHeight) const;
-    // The pixels of the copy a view showing the picture over `shown` pixels keeps: that size,
-    // the proportions kept, when the picture has twice as many pixels or more along each
-    // side; nullopt when the picture itself serves.
-    std::optional<std::pair<int, int>> pixelsToShow(Size shown) const;
+    // The same of a part, at the scale that keeps the part's width in points; nullptr when the
+    // part is not inside the picture or a side of the copy is not between 1 and the part's.
+    std::shared_ptr<Image> reducedTo(const Reduction& reduction) const;
+    // The copy a view showing `shown` of the picture keeps: the part in sight at the pixels it
+    // covers (never more than its own), when that holds a quarter of the picture's pixels or
+    // fewer; nullopt when the picture itself serves.
+    std::optional<Reduction> pixelsToShow(const ShownPart& shown) const;
 
     // Stretchable caps: the same picture with insets that stay unscaled when stretched.
     std::shared_ptr<Image> resizable(const EdgeInsets& caps) const;

@@ -206,17 +206,13 @@ void ImageDecodeQueue::work(const std::shared_ptr<Shared>& shared) {
         std::vector<ShownPixels> shown = std::move(job->shown);
         lock.unlock();
         if (const auto& picture = decoded.picture) {
-            for (const auto& pixelsFor : shown) {
-                const auto side = pixelsFor ? picture->pixelsToShow(pixelsFor(picture->size())) : std::nullopt;
-                if (!side) continue;
-                bool made = false;
-                for (const auto& r : decoded.reduced) {
-                    made = made || (r->pixelWidth() == side->first && r->pixelHeight() == side->second);
-                }
+            for (const auto& partFor : shown) {
+                const auto how = partFor ? picture->pixelsToShow(partFor(picture->size())) : std::nullopt;
+                if (!how) continue;
+                const bool made = std::any_of(decoded.reduced.begin(), decoded.reduced.end(),
+                                              [&](const Reduced& r) { return r.how == *how; });
                 if (made) continue;
-                if (auto reduced = picture->reducedTo(side->first, side->second)) {
-                    decoded.reduced.push_back(std::move(reduced));
-                }
+                if (auto reduced = picture->reducedTo(*how)) decoded.reduced.push_back({*how, std::move(reduced)});
             }
             // As on the main thread: the whole pixels come back only if some view draws them.
             if (!decoded.reduced.empty()) picture->discardPixels();

@@ -22,15 +22,19 @@ namespace pf {
 
 class ImageDecodeQueue final : public RunLoopSource {
 public:
-    // The pixels a view shows a picture of the given size in points over. Runs on the worker:
-    // it may use only what it holds by value.
-    using ShownPixels = std::function<Size(Size pictureSize)>;
+    // What a view shows of a picture of the given size in points. Runs on the worker: it may
+    // use only what it holds by value.
+    using ShownPixels = std::function<ShownPart(Size pictureSize)>;
+    struct Reduced {
+        Image::Reduction how;
+        ImagePtr picture;
+    };
     struct Decoded {
         ImagePtr picture; // nullptr when the bytes are no picture
         // The bytes decoded: a file's as the worker read them (null when it could not).
         std::shared_ptr<const std::string> source;
-        std::vector<ImagePtr> reduced; // copies at the smaller sizes shown; the picture's
-                                       // own pixels are then dropped
+        std::vector<Reduced> reduced; // copies of what views show; the picture's own pixels
+                                      // are then dropped
     };
     class Job;
 

@@ -47,11 +47,21 @@ RemotePictures::ShownPixels ImageView::shownPixels() const {
     const Rect box = bounds();
     if (!(box.width() > 0) || !(box.height() > 0)) return nullptr;
     const ContentMode mode = contentMode();
+    const bool clips = clipsToBounds();
     const double scale = Screen::mainScreen().scale();
-    return [box, mode, scale](Size picture) {
-        const Size shown = placedPicture(picture, box, mode).size;
-        return Size{shown.width * scale, shown.height * scale};
-    };
+    return [box, mode, clips, scale](Size picture) { return shownPart(picture, box, mode, clips, scale); };
+}
+
+ShownPart ImageView::shownPart(Size size, const Rect& box, ContentMode mode, bool clips, double scale) {
+    const Rect placed = placedPicture(size, box, mode);
+    // Clipped, only what lies in the box is drawn; aligned alike, the two always meet.
+    const Rect seen = clips ? placed.intersection(box) : placed;
+    if (seen.isEmpty() || placed.isEmpty()) return {};
+    const double kx = size.width / placed.width();
+    const double ky = size.height / placed.height();
+    return {
+        {(seen.minX() - placed.minX()) * kx, (seen.minY() - placed.minY()) * ky, seen.width() * kx, seen.height() * ky},
+        {seen.width() * scale, seen.height() * scale}};
 }
 
 void ImageView::setFrame(const Rect& frame) {
@@ -146,8 +156,10 @@ ImagePtr ImageView::currentImage() const {
 }
 
 Size ImageView::sizeThatFits(Size) const {
-    if (!m_image) return {0, 0};
-    return m_image->size();
+    // A remote picture's, not that of the part of it kept for the view.
+    const ImagePtr& shown = m_remotePicture ? m_remotePicture : m_image;
+    if (!shown) return {0, 0};
+    return shown->size();
 }
 
 std::string ImageView::displayImageName() const {

@@ -58,8 +58,12 @@ public:
     void didMoveToWindow() override;
     std::string displayImageName() const override;
     std::string dumpAttributes() const override;
-    // The pixels the view shows a picture over, for its bounds now; none while it has no area.
+    // What the view shows of a picture, for its bounds, content mode and clipping now; none
+    // while it has no area.
     RemotePictures::ShownPixels shownPixels() const;
+    // What a view of these bounds, mode and clipping shows of a picture of `size` points, on a
+    // screen of `scale` pixels per point: the part placed in sight and the pixels it covers.
+    static ShownPart shownPart(Size size, const Rect& box, ContentMode mode, bool clips, double scale);
 
 private:
     ImagePtr m_image;

@@ -21,9 +21,10 @@ RemotePictures& RemotePictures::current() { return *Environment::current().servi
 
 RemotePictures::RemotePictures(Token) : m_queue(Environment::current().runLoop()) {}
 
-std::string RemotePictures::reducedKey(const Image& picture, int width, int height) {
-    return picture.name() + "\n" + std::to_string(picture.serial()) + "\n" + std::to_string(width) + "x" +
-           std::to_string(height);
+std::string RemotePictures::reducedKey(const Image& picture, const Image::Reduction& how) {
+    return picture.name() + "\n" + std::to_string(picture.serial()) + "\n" + std::to_string(how.x) + "," +
+           std::to_string(how.y) + "," + std::to_string(how.width) + "x" + std::to_string(how.height) + "@" +
+           std::to_string(how.pixelWidth) + "x" + std::to_string(how.pixelHeight);
 }
 
 ImagePtr RemotePictures::picture(const std::string& url, const std::string& bytes, const ShownPixels& shown) {
@@ -86,8 +87,8 @@ void RemotePictures::decoded(const std::string& url, const std::shared_ptr<Decod
     const ImagePtr& picture = result.picture;
     if (picture) {
         for (const auto& reduced : result.reduced) {
-            const std::string key = reducedKey(*picture, reduced->pixelWidth(), reduced->pixelHeight());
-            m_cache.insert(key, reduced, key.size() + reduced->bytesHeld());
+            const std::string key = reducedKey(*picture, reduced.how);
+            m_cache.insert(key, reduced.picture, key.size() + reduced.picture->bytesHeld());
         }
         m_cache.insert(url, picture, url.size() + picture->bytesHeld());
     }
@@ -96,13 +97,12 @@ void RemotePictures::decoded(const std::string& url, const std::shared_ptr<Decod
     }
 }
 
-ImagePtr RemotePictures::forShownPixels(const ImagePtr& picture, Size shown) {
-    const auto side = picture ? picture->pixelsToShow(shown) : std::nullopt;
-    if (!side) return picture;
-    const auto [rw, rh] = *side;
-    const std::string key = reducedKey(*picture, rw, rh);
+ImagePtr RemotePictures::forShownPixels(const ImagePtr& picture, const ShownPart& shown) {
+    const auto how = picture ? picture->pixelsToShow(shown) : std::nullopt;
+    if (!how) return picture;
+    const std::string key = reducedKey(*picture, *how);
     if (auto kept = m_cache.find(key)) return kept;
-    auto reduced = picture->reducedTo(rw, rh);
+    auto reduced = picture->reducedTo(*how);
     if (!reduced) return picture;
     m_cache.insert(key, reduced, key.size() + reduced->bytesHeld());
     // The full pixels come back only if some view draws them; till then the kept picture

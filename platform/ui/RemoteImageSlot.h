@@ -39,12 +39,12 @@ public:
 
     // The picture the bytes from url hold, named by the address; decoded only when the one
     // kept for url came from other bytes. nullptr when the bytes are no picture. With
-    // `shown`, the copy a view showing it over those pixels keeps (see forShownPixels), made
+    // `shown`, the copy a view showing that of it keeps (see forShownPixels), made
     // right after the decode so that the whole pixels go at once.
     ImagePtr picture(const std::string& url, const std::string& bytes, const ShownPixels& shown = nullptr);
     // The same, answered at once when the picture kept for url came from these bytes, else on
-    // a later turn, decoded on the worker (and reduced there for a view showing it over
-    // `shown` pixels, when given). Asks for one address and bytes while its decode runs share it.
+    // a later turn, decoded on the worker (and reduced there for a view showing `shown` of
+    // it, when given). Asks for one address and bytes while its decode runs share it.
     void decode(const std::string& url, std::string bytes, ShownPixels shown, std::function<void(ImagePtr)> done);
     // Bytes of no address, decoded on the worker into a picture kept nowhere; `done` runs on
     // a later turn, unless the environment ends first.
@@ -58,10 +58,9 @@ public:
     // worker's picture (nullptr when the bytes are no picture), or nullopt to decode it here.
     std::optional<ImagePtr> claimUnkept(const std::shared_ptr<const std::string>& bytes);
     size_t decodesInFlight() const { return m_queue.inFlight(); }
-    // What a view showing the picture over `shown` pixels keeps: a copy reduced to that size
-    // when the picture has twice as many pixels or more along each side (its own decoded
-    // pixels are then dropped), else the picture itself.
-    ImagePtr forShownPixels(const ImagePtr& picture, Size shown);
+    // What a view showing `shown` of the picture keeps: the copy Image::pixelsToShow names
+    // (the picture's own decoded pixels are then dropped), else the picture itself.
+    ImagePtr forShownPixels(const ImagePtr& picture, const ShownPart& shown);
     size_t bytes() const { return m_cache.bytes(); }
     // Frees the pixels on the worker (see ImageDecodeQueue::release).
     void release(std::vector<uint8_t> pixels) { m_queue.release(std::move(pixels)); }
@@ -71,7 +70,7 @@ private:
         std::shared_ptr<ImageDecodeQueue::Job> job;
         std::vector<std::function<void(ImagePtr)>> waiting;
     };
-    static std::string reducedKey(const Image& picture, int width, int height);
+    static std::string reducedKey(const Image& picture, const Image::Reduction& how);
     void decoded(const std::string& url, const std::shared_ptr<Decoding>& decoding, ImageDecodeQueue::Decoded result);
 
     ImageMemoryCache m_cache{kMaxBytes};

@@ -285,16 +285,18 @@ TEST(RemotePicturesAtShownSize, APictureMuchLargerThanItsViewIsKeptAtTheViewsSiz
     const double scale = pf::Screen::mainScreen().scale();
     struct Case {
         pf::ContentMode mode;
-        pf::Size view; // points
-        int keptSide;  // pixels of the picture kept
+        pf::Size view;   // points
+        int keptSide;    // pixels of the picture kept
+        double keptSize; // points
     };
     const int shown = static_cast<int>(std::lround(36 * scale));
-    for (const Case& c :
-         {Case{pf::ContentMode::ScaleFill, {36, 36}, shown}, Case{pf::ContentMode::ScaleToFill, {36, 36}, shown},
-          Case{pf::ContentMode::ScaleFit, {36, 72}, shown},
-          // Drawn at its own size, or in a view that shows it near it: kept whole.
-          Case{pf::ContentMode::Center, {36, 36}, kSide},
-          Case{pf::ContentMode::ScaleFill, {kSide / scale * 0.6, kSide / scale * 0.6}, kSide}}) {
+    for (const Case& c : {Case{pf::ContentMode::ScaleFill, {36, 36}, shown, kSide},
+                          Case{pf::ContentMode::ScaleToFill, {36, 36}, shown, kSide},
+                          Case{pf::ContentMode::ScaleFit, {36, 72}, shown, kSide},
+                          // Drawn at its own size: the part in sight, as it is.
+                          Case{pf::ContentMode::Center, {36, 36}, 36, 36},
+                          // In a view that shows it near its size: kept whole.
+                          Case{pf::ContentMode::ScaleFill, {kSide / scale * 0.6, kSide / scale * 0.6}, kSide, kSide}}) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         auto view = pf::ImageView::create({10, 10, c.view.width, c.view.height});
         view->setContentMode(c.mode);
@@ -304,7 +306,7 @@ TEST(RemotePicturesAtShownSize, APictureMuchLargerThanItsViewIsKeptAtTheViewsSiz
         ASSERT_TRUE(s.runUntil([&] { return view->image() != placeholder; }));
         const auto& kept = view->image();
         EXPECT_EQ(kept->pixelWidth(), c.keptSide);
-        EXPECT_EQ(kept->size(), (pf::Size{kSide, kSide}));
+        EXPECT_EQ(kept->size(), (pf::Size{c.keptSize, c.keptSize}));
         EXPECT_EQ(kept->displayName(), url);
 
         const auto drawn = pf::ScreenRenderer::drawScreen();
@@ -320,6 +322,88 @@ TEST(RemotePicturesAtShownSize, APictureMuchLargerThanItsViewIsKeptAtTheViewsSiz
     // Downloaded and decoded once; the reduced copy is shared; the whole picture's pixels,
     // dropped while no view drew them whole, come back for each of the two that did.
     EXPECT_EQ(pf::Image::decodeCount() - before, 3u);
+}
+
+// A long picture of slow waves of colour along each side, so that which part of it a pixel is
+// drawn from shows in that pixel's colour.
+pf::ImagePtr wavesPicture(int width, int height) {
+    std::vector<uint8_t> px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    const bool wide = width >= height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double along = wide ? x : y;
+            const double across = wide ? y : x;
+            uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            p[0] = static_cast<uint8_t>(128 + 100 * std::sin(along * 2 * M_PI / 4096));
+            p[1] = static_cast<uint8_t>(128 + 100 * std::sin(across * 2 * M_PI / 256));
+            p[2] = 120;
+            p[3] = 255;
+        }
+    }
+    return std::make_shared<pf::Image>(width, height, 1, std::move(px), "", "");
+}
+
+// The home's row picture (110 by 77 points) given long pictures: it keeps at most the pixels it
+// covers, and draws as the whole picture reduced to the pixels it is drawn over does.
+TEST(RemotePicturesAtShownSize, ALongPictureIsKeptAtMostAtItsViewsPixelsAndDrawsAsTheWholeOne) {
+    const pf::Size box{110, 77};
+    tk::FakeServer server;
+    tk::TestScene s{{.serverHost = server.host()}};
+    const double scale = pf::Screen::mainScreen().scale();
+    ASSERT_EQ(scale, 2);
+    struct Case {
+        pf::ContentMode mode;
+        bool clips;
+    };
+    // The widest let in, and a tall one (a smaller one: encoding it is slow here).
+    for (const auto& [width, height] : {std::pair{16384, 512}, std::pair{256, 8192}}) {
+        const pf::ImagePtr whole = wavesPicture(width, height);
+        const std::string path = "/long" + std::to_string(width) + ".png";
+        server.route(path, tk::Reply::bytes(whole->pngData().value(), "image/png"));
+        for (const Case& c : {Case{pf::ContentMode::ScaleFill, true}, Case{pf::ContentMode::ScaleFit, false},
+                              Case{pf::ContentMode::ScaleToFill, false}, Case{pf::ContentMode::Center, true}}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " mode " +
+                         std::to_string(static_cast<int>(c.mode)));
+            auto make = [&](double y) {
+                auto view = pf::ImageView::create({20, y, box.width, box.height});
+                view->setContentMode(c.mode);
+                view->setClipsToBounds(c.clips);
+                s.screen()->addSubview(view);
+                return view;
+            };
+            auto remote = make(40);
+            remote->setImageWithURL(server.url(path));
+            ASSERT_TRUE(s.runUntil([&] { return remote->image() != nullptr; }));
+            EXPECT_LE(remote->image()->pixelWidth(), box.width * scale);
+            EXPECT_LE(remote->image()->pixelHeight(), box.height * scale);
+
+            // The whole picture reduced by one factor to the pixels it is drawn over.
+            const pf::Rect placed = pf::ImageView::placedPicture(whole->size(), {{0, 0}, box}, c.mode);
+            const double k = std::max(placed.width() * scale / width, placed.height() * scale / height);
+            auto reference = make(240);
+            reference->setImage(k > 0.5 ? whole
+                                        : whole->reducedTo(static_cast<int>(std::lround(width * k)),
+                                                           static_cast<int>(std::lround(height * k))));
+
+            const auto drawn = pf::ScreenRenderer::drawScreen();
+            int worst = 0;
+            for (int y = 0; y < box.height * scale; ++y) {
+                for (int x = 0; x < box.width * scale; ++x) {
+                    const pf::Color a =
+                        drawn->pixelAt(static_cast<int>(20 * scale) + x, static_cast<int>(40 * scale) + y);
+                    const pf::Color b =
+                        drawn->pixelAt(static_cast<int>(20 * scale) + x, static_cast<int>(240 * scale) + y);
+                    for (const double d :
+                         {a.red - b.red, a.green - b.green, a.blue - b.blue, (a.alpha - b.alpha) * 255}) {
+                        worst = std::max(worst, static_cast<int>(std::lround(std::abs(d))));
+                    }
+                }
+            }
+            EXPECT_LE(worst, 3);
+            remote->removeFromSuperview();
+            reference->removeFromSuperview();
+        }
+    }
 }
 
 TEST(RemotePicturesKept, TheCacheStaysWithinItsBytesAndAPictureOutOfItDecodesAgain) {
@@ -455,11 +539,12 @@ TEST(ImageDecodeQueueOnTheRealClock, AQueueGoneMidDecodeDoesNotWaitForIt) {
         // ended before the ask came is made again.
         for (int attempt = 0; attempt < 20 && !heldInside; ++attempt) {
             queue.emplace(loop);
-            auto job = queue->decode("held", png, [token, &answered](pf::ImageDecodeQueue::Decoded) { answered = true; });
+            auto job =
+                queue->decode("held", png, [token, &answered](pf::ImageDecodeQueue::Decoded) { answered = true; });
             heldInside = queue->addShown(*job, [inside, released](pf::Size size) {
                 inside->set_value();
                 released.wait();
-                return size;
+                return pf::ShownPart{{{0, 0}, size}, size};
             });
         }
         ASSERT_TRUE(heldInside);

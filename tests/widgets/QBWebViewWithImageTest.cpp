@@ -85,10 +85,10 @@ TEST_F(QBWebViewWithImageTest, AsksForThePixelWidthOfTheScreenModeAndCachesUnder
     struct Case {
         double screenWidth, screenHeight, scale;
         int width;
-        int shownWidth; // the 300 by 200 picture over 100 by 80 points is kept at the size shown
+        int shownWidth; // the 300 by 200 picture stretched over 100 by 80 points is kept at the pixels shown
     };
     const Case cases[] = {
-        {320, 568, 2, 200, 300}, {320, 480, 1, 100, 120}, {768, 1024, 1, 100, 120}, {768, 1024, 2, 200, 300}};
+        {320, 568, 2, 200, 300}, {320, 480, 1, 100, 100}, {768, 1024, 1, 100, 100}, {768, 1024, 2, 200, 300}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
         auto& device = scene.env().device();
@@ -136,7 +136,8 @@ TEST_F(QBWebViewWithImageTest, ASecondViewOfTheSamePictureAndWidthReadsTheFileWi
 }
 
 // A picture much larger than its views is decoded once for them all and kept at the size they
-// show it: every view of it holds the same copy, whether from the reply or from the file.
+// show it (stretched over the view): every view of it holds the same copy, whether from the
+// reply or from the file.
 TEST_F(QBWebViewWithImageTest, ViewsOfOneLargePictureShareOneDecodingKeptAtTheirSize) {
     serve(tk::Reply::bytes(pngBytes(2400, 1200), "image/png"));
     const uint64_t decoded = pf::Image::decodeCount();
@@ -154,7 +155,7 @@ TEST_F(QBWebViewWithImageTest, ViewsOfOneLargePictureShareOneDecodingKeptAtTheir
     const pf::ImagePtr shown = views.front()->imageView()->image();
     ASSERT_NE(shown, nullptr);
     const double scale = scene.env().device().scale;
-    EXPECT_EQ(shown->pixelWidth(), static_cast<int>(std::lround(2400 * 80 * scale / 1200)));
+    EXPECT_EQ(shown->pixelWidth(), static_cast<int>(100 * scale));
     EXPECT_EQ(shown->pixelHeight(), static_cast<int>(80 * scale));
     for (const auto& v : views) EXPECT_EQ(v->imageView()->image(), shown);
 }
@@ -336,6 +337,7 @@ TEST_F(QBWebViewWithImageTest, ProportionalResizeAndMaximumWidth) {
         {10, 200, 0, {0, 0, 2, 40}, {5, 7, 10, 40}, false},      // at least 10 wide
         {400, 100, 100, {0, 0, 160, 40}, {5, 7, 100, 40}, true}, // clipped to the maximum
         {400, 100, 200, {0, 0, 160, 40}, {5, 7, 160, 40}, false},
+        {8192, 256, 0, {0, 0, 1280, 40}, {5, 7, 1280, 40}, false}, // far more pixels than the first box's
     };
     int n = 0;
     for (const auto& c : cases) {
