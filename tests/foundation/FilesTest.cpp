@@ -75,7 +75,9 @@ TEST(Files, CachedCopiesReplaceWholeAndFailWithoutHarm) {
 }
 
 TEST(Files, AWriteOfTheHomeRefusedForSpaceOrRightsIsNotedAndTheFirstReasonKept) {
-    const std::string kernel = tk::unwritableFolder();
+    const tk::UnwritableFolder unwritable;
+    const std::string unwritableFolder = unwritable.path();
+    ASSERT_FALSE(unwritableFolder.empty()) << "the kernel kept the right to write there";
     {
         tk::TestEnvironment te;
         auto& env = pf::Environment::current();
@@ -83,9 +85,7 @@ TEST(Files, AWriteOfTheHomeRefusedForSpaceOrRightsIsNotedAndTheFirstReasonKept) 
         // for), are their callers' to tell.
         ASSERT_TRUE(pf::Files::writeAtomic(te.home() + "/tmp/file", "x"));
         EXPECT_FALSE(pf::Files::writeAtomic(te.home() + "/tmp/file/under", "x"));
-        if (!kernel.empty()) {
-            EXPECT_FALSE(pf::Files::writeAtomic(kernel + "/picture.png", "x"));
-        }
+        EXPECT_FALSE(pf::Files::writeAtomic(unwritableFolder + "/picture.png", "x"));
         EXPECT_EQ(env.writeRefused(), "");
         {
             tk::NoFileRoom full;
@@ -98,12 +98,11 @@ TEST(Files, AWriteOfTheHomeRefusedForSpaceOrRightsIsNotedAndTheFirstReasonKept) 
         EXPECT_TRUE(pf::Files::writeAtomic(te.home() + "/tmp/after", "x"));
         EXPECT_EQ(env.writeRefused(), "the file size limit is reached");
     }
-    if (kernel.empty()) GTEST_SKIP() << "no folder here refuses new entries";
     pf::EnvironmentOptions options;
-    options.home = kernel;
+    options.home = unwritableFolder;
     options.virtualClock = true;
     pf::Environment env(std::move(options));
-    EXPECT_FALSE(pf::Files::writeAtomic(kernel + "/Library/Preferences/defaults.json", "{}"));
+    EXPECT_FALSE(pf::Files::writeAtomic(unwritableFolder + "/Library/Preferences/defaults.json", "{}"));
     EXPECT_EQ(env.writeRefused(), "no right to write there");
 }
 
