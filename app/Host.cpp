@@ -268,24 +268,8 @@ struct Home {
 
 int runApplication(const HostOptions& options, pf::Value config, const Home& home,
                    const std::optional<std::vector<std::string>>& script, std::ostream& out, std::ostream& err,
-                   const HostSetup& setup, BrowserView* browser, RefusedWrites& refused) {
-    std::unique_ptr<sample::SampleServer> server;
-    if (options.demo) {
-        std::string error;
-        bool stateInUse = false;
-        server =
-            sample::SampleServer::start(sample::SampleServer::defaultFolder(), error, options.sampleState, &stateInUse);
-        if (stateInUse) {
-            err << "opera-channel: " << error << "\n";
-            return 2;
-        }
-        if (!server) {
-            err << "opera-channel: the sample server cannot start: " << error << "\n";
-            return 1;
-        }
-        sample::pointHostsAt(config, server->host());
-        out << "Sample server listening on http://" << server->host() << "/\n";
-    }
+                   const HostSetup& setup, sample::SampleServer* server, BrowserView* browser, RefusedWrites& refused) {
+    if (server) sample::pointHostsAt(config, server->host());
 
     pf::EnvironmentOptions eo;
     eo.virtualClock = setup.virtualClock;
@@ -361,6 +345,24 @@ int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     RefusedWrites refused(err);
     if (!home.refused.empty()) refused.sayHome(home.path, home.refused);
 
+    // One sample server for the program's whole run: what the person sent stays across device
+    // switches.
+    std::unique_ptr<sample::SampleServer> server;
+    if (options->demo) {
+        bool stateInUse = false;
+        server = sample::SampleServer::start(sample::SampleServer::defaultFolder(), error, options->sampleState,
+                                             &stateInUse);
+        if (stateInUse) {
+            err << "opera-channel: " << error << "\n";
+            return 2;
+        }
+        if (!server) {
+            err << "opera-channel: the sample server cannot start: " << error << "\n";
+            return 1;
+        }
+        out << "Sample server listening on http://" << server->host() << "/\n" << std::flush;
+    }
+
     g_stop = 0;
     Console::setStopFlag(&g_stop);
     auto previousInt = std::signal(SIGINT, onSignal);
@@ -376,17 +378,22 @@ int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                 err << "opera-channel: the browser view's key cannot be kept in the home: a page left open "
                        "must be opened again from the address printed at the next start\n";
         }
-        status = runApplication(*options, std::move(*config), home, script, out, err, setup, browser.get(), refused);
-        // The page switched device: the application starts again on the other one.
-        for (std::string device; browser && !g_stop && !(device = browser->takeDeviceRequest()).empty();) {
+        status = runApplication(*options, std::move(*config), home, script, out, err, setup, server.get(),
+                                browser.get(), refused);
+        // The page (or a test) switched device: the application starts again on the other one.
+        const auto nextDevice = [&]() -> std::string {
+            if (setup.nextDevice) return setup.nextDevice();
+            return browser ? browser->takeDeviceRequest() : "";
+        };
+        for (std::string device; !g_stop && !(device = nextDevice()).empty();) {
             options->tablet = device == "tablet";
             options->width = options->height = 0;
             config =
                 loadHostConfig(options->configPath.empty() ? pf::Config::defaultPath() : options->configPath, error);
             if (!config) throw std::runtime_error(error);
             out << "Switching to the " << device << "\n" << std::flush;
-            status =
-                runApplication(*options, std::move(*config), home, script, out, err, setup, browser.get(), refused);
+            status = runApplication(*options, std::move(*config), home, script, out, err, setup, server.get(),
+                                    browser.get(), refused);
         }
     } catch (const std::exception& e) {
         err << "opera-channel: " << e.what() << "\n";

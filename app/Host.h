@@ -19,6 +19,9 @@ struct HostSetup {
     std::function<std::shared_ptr<pf::ApplicationDelegate>()> makeDelegate; // null: makeAppDelegate
     bool virtualClock = false; // waits advance the clock instead of taking real time
     std::string home;          // "": the user's data folder
+    // Asked after each run of the application, as the browser view's page is: the device to
+    // start again on ("phone" or "tablet"), "" for none. Null: only the page asks.
+    std::function<std::string()> nextDevice;
 };
 
 // Runs the host; returns the exit status: 0, 1 for a script command that failed or a sample

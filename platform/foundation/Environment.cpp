@@ -15,7 +15,9 @@ namespace pf {
 
 namespace {
 Environment* g_current = nullptr;
-}
+// The environment as its own thread sees it: other threads see none.
+thread_local Environment* t_current = nullptr;
+} // namespace
 
 Environment::Environment(EnvironmentOptions options) : m_options(std::move(options)) {
     if (g_current) {
@@ -30,6 +32,7 @@ Environment::Environment(EnvironmentOptions options) : m_options(std::move(optio
     m_runLoop = std::make_unique<RunLoop>(*m_clock);
     m_notifications = std::make_unique<NotificationCenter>();
     g_current = this;
+    t_current = this;
 }
 
 Environment::~Environment() {
@@ -52,6 +55,7 @@ Environment::~Environment() {
     m_runLoop.reset();
     m_notifications.reset();
     g_current = nullptr;
+    t_current = nullptr;
 }
 
 Environment& Environment::current() {
@@ -64,16 +68,12 @@ Environment& Environment::current() {
 
 bool Environment::exists() { return g_current != nullptr; }
 
+bool Environment::existsOnThisThread() { return t_current != nullptr; }
+
 double Environment::now() const { return m_clock->now(); }
 
 void Environment::noteWriteRefused(const std::string& reason) {
-    std::lock_guard lock(m_refusedMutex);
     if (m_writeRefused.empty()) m_writeRefused = reason;
-}
-
-std::string Environment::writeRefused() const {
-    std::lock_guard lock(m_refusedMutex);
-    return m_writeRefused;
 }
 
 size_t Environment::nextTypeSlot() {

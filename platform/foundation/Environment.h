@@ -41,6 +41,9 @@ public:
     // The environment alive now. Aborts when there is none: every caller runs inside one.
     static Environment& current();
     static bool exists();
+    // Whether the environment alive now was made on this thread, the only one that touches it
+    // (any thread may ask).
+    static bool existsOnThisThread();
 
     Clock& clock() { return *m_clock; }
     RunLoop& runLoop() { return *m_runLoop; }
@@ -52,9 +55,10 @@ public:
     Value& mutableConfig() { return m_options.config; }
     const std::string& home() const { return m_options.home; }
     // The first refusal of a write under the home for lack of space or rights, kept from
-    // then on: why ("the disk is full"), empty until one came. Any thread.
+    // then on: why ("the disk is full"), empty until one came. A worker's refusal is handed
+    // to the main thread, which notes it (Files::RefusalCatch).
     void noteWriteRefused(const std::string& reason);
-    std::string writeRefused() const;
+    const std::string& writeRefused() const { return m_writeRefused; }
     double now() const;
 
     // A shared object created on first use under `key` and kept until the environment ends
@@ -105,7 +109,6 @@ private:
     // teardown does, and teardown keeps none here.
     std::vector<std::shared_ptr<void>*> m_bySlot;
     bool m_endingShared = false;
-    mutable std::mutex m_refusedMutex; // writes are refused on workers too
     std::string m_writeRefused;
 };
 

@@ -1,8 +1,11 @@
 #include "platform/foundation/FileWriteQueue.h"
 
+#include "platform/foundation/Files.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace pf {
@@ -12,6 +15,7 @@ struct FileWriteQueue::Job {
     Write write; // worker only
     Done done;   // main thread only
     bool written = false;
+    std::optional<WriteRefusal> refused = std::nullopt; // caught on the worker, noted on the main thread
 };
 
 struct FileWriteQueue::Shared {
@@ -60,6 +64,7 @@ bool FileWriteQueue::deliver() {
     }
     m_inFlight -= finished.size();
     for (auto& job : finished) {
+        if (job.refused) Files::noteRefused(*job.refused);
         if (job.done) job.done(job.written);
     }
     return !finished.empty();
@@ -76,13 +81,18 @@ void FileWriteQueue::flush() {
 
 void FileWriteQueue::discard() {
     if (m_inFlight == 0) return;
+    std::deque<Job> finished;
     {
         std::unique_lock lock(m_shared->mutex);
         m_shared->queue.clear();
         m_shared->done.wait(lock, [this] { return !m_shared->writing; });
-        m_shared->finished.clear();
+        finished.swap(m_shared->finished);
     }
     m_inFlight = 0;
+    // Untold, but a refusal still counts.
+    for (const auto& job : finished) {
+        if (job.refused) Files::noteRefused(*job.refused);
+    }
 }
 
 void FileWriteQueue::poll(double) {
@@ -105,7 +115,11 @@ void FileWriteQueue::work(const std::shared_ptr<Shared>& shared) {
         s.queue.pop_front();
         s.writing = true;
         lock.unlock();
-        job.written = job.write(*job.bytes);
+        {
+            Files::RefusalCatch refusals;
+            job.written = job.write(*job.bytes);
+            job.refused = refusals.caught();
+        }
         lock.lock();
         s.writing = false;
         s.finished.push_back(std::move(job));

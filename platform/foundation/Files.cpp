@@ -33,17 +33,20 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
     return true;
 }
 
+// The catch of this thread's refusals, when one lives.
+thread_local Files::RefusalCatch* t_refusalCatch = nullptr;
+
 // A write of the application's own files refused for lack of space or rights is noted in
 // the environment, which keeps the first (files elsewhere, a picture the user asked for,
-// are the caller's to report).
+// are the caller's to report); on a worker it is caught for the main thread.
 void noteRefusal(const std::string& path, int error) {
-    const std::string reason = Files::refusalReason(error);
-    if (reason.empty() || !Environment::exists()) return;
-    Environment& env = Environment::current();
-    const std::string& home = env.home();
-    const bool inside = !home.empty() && path.compare(0, home.size(), home) == 0 &&
-                        (path.size() == home.size() || path[home.size()] == '/' || home.back() == '/');
-    if (inside) env.noteWriteRefused(reason);
+    std::string reason = Files::refusalReason(error);
+    if (reason.empty()) return;
+    if (t_refusalCatch) {
+        t_refusalCatch->keep({path, std::move(reason)});
+        return;
+    }
+    Files::noteRefused({path, std::move(reason)});
 }
 
 // Writes bytes to a new private temporary file beside path; its name, or nullopt.
@@ -149,6 +152,25 @@ bool Files::replaceWith(const std::string& path, std::string_view bytes, bool du
 bool Files::writeNew(const std::string& path, std::string_view bytes) {
     auto temp = writeTemporary(path, bytes);
     return temp && putInPlace(*temp, path, false);
+}
+
+Files::RefusalCatch::RefusalCatch() : m_outer(t_refusalCatch) { t_refusalCatch = this; }
+
+Files::RefusalCatch::~RefusalCatch() { t_refusalCatch = m_outer; }
+
+void Files::RefusalCatch::keep(WriteRefusal refusal) {
+    if (!m_caught) m_caught = std::move(refusal);
+}
+
+void Files::noteRefused(const WriteRefusal& refusal) {
+    // Only the environment's own thread touches it; another thread's refusal is its caller's.
+    if (!Environment::existsOnThisThread()) return;
+    Environment& env = Environment::current();
+    const std::string& home = env.home();
+    const std::string& path = refusal.path;
+    const bool inside = !home.empty() && path.compare(0, home.size(), home) == 0 &&
+                        (path.size() == home.size() || path[home.size()] == '/' || home.back() == '/');
+    if (inside) env.noteWriteRefused(refusal.reason);
 }
 
 std::string Files::refusalReason(int error) {

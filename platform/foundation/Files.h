@@ -24,6 +24,12 @@ struct FileContents {
     std::string reason;
 };
 
+// A write refused for lack of space or rights: the file and why ("the disk is full").
+struct WriteRefusal {
+    std::string path;
+    std::string reason;
+};
+
 class Files {
 public:
     // The bytes of a regular file; nullopt when it is missing or does not read.
@@ -39,9 +45,29 @@ public:
     // Like writeAtomic, but never over a file that is there: false then.
     [[nodiscard]] static bool writeNew(const std::string& path, std::string_view bytes);
     // Why a write failing with this errno failed, when for lack of space or rights ("the disk
-    // is full"); empty otherwise. A write under the environment's home refused so is noted
-    // there (Environment::writeRefused).
+    // is full"); empty otherwise. A write under the environment's home refused so on the
+    // environment's own thread is noted there (Environment::writeRefused); another thread's
+    // is caught for it (RefusalCatch) or dropped.
     static std::string refusalReason(int error);
+    // While it lives, the first refusal of a write on this thread is kept in it: a worker hands
+    // it back with its outcome, for the main thread to note. A worker never touches the
+    // environment.
+    class RefusalCatch {
+    public:
+        RefusalCatch();
+        ~RefusalCatch();
+        RefusalCatch(const RefusalCatch&) = delete;
+        RefusalCatch& operator=(const RefusalCatch&) = delete;
+        const std::optional<WriteRefusal>& caught() const { return m_caught; }
+        // Keeps the refusal unless one was kept.
+        void keep(WriteRefusal refusal);
+
+    private:
+        std::optional<WriteRefusal> m_caught;
+        RefusalCatch* m_outer;
+    };
+    // Notes a refusal in the environment when its file is under the home (its own thread).
+    static void noteRefused(const WriteRefusal& refusal);
     // Removes the temporary files a write to path left behind when the process died within
     // it (they may hold secrets the file no longer has). How many were removed.
     static int removeStaleTemporaries(const std::string& path);

@@ -121,11 +121,12 @@ TEST(HostRefusedWrites, AFullDiskIsSaidOnceAndTheProgramGoesOnWithItsStateInMemo
 }
 
 TEST(HostRefusedWrites, AHomeThatIsThereButCannotBeWrittenIsTakenWithOneLine) {
-    const std::string kernel = tk::unwritableFolder();
-    if (kernel.empty()) GTEST_SKIP() << "no folder here refuses new entries";
-    const HostRun run = runCounter(kernel, "tap 加一\ntap 加一\n");
+    const tk::UnwritableFolder unwritable;
+    const std::string unwritableHome = unwritable.path();
+    ASSERT_FALSE(unwritableHome.empty()) << "the kernel kept the right to write there";
+    const HostRun run = runCounter(unwritableHome, "tap 加一\ntap 加一\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "opera-channel: the home " + kernel +
+    EXPECT_EQ(run.err, "opera-channel: the home " + unwritableHome +
                            " cannot be written (no right to write there): nothing will be kept\n");
     EXPECT_EQ(unfitted(run.out).find("phone 320x568 | root: NavigationController | stack: "
                                      "host_refused_writes_test::Counter | not kept: no right to write there\n"),
@@ -135,9 +136,9 @@ TEST(HostRefusedWrites, AHomeThatIsThereButCannotBeWrittenIsTakenWithOneLine) {
     EXPECT_NE(screenAfter(run.out, "tap 加一", true).find("计数2"), std::string::npos) << run.out;
 
     // A home that is not there and cannot be made still stops the program.
-    const HostRun none = runCounter(kernel + "/opera-channel", "");
+    const HostRun none = runCounter(unwritableHome + "/opera-channel", "");
     EXPECT_EQ(none.status, 1);
-    EXPECT_EQ(none.err.rfind("opera-channel: cannot make " + kernel + "/opera-channel: ", 0), 0u) << none.err;
+    EXPECT_EQ(none.err.rfind("opera-channel: cannot make " + unwritableHome + "/opera-channel: ", 0), 0u) << none.err;
 }
 
 } // namespace host_refused_writes_test

@@ -1,6 +1,7 @@
 #include "testkit/RefusedWrites.h"
 #include "testkit/TestEnvironment.h"
 
+#include "platform/foundation/FileWriteQueue.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/Paths.h"
@@ -12,8 +13,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <future>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -75,7 +80,9 @@ TEST(Files, CachedCopiesReplaceWholeAndFailWithoutHarm) {
 }
 
 TEST(Files, AWriteOfTheHomeRefusedForSpaceOrRightsIsNotedAndTheFirstReasonKept) {
-    const std::string kernel = tk::unwritableFolder();
+    const tk::UnwritableFolder unwritable;
+    const std::string unwritableFolder = unwritable.path();
+    ASSERT_FALSE(unwritableFolder.empty()) << "the kernel kept the right to write there";
     {
         tk::TestEnvironment te;
         auto& env = pf::Environment::current();
@@ -83,9 +90,7 @@ TEST(Files, AWriteOfTheHomeRefusedForSpaceOrRightsIsNotedAndTheFirstReasonKept) 
         // for), are their callers' to tell.
         ASSERT_TRUE(pf::Files::writeAtomic(te.home() + "/tmp/file", "x"));
         EXPECT_FALSE(pf::Files::writeAtomic(te.home() + "/tmp/file/under", "x"));
-        if (!kernel.empty()) {
-            EXPECT_FALSE(pf::Files::writeAtomic(kernel + "/picture.png", "x"));
-        }
+        EXPECT_FALSE(pf::Files::writeAtomic(unwritableFolder + "/picture.png", "x"));
         EXPECT_EQ(env.writeRefused(), "");
         {
             tk::NoFileRoom full;
@@ -98,13 +103,41 @@ TEST(Files, AWriteOfTheHomeRefusedForSpaceOrRightsIsNotedAndTheFirstReasonKept) 
         EXPECT_TRUE(pf::Files::writeAtomic(te.home() + "/tmp/after", "x"));
         EXPECT_EQ(env.writeRefused(), "the file size limit is reached");
     }
-    if (kernel.empty()) GTEST_SKIP() << "no folder here refuses new entries";
     pf::EnvironmentOptions options;
-    options.home = kernel;
+    options.home = unwritableFolder;
     options.virtualClock = true;
     pf::Environment env(std::move(options));
-    EXPECT_FALSE(pf::Files::writeAtomic(kernel + "/Library/Preferences/defaults.json", "{}"));
+    EXPECT_FALSE(pf::Files::writeAtomic(unwritableFolder + "/Library/Preferences/defaults.json", "{}"));
     EXPECT_EQ(env.writeRefused(), "no right to write there");
+}
+
+TEST(Files, AWriteRefusedOnTheWriteWorkerIsNotedByTheMainThreadBeforeItsOutcomeIsTold) {
+    tk::TestEnvironment te;
+    auto& env = pf::Environment::current();
+    pf::FileWriteQueue queue(env.runLoop());
+    std::promise<void> wrote;
+    std::optional<std::string> heard; // what the environment said when the outcome was told
+    {
+        tk::NoFileRoom full;
+        ASSERT_TRUE(full.active());
+        queue.write(
+            std::make_shared<const std::string>("bytes"),
+            [path = te.home() + "/Documents/kept", &wrote](std::string_view bytes) {
+                const bool written = pf::Files::writeAtomic(path, bytes);
+                wrote.set_value();
+                return written;
+            },
+            [&](bool written) {
+                EXPECT_FALSE(written);
+                heard = env.writeRefused();
+            });
+        wrote.get_future().wait();
+    }
+    // Refused on the worker, which left the environment alone.
+    EXPECT_EQ(env.writeRefused(), "");
+    queue.flush();
+    EXPECT_EQ(heard, "the file size limit is reached");
+    EXPECT_EQ(env.writeRefused(), "the file size limit is reached");
 }
 
 TEST(Files, SafeNamesForOutsideInput) {
