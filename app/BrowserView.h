@@ -39,11 +39,11 @@ public:
     BrowserView(const BrowserView&) = delete;
     BrowserView& operator=(const BrowserView&) = delete;
 
-    int port() const;
-    // The page's address with the key.
+    // The page's address with its key, and whether the key is kept for the next start (false:
+    // the home could not keep it).
     std::string address() const;
-    // Whether the key is kept for the next start (false: the home could not keep it).
     bool keepsToken() const;
+    int port() const;
 
     // Readable while the main thread has work for the view: the run loop's wait ends on it.
     // serve() empties it.
