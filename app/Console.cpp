@@ -371,6 +371,26 @@ std::shared_ptr<pf::View> Console::findTarget(const std::string& text) const {
     return m_driver.findImage(text);
 }
 
+namespace {
+
+// The nearest holder of the view that is a T, or nullptr.
+template <class T>
+T* consoleHolderOf(const pf::View& view) {
+    for (pf::View* up = view.superview(); up; up = up->superview())
+        if (auto* holder = dynamic_cast<T*>(up)) return holder;
+    return nullptr;
+}
+
+// " in row S R" for a view inside a table's row, else empty.
+std::string consoleRowOf(const pf::View& view) {
+    auto* cell = consoleHolderOf<pf::TableViewCell>(view);
+    auto* table = cell ? consoleHolderOf<pf::TableView>(*cell) : nullptr;
+    const auto path = table ? table->indexPathForCell(cell) : std::nullopt;
+    return path ? " in row " + std::to_string(path->section) + " " + std::to_string(path->row) : "";
+}
+
+} // namespace
+
 std::shared_ptr<pf::View> Console::touchTarget(const std::string& text, std::string& refusal) const {
     const auto all = m_driver.findAll([&text](const pf::View& v) { return v.displayText() == text; });
     // A button's title label is the button's own text: the button stands for both.
@@ -392,20 +412,7 @@ std::shared_ptr<pf::View> Console::touchTarget(const std::string& text, std::str
     std::string where;
     for (const auto& v : shown) {
         where += where.empty() ? "" : "; ";
-        where += describeView(*v);
-        for (pf::View* holder = v->superview(); holder; holder = holder->superview()) {
-            auto* cell = dynamic_cast<pf::TableViewCell*>(holder);
-            if (!cell) continue;
-            for (pf::View* up = cell->superview(); up; up = up->superview()) {
-                auto* table = dynamic_cast<pf::TableView*>(up);
-                if (!table) continue;
-                if (const auto path = table->indexPathForCell(cell))
-                    where += " in row " + std::to_string(path->section) + " " + std::to_string(path->row);
-                break;
-            }
-            break;
-        }
-        where += " at " + pf::describe(m_driver.centerInWindow(*v));
+        where += describeView(*v) + consoleRowOf(*v) + " at " + pf::describe(m_driver.centerInWindow(*v));
     }
     refusal = quote(text) + " shows in " + std::to_string(shown.size()) + " places and is " +
               (titled.empty() ? "no button's title" : "the title of " + std::to_string(titled.size()) + " buttons") +

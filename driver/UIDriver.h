@@ -170,6 +170,8 @@ public:
     bool tapClearButton(pf::TextField& field);
     // A tap on a view of the input view shown in place of the keyboard.
     bool tapKey(const pf::View& keyView);
+    // A finger on the drawn keyboard's key showing `label`; false when no such key is drawn.
+    bool tapDrawnKey(std::string_view label);
 
     // Links (UIDriverLinks.cpp): by shown text (or, in a web view, the href).
     bool tapLink(pf::WebView& webView, std::string_view textOrHref);

@@ -78,4 +78,14 @@ bool UIDriver::tapKey(const pf::View& keyView) {
     return inKeyboard.tap(keyView);
 }
 
+bool UIDriver::tapDrawnKey(std::string_view label) {
+    const pf::KeyboardLayout shown = pf::Keyboard::shared().layout();
+    for (const auto& key : shown.keys) {
+        if (key.label != label) continue;
+        tapAt({key.rect.midX(), key.rect.midY()});
+        return true;
+    }
+    return false;
+}
+
 } // namespace tk

@@ -234,14 +234,7 @@ TEST(LoginPage, NumberFieldsOpenTheDigitPad) {
         std::vector<std::string> labels;
         for (const auto& key : keys.keys) labels.push_back(key.label);
         EXPECT_EQ(labels, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "⌫"}));
-        for (const char* digit : {"1", "3", "9", "⌫", "8"}) {
-            const pf::KeyboardLayout shown = pf::Keyboard::shared().layout();
-            const pf::KeyboardKey* key = nullptr;
-            for (const auto& k : shown.keys)
-                if (k.label == digit) key = &k;
-            ASSERT_NE(key, nullptr) << digit;
-            s.ui.tapAt({key->rect.midX(), key->rect.midY()});
-        }
+        for (const char* digit : {"1", "3", "9", "⌫", "8"}) ASSERT_TRUE(s.ui.tapDrawnKey(digit)) << digit;
         EXPECT_EQ(field->text(), "138");
     }
 }

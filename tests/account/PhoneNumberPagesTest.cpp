@@ -302,14 +302,7 @@ TEST(PhoneNumberPages, BothFieldsOpenTheDigits) {
             ASSERT_TRUE(field->isFirstResponder());
             ASSERT_EQ(pf::Keyboard::shared().layout().page,
                       tablet ? pf::KeyboardPage::Digits : pf::KeyboardPage::NumberPad);
-            for (const char* digit : {"1", "3", "9", "⌫", "8"}) {
-                const pf::KeyboardLayout shown = pf::Keyboard::shared().layout();
-                const pf::KeyboardKey* key = nullptr;
-                for (const auto& k : shown.keys)
-                    if (k.label == digit) key = &k;
-                ASSERT_NE(key, nullptr) << digit;
-                s->ui.tapAt({key->rect.midX(), key->rect.midY()});
-            }
+            for (const char* digit : {"1", "3", "9", "⌫", "8"}) ASSERT_TRUE(s->ui.tapDrawnKey(digit)) << digit;
             EXPECT_EQ(field->text(), "138");
         }
     }
